@@ -1255,6 +1255,9 @@ private:
     bool RecordCellEditable(Integer dataCol);
     // The row and cell settings of a deleted record go with it.
     void RemoveRecordSettings(const Variant& dataRow);
+    // The settings kept under no record (those of a record while it is inserted) go back
+    // to their defaults.
+    void ResetHeadingProps();
     bool checkingEndEdit_ = false, acceptingLookup_ = false;
     // Whether Tab (forward) or Shift+Tab wrapping stays on the new record being edited.
     bool NewRecordHoldsTab(bool forward) const;

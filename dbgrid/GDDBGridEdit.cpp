@@ -268,6 +268,8 @@ void TgdCustomDBGrid::RemoveRecordSettings(const Variant& dataRow)
     gridData_->ClearRowCache(0, 0, false);
 }
 
+void TgdCustomDBGrid::ResetHeadingProps() { RemoveRecordSettings(UsesRecordIds() ? NoRecordId() : NoBookmark()); }
+
 // ---- what the field adapters ask before they write ----------------------------------------------------------------
 
 bool TgdCustomDBGrid::AdapterCanStartCellEdit() { return CanStartCellEdit(); }

@@ -465,6 +465,9 @@ void TgdCustomDBGrid::LinkEditingChanged()
             SyncRowCount(false);
             Invalidate();
         }
+        // What was set for the new record while it had no bookmark is not for the next one.
+        if (editKind_ >= 2)
+            ResetHeadingProps();
         editKind_ = 0;
         GetCurrentCell()->ClearBufferedValue();
         ResetEditorShown();

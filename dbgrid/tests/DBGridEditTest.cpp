@@ -292,6 +292,51 @@ TEST(DBGridEdit, SelectedRecordsAreDeletedLastFirstWithTheirSettings)
     EXPECT_EQ(f.ds->GetRecordCount(), 5);
 }
 
+// Settings given to a record while it is inserted or appended are kept under no
+// bookmark; they end with the insert, so the next new record starts without them.
+TEST(DBGridEdit, SettingsOfANewRecordEndWithItsInsert)
+{
+    struct Case {
+        const char* what;
+        bool append, post;
+    } cases[] = {
+        {"inserted and posted", false, true},
+        {"inserted and cancelled", false, false},
+        {"appended and posted", true, true},
+        {"appended and cancelled", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditFixture f;
+        const TColor plain = TgdDBRow(f.grid, f.Record(2)).GetColor();
+        auto start = [&] {
+            if (c.append)
+                f.ds->Append();
+            else
+                f.ds->Insert();
+            ASSERT_EQ(f.ds->GetState(), dsInsert);
+        };
+        start();
+        const Variant fresh = f.grid->GetCurrentDataRowKey();
+        TgdDBRow(f.grid, fresh).SetColor(clRed);
+        TgdDBCell(f.grid, 2, fresh).SetColor(clBlue);
+        ASSERT_EQ(TgdDBRow(f.grid, fresh).GetColor(), clRed);
+        f.ds->FieldByName("Code")->SetAsString("X1");
+        if (c.post)
+            f.ds->Post();
+        else
+            f.ds->Cancel();
+        EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+        EXPECT_EQ(f.grid->GetRecordCellPropCount(), 0);
+
+        start();
+        const Variant next = f.grid->GetCurrentDataRowKey();
+        EXPECT_EQ(TgdDBRow(f.grid, next).GetColor(), plain);
+        EXPECT_EQ(TgdDBCell(f.grid, 2, next).GetColor(), TgdDBCell(f.grid, 2, f.Record(2)).GetColor());
+        f.ds->Cancel();
+    }
+}
+
 TEST(DBGridEdit, InsInsertsARecordOnlyInAnEditingGrid)
 {
     for (TgdGridMode mode : {gmListBox, gmBrowse}) {
