@@ -454,6 +454,9 @@ void TgdCustomDBGrid::LinkEditingChanged()
             editBookmark_ = currentBookmark_;
         }
     } else {
+        // However the record's edit ended (by the grid, the program or another control),
+        // the grid's edit of its row ends with it.
+        ClearRowEditState(GetCurrentDataRow());
         editPosted_ = modifiedAtUpdate_ && modifiedAtRecordChange_;
         // The end of the edit laid the window out; the change notice that follows keeps it.
         keepWindow_ = true;

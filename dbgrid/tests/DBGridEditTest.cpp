@@ -163,6 +163,33 @@ TEST(DBGridEdit, RefusalsKeepTheRecordAsItWas)
     }
 }
 
+// The program posts or cancels the record the user is typing into: the grid's edit of the
+// row ends with it, so leaving or undoing the row afterwards reports no edit.
+TEST(DBGridEdit, AnEditEndedByTheProgramEndsTheGridsEdit)
+{
+    for (const bool post : {true, false}) {
+        SCOPED_TRACE(post ? "posted" : "cancelled");
+        EditFixture f;
+        std::vector<String> events;
+        f.grid->OnEndCellEdit = [&](TObject*, Integer, const Variant&, bool&) { events.push_back("end cell"); };
+        f.grid->OnEndRowEdit = [&](TObject*, const Variant&, bool&) { events.push_back("end row"); };
+        f.grid->OnUndoRowEdit = [&](TObject*, const Variant&, bool, bool&) { events.push_back("undo row"); };
+        plat::test::TypeText("N1");
+        ASSERT_TRUE(f.grid->IsRowEditingUnderWay());
+        if (post)
+            f.ds->Post();
+        else
+            f.ds->Cancel();
+        EXPECT_FALSE(f.grid->IsRowEditingUnderWay());
+        EXPECT_FALSE(f.grid->IsCellEditingUnderWay());
+        plat::test::PressKeys("Escape");
+        plat::test::PressKeys("Down");
+        EXPECT_EQ(events, std::vector<String>{});
+        EXPECT_EQ(f.ds->GetState(), dsBrowse);
+        EXPECT_EQ(f.Field(1, "Code"), post ? "N1" : "C01");
+    }
+}
+
 TEST(DBGridEdit, AnEditStartedElsewhereIsPostedOnlyWhenItChangedSomething)
 {
     EditFixture f;
