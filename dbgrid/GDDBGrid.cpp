@@ -597,8 +597,11 @@ void TgdCustomDBGrid::SetDatasetType(TgdDatasetType value)
         Invalidate();
     }
     CheckGridModeForSource();
-    if (datasetType_ == dstBDE && bookmarkType_ == bmtNonOrdered)
+    if (datasetType_ == dstBDE && bookmarkType_ == bmtNonOrdered) {
         bookmarkType_ = bmtDefault;
+        // Ordered bookmarks select records by range again when ranges are asked for.
+        selection_->SetRangeMode(recordSelection_ == rseBookmarkRange);
+    }
 }
 
 TgdRecordSelection TgdCustomDBGrid::GetRecordSelection() const

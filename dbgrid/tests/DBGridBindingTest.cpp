@@ -352,6 +352,20 @@ TEST(DBGridLookup, AQueryOnSqliteShowsTheSameAsAMemoryDataset)
     query->Close();
 }
 
+// Unordered bookmarks select records as a set; the engine source orders its bookmarks, so
+// switching to it brings the default bookmarks back, and with them range selection.
+TEST(DBGridBinding, TheEngineSourceBringsBackRangeSelection)
+{
+    DBGridOnForm<> f(-1);
+    f.grid->SetDatasetType(dstStandard);
+    f.grid->SetBookmarkType(bmtNonOrdered);
+    ASSERT_EQ(f.grid->GetRecordSelection(), rseBookmarkSet);
+    f.grid->SetDatasetType(dstBDE);
+    EXPECT_EQ(f.grid->GetBookmarkType(), bmtDefault);
+    EXPECT_TRUE(f.grid->GetSelection()->GetRangeMode());
+    EXPECT_EQ(f.grid->GetRecordSelection(), rseBookmarkRange);
+}
+
 TEST(DBGridBinding, AnotherOpenSourceReplacesTheFirst)
 {
     DBGridOnForm<> f(20);
