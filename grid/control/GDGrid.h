@@ -812,6 +812,10 @@ public:
     virtual bool GetCursorAt(Integer x, Integer y, Integer displayRow, Integer displayCol, TCursor& cursor);
     // Sets the cursor for the pointer's position; false when the grid leaves it.
     bool SetCursorFromPosition();
+    // At design time: the split cursor over a sizing border, else the arrow; the border's
+    // sizing kind becomes the mouse status.
+    void SetDesignCursor();
+    static bool IsSizingStatus(TgdMouseStatus status);
     virtual void ButtonClickCell(Integer dataCol, Integer dataRow);
     virtual void ButtonDownCell(Integer dataCol, Integer dataRow);
     virtual void ButtonUpCell(Integer dataCol, Integer dataRow);

@@ -830,6 +830,26 @@ bool TgdBaseGrid::GetCursorAt(Integer x, Integer y, Integer displayRow, Integer 
     return true;
 }
 
+bool TgdBaseGrid::IsSizingStatus(TgdMouseStatus status)
+{
+    return status == msRowSizing || status == msColSizing || status == msHeadingSizing || status == msRowBarSizing;
+}
+
+void TgdBaseGrid::SetDesignCursor()
+{
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    TgdMouseStatus hit = SizingStatusAt(p.X, p.Y);
+    TCursor cursor = crArrow;
+    if (hit == msRowSizing || hit == msHeadingSizing)
+        cursor = crVSplit;
+    else if (hit != msNone)
+        cursor = crHSplit;
+    SetMouseStatus(hit);
+    ::SetCursor(Screen->GetCursors(cursor));
+}
+
 bool TgdBaseGrid::SetCursorFromPosition()
 {
     if (Screen && Screen->GetCursor() != crDefault)

@@ -440,6 +440,11 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
         }
         break;
     case WM_SETCURSOR:
+        if (IsDesigning() && LOWORD(Message.LParam) == HTCLIENT) {
+            SetDesignCursor();
+            Message.Result = 1;
+            return;
+        }
         if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == GetHandle() &&
             SetCursorFromPosition()) {
             Message.Result = 1;
@@ -495,6 +500,12 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
         editControl_->SetCursor(GetCursor());
         checkControl_->SetCursor(GetCursor());
         return;
+    case CM_DESIGNHITTEST: {
+        // A form designer lets the grid have the mouse only for sizing rows and columns.
+        auto& m = MessageAs<TCMHitTest>(Message);
+        Message.Result = IsSizingStatus(mouseStatus_) || SizingStatusAt(m.XPos, m.YPos) != msNone ? 1 : 0;
+        return;
+    }
     case CM_DIALOGCHAR: {
         Word key = MessageAs<TCMDialogChar>(Message).CharCode;
         if (CanFocus() && !IsComboGrid()) {

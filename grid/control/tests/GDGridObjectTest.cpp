@@ -328,3 +328,52 @@ TEST(GDGridObject, TheGridsOwnTimers)
     grid->StartTimer(TCustomGrid_gd::AutoScrollTimerId, 60, true);
     EXPECT_FALSE(grid->TimerRunning(TCustomGrid_gd::AutoScrollTimerId));
 }
+
+// In a form designer the grid takes the mouse only where it sizes rows and columns; every
+// other point is the designer's, and the cursor there is the arrow.
+TEST(GDGridObject, TheDesignerLeavesOnlySizingPointsToTheGrid)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetDesigning(true);
+    f.Painted();
+    auto hit = [&](TPoint p) { return g->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(p.X, p.Y)) != 0; };
+    auto cursorOver = [&](TPoint client) {
+        plat::test::MoveMouse(OnScreen(g, client));
+        SendMessage(g->GetHandle(), WM_SETCURSOR, WPARAM(g->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    Integer colBorder = g->CellRect(2, 0).Right - 1, rowBorder = g->CellRect(0, 2).Bottom - 1;
+    TPoint heading{g->CellRect(2, 0).Left + 5, 5}, rowBar{5, g->CellRect(0, 2).Top + 5},
+        cell{g->CellRect(2, 2).Left + 10, g->CellRect(2, 2).Top + 5};
+    struct Case {
+        const char* where;
+        TPoint at;
+        bool grid;
+        TCursor cursor;
+        TgdMouseStatus status;
+    };
+    const Case cases[] = {
+        {"column border in the heading", {colBorder, 5}, true, crHSplit, msColSizing},
+        {"row border in the row bar", {5, rowBorder}, true, crVSplit, msRowSizing},
+        {"bottom of the heading in the corner", {5, g->GetHeadingHeight() - 1}, true, crVSplit, msHeadingSizing},
+        {"right of the row bar in the corner", {g->GetRowBarWidth() - 1, 5}, true, crHSplit, msRowBarSizing},
+        {"heading of a column", heading, false, crArrow, msNone},
+        {"row bar", rowBar, false, crArrow, msNone},
+        {"data cell", cell, false, crArrow, msNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // The pointer's move sets the cursor before the designer asks about the point.
+        EXPECT_EQ(cursorOver(c.at), Screen->GetCursors(c.cursor));
+        EXPECT_EQ(g->GetMouseStatus(), c.status);
+        EXPECT_EQ(hit(c.at), c.grid);
+    }
+    // A sizing under way keeps the mouse wherever the pointer goes.
+    g->SetMouseStatus(msColSizing);
+    EXPECT_TRUE(hit(cell));
+    g->SetMouseStatus(msNone);
+    // Without sizing allowed, a border is the designer's as well.
+    g->SetResizeCols(rcNone);
+    EXPECT_FALSE(hit({colBorder, 5}));
+}
