@@ -245,7 +245,8 @@ void TgdBaseGrid::SetRowSelectMode(TgdRowSelectMode value)
         return;
     HideEditorIfShown(false);
     rowSelectMode_ = value;
-    if (rowSelection_.Count > 0) {
+    // Several rows may stay selected under rsMulti; the other modes keep at most the current one.
+    if (rowSelection_.Count > 0 && value != rsMulti) {
         bool keepCurrent = value == rsSingle && rowSelection_.IsSelected(curRow_);
         DeselectRows(1, GetRowCount() - 1);
         if (keepCurrent)

@@ -79,6 +79,17 @@ TEST(GDGridModes, SingleRowSelectKeepsOnlyTheCurrentRow)
     grid->SetRowSelectMode(rsSingle);
     for (Integer r = 1; r <= 6; ++r)
         EXPECT_FALSE(grid->GetRowSelected(r)) << r;
+
+    // Back to several rows: the rows selected stay so.
+    grid->SetRowSelected(3, true);
+    grid->SetRowSelectMode(rsMulti);
+    for (Integer r = 1; r <= 6; ++r)
+        EXPECT_EQ(grid->GetRowSelected(r), r == 3) << r;
+    // No row selection at all: every row goes.
+    grid->SetRowSelected(5, true);
+    grid->SetRowSelectMode(rsNone);
+    for (Integer r = 1; r <= 6; ++r)
+        EXPECT_FALSE(grid->GetRowSelected(r)) << r;
 }
 
 TEST(GDGridModes, ListBoxModeWaitsForTheEditToEnd)

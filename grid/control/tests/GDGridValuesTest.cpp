@@ -263,6 +263,10 @@ TEST(GDGridValues, ModesAndTheModifyCheckLock)
     for (const Case& c : cases) {
         grid->SetGridMode(c.mode);
         grid->SetRowSelectMode(c.rowSelect);
+        // The row a single-select list box selected stays selected under rsMulti; the
+        // modes are looked at with nothing selected.
+        if (c.mode != gmListBox)
+            grid->ClearSelection(0, false);
         SCOPED_TRACE(int(c.mode));
         EXPECT_EQ(grid->EditModeActive(), c.edit);
         EXPECT_EQ(grid->CanEditCells(), c.edit);
