@@ -620,10 +620,11 @@ void TgdBaseGrid::HandleScrollMessage(bool vert, TWMScroll& message)
             ScrollHorzByMessage(message);
     }
     UpdateScrollPositions();
-    if (code == SB_ENDSCROLL) {
+    if (code == SB_ENDSCROLL)
         UpdateEditor();
+    // Rows uncovered by a vertical scroll are painted before the next request comes.
+    if (code == SB_ENDSCROLL || vert)
         Update();
-    }
 }
 
 // ---- the mouse wheel ------------------------------------------------------------------------------

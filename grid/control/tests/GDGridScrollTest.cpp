@@ -204,17 +204,33 @@ TEST(GDGridScroll, ALineScrollMovesThePixelsAndRepaintsTheUncoveredStrip)
         grid->WriteCellValue(1, r, Variant("Row " + IntToStr(r)));
     Picture before = f.Snap();
     Integer width = grid->GetClientWidth();
+    // The area each paint is asked to cover.
+    std::vector<TRect> painted;
+    const TWndMethod previous = grid->WindowProc;
+    grid->WindowProc = [&](TMessage& message) {
+        if (message.Msg == WM_PAINT) {
+            RECT r{0, 0, 0, 0};
+            GetUpdateRect(grid->GetHandle(), &r, false);
+            painted.push_back(r);
+        }
+        previous(message);
+    };
     Scroll(grid, WM_VSCROLL, SB_LINEDOWN);
-    // The rows below the heading moved up by one row; only the strip they left waits.
-    EXPECT_TRUE(PendingIs(grid, {{0, 186, width, 200}})) << PendingBox(grid).Top;
+    // The rows below the heading moved up by one row; only the strip they left is painted,
+    // before the scroll request returns.
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], TRect(0, 186, width, 200));
+    EXPECT_TRUE(NothingPending(grid));
     Picture moved = plat::test::Snapshot(grid);
     for (Integer y = 15; y < 186; ++y)
         for (Integer x = 14; x < width; ++x)
             ASSERT_EQ(moved.At(x, y), before.At(x, y + 14)) << x << "," << y;
     // A page is more than four fifths of the area: it is painted afresh.
-    f.Painted();
+    painted.clear();
     Scroll(grid, WM_VSCROLL, SB_PAGEDOWN);
-    EXPECT_TRUE(PendingIs(grid, {{0, 15, width, 200}}));
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], TRect(0, 15, width, 200));
+    grid->WindowProc = previous;
 }
 
 // Rows added below and moves that scroll paint nothing while they run: what waits (a cell
