@@ -37,7 +37,9 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
         if (x < rowBarWidth || resizeRowsInGrid_) {
             for (Integer r = 1; r <= lastRow; ++r) {
                 TRect rect = CellRect(0, r);
-                if (rect.Height() > 0 && match(r, rect.Bottom - 1, 2, 2, y))
+                // A row cut by the client edge has its border out of sight.
+                bool whole = rect.Top + GetRowHeights(r) <= GetClientHeight();
+                if (rect.Height() > 0 && whole && match(r, rect.Bottom - 1, 2, 2, y))
                     return msRowSizing;
             }
         }
@@ -48,7 +50,8 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
         if (y < headingHeight || resizeColsInGrid_) {
             for (Integer c = 1; c <= lastCol; ++c) {
                 TRect rect = CellRect(c, 0);
-                if (rect.Width() > 0 && match(c, rect.Right - 1, 2, 1, x))
+                bool whole = rect.Left + GetColWidths(c) <= GetClientWidth();
+                if (rect.Width() > 0 && whole && match(c, rect.Right - 1, 2, 1, x))
                     return msColSizing;
             }
         }

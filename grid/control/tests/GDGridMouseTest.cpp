@@ -376,3 +376,29 @@ TEST(GDGridMouse, ThePointerTakesTheCursorOfItsPlaceUnlessTheApplicationSetsOne)
     EXPECT_EQ(cursorOver(CellPoint(g, 0, 3)), Screen->GetCursors(crHourGlass));
     Screen->SetCursor(crDefault);
 }
+
+// A column or row cut by the edge of the client area has its border out of sight: the
+// pointer near that edge is on the cell, not on a sizing border.
+TEST(GDGridMouse, NoSizingBorderAtTheEdgeOfACutColumnOrRow)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetCols(10);
+    g->SetRows(30);
+    g->SetDefaultRowHeight(20);
+    f.Painted();
+    auto cursorOver = [&](TPoint client) {
+        plat::test::MoveMouse(OnScreen(g, client));
+        SendMessage(g->GetHandle(), WM_SETCURSOR, WPARAM(g->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    Integer width = g->GetClientWidth(), height = g->GetClientHeight();
+    TRect cutCol = g->CellRect(g->GetLastVisibleCol(), 0), cutRow = g->CellRect(0, g->GetLastVisibleRow());
+    ASSERT_GT(cutCol.Left + g->GetColWidths(g->GetLastVisibleCol()), width);
+    ASSERT_GT(cutRow.Top + g->GetRowHeights(g->GetLastVisibleRow()), height);
+    EXPECT_EQ(cursorOver({width - 2, 5}), Screen->GetCursors(crGdVertArrowDown));
+    EXPECT_EQ(cursorOver({5, height - 2}), Screen->GetCursors(crGdHorArrowRight));
+    // The borders in sight still size.
+    EXPECT_EQ(cursorOver({cutCol.Left - 2, 5}), Screen->GetCursors(crHSplit));
+    EXPECT_EQ(cursorOver({5, cutRow.Top - 2}), Screen->GetCursors(crVSplit));
+}
