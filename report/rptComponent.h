@@ -152,6 +152,9 @@ public:
     // Called on every object as the report prepares its script for a run, and on every
     // database dataset before the designer opens on the report. The base does nothing.
     virtual void BeforeStart() {}
+    // Called by the engine with each data band it has output, on every object of its
+    // notify list. The base does nothing.
+    virtual void OnNotify(TrptComponent* /*Sender*/) {}
 
     // Aligns the child views by their Align values (views answer GetAlignment).
     virtual void AlignChildren();

@@ -364,6 +364,7 @@ private:
     void EndKeep(TrptBand* Band);
     void FinishDataColumn(TrptDataBand* Band, Integer RowStart, Extended RowY);
     void ResetSuppressedValues(TrptBand* Band);
+    void NotifyObjects(TrptBand* Band);
 
     std::unique_ptr<TrptAggregateList> aggregates_;
     TrptHeaderList reprintList_;

@@ -256,6 +256,7 @@ void TrptEngine::RunDataBands(const std::vector<TrptBand*>& Bands)
                 LineNumber = data->RowNo;
                 LineThroughNumber = data->RowThroughNo;
                 ShowBand(data);
+                NotifyObjects(data);
                 if (first && data->KeepHeader && header)
                     EndKeep(data);
                 ++data->RowNo;
@@ -466,4 +467,13 @@ void TrptEngine::ResetSuppressedValues(TrptBand* Band)
     for (Integer i = 0; i < Band->ChildCount(); ++i)
         if (auto* memo = dynamic_cast<TrptCustomMemoView*>(Band->Child(i)))
             memo->ResetSuppressedValue();
+}
+
+// Objects a host put on the notify list hear of every data record output.
+void TrptEngine::NotifyObjects(TrptBand* Band)
+{
+    TList* list = GetNotifyList();
+    for (Integer i = 0; i < list->Count(); ++i)
+        if (auto* obj = static_cast<TrptComponent*>(list->Get(i)))
+            obj->OnNotify(Band);
 }

@@ -340,3 +340,31 @@ TEST_F(DataBands, AGroupChangeOnADatasetThatCannotStepBackIsReported)
 }
 
 } // namespace
+
+// Objects a host puts on the engine's notify list hear of every record a data band
+// outputs, with the band; empty entries are passed over.
+class TrptListeningView : public TrptMemoView {
+public:
+    using TrptMemoView::TrptMemoView;
+    void OnNotify(TrptComponent* Sender) override { heard += Sender->GetName() + ";"; }
+    String heard;
+};
+
+TEST_F(DataBands, ObjectsOnTheNotifyListHearOfEachRecord)
+{
+    Table("Items", {"Name"}, {{"a"}, {"b"}, {"c"}});
+    Table("Parts", {"Name"}, {{"x"}, {"y"}});
+    Band<TrptMasterData>("MasterData1", 100, 10)->SetDataSetName("Items");
+    Band<TrptDetailData>("DetailData1", 120, 10)->SetDataSetName("Parts");
+    TrptListeningView listener(nullptr);
+    report.OnBeforePrint = [&](TrptReportComponent*) {
+        TList* list = Engine()->GetNotifyList();
+        if (list->IndexOf(&listener) < 0) {
+            list->Add(nullptr);
+            list->Add(&listener);
+        }
+    };
+    Prepare();
+    EXPECT_EQ(listener.heard, "MasterData1;DetailData1;DetailData1;MasterData1;DetailData1;DetailData1;"
+                              "MasterData1;DetailData1;DetailData1;");
+}
