@@ -161,6 +161,49 @@ TEST_F(Aggregates, CallsAreFoundThroughVariables)
     EXPECT_EQ(Texts("Twice"), "30;");
 }
 
+// Which calls the scan of a text finds: each outermost bracketed expression of the text
+// object's own delimiters, calls nested in other functions, not inside quotes or inside the
+// argument of another call, past an unclosed "<", and none when the object has no
+// expressions.
+TEST_F(Aggregates, CallsFoundInTheTextOfAnObject)
+{
+    struct Case {
+        const char* text;
+        const char* delimiters;
+        bool expressions;
+        const char* found;   // kind number and expression of each item
+    };
+    const Case cases[] = {
+        {"[SUM(x)] and [SUM(x)]", "[,]", true, "0 x;0 x;"},
+        {"[SUM(x)]", "[,]", false, ""},
+        {"{MAX(a)} [SUM(b)]", "{,}", true, "3 a;"},
+        {"[IIF(a, SUM(b), COUNT(MasterData1))]", "[,]", true, "0 b;4 ;"},
+        {"['SUM(x)' + \"MIN(y)\" + AVG(z)]", "[,]", true, "1 z;"},
+        {"[Sum(Max(a, b))]", "[,]", true, "0 Max(a, b);"},
+        {"[a <b + MIN(c)]", "[,]", true, "2 c;"},
+        {"[SUM(c) + a <]", "[,]", true, "0 c;"},
+        {"[MAX]", "[,]", true, ""},
+    };
+    auto* footer = Band<TrptFooter>("Footer1", 200, 20);
+    auto* data = Band<TrptMasterData>("MasterData1", 100, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TrptMemoView* memo = Memo(footer, "Value", AnsiToWide(c.text));
+        memo->SetExpressionDelimiters(c.delimiters);
+        memo->SetAllowExpressions(c.expressions);
+        TrptAggregateList list(&report);
+        list.AddMemoAggregates(memo, data);
+        String found;
+        for (Integer i = 0; i < list.Count(); ++i) {
+            found += IntToStr(Integer(list.GetItem(i)->Kind)) + " " + list.GetItem(i)->Expression + ";";
+            EXPECT_EQ(list.GetItem(i)->ResetBand, footer);
+            EXPECT_EQ(list.GetItem(i)->SourceObjectName, "Value");
+        }
+        EXPECT_EQ(found, c.found);
+        delete memo;
+    }
+}
+
 TEST(AggregateCalls, AreParsedIntoKindBandAndFlags)
 {
     TrptReport report(nullptr);
