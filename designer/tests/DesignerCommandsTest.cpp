@@ -16,6 +16,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
@@ -257,16 +258,23 @@ TEST_F(DesignerCommands, TheEditorOpensAfterAnInsertWhenTheOptionAsks)
 TEST_F(DesignerCommands, ASubreportBringsItsOwnPage)
 {
     ASSERT_NE(w, nullptr);
-    const Integer pages = report.GetPagesCount();
-    w->GetSurface()->StartInsertion(TrptSubreport::StaticClass(), 0, 80, 16);
-    DrawOnSurface({20, 400}, {120, 440});
-    ASSERT_EQ(report.GetPagesCount(), pages + 1);
-    auto* shown = dynamic_cast<TrptReportPage*>(w->GetPage());
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown, report.GetPages(pages));
-    ASSERT_NE(shown->GetSubreport(), nullptr);
-    // The tab is named after the subreport.
-    EXPECT_EQ(w->GetTabControl()->GetTabs()->Get(pages + 1), shown->GetSubreport()->GetName());
+    // The page is of the kind a new page of the report is: dot-matrix in a dot-matrix
+    // report.
+    for (const bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix ? "dot-matrix report" : "report");
+        report.SetDotMatrixReport(dotMatrix);
+        const Integer pages = report.GetPagesCount();
+        w->GetSurface()->StartInsertion(TrptSubreport::StaticClass(), 0, 80, 16);
+        DrawOnSurface({20, 400}, {120, 440});
+        ASSERT_EQ(report.GetPagesCount(), pages + 1);
+        auto* shown = dynamic_cast<TrptReportPage*>(w->GetPage());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, report.GetPages(pages));
+        EXPECT_EQ(dynamic_cast<TrptDMPPage*>(shown) != nullptr, dotMatrix);
+        ASSERT_NE(shown->GetSubreport(), nullptr);
+        // The tab is named after the subreport.
+        EXPECT_EQ(w->GetTabControl()->GetTabs()->Get(pages + 1), shown->GetSubreport()->GetName());
+    }
 }
 
 TEST_F(DesignerCommands, BandsFromTheMenuAndChildBands)

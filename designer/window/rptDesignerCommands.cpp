@@ -16,6 +16,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
 #include "report/rptMemoView.h"
@@ -297,9 +298,11 @@ void TrptDesignerCommands::InsertDone(TObject*)
     if (const TrptDesigner* component = CurrentDesigner(); component && component->OnInsertObject)
         component->OnInsertObject(object);
     if (auto* subreport = dynamic_cast<TrptSubreport*>(object)) {
-        // The subreport's own page comes at the end of the report and is shown.
+        // The subreport's own page comes at the end of the report and is shown; it is of
+        // the kind a new page of this report is.
         TrptReport* report = window_->GetReport();
-        auto* page = new TrptReportPage(report);
+        TrptReportPage* page =
+            report->GetDotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
         page->CreateUniqueName();
         page->SetDefaults();
         subreport->SetPage(page);
