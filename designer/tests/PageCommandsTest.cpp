@@ -3,6 +3,7 @@
 // by its restriction and by the window's enabling.
 #include "designer/editors/rptPageEditor.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptPageCommands.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -229,6 +230,26 @@ TEST_F(PageCommands, PageSettingsOpenForAReportPageOfItsOwn)
         EXPECT_EQ(PendingAnswers(), 1);
         ClearAnswers();
     }
+}
+
+// Editing the page itself (a double-click on it) opens the same dialog, and the surface
+// takes the new paper at once.
+TEST_F(PageCommands, EditingThePageGivesTheSurfaceItsNewPaper)
+{
+    ASSERT_NE(window, nullptr);
+    Show(1);
+    ASSERT_EQ(window->GetSelectedObjects()->Count(), 1);
+    ASSERT_EQ(window->GetSelectedObjects()->Get(0), page1);
+    AnswerNextDialog([](TCustomForm* form) {
+        auto* dialog = dynamic_cast<TrptPageEditorForm*>(form);
+        ASSERT_NE(dialog, nullptr);
+        dialog->WidthE->SetText("15");
+        dialog->OkB->Click();
+    });
+    EXPECT_TRUE(window->GetCommands()->Edit());
+    EXPECT_NEAR(page1->GetPaperWidth(), 150, 1e-9);
+    EXPECT_EQ(window->GetSurface()->GetPageWidth(), 567);
+    EXPECT_TRUE(window->GetModified());
 }
 
 } // namespace

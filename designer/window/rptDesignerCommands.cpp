@@ -166,7 +166,8 @@ bool TrptDesignerCommands::Edit()
         GetComponentEditorRegistry()->GetComponentEditor(object, window_, nullptr));
     if (!editor || !editor->HasEditor() || !editor->Edit()) return false;
     window_->SetModified(true);
-    if (object == window_->GetPage()) window_->UpdatePage();
+    // The page's own dialog may have changed its paper: the surface takes the new size.
+    if (object == window_->GetPage()) window_->SetPageBounds();
     return true;
 }
 
