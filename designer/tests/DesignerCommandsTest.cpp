@@ -277,6 +277,46 @@ TEST_F(DesignerCommands, ASubreportBringsItsOwnPage)
     }
 }
 
+// Until a text object is formatted, new ones take the designer component's default font,
+// reading order and parent-font choice; the window reads them when it opens.
+TEST_F(DesignerCommands, NewTextObjectsStartInTheComponentsFont)
+{
+    ASSERT_NE(w, nullptr);
+    delete report.Designer;
+    for (const bool parentFont : {false, true}) {
+        SCOPED_TRACE(parentFont ? "parent font" : "own font");
+        TrptDesigner component(nullptr);
+        TFont font;
+        font.SetName("SimSun");
+        font.SetSize(14);
+        component.SetDefaultFont(&font);
+        component.SetRTLLanguage(true);
+        component.SetMemoParentFont(parentFont);
+        for (TrptComponent* parent : {static_cast<TrptComponent*>(page), static_cast<TrptComponent*>(band)}) {
+            parent->GetFont()->SetName("Courier New");
+            parent->GetFont()->SetSize(9);
+        }
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        w = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        ASSERT_NE(w, nullptr);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.EditAfterInsert = false;
+        w->ApplySettings(settings);
+        w->GetSurface()->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+        DrawOnSurface({20, 112}, {120, 132});
+        ASSERT_EQ(Selected().size(), 1u);
+        auto* made = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(0)));
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->GetRTLReading());
+        EXPECT_EQ(made->GetParentFont(), parentFont);
+        EXPECT_EQ(made->GetFont()->GetName(), parentFont ? "Courier New" : "SimSun");
+        EXPECT_EQ(made->GetFont()->GetSize(), parentFont ? 9 : 14);
+        delete report.Designer;
+    }
+    w = nullptr;
+}
+
 TEST_F(DesignerCommands, BandsFromTheMenuAndChildBands)
 {
     ASSERT_NE(w, nullptr);

@@ -1,6 +1,7 @@
 #include "designer/window/rptFormatTools.h"
 
 #include "designer/window/rptAlignment.h"
+#include "designer/window/rptDesgn.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
@@ -126,7 +127,16 @@ void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, Trpt
 
 // ---- sample format --------------------------------------------------------------------
 
-TSampleFormat::TSampleFormat() : memo_(std::make_unique<TrptMemoView>(nullptr)) {}
+TSampleFormat::TSampleFormat() : memo_(std::make_unique<TrptMemoView>(nullptr))
+{
+    // New text objects start in the designer component's font, reading order and
+    // parent-font choice (the parent-font flag last: setting a font clears it).
+    if (const TrptDesigner* component = CurrentDesigner()) {
+        memo_->SetFont(component->GetDefaultFont());
+        memo_->SetRTLReading(component->GetRTLLanguage());
+        memo_->SetParentFont(component->GetMemoParentFont());
+    }
+}
 
 TSampleFormat::~TSampleFormat() = default;
 

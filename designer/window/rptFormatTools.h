@@ -48,6 +48,8 @@ constexpr Integer fmtFont = 43;
 
 // The format of the last edited text object, given to the next new one: colour, font
 // (not for dot-matrix text), frame, alignments, reading order and the parent-font flag.
+// Until a text object is edited it holds the designer component's default font, reading
+// order and parent-font flag, when a component exists.
 class TSampleFormat {
 public:
     TSampleFormat();
