@@ -1,10 +1,14 @@
 // The about box: its link labels open through the desktop's shell (an e-mail address as
-// a "mailto:" link), rows without an address are left out, and Esc closes it.
+// a "mailto:" link), rows without an address are left out, Esc closes it, and the version
+// line is worded in the interface's language.
+#include "OneMemoReport.h"
 #include "designer/window/rptAboutBox.h"
 #include "platform/devices/Process.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Messages.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "report/rptResources.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,21 @@ TEST(AboutBox, RowsWithoutAnAddressAreLeftOut)
     EXPECT_EQ(about.WebL, nullptr);
     ASSERT_NE(about.MailL, nullptr);
     EXPECT_EQ(about.MailL->GetCaption(), "desk@till.example");
+}
+
+TEST(AboutBox, TheVersionLineIsInTheInterfacesLanguage)
+{
+    PlatformScope platform;
+    TempRegistry registry;
+    TrptReport report(nullptr);
+    TrptDesignerForm* window = OpenOneMemoReport(report);
+    ASSERT_NE(window, nullptr);
+    {
+        TrptAboutForm about(window, {"", ""});
+        EXPECT_EQ(about.VersionL->GetCaption(), GetResourceString(4721) + " " + report.GetVersion());
+        EXPECT_EQ(about.VersionL->GetCaption().find("Version"), String::npos);
+    }
+    delete report.Designer;
 }
 
 } // namespace

@@ -41,7 +41,8 @@ TrptAboutForm::TrptAboutForm(TComponent* AOwner, const TrptAboutLinks& Links) : 
     VersionL->SetAlignment(taCenter);
     VersionL->SetAutoSize(false);
     const auto* designer = dynamic_cast<TrptCustomDesigner*>(AOwner);
-    VersionL->SetCaption(designer ? "Version " + designer->GetReport()->GetVersion() : String());
+    // "Version" in the interface's own language, as the report settings dialog words it.
+    VersionL->SetCaption(designer ? GetResourceString(4721) + " " + designer->GetReport()->GetVersion() : String());
 
     if (!Links.Web.empty()) {
         auto* visit = rptPlace<TLabel>(this, this, 8, 128, 245, 13);
