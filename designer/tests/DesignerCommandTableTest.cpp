@@ -295,7 +295,8 @@ TEST_F(DesignerCommandTable, RecentFilesStandBetweenTheirSeparatorsNewestFirst)
     files->UpdateRecentFiles("/r/c.ru3");
     EXPECT_EQ(menus->FileMenu->IndexOf(menus->SepMI4), menus->FileMenu->IndexOf(menus->SepMI11) + 1);
     EXPECT_EQ(files->GetRecentFiles().size(), 3u);
-    EXPECT_EQ(window->CurrentSettings().RecentFiles, files->GetRecentFiles());
+    // The settings keep them oldest first.
+    EXPECT_EQ(window->CurrentSettings().RecentFiles, (std::vector<String>{"/r/a.ru3", "/r/b.ru3", "/r/c.ru3"}));
 
     // A recent item opens its file: a missing one says so and leaves an empty report.
     component.SetRestrictions({});

@@ -4,15 +4,20 @@
 // the recent files, the caption and the template folder rules.
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerMenus.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptFileCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Format.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/testmain/FileSizeLimit.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
@@ -332,6 +337,38 @@ TEST_F(FileCommands, RecentFilesKeepEightWithoutDuplicates)
     commands->UpdateRecentFiles(UpperCase(names[2]));
     EXPECT_EQ(commands->GetRecentFiles().size(), 8u);
     EXPECT_EQ(commands->GetRecentFiles().front(), UpperCase(names[2]));
+}
+
+// The settings hold the recent files oldest first, the File menu shows them newest first.
+TEST_F(FileCommands, TheSettingsKeepTheRecentFilesOldestFirst)
+{
+    TempRegistry registry;
+    // The window closed writes its settings; two files recorded there since.
+    commands.reset();
+    window->Close();
+    RunUntilIdle();
+    ASSERT_EQ(report.Designer, nullptr);
+    {
+        TRegistryIniFile store(report.GetIniFileName());
+        store.WriteString(rptDesignerSection, "RecentFiles", "/r/old.ru3,/r/new.ru3");
+    }
+    report.DesignReport(false, false);
+    RunUntilIdle();
+    window = dynamic_cast<TrptDesignerForm*>(report.Designer);
+    ASSERT_NE(window, nullptr);
+    TrptDesignerMenus* menus = window->GetMenus();
+    const Integer first = menus->FileMenu->IndexOf(menus->SepMI11) + 1;
+    ASSERT_EQ(menus->FileMenu->IndexOf(menus->SepMI4), first + 2);
+    EXPECT_EQ(menus->FileMenu->GetItems(first)->GetCaption(), "/r/new.ru3");
+    EXPECT_EQ(menus->FileMenu->GetItems(first + 1)->GetCaption(), "/r/old.ru3");
+
+    // Closing writes them back in that order, a file opened since at the end.
+    window->GetFileCommands()->UpdateRecentFiles("/r/newest.ru3");
+    window->Close();
+    RunUntilIdle();
+    ASSERT_EQ(report.Designer, nullptr);
+    TRegistryIniFile store(report.GetIniFileName());
+    EXPECT_EQ(store.ReadString(rptDesignerSection, "RecentFiles", ""), "/r/old.ru3,/r/new.ru3,/r/newest.ru3");
 }
 
 TEST_F(FileCommands, AMissingRecentFileLeavesAnEmptyReportWithAMessage)

@@ -226,7 +226,7 @@ void TrptDesignerForm::DoShow()
     if (!shown_) {
         shown_ = true;
         LoadSettings();
-        fileCommands_->SetRecentFiles(settings_.RecentFiles);
+        fileCommands_->SetStoredRecentFiles(settings_.RecentFiles);
         menus_->ShowRecentFiles();
         menus_->UpdateItems();
         objectPalette_->Build();

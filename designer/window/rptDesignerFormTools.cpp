@@ -138,7 +138,7 @@ TrptDesignerSettings TrptDesignerForm::CurrentSettings() const
     settings.SplitPos = inspector_->GetSplitterPos();
     settings.Split1Pos = inspector_->GetHintPanelHeight();
     settings.Scale = scale_;
-    settings.RecentFiles = fileCommands_->GetRecentFiles();
+    settings.RecentFiles = fileCommands_->GetStoredRecentFiles();
     settings.ShowGrid = ShowGrid;
     settings.GridAlign = GridAlign;
     settings.ShowRulers = showRulers_;

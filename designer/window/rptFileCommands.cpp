@@ -295,6 +295,18 @@ void TrptFileCommands::UpdateRecentFiles(const String& FileName)
     if (OnRecentFilesChange) OnRecentFilesChange(nullptr);
 }
 
+std::vector<String> TrptFileCommands::GetStoredRecentFiles() const
+{
+    return {recentFiles_.rbegin(), recentFiles_.rend()};
+}
+
+void TrptFileCommands::SetStoredRecentFiles(const std::vector<String>& Value)
+{
+    recentFiles_.assign(Value.rbegin(), Value.rend());
+    // A longer list from elsewhere keeps its newest eight.
+    if (recentFiles_.size() > 8) recentFiles_.resize(8);
+}
+
 void TrptFileCommands::UpdateCaption()
 {
     designer_->SetCaption(rptDesignerCaption(Report()->GetFileName(), ext_));

@@ -75,9 +75,11 @@ public:
     // Chooses the template folder for this window (empty: the component's again).
     void SetTemplateDir(const String& Value) { templateDir_ = Value; }
 
-    // Newest first, at most 8.
+    // Newest first, at most 8, as the File menu shows them.
     const std::vector<String>& GetRecentFiles() const { return recentFiles_; }
-    void SetRecentFiles(const std::vector<String>& Value) { recentFiles_ = Value; }
+    // The list as the settings keep it: oldest first, the newest last.
+    std::vector<String> GetStoredRecentFiles() const;
+    void SetStoredRecentFiles(const std::vector<String>& Value);
 
     TrptLanguageChangeEvent OnLanguageChange;
     // Fired after UpdateRecentFiles, so that the File menu shows the list.
