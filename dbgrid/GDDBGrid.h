@@ -800,6 +800,8 @@ public:
     // riOn is kept as riAutoReset while bound.
     void SetRowChangedIndicator(TgdRowChangedIndicator value);
     void DoRowResized(Integer dataRow) override;
+    // A width the user gave a column by dragging is the column's own from then on.
+    void DoColResizedNotify(Integer dataCol) override;
 
     // ==== record selection ====================================================================================
     // The selected records, by bookmark (while unbound: the display rows).
@@ -1214,6 +1216,7 @@ private:
     bool IsBrowseState();
     bool ReadyToMove();
     bool MayStep(bool forward);
+    bool NewRecordHoldsRow(bool forward) const;
     // Whether a key past the last record may append one: never in a drop-down grid, and only
     // with AutoInsert (or the insert mode) on a dataset that takes new records.
     bool MayAppendByKey();

@@ -78,9 +78,18 @@ void TgdCustomDBGrid::GoLastRecord()
 bool TgdCustomDBGrid::MayStep(bool forward)
 {
     TDataSet* ds = GetDataset();
+    if (!CanMoveRecords() || (forward && !CanLeaveRecord()) || NewRecordHoldsRow(forward))
+        return false;
     if (!isStandard_)
-        return CanMoveRecords() && ReadyToMove();
-    return CanMoveRecords() && ReadyToMove() && !(forward ? ds->Eof() : ds->Bof());
+        return ReadyToMove();
+    return ReadyToMove() && !(forward ? ds->Eof() : ds->Bof());
+}
+
+bool TgdCustomDBGrid::NewRecordHoldsRow(bool forward) const
+{
+    // Up from the record appended at the end, or Down from a record inserted among the
+    // others, would leave a record that is not posted yet: the row stays on it.
+    return linkEditing_ && editKind_ == (forward ? 3 : 2);
 }
 
 void TgdCustomDBGrid::KeyMoveUp()
@@ -108,7 +117,7 @@ void TgdCustomDBGrid::KeyMoveDown()
     if (IsBrowseState())
         return SelectNextRow();
     // The still empty appended record is not left downwards: that would only append another.
-    if (!CanMoveRecords() || !CanLeaveRecord() || !ReadyToMove())
+    if (!CanMoveRecords() || !CanLeaveRecord() || NewRecordHoldsRow(true) || !ReadyToMove())
         return;
     TDataSet* ds = GetDataset();
     if (!isStandard_ ? EngineMoveCurrent(1, GetCurrentDisplayCol()) : !ds->Eof() && ds->MoveBy(1) != 0)
@@ -419,6 +428,15 @@ void TgdCustomDBGrid::SetGridMode(TgdGridMode value)
 void TgdCustomDBGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
 {
     TgdBaseGrid::SetRowChangedIndicator(dataBound_ && value == riOn ? riAutoReset : value);
+}
+
+void TgdCustomDBGrid::DoColResizedNotify(Integer dataCol)
+{
+    // The field's display width no longer decides it, however the layout changes later.
+    if (!creating_ && dataCol >= 1)
+        if (TgdDBCol* col = DBColAt(dataCol))
+            col->SetAssignedValues(Byte(col->GetAssignedValues() | avWidth));
+    TgdBaseGrid::DoColResizedNotify(dataCol);
 }
 
 void TgdCustomDBGrid::DoRowResized(Integer dataRow)

@@ -99,6 +99,25 @@ TEST(DBColumns, DesignedWidthStaysUntilReset)
     EXPECT_EQ(col->GetWidth(), fieldWidth);
 }
 
+// A width the user gave a column by dragging its border is the column's own: the field's
+// layout changing afterwards does not take it back.
+TEST(DBColumns, AWidthDraggedByTheUserStays)
+{
+    DBGridOnForm<> f(5, 500, 200);
+    f.Bind();
+    plat::test::RunUntilIdle();
+    TgdDBCol* col = Col(f.grid, 2);
+    ASSERT_EQ(col->GetAssignedValues(), 0);
+    const TRect heading = f.grid->CellRect(2, 0);
+    plat::test::DragMouse(gctest::OnScreen(f.grid, {heading.Right - 1, 5}),
+                          gctest::OnScreen(f.grid, {heading.Left + 40, 5}));
+    ASSERT_EQ(col->GetWidth(), 41);
+    EXPECT_EQ(col->GetAssignedValues(), avWidth);
+    f.ds->FieldByName("Name")->SetDisplayWidth(30);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(col->GetWidth(), 41);
+}
+
 TEST(DBColumns, DefaultWidthFromTheFontAndTheHeading)
 {
     DBGridOnForm<> f(-1);
