@@ -194,6 +194,10 @@ public:
     void CopyProperties(TgdCol* other) override;
     void ResetProps(TgdPropIdSet ids) override;
     bool IsLookupColumn() const;
+    // The data source of the column's combo list: nil without a combo, and writing it
+    // without a combo does nothing.
+    TDataSource* GetComboDatasource() const;
+    void SetComboDatasource(TDataSource* value);
     // The widest cell text of the column over every record of an open dataset (0 while
     // it is closed); the grid's top row and current record come back afterwards.
     Integer GetMaxTextWidth() override;

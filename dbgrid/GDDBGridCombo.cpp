@@ -167,6 +167,28 @@ void TgdDBComboGrid::DoClickCell(Integer colDown, const Variant& rowDown, Intege
         ownerGrid_->AcceptDropDownClick();
 }
 
+// ---- a column's combo list -----------------------------------------------------------------------------------
+
+namespace {
+TgdDBComboGrid* ColumnComboList(const TgdDBCol* col)
+{
+    TgdCombo* combo = col->GetCombo();
+    return combo ? dynamic_cast<TgdDBComboGrid*>(combo->GetGrid()) : nullptr;
+}
+} // namespace
+
+TDataSource* TgdDBCol::GetComboDatasource() const
+{
+    TgdDBComboGrid* list = ColumnComboList(this);
+    return list ? list->GetDataSource() : nullptr;
+}
+
+void TgdDBCol::SetComboDatasource(TDataSource* value)
+{
+    if (TgdDBComboGrid* list = ColumnComboList(this))
+        list->SetDataSource(value);
+}
+
 // ---- the owner grid's combo parts ---------------------------------------------------------------------------------
 
 TgdCombo* TgdCustomDBGrid::CreateCombo() { return new TgdCombo(this); }

@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,28 @@ TEST(DBColumns, MaxTextWidthWalksEveryRecordAndComesBack)
     EXPECT_EQ(f.grid->GetRedrawLockCount(), 0);
     f.ds->Close();
     EXPECT_EQ(f.grid->DBColAt(1)->GetMaxTextWidth(), 0);
+}
+
+// A column names its combo list's data source through the published ComboDatasource: nil
+// and left alone without a combo, the list's own source once the column has one.
+TEST(DBColumns, ComboDatasourceIsTheColumnCombosListSource)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    TgdDBCol* col = Col(f.grid, 2);
+    auto* other = new TDataSource(f.form);
+    ASSERT_EQ(col->GetCombo(), nullptr);
+    EXPECT_EQ(GetObjectProp(col, "ComboDatasource"), nullptr);
+    SetObjectProp(col, "ComboDatasource", other);
+    EXPECT_EQ(col->GetCombo(), nullptr) << "no combo is made for it";
+    EXPECT_EQ(col->GetComboDatasource(), nullptr);
+
+    col->SetButtonType(btCombo);
+    TgdCombo* combo = col->CreateCombo();
+    auto* list = dynamic_cast<TgdDBComboGrid*>(combo->GetGrid());
+    ASSERT_NE(list, nullptr);
+    SetObjectProp(col, "ComboDatasource", other);
+    EXPECT_EQ(list->GetDataSource(), other);
+    list->SetDataSource(f.src);
+    EXPECT_EQ(GetObjectProp(col, "ComboDatasource"), f.src);
 }
