@@ -1220,7 +1220,8 @@ private:
     bool IsBrowseState();
     bool ReadyToMove();
     bool MayStep(bool forward);
-    bool NewRecordHoldsRow(bool forward) const;
+    bool AddingRecordBehind(bool forward);
+    bool NewRecordDropped(bool adding) const;
     // Whether a key past the last record may append one: never in a drop-down grid, and only
     // with AutoInsert (or the insert mode) on a dataset that takes new records.
     bool MayAppendByKey();

@@ -78,18 +78,28 @@ void TgdCustomDBGrid::GoLastRecord()
 bool TgdCustomDBGrid::MayStep(bool forward)
 {
     TDataSet* ds = GetDataset();
-    if (!CanMoveRecords() || (forward && !CanLeaveRecord()) || NewRecordHoldsRow(forward))
+    if (!CanMoveRecords() || (forward && !CanLeaveRecord()))
         return false;
-    if (!isStandard_)
-        return ReadyToMove();
-    return ReadyToMove() && !(forward ? ds->Eof() : ds->Bof());
+    const bool adding = AddingRecordBehind(forward);
+    if (!ReadyToMove() || NewRecordDropped(adding))
+        return false;
+    return !isStandard_ || !(forward ? ds->Eof() : ds->Bof());
 }
 
-bool TgdCustomDBGrid::NewRecordHoldsRow(bool forward) const
+bool TgdCustomDBGrid::AddingRecordBehind(bool forward)
 {
-    // Up from the record appended at the end, or Down from a record inserted among the
-    // others, would leave a record that is not posted yet: the row stays on it.
-    return linkEditing_ && editKind_ == (forward ? 3 : 2);
+    // A record appended at the end lies behind Up, one inserted among the others behind
+    // Down; nothing typed into it yet, ending its edit drops it.
+    TDataSet* ds = GetDataset();
+    return linkEditing_ && editKind_ == (forward ? 3 : 2) && ds && !ds->GetModified() && !rowEditPending_ &&
+           !IsCellEditingUnderWay();
+}
+
+bool TgdCustomDBGrid::NewRecordDropped(bool adding) const
+{
+    // The dropped record put the grid back on the record it was added beside: that is the
+    // move, the key goes no further.
+    return adding && !linkEditing_;
 }
 
 void TgdCustomDBGrid::KeyMoveUp()
@@ -117,7 +127,10 @@ void TgdCustomDBGrid::KeyMoveDown()
     if (IsBrowseState())
         return SelectNextRow();
     // The still empty appended record is not left downwards: that would only append another.
-    if (!CanMoveRecords() || !CanLeaveRecord() || NewRecordHoldsRow(true) || !ReadyToMove())
+    if (!CanMoveRecords() || !CanLeaveRecord())
+        return;
+    const bool adding = AddingRecordBehind(true);
+    if (!ReadyToMove() || NewRecordDropped(adding))
         return;
     TDataSet* ds = GetDataset();
     if (!isStandard_ ? EngineMoveCurrent(1, GetCurrentDisplayCol()) : !ds->Eof() && ds->MoveBy(1) != 0)

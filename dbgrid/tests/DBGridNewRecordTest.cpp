@@ -52,25 +52,30 @@ TEST(DBGridNewRecord, TabWrappingKeepsTheRecordBeingAdded)
     EXPECT_EQ(f.Code(), "C03");
 }
 
-// Up from the record appended at the end, and Down from a record inserted among the others,
-// would leave a record not posted yet: the key does nothing while it is being added. The
-// other direction leaves it as before.
-TEST(DBGridNewRecord, RowKeysKeepTheRecordBeingAdded)
+// Up from a record appended at the end, or Down from one inserted among the others, while
+// nothing was typed into it: ending the edit drops the record and puts the grid back on the
+// record it was added beside, and the key goes no further. A typed record is posted and
+// the key moves on from it.
+TEST(DBGridNewRecord, RowKeysOffANewRecordDroppedStayWhereItWasAdded)
 {
     DBGridOnForm<> f(5);
     EditAtTheLastRecord(f);
 
     plat::test::PressKeys("Down");
     ASSERT_EQ(f.ds->GetState(), dsInsert);
+    plat::test::PressKeys("Up");
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(f.ds->GetRecordCount(), 5);
+    EXPECT_EQ(f.Code(), "C05");
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
+
+    plat::test::PressKeys("Down");
+    ASSERT_EQ(f.ds->GetState(), dsInsert);
     f.ds->FieldByName("Code")->SetAsString("C06");
     plat::test::PressKeys("Up");
-    EXPECT_EQ(f.ds->GetState(), dsInsert);
-    EXPECT_EQ(f.ds->FieldByName("Code")->GetAsString(), "C06");
-    EXPECT_EQ(f.ds->GetRecordCount(), 5);
-    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
-    plat::test::PressKeys("Escape");
-    ASSERT_EQ(f.ds->GetState(), dsBrowse);
-    EXPECT_EQ(f.ds->GetRecordCount(), 5);
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(f.ds->GetRecordCount(), 6);
+    EXPECT_EQ(f.Code(), "C05") << "posted, then one record up";
 
     f.ds->First();
     f.ds->Next();
@@ -78,14 +83,9 @@ TEST(DBGridNewRecord, RowKeysKeepTheRecordBeingAdded)
     f.ds->Insert();
     plat::test::RunUntilIdle();
     ASSERT_EQ(f.ds->GetState(), dsInsert);
-    f.ds->FieldByName("Code")->SetAsString("C10");
     plat::test::PressKeys("Down");
-    EXPECT_EQ(f.ds->GetState(), dsInsert);
-    EXPECT_EQ(f.ds->FieldByName("Code")->GetAsString(), "C10");
-    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
-    // Up leaves the inserted record: it is posted and the record before it is current.
-    plat::test::PressKeys("Up");
     EXPECT_EQ(f.ds->GetState(), dsBrowse);
     EXPECT_EQ(f.ds->GetRecordCount(), 6);
-    EXPECT_EQ(f.Code(), "C01");
+    EXPECT_EQ(f.Code(), "C02");
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
 }
