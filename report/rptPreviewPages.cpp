@@ -719,6 +719,8 @@ void TrptPreviewPages::DiscardPassOutput()
     }
     CloseLogicalRun();
     CurrentPage = passFirstPage_;
+    // What was discarded no longer waits to be spilled.
+    xmlBytes_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -496,6 +496,25 @@ TEST_F(PreviewPages, DiscardingAPassRemovesItsOutputOnly)
     pages->GetOutline()->AddItem("Again", 0);   // the outline starts at its root again
     EXPECT_EQ(Section("outline")->Count(), 1);
     Finish();
+
+    // Records that were discarded no longer count towards spilling to the temporary
+    // file: with any record at all spilling, the next page after a discard spills nothing.
+    report.GetEngineOptions()->SetUseFileCache(true);
+    report.GetEngineOptions()->SetMaxMemSize(0);
+    Start();
+    for (int i = 0; i < 4; ++i)
+        NewPage();
+    pages->StartPass();
+    Row("Pear", 1.2, 60);
+    pages->DiscardPassOutput();
+    NewPage();
+    EXPECT_TRUE(Section("previewpages")->GetItem(2)->GetLoaded());
+    Row("Plum", 2, 0);
+    NewPage();
+    EXPECT_FALSE(Section("previewpages")->GetItem(3)->GetLoaded());   // what is kept does count
+    EXPECT_FALSE(Section("previewpages")->GetItem(2)->GetLoaded());
+    Finish();
+    pages->Clear();
 }
 
 TEST_F(PreviewPages, BuiltPagesAreCachedAndRequestsForMissingPagesIgnored)
