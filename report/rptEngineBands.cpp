@@ -242,7 +242,9 @@ void TrptEngine::RepeatSuppressedValues(TrptBand* Band)
             memo->ResetSuppressedValue();
             any = true;
         }
-    if (!any)
+    // A row crossed by vertical bands is not prepared again: that would drop the cells
+    // copied into it, which the vertical bands do not copy a second time.
+    if (!any || Band->CrossedByVertical)
         return;
     FinishBand(Band);
     LineNumber = Band->RowNo;

@@ -2,6 +2,7 @@
 // columns from a vertical one. The cells of each row are copies placed left to right;
 // a row wider than the page goes on at the same height on the next page.
 #include "ReportBuilder.h"
+#include "platform/core/Strings.h"
 #include "report/rptPages.h"
 
 #include <string>
@@ -231,6 +232,29 @@ TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
         Prepare();
         EXPECT_EQ(Dump(), c.layout) << c.table;
     }
+}
+
+// A row that goes on to a new page with a suppress-repeated text (the label, which lies
+// in no vertical band) keeps its cells there; it is not prepared a second time.
+TEST_F(VerticalBands, ARowMovedToANewPageKeepsItsCells)
+{
+    std::vector<std::vector<Variant>> names;
+    for (int i = 0; i < 25; ++i)
+        names.push_back({Variant("r" + IntToStr(i))});
+    Table("Rows", {"Name"}, names);
+    Table("Cols", {"Name"}, {{"a"}, {"b"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Label", u"[Rows.\"Name\"]", 0, 18, 0, 50)->SetSuppressRepeated(true);
+    Memo(rows, "Cell", u"[Rows.\"Name\"][Cols.\"Name\"]", 0, 18, 50, 50);
+    VBand<TrptMasterData>("Column", 50, 50)->SetDataSetName("Cols");
+    Prepare();
+    const std::string dump = Dump();
+    ASSERT_NE(dump.find("\n1 "), std::string::npos);   // a second page
+    size_t cells = 0;
+    for (size_t at = dump.find("Cell"); at != std::string::npos; at = dump.find("Cell", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 50u);
 }
 
 } // namespace
