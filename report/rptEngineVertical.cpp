@@ -9,6 +9,7 @@
 #include "report/rptAggregates.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
+#include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 
@@ -77,6 +78,26 @@ void TrptEngine::PrepareVerticalBands(TrptBand* Host)
     CurVColumn = 0;
     RunVerticalBands(CurrentPage->VerticalSubBands);
     VerticalPageStarts.push_back(Host->ChildCount());
+
+    // The cells copied in grow with their content as the row's own objects did, and a
+    // stretched row is as high as its lowest object, cells included.
+    if (!Host->GetVisible())
+        return;
+    for (Integer i = Host->DesignObjectCount; i < Host->ChildCount(); ++i) {
+        auto* cell = dynamic_cast<TrptStretcheable*>(Host->Child(i));
+        if (cell && cell->GetVisible() && cell->GetStretchMode() != smDontStretch) {
+            const Extended h = cell->CalcHeight();
+            if (h > cell->GetHeight())
+                cell->SetHeight(h);
+        }
+    }
+    if (Host->GetStretched()) {
+        Extended bottom = 0;
+        for (Integer i = 0; i < Host->ChildCount(); ++i)
+            if (auto* obj = dynamic_cast<TrptReportComponent*>(Host->Child(i)))
+                bottom = std::max(bottom, obj->GetTop() + obj->GetHeight());
+        Host->SetHeight(bottom);
+    }
 }
 
 void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& Bands)

@@ -257,4 +257,28 @@ TEST_F(VerticalBands, ARowMovedToANewPageKeepsItsCells)
     EXPECT_EQ(cells, 50u);
 }
 
+// A cell that grows with its text makes its stretched row taller: the row is sized over
+// the cells copied into it, as over its own objects.
+TEST_F(VerticalBands, GrownCellsMakeTheRowTaller)
+{
+    Table("Rows", {"Name"}, {{"r1"}, {"r2"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b\r\nb\r\nb"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    rows->SetStretched(true);
+    Memo(rows, "Label", u"[Rows.\"Name\"]", 0, 18, 0, 50);
+    Memo(rows, "Cell", u"[Cols.\"Name\"]", 0, 18, 50, 50)->SetStretchMode(smActualHeight);
+    VBand<TrptMasterData>("Column", 50, 50)->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 48.00 visible\n"
+                      "0 TrptMemoView Label 0.00 0.00 50.00 18.00 visible \"r1\"\n"
+                      "0 TrptMemoView Cell 0.00 0.00 50.00 18.00 visible \"a\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 50.00 48.00 visible \"b\\nb\\nb\"\n"
+                      "0 TrptMasterData Row 0.00 48.00 377.95 48.00 visible\n"
+                      "0 TrptMemoView Label 0.00 48.00 50.00 18.00 visible \"r2\"\n"
+                      "0 TrptMemoView Cell 0.00 48.00 50.00 18.00 visible \"a\"\n"
+                      "0 TrptMemoView Cell 50.00 48.00 50.00 48.00 visible \"b\\nb\\nb\"\n");
+}
+
 } // namespace
