@@ -792,8 +792,11 @@ public:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void DoContextPopup(TPoint MousePos, bool& Handled) override;
-    // Leaving the grid closes its drop-downs and forgets the combo search text.
+    // Leaving the grid commits the cell edit under way (a refusal keeps the focus in the
+    // grid), closes its drop-downs and forgets the combo search text.
     void DoExit() override;
+    // Silent while the grid takes the focus back from its own exit.
+    void DoEnter() override;
     // Ends the mouse action under way without applying it; the status returns to msNone.
     void CancelMouseAction();
     static TgdClickPosition CellRegion(Integer col, Integer row);
@@ -1785,6 +1788,8 @@ private:
     Integer selectDragCol_ = 0, selectDragRow_ = 0;
     bool dragInside_ = false, dropDownEntryGuard_ = false;
     bool keyNavigation_ = false, refocusEditorOnKeyUp_ = false;
+    // Raised while the grid handles its own exit, so that taking the focus back is no entry.
+    Integer exitCount_ = 0;
     String comboSearchText_;
     Cardinal comboSearchTick_ = 0;
     Integer selectStartRow_ = 0;

@@ -754,12 +754,43 @@ void TgdBaseGrid::CancelMouseAction()
 
 void TgdBaseGrid::DoExit()
 {
+    if (exitCount_ > 0)
+        return;
+    {
+        ++exitCount_;
+        struct Lower {
+            Integer& count;
+            ~Lower() { --count; }
+        } lower{exitCount_};
+        // The cell being edited is committed before the focus may go; when it is refused
+        // or fails, the grid takes the focus back, which calls the focus change off.
+        bool committed = false;
+        try {
+            committed = CommitCellEdit(true);
+        } catch (...) {
+            if (CanFocus())
+                SetFocus();
+            throw;
+        }
+        if (!committed) {
+            if (CanFocus())
+                SetFocus();
+            return;
+        }
+    }
     keyNavigation_ = false;
     if (!IsDesigning()) {
         CloseDropDowns(false);
         SetComboSearchText("");
     }
     TCustomGrid_gd::DoExit();
+}
+
+void TgdBaseGrid::DoEnter()
+{
+    if (exitCount_ > 0)
+        return;
+    TCustomGrid_gd::DoEnter();
 }
 
 // ---- the cursor ---------------------------------------------------------------------------------------------------

@@ -423,3 +423,51 @@ TEST(GDGridEdit, AValueTakenFromTheListIsAnEditOfTheCell)
     EXPECT_EQ(events.Take(), (Log{"EndCellEdit(2,2)", "EndRowEdit(2)", "RowChanged(2,3)", "CellChanged(2,2,2,3)"}));
     EXPECT_EQ(e.Text(2, 2), "large");
 }
+
+TEST(GDGridEdit, LeavingTheGridCommitsTheCellAndARefusalKeepsTheFocusThere)
+{
+    EditGrid e;
+    auto* other = new TEdit(e.f.form);
+    other->SetParent(e.f.form);
+    other->SetBounds(0, 300, 100, 20);
+    Integer exits = 0, enters = 0;
+    e.g->OnExit = [&](TObject*) { ++exits; };
+    e.g->OnEnter = [&](TObject*) { ++enters; };
+    e.g->SetCurrentDataRow(2);
+    EditEvents events(e.g, false);
+    plat::test::TypeText("7");
+    events.Take();
+
+    // The handler refuses: the focus stays in the grid, with the edit, and the grid
+    // neither left nor entered again.
+    events.cancel = {"EndCellEdit"};
+    other->SetFocus();
+    e.f.Painted();
+    EXPECT_EQ(events.Take(), (Log{"EndCellEdit(1,2)"}));
+    EXPECT_FALSE(other->Focused());
+    EXPECT_TRUE(e.g->IsCellEditingUnderWay());
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(enters, 0);
+
+    // A failing handler keeps the focus there too, and its failure is reported.
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject*, Exception* error) { reported.push_back(error->Message()); };
+    e.g->OnEndCellEdit = [](TObject*, Integer, Integer, bool&) { throw Exception("total out of range"); };
+    other->SetFocus();
+    e.f.Painted();
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, std::vector<std::string>{"total out of range"});
+    EXPECT_FALSE(other->Focused());
+    EXPECT_TRUE(e.g->IsCellEditingUnderWay());
+
+    // Accepted: the cell edit ends, the row edit stays open, and the grid is left.
+    EditEvents accepting(e.g, false);
+    other->SetFocus();
+    e.f.Painted();
+    EXPECT_EQ(accepting.Take(), (Log{"EndCellEdit(1,2)"}));
+    EXPECT_TRUE(other->Focused());
+    EXPECT_FALSE(e.g->IsCellEditingUnderWay());
+    EXPECT_TRUE(e.g->IsRowEditingUnderWay());
+    EXPECT_EQ(e.Text(1, 2), "7");
+    EXPECT_EQ(exits, 1);
+}
