@@ -278,6 +278,60 @@ TEST_F(DesignerWindowTools, AnInspectorEditIsOneUndoStepAndARenamedPageRenamesIt
     Close(w);
 }
 
+// The inspector is docked: a click on another object changes the selection without the
+// inspector losing its activation, and the value being typed goes to the object it was
+// typed for, never to the row of the object clicked.
+TEST_F(DesignerWindowTools, AValueBeingTypedGoesToItsObjectWhenAnotherIsClicked)
+{
+    auto* right = new TrptMemoView(report.FindObject("Page1Band"));
+    right->SetName("Right");
+    right->SetBounds(250, 110, 100, 20);
+    TrptDesignerForm* w = Open();
+    TrptObjectInspector* inspector = w->GetInspector();
+    ASSERT_NE(inspector->GetHostDockSite(), nullptr);
+    w->SetUserUnits(unPixels);
+    ClickMemo(w, "Left");
+    ClickInspectorRow(inspector, "Left");
+    TypeText("50");
+    ClickMemo(w, "Right");
+    ASSERT_EQ(Selected(w), std::vector<String>{"Right"});
+    EXPECT_EQ(Memo("Left")->GetLeft(), 50);
+    EXPECT_EQ(Memo("Right")->GetLeft(), 250);
+    EXPECT_EQ(inspector->Edit1->GetText(), "250");
+    EXPECT_FALSE(inspector->Edit1->GetModified());
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), 2);
+    EXPECT_TRUE(w->GetModified());
+
+    // A renamed object is renamed in the object list although no longer selected.
+    ClickInspectorRow(inspector, "Name");
+    TypeText("Wide");
+    ClickMemo(w, "Left");
+    ASSERT_EQ(Selected(w), std::vector<String>{"Left"});
+    EXPECT_EQ(report.FindObject("Wide"), right);
+    EXPECT_GE(inspector->ObjectsCB->GetItems()->IndexOf("Wide: TrptMemoView"), 0);
+    EXPECT_LT(inspector->ObjectsCB->GetItems()->IndexOf("Right: TrptMemoView"), 0);
+    EXPECT_EQ(inspector->ObjectsCB->GetText(), "Left: TrptMemoView");
+
+    // The press that starts a drag writes the value first: the drag moves on from it.
+    ClickInspectorRow(inspector, "Left");
+    TypeText("60");
+    const TPoint from = w->GetWorkspace()->ClientToScreen({100, Integer(Memo("Left")->GetAbsTop()) + 5});
+    DragMouse(from, {from.X + 40, from.Y});
+    Advance(1000);
+    EXPECT_GT(Memo("Left")->GetLeft(), 90);
+
+    // A text typed for an object deleted meanwhile is dropped.
+    const Extended rightTop = right->GetTop();
+    ClickInspectorRow(inspector, "Top");
+    TypeText("70");
+    w->GetActions()->Find("DeleteCmd")->Execute();
+    RunUntilIdle();
+    EXPECT_EQ(Memo("Left"), nullptr);
+    EXPECT_EQ(right->GetTop(), rightTop);
+    AnswerNextDialog(mrNo);
+    Close(w);
+}
+
 TEST_F(DesignerWindowTools, EditExpressionGivesWhatTheExpressionEditorComposes)
 {
     TrptDesignerForm* w = Open();

@@ -282,6 +282,30 @@ TEST_F(Inspector, ATextIsWrittenWhenTheWindowLosesTheFocusUnlessLocked)
     EXPECT_EQ(modified, 1);
 }
 
+// The designer changes its selection list and inspects it again: a text typed for the
+// objects before is written to them, not to the objects selected now, unless the
+// inspector is locked (the designer resetting its selection).
+TEST_F(Inspector, ATextTypedGoesToItsObjectsWhenTheSelectionChanges)
+{
+    Select({memo1});
+    ClickRow("Left");
+    TypeText("44");
+    Select({memo2});
+    EXPECT_EQ(memo1->GetLeft(), 44);
+    EXPECT_EQ(memo2->GetLeft(), 30);
+    EXPECT_EQ(inspector->Edit1->GetText(), "30");
+    EXPECT_EQ(modified, 1);
+
+    ClickRow("Left");
+    TypeText("77");
+    inspector->Lock();
+    Select({memo1});
+    inspector->Unlock();
+    EXPECT_EQ(memo1->GetLeft(), 44);
+    EXPECT_EQ(memo2->GetLeft(), 30);
+    EXPECT_EQ(modified, 1);
+}
+
 TEST_F(Inspector, TheLastPropertyIsSelectedAgain)
 {
     Select({memo1});

@@ -145,6 +145,7 @@ TrptObjectInspector::TrptObjectInspector(TComponent* AOwner)
     Edit1->OnKeyDown = TKeyEvent(this, &TrptObjectInspector::Edit1KeyDown);
     Edit1->OnMouseDown = TMouseEvent(this, &TrptObjectInspector::Edit1MouseDown);
     Edit1->OnDblClick = TNotifyEvent(this, &TrptObjectInspector::Edit1DblClick);
+    Edit1->OnExit = TNotifyEvent(this, &TrptObjectInspector::Edit1Exit);
 
     auto buttonPanel = [this](bool Ellipsis, TSpeedButton*& Button) {
         auto* panel = new TPanel(this);
@@ -223,6 +224,14 @@ void TrptObjectInspector::Notification(TComponent* AComponent, TOperation Operat
         popupForm_ = nullptr;
         popupList_ = nullptr;
     }
+    if (Operation == opRemove) {
+        auto gone = std::find(inspected_.begin(), inspected_.end(), AComponent);
+        if (gone != inspected_.end()) {
+            // A text typed for an object deleted meanwhile has nowhere to go.
+            inspected_.erase(gone);
+            inspectedGone_ = true;
+        }
+    }
 }
 
 TListBox* TrptObjectInspector::GetPopupList() const
@@ -234,10 +243,23 @@ TListBox* TrptObjectInspector::GetPopupList() const
 
 void TrptObjectInspector::Inspect(TList* Objects)
 {
-    // The rows of the objects inspected so far go: a text typed for them is dropped.
+    // The rows of the objects inspected so far go. A text typed for them and not yet
+    // entered is written to them first: the list is the designer's selection, already
+    // changed when a click on another object gets here, while the rows' editors still
+    // hold the objects the text was typed for. A docked inspector gets no deactivation
+    // to write it when the click stays in the designer window.
+    CommitEdit();
     Edit1->SetModified(false);
     HideHint();
+    for (TComponent* component : inspected_) component->RemoveFreeNotification(this);
+    inspected_.clear();
+    inspectedGone_ = false;
     rows_.Inspect(Objects);
+    for (Integer i = 0; Objects && i < Objects->Count(); ++i)
+        if (auto* component = dynamic_cast<TComponent*>(static_cast<TObject*>(Objects->Get(i)))) {
+            component->FreeNotification(this);
+            inspected_.push_back(component);
+        }
     {
         updatingCombo_ = true;
         struct Done {
@@ -521,18 +543,21 @@ void TrptObjectInspector::DrawRow(TCanvas* Canvas, Integer Row)
 
 void TrptObjectInspector::AfterModify()
 {
-    TList* objects = rows_.GetObjects();
-    if (objects && objects->Count() == 1) {
-        auto* object = static_cast<TObject*>(objects->Get(0));
-        if (dynamic_cast<TComponent*>(object)) {
-            // Name may have changed.
-            updatingCombo_ = true;
-            TStrings* items = ObjectsCB->GetItems();
-            const Integer index = items->IndexOfObject(object);
-            if (index >= 0) items->Delete(index);
+    // The name of the object written to may have changed. It is the one of the rows,
+    // which a new selection may have left already: then its entry, if the list has one,
+    // is renamed without being chosen.
+    if (inspected_.size() == 1) {
+        TObject* object = inspected_.front();
+        const bool shown = rows_.GetObjects() && rows_.GetObjects()->Count() == 1 && rows_.GetObjects()->Get(0) == object;
+        updatingCombo_ = true;
+        TStrings* items = ObjectsCB->GetItems();
+        const Integer index = items->IndexOfObject(object);
+        if (index >= 0) items->Delete(index);
+        if (shown)
             SelectInCombo(object);
-            updatingCombo_ = false;
-        }
+        else if (index >= 0)
+            items->AddObject(ObjectText(object), object);
+        updatingCombo_ = false;
     }
     if (OnModify) OnModify(this);
 }
@@ -553,7 +578,7 @@ void TrptObjectInspector::CommitText(Integer Row, const String& Text)
 void TrptObjectInspector::CommitEdit()
 {
     const Integer row = rows_.GetItemIndex();
-    if (row < 0 || !Edit1->GetModified()) return;
+    if (locked_ || inspectedGone_ || row < 0 || !Edit1->GetModified()) return;
     Edit1->SetModified(false);
     CommitText(row, Edit1->GetText());
 }
@@ -732,6 +757,14 @@ void TrptObjectInspector::Edit1MouseDown(TObject*, TMouseButton, TShiftState, In
 {
     // The second press of a double-click begun on the row's value.
     if (GetTickCount() - lastRowClickTick_ < GetDoubleClickTime()) RunDialog();
+}
+
+// The focus leaving the text, for a click on the page or another control of the
+// designer window, writes what was typed before that click acts (a docked inspector is
+// not deactivated by it).
+void TrptObjectInspector::Edit1Exit(TObject*)
+{
+    if (!GetComponentState().Contains(csDestroying)) CommitEdit();
 }
 
 void TrptObjectInspector::Edit1DblClick(TObject*)

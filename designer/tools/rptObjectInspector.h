@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 
 #include <memory>
+#include <vector>
 
 class TBitmap;
 class TComboBox;
@@ -123,6 +124,7 @@ private:
     void Edit1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void Edit1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void Edit1DblClick(TObject* Sender);
+    void Edit1Exit(TObject* Sender);
     void PBMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PBMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
     void PBMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -150,4 +152,8 @@ private:
     Cardinal lastRowClickTick_ = 0;
     TrptPopupForm* popupForm_ = nullptr;
     TListBox* popupList_ = nullptr;
+    // The components whose rows are shown, watched for their deletion; set when one of
+    // them went while shown.
+    std::vector<TComponent*> inspected_;
+    bool inspectedGone_ = false;
 };
