@@ -98,6 +98,8 @@ TEST_F(DesignerKeys, ClipboardKeysOnAPageButNotInTheInspectorsEditBox)
             PressKeys(keys);
             EXPECT_TRUE(MemoThere());
             EXPECT_FALSE(window->GetCommands()->PasteEnabled());
+            // The box would write what the cut left of the value when it loses the focus.
+            if (inspector) PressKeys("Esc");
         }
     }
     // On the surface: Ctrl+Insert copies, Shift+Delete cuts, Ctrl+Z brings it back.
