@@ -59,7 +59,9 @@ void TrptObjectCollection::RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap,
     if (ObjectClass) {
         RegisterClass(ObjectClass);
         if (PageKinds == 0) {
-            if (ObjectClass->InheritsFrom(TrptDataSet::StaticClass()))
+            // A database is a dialog component too, but it belongs with the datasets.
+            if (ObjectClass->InheritsFrom(TrptDataSet::StaticClass()) ||
+                ObjectClass->InheritsFrom(TrptCustomDatabase::StaticClass()))
                 PageKinds = rptDataPageKind;
             else if (ObjectClass->InheritsFrom(TrptDialogComponent::StaticClass()) ||
                      ObjectClass->InheritsFrom(TrptDialogControl::StaticClass()))

@@ -72,9 +72,9 @@ public:
     TrptObjectItem* GetItem(Integer Index) const;
     // Appends an entry unless one with the same class and flags exists (variants of one
     // class differ by their flags). A class is also registered by name so report files
-    // can create it; automatic page kinds (0) become the data page for datasets, the
-    // dialog page for dialog components and controls and the report page for everything
-    // else. A given bitmap is made dormant.
+    // can create it; automatic page kinds (0) become the data page for datasets and
+    // databases, the dialog page for other dialog components and controls and the report
+    // page for everything else. A given bitmap is made dormant.
     void RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap, const String& HintKey,
                           const String& Category, Word Flags, Integer ImageIndex, Byte PageKinds);
     // A button for the class: no hint key, flags 0, no image index, automatic page kinds.

@@ -96,6 +96,7 @@ TEST(ReportRegistries, AutomaticPageKindsFollowTheClass)
     } cases[] = {
         {TrptTestView::StaticClass(), rptReportPageKind},
         {TrptUserDataSet::StaticClass(), rptDataPageKind},
+        {TrptCustomDatabase::StaticClass(), rptDataPageKind},
         {TrptDialogComponent::StaticClass(), rptDialogPageKind},
         {TrptTestButtonControl::StaticClass(), rptDialogPageKind},
     };
