@@ -133,6 +133,7 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& Bands)
             LineNumber = data->RowNo;
             LineThroughNumber = data->RowThroughNo;
             ShowBand(data);
+            NotifyObjects(data);
             ++data->RowNo;
             ++data->RowThroughNo;
             RunVerticalBands(data->DependentBands);

@@ -341,15 +341,6 @@ TEST_F(DataBands, AGroupChangeOnADatasetThatCannotStepBackIsReported)
 
 } // namespace
 
-// Objects a host puts on the engine's notify list hear of every record a data band
-// outputs, with the band; empty entries are passed over.
-class TrptListeningView : public TrptMemoView {
-public:
-    using TrptMemoView::TrptMemoView;
-    void OnNotify(TrptComponent* Sender) override { heard += Sender->GetName() + ";"; }
-    String heard;
-};
-
 TEST_F(DataBands, ObjectsOnTheNotifyListHearOfEachRecord)
 {
     Table("Items", {"Name"}, {{"a"}, {"b"}, {"c"}});

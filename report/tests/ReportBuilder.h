@@ -20,6 +20,14 @@
 class TrptEngine;
 class TrptPreviewPages;
 
+// An object that notes each band the engine's notify list tells it of ("Band;").
+class TrptListeningView : public TrptMemoView {
+public:
+    using TrptMemoView::TrptMemoView;
+    void OnNotify(TrptComponent* Sender) override { heard += Sender->GetName() + ";"; }
+    String heard;
+};
+
 class ReportBuilder : public testing::Test {
 protected:
     // A page of 100 by 100 mm without margins (377.95 report units high); errors are

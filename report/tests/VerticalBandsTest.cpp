@@ -3,6 +3,7 @@
 // a row wider than the page goes on at the same height on the next page.
 #include "ReportBuilder.h"
 #include "platform/core/Strings.h"
+#include "report/rptEngine.h"
 #include "report/rptPages.h"
 
 #include <string>
@@ -282,3 +283,17 @@ TEST_F(VerticalBands, GrownCellsMakeTheRowTaller)
 }
 
 } // namespace
+
+TEST_F(VerticalBands, ObjectsOnTheNotifyListHearOfEachColumnRecord)
+{
+    CrossTable({{"a"}, {"b"}}, 50);
+    TrptListeningView listener(nullptr);
+    report.OnBeforePrint = [&](TrptReportComponent*) {
+        TList* list = Engine()->GetNotifyList();
+        if (list->IndexOf(&listener) < 0)
+            list->Add(&listener);
+    };
+    Prepare();
+    // Each row outputs its column records, then is told of itself.
+    EXPECT_EQ(listener.heard, "Column;Column;Row;Column;Column;Row;");
+}
