@@ -112,13 +112,32 @@ TrptGuideAligner::TShownLine TrptGuideAligner::ShownLine(const TrptGuideItem* Li
     return {ClientPoint(Line->X1, Line->Y1, Scale), ClientPoint(Line->X2, Line->Y2, Scale)};
 }
 
+size_t TrptVirtualGuides::THash::operator()(const TLine& Line) const
+{
+    size_t h = 0;
+    for (Extended v : {Line.X1, Line.Y1, Line.X2, Line.Y2})
+        h = h * 1000003 ^ std::hash<Extended>()(v);
+    return h;
+}
+
 void TrptVirtualGuides::Add(Extended X1, Extended Y1, Extended X2, Extended Y2)
 {
+    if (!lines_.insert({X1, Y1, X2, Y2}).second)
+        return;
     auto* item = static_cast<TrptGuideItem*>(TCollection::Add());
     item->X1 = X1;
     item->Y1 = Y1;
     item->X2 = X2;
     item->Y2 = Y2;
+}
+
+void TrptVirtualGuides::Notify(TCollectionItem* Item, TCollectionNotification Action)
+{
+    if (Action == cnExtracting) {
+        const auto* line = static_cast<const TrptGuideItem*>(Item);
+        lines_.erase({line->X1, line->Y1, line->X2, line->Y2});
+    }
+    TCollection::Notify(Item, Action);
 }
 
 TrptGuideAligner::TrptGuideAligner(TrptDesignSurface* Surface)

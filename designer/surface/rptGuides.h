@@ -8,6 +8,7 @@
 #include "platform/rtti/Collection.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCanvas;
@@ -30,8 +31,23 @@ class TrptVirtualGuides : public TCollection {
     TALO_CLASS(TrptVirtualGuides, TCollection)
 public:
     TrptVirtualGuides() : TCollection(TrptGuideItem::StaticClass()) {}
+    // Adds the line unless the same line is listed already: objects stacked on one
+    // another line up along the same line once for each of them, and it is drawn once.
     void Add(Extended X1, Extended Y1, Extended X2, Extended Y2);
     TrptGuideItem* GetItems(Integer Index) const { return static_cast<TrptGuideItem*>(GetItem(Index)); }
+
+protected:
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+    struct TLine {
+        Extended X1, Y1, X2, Y2;
+        bool operator==(const TLine&) const = default;
+    };
+    struct THash {
+        size_t operator()(const TLine& Line) const;
+    };
+    std::unordered_set<TLine, THash> lines_;
 };
 
 // The guide work of one surface: snapping the delta of each drag step and collecting the

@@ -88,6 +88,52 @@ TEST_F(Guides, AnEdgeMeetingAnotherObjectsEdgeShowsALine)
     EXPECT_EQ(other->GetLeft(), 300);
 }
 
+TEST_F(Guides, StackedObjectsShowEachLineOnce)
+{
+    page->GetHGuides()->Clear();
+    page->GetVGuides()->Clear();
+    // Four objects stacked where the moving edge meets their right edge, and a second
+    // selected object stacked on the moving one: each meets the same edges.
+    for (const char* name : {"F1", "F2", "F3", "F4"})
+        Memo(band, name, 300, 50, 100, 20);
+    auto* twin = Memo(band, "Twin", 100, 100, 100, 20);
+    ShowPage();
+    Select({memo, twin});
+    MoveTo(150, 110);
+    Press(150, 110);
+    MoveTo(450, 110);
+    // The stack's right edge, and the twin's top and bottom where it is now (one point
+    // each), every one listed once in the order first found.
+    const std::vector<TrptFloatRect> expected = {MakeFloatRect(400, 50, 400, 100), MakeFloatRect(100, 100, 100, 100),
+                                                 MakeFloatRect(100, 120, 100, 120)};
+    const std::vector<TrptFloatRect> lines = Lines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(lines[i].Left == expected[i].Left && lines[i].Top == expected[i].Top &&
+                    lines[i].Right == expected[i].Right && lines[i].Bottom == expected[i].Bottom)
+            << i;
+
+    // Drawn once each, the same lines as the scene shows them.
+    RecordingCanvas canvas;
+    surface.Paint(&canvas.Canvas);
+    std::vector<String> guides;
+    for (const String& line : canvas.Lines())
+        if (line.find("#00CCFF") != String::npos)
+            guides.push_back(line);
+    const std::vector<String> drawn = {"400,50-400,100 solid #00CCFF", "100,100-100,100 solid #00CCFF",
+                                       "100,120-100,120 solid #00CCFF"};
+    EXPECT_EQ(guides, drawn);
+
+    // Once drawn the lines are gone: a later step meeting the stack lists its edge again.
+    MoveTo(452, 110);
+    MoveTo(450, 110);
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Lines()[0].Left, 400);
+    EXPECT_EQ(Lines()[0].Top, 50);
+    Release(450, 110);
+    EXPECT_EQ(memo->GetLeft(), 400);
+}
+
 TEST_F(Guides, AMoveLinesUpWithTheObjectsThatMoveAlongWhereTheyAreNow)
 {
     page->GetHGuides()->Clear();
