@@ -140,7 +140,8 @@ namespace {
 // on a form (the designer window's lists kept here).
 class SurfacePage {
 public:
-    SurfacePage(Integer Bands, Integer PerBand, Extended Scale)
+    // Stacked: every text object of a band at the same place, one on another.
+    SurfacePage(Integer Bands, Integer PerBand, Extended Scale, bool Stacked = false)
     {
         page_ = new TrptReportPage(&report_);
         page_->SetName("Page1");
@@ -152,7 +153,10 @@ public:
             for (Integer i = 0; i < PerBand; ++i) {
                 auto* memo = new TrptMemoView(band);
                 memo->SetName("Memo" + std::to_string(b * PerBand + i + 1));
-                memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+                if (Stacked)
+                    memo->SetBounds(10, 5, 65, 18);
+                else
+                    memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
                 memo->SetText(u"[Items.\"Field\"]");
             }
         }
@@ -185,13 +189,15 @@ public:
     }
     ~SurfacePage() { delete form_; }
 
-    // The first Count text objects, spread over the bands.
-    void Select(Integer Count)
+    // Count text objects, every fifth one, spread over the bands; FromTop: counted from the
+    // last one, which lies on top of the others, so that a press on it keeps the selection.
+    void Select(Integer Count, bool FromTop = false)
     {
         selected_.Clear();
         Integer memos = 0;
         for (Integer i = 0; i < objects_.Count(); ++i) {
-            auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(objects_.Get(i)));
+            const Integer at = FromTop ? objects_.Count() - 1 - i : i;
+            auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(objects_.Get(at)));
             if (memo && memos++ % 5 == 0 && selected_.Count() < Count)
                 selected_.Add(memo);
         }
@@ -392,15 +398,17 @@ private:
 
 // One step of a drag as the user makes it: the pointer moved 8 pixels with the button held
 // (through the window's messages, page guides shown) until the window has painted, on a
-// page of 500 text objects with Count of them selected; beside it the floor.
-void DragStepRepaint(Integer Count)
+// page of 500 text objects with Count of them selected, or of Stacked text objects lying
+// one on another in one band (each selected one meets the edges of all the others);
+// beside it the floor.
+void DragStepRepaint(Integer Count, Integer Stacked = 0)
 {
-    SurfacePage page(10, 50, 1);
+    SurfacePage page(Stacked ? 1 : 10, Stacked ? Stacked : 50, 1, Stacked > 0);
     page.surface_->SetShowGuides(true);
     for (const char* g : {"100", "250", "400"})
         page.page_->GetHGuides()->Add(g);
     page.page_->GetVGuides()->Add("300");
-    page.Select(Count);
+    page.Select(Count, Stacked > 0);
     page.Paint();
     // The part of the surface the scroll box shows, in the surface's coordinates.
     TRect visible{0, 0, page.workspace_->GetWidth(), page.workspace_->GetHeight()};
@@ -430,7 +438,10 @@ void DragStepRepaint(Integer Count)
     }
     plat::InjectMouseButton(plat::MouseButton::Left, false, at);
     Application->ProcessMessages();
-    bench::Report("drag step (8 px) on the window, " + std::to_string(Count) + " of 500 selected",
+    if (page.selected_.Count() != Count)
+        std::fprintf(stderr, "designer bench: the drag did not keep the selection\n");
+    const std::string objects = Stacked ? std::to_string(Stacked) + " stacked" : "500";
+    bench::Report("drag step (8 px) on the window, " + std::to_string(Count) + " of " + objects + " selected",
                   bench::Summarise(samples), std::to_string(direct.Count()) + " visible objects drawn directly",
                   bench::Time(40, [&] { direct.Draw(); }));
 }
@@ -439,6 +450,7 @@ void DragStepBenchmarks()
 {
     DragStepRepaint(1);
     DragStepRepaint(100);
+    DragStepRepaint(100, 1000);
 }
 
 // ---- the floor of saving and of the history: an XML library ----------------------------
@@ -529,7 +541,10 @@ void FillReport(TrptReport& Report, Integer Pages, Integer Bands, Integer PerBan
             for (Integer i = 0; i < PerBand; ++i) {
                 auto* memo = new TrptMemoView(band);
                 memo->SetName("Memo" + std::to_string((p * Bands + b) * PerBand + i + 1));
-                memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+                if (Stacked)
+                    memo->SetBounds(10, 5, 65, 18);
+                else
+                    memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
                 memo->SetText(u"[Items.\"Field\"] 价格");
             }
         }
