@@ -201,6 +201,16 @@ TEST_F(WatchWindows, WatchesAreAddedEditedAndDeletedThroughTheEvaluateWindow)
     EXPECT_TRUE(MatchesReference(Snapshot(watch), std::string(TALO_TEST_DATA) + "/watch.png", CompareOptions{16, {}, 40}));
 }
 
+TEST_F(WatchWindows, WhateverTheDialogAcceptsIsWatchedEvenAnEmptyExpression)
+{
+    AnswerWith("");
+    Click(watch->AddB);
+    AnswerWith("  ");
+    Click(watch->AddB);
+    EXPECT_EQ(watch->GetWatches()->GetText(), "\r\n  \r\n");
+    EXPECT_EQ(Shown(), (std::vector<String>{": not accessible", "  : not accessible"}));
+}
+
 TEST_F(WatchWindows, TheWatchWindowCannotBeClosed)
 {
     watch->Close();

@@ -2,7 +2,6 @@
 
 #include "designer/tools/rptEvaluateForm.h"
 #include "platform/core/StringList.h"
-#include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesignerImages.h"
@@ -64,7 +63,7 @@ bool TrptWatchForm::AskExpression(String& Expression)
 void TrptWatchForm::AddClick(TObject*)
 {
     String expression;
-    if (!AskExpression(expression) || Trim(expression).empty()) return;
+    if (!AskExpression(expression)) return;
     GetWatches()->Add(expression);
     UpdateWatches();
 }
@@ -82,7 +81,7 @@ void TrptWatchForm::EditClick(TObject*)
     const Integer index = WatchLB->GetItemIndex();
     if (index < 0) return;
     String expression = GetWatches()->Get(index);
-    if (!AskExpression(expression) || Trim(expression).empty()) return;
+    if (!AskExpression(expression)) return;
     GetWatches()->Put(index, expression);
     UpdateWatches();
 }
