@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace plat::test;
 
@@ -399,6 +400,21 @@ TEST_F(DesignerWindowTools, TheStatusPanelShowsTheSelectionOrTheCaretAndTheRuler
     TypeText("x");
     EXPECT_EQ(w->GetPositionTexts().Position, "2; 2");
     AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, ANewUnitLaysTheBandsOutOnItsGrid)
+{
+    auto* below = new TrptMasterData(first);
+    below->SetName("Below");
+    below->SetBounds(0, 300, 400, 40);
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (Byte units : {unInches, unPixels, unCentimetres}) {
+        w->SetUserUnits(units);
+        const Extended steps = below->GetTop() / w->GetSurface()->GridY;
+        EXPECT_NEAR(steps, std::round(steps), 1e-6) << int(units) << " " << below->GetTop();
+    }
     Close(w);
 }
 

@@ -840,10 +840,11 @@ void TrptDesignerForm::SetUnits(Byte Value)
     for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetUnits(TrptRulerUnits(Value));
     TrptPageSurface* surface = GetSurface();
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
+        // The steps first: the grid type lays the bands out again on the grid.
         const TrptGridSetting grid = rptGridForUnits(Value, GridSizes);
-        surface->SetGridType(grid.GridType);
         surface->GridX = grid.X;
         surface->GridY = grid.Y;
+        surface->SetGridType(grid.GridType);
     }
     ShowUnits();
     // The position on the status bar and the inspector's lengths follow at once.
