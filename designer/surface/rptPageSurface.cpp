@@ -282,10 +282,13 @@ void TrptPageSurface::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
     default:
         break;
     }
-    if (insertState_ == isNone && fieldMemo_ && host_->GetDropFields() &&
-        InOwnBox(fieldMemo_, X / scale_, Y / scale_) &&
-        X / scale_ >= fieldMemo_->GetLeft() + fieldMemo_->GetWidth() - kFieldButton &&
-        Y / scale_ <= fieldMemo_->GetAbsTop() + kFieldButton) {
+    // The button's square, which on a text lower than the button reaches below it.
+    auto onFieldButton = [&] {
+        const Extended x = X / scale_, y = Y / scale_;
+        const Extended right = fieldMemo_->GetLeft() + fieldMemo_->GetWidth(), top = fieldMemo_->GetAbsTop();
+        return right - kFieldButton <= x && x <= right && top <= y && y <= top + kFieldButton;
+    };
+    if (insertState_ == isNone && fieldMemo_ && host_->GetDropFields() && onFieldButton()) {
         mouseMode_ = mmIdle;
         buttonDown_ = false;
         if (OnFieldListRequest)

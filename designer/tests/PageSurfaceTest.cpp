@@ -404,6 +404,16 @@ TEST_F(PageSurface, TheFieldButtonIsOfferedOnTextInBandsWithFieldsAndPicksAField
     MoveTo(50, 15);
     Press(110, 12);
     EXPECT_EQ(requests, 1);
+    Release(110, 12);
+
+    // On a text lower than the button, a press on the part of the button below the text
+    // opens the list too.
+    host.DropFields = true;
+    memo->SetBounds(20, 10, 100, 8);
+    MoveTo(50, 15);
+    ASSERT_EQ(ps().GetFieldMemo(), memo);
+    Press(110, 24);
+    EXPECT_EQ(requests, 2);
 }
 
 TEST_F(PageSurface, AMoveRepaintsTheFieldButtonWhereverItIsDrawn)
