@@ -129,14 +129,16 @@ void TrptVirtualGuides::Add(Extended X1, Extended Y1, Extended X2, Extended Y2)
     item->Y1 = Y1;
     item->X2 = X2;
     item->Y2 = Y2;
+    lineOf_[item] = {X1, Y1, X2, Y2};
 }
 
 void TrptVirtualGuides::Notify(TCollectionItem* Item, TCollectionNotification Action)
 {
-    if (Action == cnExtracting) {
-        const auto* line = static_cast<const TrptGuideItem*>(Item);
-        lines_.erase({line->X1, line->Y1, line->X2, line->Y2});
-    }
+    if (Action == cnExtracting)
+        if (auto it = lineOf_.find(Item); it != lineOf_.end()) {
+            lines_.erase(it->second);
+            lineOf_.erase(it);
+        }
     TCollection::Notify(Item, Action);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/rtti/Collection.h"
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,6 +49,9 @@ private:
         size_t operator()(const TLine& Line) const;
     };
     std::unordered_set<TLine, THash> lines_;
+    // Each listed line by its item, read when the item leaves (its own fields are gone by
+    // then: it leaves while it is destroyed).
+    std::unordered_map<const TCollectionItem*, TLine> lineOf_;
 };
 
 // The guide work of one surface: snapping the delta of each drag step and collecting the
