@@ -541,10 +541,7 @@ void FillReport(TrptReport& Report, Integer Pages, Integer Bands, Integer PerBan
             for (Integer i = 0; i < PerBand; ++i) {
                 auto* memo = new TrptMemoView(band);
                 memo->SetName("Memo" + std::to_string((p * Bands + b) * PerBand + i + 1));
-                if (Stacked)
-                    memo->SetBounds(10, 5, 65, 18);
-                else
-                    memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+                memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
                 memo->SetText(u"[Items.\"Field\"] 价格");
             }
         }
