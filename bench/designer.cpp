@@ -360,10 +360,11 @@ public:
                 // The corner marks.
                 cairo_set_source_rgb(cr_, 0, 0, 0);
                 const double l = i.l + 0.5, t = i.t + 0.5, r = i.l + i.w + 0.5, b = i.t + i.h + 0.5;
-                for (const double* m : {std::array<double, 6>{l, t + 3, l, t, l + 4, t}.data(),
-                                        std::array<double, 6>{r - 3, t, r, t, r, t + 4}.data(),
-                                        std::array<double, 6>{l, b - 3, l, b, l + 4, b}.data(),
-                                        std::array<double, 6>{r - 3, b, r, b, r, b - 4}.data()}) {
+                const std::array<std::array<double, 6>, 4> marks{{{l, t + 3, l, t, l + 4, t},
+                                                                   {r - 3, t, r, t, r, t + 4},
+                                                                   {l, b - 3, l, b, l + 4, b},
+                                                                   {r - 3, b, r, b, r, b - 4}}};
+                for (const auto& m : marks) {
                     cairo_move_to(cr_, m[0], m[1]);
                     cairo_line_to(cr_, m[2], m[3]);
                     cairo_line_to(cr_, m[4], m[5]);
