@@ -13,69 +13,6 @@ namespace {
 
 void FileOpen(Variant& v, TPasInterpreterArgs& a) { v = ::FileOpen(TextArg(a, 0), Cardinal(IntArg(a, 1))); }
 
-// The raw data of a scalar value, low byte first: the bytes FileRead fills and FileWrite
-// writes. Size 0 for a value that has none (texts, Empty, Null, the interpreter's kinds).
-struct RawScalar {
-    Byte bytes[8]{};
-    Integer size = 0;
-};
-
-template <class T>
-void Put(RawScalar& raw, T value)
-{
-    static_assert(sizeof(T) <= sizeof(raw.bytes));
-    std::memcpy(raw.bytes, &value, sizeof(T));
-    raw.size = Integer(sizeof(T));
-}
-
-template <class T>
-T Take(const RawScalar& raw)
-{
-    T value;
-    std::memcpy(&value, raw.bytes, sizeof(T));
-    return value;
-}
-
-RawScalar RawOf(const Variant& v)
-{
-    RawScalar raw;
-    switch (v.Type()) {
-    case varSmallint: Put(raw, SmallInt(v.AsInt64())); break;
-    case varInteger: Put(raw, Integer(v.AsInt64())); break;
-    case varSingle: Put(raw, Single(v.AsDouble())); break;
-    case varDouble:
-    case varDate: Put(raw, v.AsDouble()); break;
-    case varCurrency: Put(raw, v.AsCurrency().Scaled()); break;
-    case varBoolean: Put(raw, SmallInt(v.AsBoolean() ? -1 : 0)); break;
-    case varShortInt: Put(raw, ShortInt(v.AsInt64())); break;
-    case varByte: Put(raw, Byte(v.AsInt64())); break;
-    case varWord: Put(raw, Word(v.AsInt64())); break;
-    case varLongWord: Put(raw, Cardinal(v.AsInt64())); break;
-    case varInt64: Put(raw, v.AsInt64()); break;
-    default: break;
-    }
-    return raw;
-}
-
-// A value of kind `type` made of raw data.
-Variant FromRaw(TVarType type, const RawScalar& raw)
-{
-    switch (type) {
-    case varSmallint: return Variant(Take<SmallInt>(raw));
-    case varInteger: return Variant(Take<Integer>(raw));
-    case varSingle: return Variant(Take<Single>(raw));
-    case varDouble: return Variant(Take<Double>(raw));
-    case varDate: return VarFromDateTime(Take<Double>(raw));
-    case varCurrency: return Variant(Currency::FromScaled(Take<Int64>(raw)));
-    case varBoolean: return Variant(Take<SmallInt>(raw) != 0);
-    case varShortInt: return Variant(Take<ShortInt>(raw));
-    case varByte: return Variant(Take<Byte>(raw));
-    case varWord: return Variant(Take<Word>(raw));
-    case varLongWord: return Variant(Take<Cardinal>(raw));
-    default: return Variant(Take<Int64>(raw));
-    }
-}
-
 bool IsTextBuffer(const Variant& v)
 {
     const TVarType t = v.Type();

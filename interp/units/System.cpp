@@ -54,20 +54,6 @@ void RefCount(Variant& v, TPasInterpreterArgs& a) { v = Self<TInterfacedObject>(
 // such image (their records refer to memory they own), so Move refuses them.
 using ValueImage = std::array<Byte, 16>;
 
-template <class T>
-void Put(ValueImage& image, T value)
-{
-    std::memcpy(image.data() + 8, &value, sizeof value);
-}
-
-template <class T>
-T Take(const ValueImage& image)
-{
-    T value;
-    std::memcpy(&value, image.data() + 8, sizeof value);
-    return value;
-}
-
 [[noreturn]] void NotScalar(TVarType vt)
 {
     throw EVariantBadVarTypeError("Move copies numbers, Booleans, dates and empty values only, not " +
@@ -79,23 +65,12 @@ ValueImage ImageOf(const Variant& v)
     ValueImage image{};
     const TVarType vt = v.Type();
     std::memcpy(image.data(), &vt, sizeof vt);
-    switch (vt) {
-    case varEmpty:
-    case varNull: break;
-    case varSmallint: Put(image, SmallInt(v.RawInt64())); break;
-    case varInteger: Put(image, Integer(v.RawInt64())); break;
-    case varSingle: Put(image, Single(v.AsDouble())); break;
-    case varDouble:
-    case varDate: Put(image, v.RawDouble()); break;
-    case varCurrency: Put(image, v.AsCurrency().Scaled()); break;
-    case varBoolean: Put(image, SmallInt(v.AsBoolean() ? -1 : 0)); break;
-    case varShortInt: Put(image, ShortInt(v.RawInt64())); break;
-    case varByte: Put(image, Byte(v.RawInt64())); break;
-    case varWord: Put(image, Word(v.RawInt64())); break;
-    case varLongWord: Put(image, Cardinal(v.RawInt64())); break;
-    case varInt64: Put(image, v.RawInt64()); break;
-    default: NotScalar(vt);
-    }
+    if (vt == varEmpty || vt == varNull)
+        return image;
+    const RawScalar raw = RawOf(v);
+    if (raw.size == 0)
+        NotScalar(vt);
+    std::memcpy(image.data() + 8, raw.bytes, size_t(raw.size));
     return image;
 }
 
@@ -103,23 +78,15 @@ Variant ValueOf(const ValueImage& image)
 {
     TVarType vt;
     std::memcpy(&vt, image.data(), sizeof vt);
-    switch (vt) {
-    case varEmpty: return Unassigned();
-    case varNull: return Null();
-    case varSmallint: return Take<SmallInt>(image);
-    case varInteger: return Take<Integer>(image);
-    case varSingle: return Take<Single>(image);
-    case varDouble: return Take<Double>(image);
-    case varDate: return VarFromDateTime(Take<Double>(image));
-    case varCurrency: return Currency::FromScaled(Take<Int64>(image));
-    case varBoolean: return Take<SmallInt>(image) != 0;
-    case varShortInt: return Take<ShortInt>(image);
-    case varByte: return Take<Byte>(image);
-    case varWord: return Take<Word>(image);
-    case varLongWord: return Take<Cardinal>(image);
-    case varInt64: return Take<Int64>(image);
-    default: NotScalar(vt);
-    }
+    if (vt == varEmpty)
+        return Unassigned();
+    if (vt == varNull)
+        return Null();
+    if (!HasRawData(vt))
+        NotScalar(vt);
+    RawScalar raw;
+    std::memcpy(raw.bytes, image.data() + 8, sizeof raw.bytes);
+    return FromRaw(vt, raw);
 }
 
 // Copies the first Count bytes of Source's value record over Dest's.

@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/rtti/Component.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace pasunit {
@@ -166,6 +167,76 @@ void TUnitRegistrar::Indexed(TClass Cls, const String& Name, TPasInterpreterGett
     a_.AddDefaultGet(Cls, Get, 1, Params(1), 0);
     if (Set)
         a_.AddDefaultSet(Cls, Set, 1, {1});
+}
+
+namespace {
+
+template <class T>
+void Put(RawScalar& raw, T value)
+{
+    static_assert(sizeof(T) <= sizeof(raw.bytes));
+    std::memcpy(raw.bytes, &value, sizeof(T));
+    raw.size = Integer(sizeof(T));
+}
+
+template <class T>
+T Take(const RawScalar& raw)
+{
+    T value;
+    std::memcpy(&value, raw.bytes, sizeof(T));
+    return value;
+}
+
+} // namespace
+
+RawScalar RawOf(const Variant& v)
+{
+    RawScalar raw;
+    switch (v.Type()) {
+    case varSmallint: Put(raw, SmallInt(v.AsInt64())); break;
+    case varInteger: Put(raw, Integer(v.AsInt64())); break;
+    case varSingle: Put(raw, Single(v.AsDouble())); break;
+    case varDouble:
+    case varDate: Put(raw, v.AsDouble()); break;
+    case varCurrency: Put(raw, v.AsCurrency().Scaled()); break;
+    case varBoolean: Put(raw, SmallInt(v.AsBoolean() ? -1 : 0)); break;
+    case varShortInt: Put(raw, ShortInt(v.AsInt64())); break;
+    case varByte: Put(raw, Byte(v.AsInt64())); break;
+    case varWord: Put(raw, Word(v.AsInt64())); break;
+    case varLongWord: Put(raw, Cardinal(v.AsInt64())); break;
+    case varInt64: Put(raw, v.AsInt64()); break;
+    default: break;
+    }
+    return raw;
+}
+
+bool HasRawData(TVarType Type)
+{
+    switch (Type) {
+    case varSmallint: case varInteger: case varSingle: case varDouble: case varDate: case varCurrency:
+    case varBoolean: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Variant FromRaw(TVarType Type, const RawScalar& Raw)
+{
+    switch (Type) {
+    case varSmallint: return Variant(Take<SmallInt>(Raw));
+    case varInteger: return Variant(Take<Integer>(Raw));
+    case varSingle: return Variant(Take<Single>(Raw));
+    case varDouble: return Variant(Take<Double>(Raw));
+    case varDate: return VarFromDateTime(Take<Double>(Raw));
+    case varCurrency: return Variant(Currency::FromScaled(Take<Int64>(Raw)));
+    case varBoolean: return Variant(Take<SmallInt>(Raw) != 0);
+    case varShortInt: return Variant(Take<ShortInt>(Raw));
+    case varByte: return Variant(Take<Byte>(Raw));
+    case varWord: return Variant(Take<Word>(Raw));
+    case varLongWord: return Variant(Take<Cardinal>(Raw));
+    default: return Variant(Take<Int64>(Raw));
+    }
 }
 
 } // namespace pasunit

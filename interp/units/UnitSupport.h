@@ -247,4 +247,17 @@ private:
     String unit_;
 };
 
+// The raw data of a scalar value (a number, a Boolean, a date), low byte first, as the
+// framework keeps it in memory: what Move copies and FileRead and FileWrite transfer.
+// Size 0 for a value that has none (Empty, Null, texts, arrays, the interpreter's kinds).
+struct RawScalar {
+    Byte bytes[8]{};
+    Integer size = 0;
+};
+RawScalar RawOf(const Variant& v);
+// True for the kinds of value that have raw data.
+bool HasRawData(TVarType Type);
+// A value of kind Type (one that has raw data) made of Raw.
+Variant FromRaw(TVarType Type, const RawScalar& Raw);
+
 } // namespace pasunit
