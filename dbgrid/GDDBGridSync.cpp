@@ -663,6 +663,10 @@ void TgdCustomDBGrid::Dispatch(TMessage& Message)
             FireFieldLayoutChange();
         }
         return;
+    case WM_SETCURSOR:
+        // A record scan may take long: the pointer keeps the base grid's cursor meanwhile.
+        SetCellCursors(!scanning_);
+        break;
     default:
         break;
     }

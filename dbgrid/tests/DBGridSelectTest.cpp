@@ -340,3 +340,33 @@ TEST(DBGridSelect, AClickNamesTheRecordsPressedAndReleased)
     EXPECT_EQ(down, f.BookmarkOf(3));
     EXPECT_EQ(up, shownNow);
 }
+
+// While select-all scans the records the pointer over the row bar shows the control's
+// Cursor, as the base grid does; once the scan has ended the row bar's own cursor is back.
+TEST(DBGridSelect, TheRowBarCursorIsNotSetWhileRecordsAreScanned)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->SetRecordSelection(rseBookmarkSet);
+    f.grid->SetCursor(crHandPoint);
+    f.Bind();
+    HCURSOR rowBar = Screen->GetCursors(crGdHorArrowRight), hand = Screen->GetCursors(crHandPoint);
+    ASSERT_NE(rowBar, hand);
+    auto cursorOverRowBar = [&]() {
+        plat::test::MoveMouse(f.grid->ClientToScreen(CentreOf(f.grid, 0, 2)));
+        SendMessage(f.grid->GetHandle(), WM_SETCURSOR, WPARAM(f.grid->GetHandle()),
+                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    ASSERT_EQ(cursorOverRowBar(), rowBar);
+    std::vector<HCURSOR> shown;
+    f.grid->OnScanRecords = [&](TObject*, bool, Integer state, Integer, bool&) {
+        if (state == scanBegin || state == scanFill)
+            shown.push_back(cursorOverRowBar());
+    };
+    f.grid->SelectAllRowsByMouse(true);
+    f.grid->OnScanRecords = nullptr;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, std::vector<HCURSOR>(shown.size(), hand));
+    EXPECT_EQ(cursorOverRowBar(), rowBar);
+}

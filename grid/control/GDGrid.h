@@ -815,6 +815,10 @@ public:
     virtual bool GetCursorAt(Integer x, Integer y, Integer displayRow, Integer displayCol, TCursor& cursor);
     // Sets the cursor for the pointer's position; false when the grid leaves it.
     bool SetCursorFromPosition();
+    // Whether the grid sets its own cursor per cell (row bar, heading, cell areas) when the
+    // window asks for one; on from creation. Off, the base grid's cursors are shown.
+    bool GetCellCursors() const { return cellCursors_; }
+    void SetCellCursors(bool value) { cellCursors_ = value; }
     // At design time: the split cursor over a sizing border, else the arrow; the border's
     // sizing kind becomes the mouse status.
     void SetDesignCursor();
@@ -1905,6 +1909,7 @@ private:
     Integer propStreamingLock_ = 0;
     Integer modifyCheckLock_ = 0;
     Integer dropDownRowHeight_ = 14;
+    bool cellCursors_ = true;
     bool rangeErrors_ = true, loadMode_ = true;
     TgdPropIdSet loadPropIds_;
     bool timers_[3] = {false, false, false};

@@ -445,8 +445,8 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
             Message.Result = 1;
             return;
         }
-        if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == GetHandle() &&
-            SetCursorFromPosition()) {
+        if (cellCursors_ && LOWORD(Message.LParam) == HTCLIENT &&
+            reinterpret_cast<HWND>(Message.WParam) == GetHandle() && SetCursorFromPosition()) {
             Message.Result = 1;
             return;
         }

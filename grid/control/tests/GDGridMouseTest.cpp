@@ -375,6 +375,16 @@ TEST(GDGridMouse, ThePointerTakesTheCursorOfItsPlaceUnlessTheApplicationSetsOne)
     Screen->SetCursor(crHourGlass);
     EXPECT_EQ(cursorOver(CellPoint(g, 0, 3)), Screen->GetCursors(crHourGlass));
     Screen->SetCursor(crDefault);
+    // With the grid's own cursors switched off the row bar and the heading show the
+    // control's Cursor, as the base grid does; switched on again, their own come back.
+    EXPECT_TRUE(g->GetCellCursors());
+    g->SetCursor(crHandPoint);
+    g->SetCellCursors(false);
+    EXPECT_EQ(cursorOver(CellPoint(g, 0, 3)), Screen->GetCursors(crHandPoint));
+    EXPECT_EQ(cursorOver(CellPoint(g, 2, 0)), Screen->GetCursors(crHandPoint));
+    g->SetCellCursors(true);
+    EXPECT_EQ(cursorOver(CellPoint(g, 0, 3)), Screen->GetCursors(crGdHorArrowRight));
+    EXPECT_NE(Screen->GetCursors(crGdHorArrowRight), Screen->GetCursors(crHandPoint));
 }
 
 // A column or row cut by the edge of the client area has its border out of sight: the
