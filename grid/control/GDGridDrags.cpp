@@ -626,26 +626,59 @@ void TgdBaseGrid::ExtendDragTo(bool rows, Integer line)
 void TgdBaseGrid::AutoScrollStep(bool rows, bool forward)
 {
     // The selection (or the drop mark) first reaches the edge of the view.
-    auto edge = [&] {
-        if (rows)
-            return forward ? IntMin(GetTopRow() + FullVisibleRowCount() - 1, GetRowCount() - 1) : GetTopRow();
-        return forward ? IntMin(GetLeftCol() + FullVisibleColCount() - 1, GetColCount() - 1) : GetLeftCol();
+    auto edgeOf = [&](bool alongRows, bool ahead) {
+        if (alongRows)
+            return ahead ? IntMin(GetTopRow() + FullVisibleRowCount() - 1, GetRowCount() - 1) : GetTopRow();
+        return ahead ? IntMin(GetLeftCol() + FullVisibleColCount() - 1, GetColCount() - 1) : GetLeftCol();
     };
-    ExtendDragTo(rows, edge());
-    Update();
     TPoint start;
     GetCursorPos(&start);
+    // A cell range dragged past a corner of the data area scrolls both ways at once: the
+    // other axis moves when the pointer is also beyond the data area along it.
+    Integer other = 0;
+    if (mouseStatus_ == msRangeSelect) {
+        TPoint at = ScreenToClient(start);
+        if (rows) {
+            if (at.X >= GetClientWidth())
+                other = 1;
+            else if (at.X < (forward ? GetColWidths(0) : GetFixedWidth()))
+                other = -1;
+        } else {
+            if (at.Y < (forward ? GetRowHeights(0) : GetFixedHeight()))
+                other = -1;
+            else if (at.Y >= GetClientHeight())
+                other = 1;
+        }
+    }
+    auto extend = [&] {
+        if (other == 0) {
+            ExtendDragTo(rows, edgeOf(rows, forward));
+            return;
+        }
+        Integer line = edgeOf(rows, forward), across = edgeOf(!rows, other > 0);
+        rows ? ExtendRangeTo(across, line) : ExtendRangeTo(line, across);
+    };
+    extend();
+    Update();
     for (;;) {
         TPoint p;
         GetCursorPos(&p);
-        if ((rows ? p.Y != start.Y : p.X != start.X) || EscapeKeyPending())
+        bool moved = rows ? p.Y != start.Y : p.X != start.X;
+        if (other != 0)
+            moved = moved || (rows ? p.X != start.X : p.Y != start.Y);
+        if (moved || EscapeKeyPending())
             break;
         MSG msg;
         if (PeekMessage(&msg, GetHandle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
             break;
-        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0) || !ScrollDragLine(rows, forward))
+        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0))
             break;
-        ExtendDragTo(rows, edge());
+        bool scrolled = ScrollDragLine(rows, forward);
+        if (other != 0)
+            scrolled = ScrollDragLine(!rows, other > 0) || scrolled;
+        if (!scrolled)
+            break;
+        extend();
         Update();
     }
 }

@@ -448,6 +448,29 @@ TEST(GDGridDrags, AutoScrollCarriesColumnAndRangeSelections)
     EXPECT_EQ(range.Bottom, 30);
     plat::test::MouseUp(OnScreen(g, {cell.Left + 10, g->GetClientHeight() + 10}));
     EXPECT_EQ(g->GetMouseStatus(), msNone);
+
+    // A range dragged past the bottom-right corner scrolls down and right together, up to
+    // the last row and column; past the top-left corner it comes back both ways.
+    g->SetLeftCol(1);
+    g->SetTopRow(1);
+    f.Painted();
+    plat::test::Advance(1000);
+    cell = g->CellRect(3, 3);
+    plat::test::MouseDown(OnScreen(g, {cell.Left + 1, cell.Top + 3}));
+    TPoint beyond{g->GetClientWidth() + 10, g->GetClientHeight() + 10};
+    plat::test::MoveMouse(OnScreen(g, beyond));
+    EXPECT_EQ(g->GetTopRow(), g->GetMaxTopRow());
+    EXPECT_EQ(g->GetLeftCol(), g->GetMaxLeftCol());
+    range = g->GetSelectedRange();
+    EXPECT_EQ(range.Right, 12);
+    EXPECT_EQ(range.Bottom, 30);
+    plat::test::MoveMouse(OnScreen(g, {5, 5}));
+    EXPECT_EQ(g->GetTopRow(), 1);
+    EXPECT_EQ(g->GetLeftCol(), 1);
+    range = g->GetSelectedRange();
+    EXPECT_EQ(range.Left, 1);
+    EXPECT_EQ(range.Top, 1);
+    plat::test::MouseUp(OnScreen(g, {5, 5}));
 }
 
 TEST(GDGridDrags, MovingAColumnByItsHeading)
