@@ -551,6 +551,21 @@ void TgdBaseGrid::RangeMouseDown(TShiftState shift, Integer x, Integer displayRo
 
 // ---- auto-scroll --------------------------------------------------------------------------------------------------
 
+// A selection lying wholly in the frozen rows (columns) has nothing to reach by scrolling
+// back: a pointer over the frozen lines then extends it there instead.
+bool TgdBaseGrid::SelectionInFixedLines(bool rows)
+{
+    Integer fixed = rows ? GetFixedRows() : GetFixedCols();
+    auto inFixed = [&](Integer a, Integer b) { return a >= 0 && a < fixed && b >= 0 && b < fixed; };
+    if (selectionKind_ == 3)
+        return rows ? inFixed(selectedRange_.Top, selectedRange_.Bottom)
+                    : inFixed(selectedRange_.Left, selectedRange_.Right);
+    TgdSelection& lines = rows ? rowSelection_ : colSelection_;
+    if (selectionKind_ == (rows ? 2 : 1) && lines.Count > 0)
+        return inFixed(lines.First, lines.Last);
+    return false;
+}
+
 bool TgdBaseGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col)
 {
     if (y >= GetClientHeight() && GetLastVisibleRow() >= GetFixedRows()) {
@@ -563,7 +578,7 @@ bool TgdBaseGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer&
             col = cell.X;
             return true;
         }
-    } else if (y < GetFixedHeight() && GetTopRow() > FindFirstScrollRow()) {
+    } else if (y < GetFixedHeight() && GetTopRow() > FindFirstScrollRow() && !SelectionInFixedLines(true)) {
         if (dropDownEntryGuard_)
             return true;
         AutoScrollStep(true, false);
@@ -586,7 +601,7 @@ bool TgdBaseGrid::GetAutoScrollCols(Integer x, Integer y, Integer& row, Integer&
             row = cell.Y;
             return true;
         }
-    } else if (x < GetFixedWidth() && GetLeftCol() > FindFirstScrollCol()) {
+    } else if (x < GetFixedWidth() && GetLeftCol() > FindFirstScrollCol() && !SelectionInFixedLines(false)) {
         AutoScrollStep(false, false);
         TGridCoord cell = ClampedCell(x, y);
         col = IntMax(cell.X, 1);

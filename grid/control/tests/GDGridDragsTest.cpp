@@ -473,6 +473,30 @@ TEST(GDGridDrags, AutoScrollCarriesColumnAndRangeSelections)
     plat::test::MouseUp(OnScreen(g, {5, 5}));
 }
 
+// A row selection lying in the frozen rows stays there: dragging it over the frozen rows
+// does not scroll the rows below them back.
+TEST(GDGridDrags, ARowSelectionInTheFrozenRowsDoesNotScrollTheRowsBack)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->SetRows(30);
+    g->SetFixedRowCount(2);
+    g->SetScrollSpeed(spHigh);
+    g->SetFocus();
+    g->SetTopRow(10);
+    f.Painted();
+    ASSERT_EQ(g->GetTopRow(), 10);
+    TRect from = g->CellRect(0, 1), to = g->CellRect(0, 2);
+    plat::test::MouseDown(OnScreen(g, {from.Left + 5, from.Top + 3}));
+    ASSERT_EQ(g->GetSelectionKind(), 2);
+    plat::test::MoveMouse(OnScreen(g, {to.Left + 5, to.Top + 3}));
+    EXPECT_EQ(g->GetTopRow(), 10);
+    EXPECT_EQ(g->GetRowSelection().First, 1);
+    EXPECT_EQ(g->GetRowSelection().Last, 2);
+    plat::test::MouseUp(OnScreen(g, {to.Left + 5, to.Top + 3}));
+}
+
 TEST(GDGridDrags, MovingAColumnByItsHeading)
 {
     GridOnForm f(500, 200);
