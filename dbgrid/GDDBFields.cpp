@@ -170,7 +170,7 @@ void TgdDBBooleanField::UpdateTexts()
         return;
     }
     const size_t semi = values.find(';');
-    trueText_ = values.substr(0, semi);
+    trueText_ = values.substr(0, semi == String::npos ? 255 : semi);
     falseText_ = semi == String::npos ? String() : values.substr(semi + 1, 255);
 }
 

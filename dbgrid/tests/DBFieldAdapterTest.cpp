@@ -146,10 +146,16 @@ TEST(DBFieldAdapters, BooleanTextsFromDisplayValues)
     Host host;
     TgdDBBooleanField adapter(&host, flag, nullptr);
     struct Case {
-        const char* values;
-        const char* trueText;
-        const char* falseText;
-    } cases[] = {{"", "True", "False"}, {"Yes;No", "Yes", "No"}, {"Ja", "Ja", ""}, {"", "True", "False"}};
+        String values;
+        String trueText;
+        String falseText;
+    } cases[] = {{"", "True", "False"},
+                 {"Yes;No", "Yes", "No"},
+                 {"Ja", "Ja", ""},
+                 {"", "True", "False"},
+                 // Without a ";" the one text keeps its first 255 characters, as the other does.
+                 {String(300, 'J'), String(255, 'J'), ""},
+                 {"Y;" + String(300, 'N'), "Y", String(255, 'N')}};
     for (const auto& c : cases) {
         flag->SetDisplayValues(c.values);
         adapter.UpdateTexts();
