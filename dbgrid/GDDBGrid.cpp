@@ -611,8 +611,13 @@ TgdRecordSelection TgdCustomDBGrid::GetRecordSelection() const
 
 void TgdCustomDBGrid::SetRecordSelection(TgdRecordSelection value)
 {
+    if (value == GetRecordSelection())
+        return;
     recordSelection_ = value;
     selection_->SetRangeMode(bookmarkType_ == bmtDefault && value == rseBookmarkRange);
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
 }
 
 void TgdCustomDBGrid::SetBookmarkType(TgdBookmarkType value)

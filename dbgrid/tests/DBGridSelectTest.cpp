@@ -42,6 +42,28 @@ TEST(DBGridSelect, AClickInAListBoxSelectsThatRecordAlone)
     EXPECT_FALSE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(4))));
 }
 
+// A change of the record selection kind re-selects a list box's current record and
+// reports it; setting the kind it already has does nothing.
+TEST(DBGridSelect, ChangingTheRecordSelectionKindReselectsTheCurrentRecord)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.Bind();
+    f.ds->MoveBy(2);
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(SelectedRecords(f), "3");
+    Integer events = 0;
+    f.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++events; };
+    f.grid->GetSelection()->Clear();
+    f.grid->SetRecordSelection(rseBookmarkRange);
+    EXPECT_EQ(SelectedRecords(f), "") << "unchanged: nothing done";
+    f.grid->SetRecordSelection(rseBookmarkSet);
+    EXPECT_EQ(f.grid->GetRecordSelection(), rseBookmarkSet);
+    EXPECT_EQ(SelectedRecords(f), "3");
+    EXPECT_EQ(events, 1);
+}
+
 // Shift+click in set mode with the anchor record outside the window: the dataset is
 // scanned from the window's edges, ten records one way, then ten the other, until the
 // anchor is met, and every record between becomes selected.
