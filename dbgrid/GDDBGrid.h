@@ -994,6 +994,8 @@ public:
     // field made elsewhere (field: nullptr for the whole record).
     void MatchEditorToRecord(TField* field);
     virtual void LinkUpdateData();
+    // Whether the current cell's typed value is not what the column's field holds.
+    bool BufferedValueDiffersFromField(TgdDBCol* col);
     bool IsLayoutChanging() const { return layoutChanging_; }
     void SetLayoutChanging(bool value) { layoutChanging_ = value; }
     // The current cell's value waits to be written into the record.
@@ -1267,6 +1269,8 @@ private:
     // to their defaults.
     void ResetHeadingProps();
     bool checkingEndEdit_ = false, acceptingLookup_ = false;
+    // The grid ends the cell or row edit itself and has checked the value before.
+    bool endingCellEdit_ = false;
     // Whether Tab (forward) or Shift+Tab wrapping stays on the new record being edited.
     bool NewRecordHoldsTab(bool forward) const;
     // Moves the current cell to a column of the current record, ending the cell's edit.

@@ -108,6 +108,7 @@ bool TgdCustomDBGrid::ConfirmEndCellEdit()
     if (!dataLink_->GetEditing())
         return true;
     try {
+        TgdFlagScope ending(endingCellEdit_);
         LinkUpdateData();
     } catch (...) {
         // A value the field refuses keeps the user on the cell, with the field's reason shown.
@@ -127,7 +128,10 @@ bool TgdCustomDBGrid::ConfirmEndRowEdit()
         return false;
     if (!dataLink_->GetEditing())
         return true;
-    LinkUpdateData();
+    {
+        TgdFlagScope ending(endingCellEdit_);
+        LinkUpdateData();
+    }
     EndRecordEdit(false);
     return GetDataset()->GetState() == dsBrowse;
 }

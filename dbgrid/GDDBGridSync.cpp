@@ -401,6 +401,10 @@ void TgdCustomDBGrid::LinkDataSetChanged()
                 else
                     Invalidate();
             } else {
+                // A list box follows its current record with its one selected record; a move
+                // of the grid's own gives the selection up.
+                if (IsListBoxSingleSelect() || movingDataSet_)
+                    selection_->Clear();
                 // The engine reads the records again: its cursor does not see the changes.
                 if (!ds->Bof() && !ds->Eof() && !keepWindow_)
                     gridData_->RefreshRows(1, !isStandard_);
@@ -572,6 +576,17 @@ void TgdCustomDBGrid::LinkRecordChanged(TField* field)
     modifiedAtRecordChange_ = ds->GetModified() && !insertEditing;
 }
 
+bool TgdCustomDBGrid::BufferedValueDiffersFromField(TgdDBCol* col)
+{
+    TgdDBField* adapter = col ? col->GetFieldAdapter() : nullptr;
+    if (!adapter)
+        return true;
+    const Variant value = GetCurrentCell()->GetBufferedValue();
+    if (adapter->IsNull())
+        return !VarIsNull(value) && !VarIsEmpty(value) && !VarToStr(value).empty();
+    return !VarIsStr(value) || VarToStr(value) != adapter->GetEditText();
+}
+
 void TgdCustomDBGrid::LinkUpdateData()
 {
     TDataSet* ds = GetDataset();
@@ -583,21 +598,16 @@ void TgdCustomDBGrid::LinkUpdateData()
     const Integer dataCol = GetCurrentDataCol();
     TgdDBCol* col = DBColAt(dataCol);
     Variant value;
-    const bool buffered = GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow());
-    if (buffered) {
+    if (GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow())) {
+        // The grid's own edit end has checked the value already; a value the user did not
+        // change is the field's own and is not checked again.
+        if (!checkingEndEdit_ && !endingCellEdit_ && BufferedValueDiffersFromField(col) && !ValidateCellValue())
+            MaskError(Format("Invalid value for field '%s'", {col ? col->GetFieldName() : String()}));
         value = GetCurrentCell()->GetBufferedValue();
-        // The cell's mask decides whether the typed value may go into the field.
-        TgdMaskDefsComponent* masks = GetMaskDefs();
-        TgdMaskDefinition* mask = masks ? masks->FindMask(MaskNameAt(dataCol, GetCurrentDataRow())) : nullptr;
-        if (mask && (mask->CheckModes() & 2)) {
-            const String text = VarToStr(value);
-            String add;
-            if (!mask->Validate(text, add, mask->Options() & 2, true, Integer(text.size()) + 1)) {
-                bool accept = false;
-                InvalidMaskValueCell(accept);
-                if (!accept)
-                    MaskError(Format("Invalid value for field '%s'", {col ? col->GetFieldName() : String()}));
-            }
+        // A picture cell cleared of its picture empties the field.
+        if (ControlTypeAt(dataCol, GetCurrentDataRow()) == ctPicture) {
+            if (TBitmap* bitmap = VariantToBitmap(value); bitmap && bitmap->GetEmpty())
+                value = Null();
         }
     }
     bool cancel = false;

@@ -47,6 +47,12 @@ public:
     }
 };
 
+// Checks the value only when the cell is left, not key by key.
+class DigitsOnExitMask : public DigitsMask {
+public:
+    Integer CheckModes() override { return 2; }
+};
+
 class LoadingGrid : public TgdDBGrid {
 public:
     using TgdDBGrid::TgdDBGrid;
@@ -205,6 +211,60 @@ TEST(DBGridSync, AnInvalidPendingValueAbortsThePost)
     pend("12a");
     f.ds->Post();
     EXPECT_EQ(f.Code(), "12a");
+}
+
+TEST(DBGridSync, TheMaskIsCheckedOnceAndOnlyForAChangedValue)
+{
+    DBGridOnForm<> f(5);
+    gridtest::MaskDefsDouble masks(f.form);
+    DigitsOnExitMask digits;
+    masks.masks["Digits"] = &digits;
+    f.grid->SetGridMode(gmEdit);
+    f.Bind();
+    f.grid->SetMaskDefs(&masks);
+    f.grid->GetCol(Variant(1))->SetMaskName("Digits");
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(f.grid->GetCurrentDataCol(), 1);
+
+    // A pending value equal to the field's is the field's own: it is not checked.
+    f.ds->Edit();
+    f.grid->GetCurrentCell()->SetBufferedValue(Variant(f.Code()), false);
+    f.grid->SetRowEditPending(true);
+    EXPECT_EQ(ErrorOf([&] { f.ds->Post(); }), "(no error)");
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    f.grid->GetCurrentCell()->ClearBufferedValue();
+
+    // Leaving the cell checks the typed value; the write that follows does not ask again.
+    Integer asked = 0;
+    f.grid->OnInvalidMaskValue = [&](TObject*, Integer, const Variant&, bool& accept) {
+        ++asked;
+        accept = true;
+    };
+    plat::test::TypeText("12a");
+    plat::test::PressKeys("Tab");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.Code(), "12a");
+}
+
+TEST(DBGridSync, AnEmptyPictureEmptiesTheField)
+{
+    DBGridOnForm<> f(-1);
+    f.ds->GetFieldDefs()->Add("Code", ftString, 4);
+    f.ds->GetFieldDefs()->Add("Photo", ftGraphic);
+    f.ds->CreateDataSet();
+    f.ds->AppendRecord({Variant("P1"), Variant("not a picture yet")});
+    f.ds->First();
+    f.Bind();
+    f.grid->MoveToCell(f.grid->GetCurrentDisplayCol() + 1, f.grid->GetCurrentDisplayRow());
+    ASSERT_EQ(f.grid->GetCurrentDataCol(), 2);
+    ASSERT_EQ(f.grid->ControlTypeAt(2, 1), ctPicture);
+    TBitmap empty;
+    f.ds->Edit();
+    f.grid->GetCurrentCell()->SetBufferedValue(BitmapToVariant(&empty), false);
+    f.grid->SetRowEditPending(true);
+    f.ds->Post();
+    EXPECT_TRUE(f.ds->FieldByName("Photo")->GetIsNull());
 }
 
 TEST(DBGridSync, ResizingGrowsTheWindowAndFillsItToTheTop)
@@ -438,6 +498,24 @@ TEST(DBGridSync, TheCurrentAndTopRecordsSetByBookmark)
     EXPECT_EQ(f.grid->GetRows(), window);
     EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << "the current record follows the dataset";
     EXPECT_EQ(f.Cell(1, f.grid->GetCurrentDataRow()), f.Code());
+}
+
+TEST(DBGridSync, TheGridsOwnJumpToAnotherRecordGivesTheSelectionUp)
+{
+    DBGridOnForm<> f(40);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    // Each move reaches the grid as a full change notice, the controls being held meanwhile.
+    f.ds->BeforeScroll = [](TDataSet* d) { d->DisableControls(); };
+    f.ds->AfterScroll = [](TDataSet* d) { d->EnableControls(); };
+    f.grid->GetSelection()->SelectBookmarks(f.BookmarkOf(30), f.BookmarkOf(35), true);
+    f.ds->Last();
+    f.ds->First();
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 6) << "the program's moves keep it";
+    f.grid->GoLastRecord();
+    ASSERT_EQ(f.ds->GetRecNo(), 40);
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 0);
 }
 
 TEST(DBGridSync, FontChangesResizeTheFieldColumnsOnly)
