@@ -105,8 +105,13 @@ void TgdCustomDBGrid::DoSpinIncrement(Integer dataCol, const Variant& dataRow, I
 
 void TgdCustomDBGrid::DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser)
 {
-    if (OnCellEdit)
-        OnCellEdit(this, dataCol, dataBound_ ? Variant(currentBookmark_) : dataRow, byUser);
+    if (!OnCellEdit)
+        return;
+    if (!dataBound_)
+        return OnCellEdit(this, dataCol, dataRow, byUser);
+    // The record edited is named as the other events name it: by its id when ids are in use.
+    const Variant bookmark(currentBookmark_);
+    OnCellEdit(this, dataCol, UsesRecordIds() ? GetRecordIdOfDataRow(bookmark) : bookmark, byUser);
 }
 
 void TgdCustomDBGrid::DoComboDropDown(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow)

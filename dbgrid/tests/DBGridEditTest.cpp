@@ -51,6 +51,25 @@ void AnswerQuestion(TModalResult result, String& text)
 
 }  // namespace
 
+// With record ids in use, an edit names its record by id, as the other events do.
+TEST(DBGridEdit, ACellEditNamesTheRecordById)
+{
+    EditFixture f;
+    f.grid->SetUseRecordIds(true);
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) {
+        for (Integer k = 1; k <= 5; ++k)
+            if (VarToStr(dataRow) == f.BookmarkOf(k))
+                id = Variant("id " + IntToStr(k));
+    });
+    std::vector<String> edited;
+    f.grid->OnCellEdit = [&](TObject*, Integer, const Variant& dataRow, bool) { edited.push_back(VarToStr(dataRow)); };
+    f.ds->Next();
+    plat::test::RunUntilIdle();
+    plat::test::TypeText("X");
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(edited.front(), "id 2");
+}
+
 TEST(DBGridEdit, TheRecordCellsReadOnlySettingOverridesTheColumns)
 {
     struct Case {
