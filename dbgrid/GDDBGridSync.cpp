@@ -213,8 +213,13 @@ void TgdCustomDBGrid::SetTopDataRow(const Variant& dataRow)
     HideEditorNow();
     if (gridData_->SetTopBookmark(bookmark)) {
         SyncRowCount(true);
-        if (GetTopRow() != GetFixedRows())
-            MoveTopLeft(GetLeftCol(), GetFixedRows());
+        // Near the end the window cannot start with the record: the record's own row goes
+        // to the top as far as the rows allow.
+        const Integer row = gridData_->FindBookmarkRow(bookmark);
+        const Integer top =
+            row >= 1 && DisplayRowOf(row) != GetTopRow() && gridData_->GetEof() ? DisplayRowOf(row) : GetFixedRows();
+        if (top != GetTopRow())
+            MoveTopLeft(GetLeftCol(), top);
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
                           false);
         UpdateEditor();

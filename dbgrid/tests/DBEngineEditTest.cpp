@@ -18,6 +18,20 @@ std::vector<String> With(std::vector<String> codes, const std::vector<String>& m
 
 }  // namespace
 
+// A top record near the end of the records: the window ends with the last record and the
+// record's row comes as high as the rows allow, rather than the first row.
+TEST(DBEngineEdit, ATopRecordNearTheEndComesAsHighAsTheRowsAllow)
+{
+    Form f;
+    EngineGrid<> e(f.form, 10, 5);
+    TgdDBGrid* grid = e.grid;
+    grid->SetGridMode(gmEditInsert);
+    plat::test::RunUntilIdle();
+    ASSERT_GT(grid->GetMaxTopRow(), grid->GetFixedRows());
+    grid->SetTopDataRow(Variant(e.BookmarkOf("C09")));
+    EXPECT_EQ(grid->GetTopRow(), grid->GetMaxTopRow());
+}
+
 // In gmEditInsert the row below the records is the new-record row: appending turns it into
 // the new record's row and the window takes one record more while the edit lasts.
 TEST(DBEngineEdit, AnAppendInEditInsertModeTakesTheInsertRow)
