@@ -217,7 +217,7 @@ void TgdCustomDBGrid::SetTopDataRow(const Variant& dataRow)
         // to the top as far as the rows allow.
         const Integer row = gridData_->FindBookmarkRow(bookmark);
         const Integer top =
-            row >= 1 && DisplayRowOf(row) != GetTopRow() && gridData_->GetEof() ? DisplayRowOf(row) : GetFixedRows();
+            row >= 1 && gridData_->GetEof() ? DisplayRowOf(row) : GetFixedRows();
         if (top != GetTopRow())
             MoveTopLeft(GetLeftCol(), top);
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
