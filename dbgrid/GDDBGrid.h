@@ -693,6 +693,9 @@ public:
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
     // The own combo of the cell's record in the column (the plain grid's cell unbound).
     TgdCombo* GetCellOwnCombo(Integer dataCol, Integer dataRow) override;
+    // A column bound to a Boolean or integer field brings its own check values: neither its
+    // CheckBoxValues nor the grid's apply to it.
+    String CheckBoxValuesAt(Integer dataCol, Integer dataRow) override;
     TgdCustomPropElement* CellLevelAt(Integer dataCol, Integer dataRow) override;
     TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow) override;
     TFont* GetCellFont(Integer dataCol, Integer dataRow) override;

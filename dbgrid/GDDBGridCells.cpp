@@ -277,6 +277,14 @@ void TgdCustomDBGrid::DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInf
     FireGetDrawInfo(dataCol, gridData_->GetDataRow(dataRow), info);
 }
 
+String TgdCustomDBGrid::CheckBoxValuesAt(Integer dataCol, Integer dataRow)
+{
+    TgdDBCol* col = DBColAt(dataCol);
+    if (col && !col->UsesCheckBoxValues())
+        return String();
+    return TgdBaseGrid::CheckBoxValuesAt(dataCol, dataRow);
+}
+
 void TgdCustomDBGrid::WriteRecordCell(TgdCol* col, TgdControlType type, const Variant& value)
 {
     auto* dbCol = dynamic_cast<TgdDBCol*>(col);

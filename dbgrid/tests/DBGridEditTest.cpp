@@ -478,3 +478,50 @@ TEST(DBGridEdit, AHeadingHandlerPaintsWithTheHeadingColours)
     }
     EXPECT_NE(f.grid->GetCanvas()->GetBrush()->GetColor(), clRed);
 }
+
+// A check cell of a Boolean or integer field keeps the field's own values: the grid's
+// CheckBoxValues are not given to its editor, and a toggle stores True or 1. A text field
+// takes the check-box texts.
+TEST(DBGridEdit, ChecksOfBooleanAndIntegerFieldsIgnoreTheCheckBoxTexts)
+{
+    struct Case {
+        Integer dataCol;
+        const char* field;
+        const char* stored;
+        const char* editorValues;
+    } cases[] = {
+        {2, "Paid", "True", ""},
+        {3, "Qty", "1", ""},
+        {4, "Flag", "Yes", "Yes|No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        DBGridOnForm<> f(-1);
+        f.ds->GetFieldDefs()->Add("Code", ftString, 10);
+        f.ds->GetFieldDefs()->Add("Paid", ftBoolean);
+        f.ds->GetFieldDefs()->Add("Qty", ftInteger);
+        f.ds->GetFieldDefs()->Add("Flag", ftString, 5);
+        f.ds->CreateDataSet();
+        f.ds->AppendRecord({Variant("A"), Variant(false), Variant(Integer(0)), Variant("No")});
+        f.ds->AppendRecord({Variant("B"), Variant(false), Variant(Integer(0)), Variant("No")});
+        f.ds->First();
+        f.grid->SetGridMode(gmEdit);
+        f.grid->SetCheckBoxValues("Yes|No");
+        f.Bind();
+        for (Integer col = 2; col <= 4; ++col)
+            f.grid->DBColAt(col)->SetControlType(ctCheck);
+        f.grid->SetFocus();
+        plat::test::RunUntilIdle();
+        for (Integer k = 1; k < c.dataCol; ++k)
+            plat::test::PressKeys("Tab");
+        ASSERT_EQ(f.grid->GetCurrentDataCol(), c.dataCol);
+        EXPECT_EQ(f.grid->GetCurrentCheckBoxValues(), c.editorValues);
+        EXPECT_EQ(f.grid->GetCellCheckState(c.dataCol, 1), 0);
+        plat::test::PressKeys("Space");
+        plat::test::PressKeys("Down");
+        EXPECT_EQ(f.ds->GetState(), dsBrowse);
+        f.ds->First();
+        EXPECT_EQ(f.ds->FieldByName(c.field)->GetAsString(), c.stored);
+        EXPECT_EQ(f.grid->GetCellCheckState(c.dataCol, 1), 1);
+    }
+}
