@@ -1342,8 +1342,11 @@ private:
     // The record under the last press / release (a heading row by its number).
     Variant mouseDownRow_, mouseUpRow_;
     Variant MouseRowKey(Integer displayRow);
-    // The bookmarks of buffer rows from..to (either order, clipped).
-    void CollectRowBookmarks(Integer from, Integer to, TgdSelectedList& list);
+    // The bookmarks of buffer rows from..to (either order, clipped), each reported as a
+    // scanned record; a cancel stops the collecting.
+    void CollectRowBookmarks(Integer from, Integer to, bool& cancel, TgdSelectedList& list);
+    // Whether a DataRow is a bookmark ("Invalid bookmark value" while range errors are on).
+    bool IsSelectionBookmark(const Variant& dataRow);
     // The anchor's stretch to a row: from the window when the anchor is in it, else scanned.
     bool CollectRowRange(Integer anchorRow, Integer row, bool& cancel, TgdSelectedList& list, Integer& order);
     // The bookmarks of two display rows (0: the anchor), ordered when bookmarks are.

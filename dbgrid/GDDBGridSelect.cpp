@@ -369,14 +369,20 @@ void TgdCustomDBGrid::ToggleRows(Integer from, Integer to)
 
 // ---- collecting records by scanning ------------------------------------------------------------------------------
 
-void TgdCustomDBGrid::CollectRowBookmarks(Integer from, Integer to, TgdSelectedList& list)
+void TgdCustomDBGrid::CollectRowBookmarks(Integer from, Integer to, bool& cancel, TgdSelectedList& list)
 {
     if (from > to)
         std::swap(from, to);
     from = IntMax(from, 1);
     to = IntMin(to, gridData_->GetBufferRecordCount());
-    for (Integer row = from; row <= to; ++row)
+    // The window's records are reported one by one as a scan's are, and may be cancelled.
+    Integer reported = 0, counted = 0;
+    for (Integer row = from; row <= to; ++row) {
+        ScanProgress(false, scanCollect, cancel, reported, counted);
+        if (cancel && counted >= reported)
+            return;
         list.push_back(gridData_->GetBookmark(row));
+    }
 }
 
 bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, bool& cancel, TgdSelectedList& list,
@@ -457,7 +463,7 @@ bool TgdCustomDBGrid::CollectRowRange(Integer anchorRow, Integer row, bool& canc
                                       Integer& order)
 {
     if (anchorRow > 0) {
-        CollectRowBookmarks(anchorRow, row, list);
+        CollectRowBookmarks(anchorRow, row, cancel, list);
         order = row > anchorRow ? 1 : row < anchorRow ? -1 : 0;
         return true;
     }
@@ -625,11 +631,22 @@ bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPo
 
 // ---- a record's selection by DataRow -------------------------------------------------------------------------------
 
+bool TgdCustomDBGrid::IsSelectionBookmark(const Variant& dataRow)
+{
+    // Records are selected by bookmark only (record ids or not); anything else is reported
+    // while range errors are on and names no record otherwise.
+    if (VarIsStr(dataRow))
+        return true;
+    if (GetRangeErrors())
+        GridError("Invalid bookmark value");
+    return false;
+}
+
 bool TgdCustomDBGrid::IsDataRowSelected(const Variant& dataRow)
 {
     if (!dataBound_)
         return GetRowSelection().IsSelected(dataRow.AsInteger());
-    if (!CheckBookmark(dataRow))
+    if (!IsSelectionBookmark(dataRow))
         return false;
     return selection_->IsSelected(dataRow);
 }
@@ -638,7 +655,7 @@ void TgdCustomDBGrid::SetDataRowSelected(const Variant& dataRow, bool select)
 {
     if (!dataBound_)
         return SetRowsSelected(dataRow.AsInteger(), dataRow.AsInteger(), select);
-    if (!CheckBookmark(dataRow) || !sourceActive_)
+    if (!IsSelectionBookmark(dataRow) || !sourceActive_)
         return;
     const String bookmark = VarToStr(dataRow);
     if (bookmark.empty() || GetRowSelectMode() == rsNone || (!select && !selection_->HasSelection()) ||

@@ -392,3 +392,61 @@ TEST(DBGridSelect, TheRowBarCursorIsNotSetWhileRecordsAreScanned)
     EXPECT_EQ(shown, std::vector<HCURSOR>(shown.size(), hand));
     EXPECT_EQ(cursorOverRowBar(), rowBar);
 }
+
+// Shift+click in set mode with the anchor in the window: the window's records between are
+// reported as collected, one by one, and a cancel from the handler keeps the selection.
+TEST(DBGridSelect, ShiftClickInTheWindowReportsTheRecordsItCollects)
+{
+    DBGridOnForm<> f(20);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->SetRecordSelection(rseBookmarkSet);
+    f.Bind();
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 2));
+    ASSERT_EQ(SelectedRecords(f), "2");
+    std::vector<std::pair<Integer, Integer>> reports;
+    Integer cancelAt = -1;
+    f.grid->OnScanRecords = [&](TObject*, bool scanAll, Integer state, Integer count, bool& cancel) {
+        EXPECT_FALSE(scanAll);
+        reports.push_back({state, count});
+        cancel = state == scanCollect && count == cancelAt;
+    };
+    cancelAt = 2;
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 5), mbLeft, TShiftState{ssShift});
+    EXPECT_EQ(SelectedRecords(f), "2");
+    EXPECT_EQ(reports, (std::vector<std::pair<Integer, Integer>>{
+                           {scanBegin, 0}, {scanCollect, 1}, {scanCollect, 2}, {scanEnd, 0}}));
+
+    reports.clear();
+    cancelAt = -1;
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 5), mbLeft, TShiftState{ssShift});
+    EXPECT_EQ(SelectedRecords(f), "2,3,4,5");
+    std::vector<std::pair<Integer, Integer>> expected{{scanBegin, 0}};
+    for (Integer k = 1; k <= 4; ++k)
+        expected.push_back({scanCollect, k});
+    for (Integer k = 1; k <= 4; ++k)
+        expected.push_back({scanFill, k});
+    expected.push_back({scanEnd, 4});
+    EXPECT_EQ(reports, expected);
+}
+
+// A record's selection by a DataRow that is not a bookmark: reported while range errors
+// are on, nothing (and not selected) while they are off.
+TEST(DBGridSelect, ADataRowThatIsNoBookmarkFollowsRangeErrors)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    for (bool rangeErrors : {true, false}) {
+        SCOPED_TRACE(rangeErrors ? "range errors on" : "range errors off");
+        f.grid->SetRangeErrors(rangeErrors);
+        const String error = rangeErrors ? "Grid1: Invalid bookmark value" : "(no error)";
+        EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(f.grid->IsDataRowSelected(Variant(Integer(3)))); }), error);
+        EXPECT_EQ(ErrorOf([&] { f.grid->SetDataRowSelected(Variant(Integer(3)), true); }), error);
+        EXPECT_EQ(SelectedRecords(f), "");
+    }
+    f.grid->SetDataRowSelected(Variant(f.BookmarkOf(3)), true);
+    EXPECT_EQ(SelectedRecords(f), "3");
+    EXPECT_TRUE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(3))));
+}
