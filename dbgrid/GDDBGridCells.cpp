@@ -166,6 +166,9 @@ void TgdCustomDBGrid::ReadRecordCell(TgdCol* col, Integer row, Variant& value, T
     TgdDBField* adapter = dbCol ? dbCol->GetFieldAdapter() : nullptr;
     if (!adapter)
         return;
+    // The engine's window holds no calculated values: such a cell is left to OnCellLoaded.
+    if (!isStandard_ && adapter->GetField()->GetCalculated())
+        return;
     switch (type) {
     case ctText: {
         // The cell being edited shows the text to edit, the others the display text.

@@ -241,3 +241,42 @@ TEST(DBEngineFields, TheRecordBeingEditedShowsItsEdit)
     e.ds->Cancel();
     EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 2)), "Name 2");
 }
+
+// The engine's window holds no calculated values: a calculated field's cell is left
+// unassigned for OnCellLoaded to give it, while the other cells read from the window.
+TEST(DBEngineFields, ACalculatedCellIsLeftToTheLoadedEvent)
+{
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [](TEngineDataSet& d) {
+            auto* code = new TStringField(&d);
+            code->SetFieldName("Code");
+            code->SetSize(6);
+            code->SetDataSet(&d);
+            auto* calc = new TStringField(&d);
+            calc->SetFieldName("Calc");
+            calc->SetSize(8);
+            calc->SetFieldKind(fkCalculated);
+            calc->SetDataSet(&d);
+            d.OnCalcFields = [](TDataSet* ds) {
+                ds->FieldByName("Calc")->SetAsString("x" + ds->FieldByName("Code")->GetAsString());
+            };
+            d.CreateDataSet();
+            for (const char* k : {"K1", "K2", "K3"})
+                d.AppendRecord({Variant(k)});
+            d.First();
+        },
+        5);
+    ASSERT_EQ(e.grid->GetCols(), 2);
+    std::vector<bool> unassigned;
+    e.grid->OnCellLoaded = [&](TObject*, Integer col, const Variant&, Variant& value) {
+        if (col != 2)
+            return;
+        unassigned.push_back(VarIsEmpty(value));
+        value = Variant("given");
+    };
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 2)), "given");
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(1, 2)), "K2");
+    EXPECT_EQ(unassigned, std::vector<bool>{true});
+}
