@@ -175,6 +175,11 @@ TAlignment TgdDBCol::GetAlignment() const
     return adapter_->GetAlignment();
 }
 
+TgdHorzAlignment TgdDBCol::GetOwnHorzAlignment() const
+{
+    return !adapter_ || (assignedValues_ & avAlignment) ? TgdCol::GetHorzAlignment() : htaDefault;
+}
+
 TgdHorzAlignment TgdDBCol::GetHorzAlignment() const
 {
     if (!adapter_ || (assignedValues_ & avAlignment))

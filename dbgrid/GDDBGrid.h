@@ -179,6 +179,8 @@ public:
     String GetHeading() const override;
     TAlignment GetAlignment() const override;
     TgdHorzAlignment GetHorzAlignment() const override;
+    // htaDefault while the alignment follows the field.
+    TgdHorzAlignment GetOwnHorzAlignment() const override;
     // Read-only also when the field is.
     bool GetReadOnly() const override;
     void SetAlignment(TAlignment value) override;

@@ -409,3 +409,38 @@ TEST(DBRecordProps, ARemovedDateTimeDefinitionLeavesTheRecords)
     ASSERT_EQ(f.grid->GetRecordCellPropCount(), 1);
     EXPECT_EQ(f.grid->GetDBCellPropValue(1, f.Record(4), piDateTimeDef).AsInteger(), 0);
 }
+
+// The alignment of a record's cell: the cell's own, then the record row's and the column's
+// own in the grid's overlap order, then the column's alignment taken from its field (a
+// float field aligns right).
+TEST(DBRecordProps, ARecordRowsAlignmentComesBeforeTheFieldsAlignment)
+{
+    struct Case {
+        const char* what;
+        TgdDrawOverlap overlap;
+        TgdHorzAlignment cell, row, column;
+        TgdHorzAlignment expected;
+    } cases[] = {
+        {"the field's", doDrawColOnTop, htaDefault, htaDefault, htaDefault, htaRight},
+        {"the row's over the field's, column on top", doDrawColOnTop, htaDefault, htaCenter, htaDefault, htaCenter},
+        {"the row's over the field's, row on top", doDrawRowOnTop, htaDefault, htaCenter, htaDefault, htaCenter},
+        {"the column's own, column on top", doDrawColOnTop, htaDefault, htaCenter, htaLeft, htaLeft},
+        {"the row's, row on top", doDrawRowOnTop, htaDefault, htaCenter, htaLeft, htaCenter},
+        {"the column's own without a row", doDrawRowOnTop, htaDefault, htaDefault, htaLeft, htaLeft},
+        {"the cell's", doDrawColOnTop, htaLeft, htaCenter, htaRight, htaLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundGrid f(10);
+        f.grid->SetDrawOverlap(c.overlap);
+        if (c.column != htaDefault)
+            f.grid->DBColAt(3)->SetHorzAlignment(c.column);
+        if (c.row != htaDefault)
+            TgdDBRow(f.grid, f.Record(2)).SetHorzAlignment(c.row);
+        if (c.cell != htaDefault)
+            TgdDBCell(f.grid, 3, f.Record(2)).SetHorzAlignment(c.cell);
+        EXPECT_EQ(Integer(f.grid->HorzAlignmentAt(3, 2)), Integer(c.expected));
+        EXPECT_EQ(Integer(f.grid->HorzAlignmentAt(3, 3)), Integer(c.column != htaDefault ? c.column : htaRight))
+            << "another record";
+    }
+}

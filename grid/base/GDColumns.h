@@ -117,6 +117,9 @@ public:
     TgdDrawOption GetStretchPicture() const { return stretchPicture_; }
     void SetStretchPicture(TgdDrawOption value);
     virtual TgdHorzAlignment GetHorzAlignment() const { return alignment_.GetHorz(); }
+    // The alignment given to the column itself (htaDefault when none), as against one it
+    // takes from elsewhere: a record row's own alignment comes before the taken one.
+    virtual TgdHorzAlignment GetOwnHorzAlignment() const { return GetHorzAlignment(); }
     virtual void SetHorzAlignment(TgdHorzAlignment value);
     TgdVertAlignment GetVertAlignment() const { return vertAlignment_; }
     void SetVertAlignment(TgdVertAlignment value);

@@ -137,10 +137,13 @@ TgdHorzAlignment TgdBaseGrid::HorzAlignmentAt(Integer dataCol, Integer dataRow)
         return HeadingHorzAlignmentAt(dataCol);
     TALO_LEVELS(this, dataCol, dataRow);
     TgdHorzAlignment align;
-    TALO_RESOLVE(align, htaDefault, CELL_VALUE(piHorzAlignment, TgdHorzAlignment), lv.col->GetHorzAlignment(),
+    TALO_RESOLVE(align, htaDefault, CELL_VALUE(piHorzAlignment, TgdHorzAlignment), lv.col->GetOwnHorzAlignment(),
                  GetRowHorzAlignment(dataRow));
     if (align != htaDefault)
         return align;
+    // An alignment the column takes from elsewhere (a data column's field) comes last.
+    if (lv.col && lv.col->GetHorzAlignment() != htaDefault)
+        return lv.col->GetHorzAlignment();
     if (lv.col && lv.col->GetAlignment() == taRightJustify)
         return htaRight;
     if (lv.col && lv.col->GetAlignment() == taCenter)
