@@ -54,9 +54,11 @@ void TgdCustomDBGrid::SelectCurrentRow(bool invalidate)
     if (!dataBound_)
         return TgdBaseGrid::SelectCurrentRow(invalidate);
     ShowSelectedRecords();
-    if (!sourceActive_ || !IsListBoxSingleSelect() || currentBookmark_.empty() || GetSelectionKind() == 3)
+    // Selected columns or a cell range stand in place of the record.
+    const Integer kind = GetSelectionKind();
+    if (!sourceActive_ || !IsListBoxSingleSelect() || currentBookmark_.empty() || (kind != 0 && kind != 2))
         return;
-    if (!selection_->HasSelection() || !selection_->IsSelected(Variant(currentBookmark_)))
+    if (kind == 0 || !selection_->IsSelected(Variant(currentBookmark_)))
         SelectOnlyBookmark(currentBookmark_);
 }
 

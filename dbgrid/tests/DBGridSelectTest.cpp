@@ -450,3 +450,27 @@ TEST(DBGridSelect, ADataRowThatIsNoBookmarkFollowsRangeErrors)
     EXPECT_EQ(SelectedRecords(f), "3");
     EXPECT_TRUE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(3))));
 }
+
+// A list box with single selection keeps its current record selected as the record moves;
+// while columns are selected instead, moving selects no record.
+TEST(DBGridSelect, AListBoxWithColumnsSelectedLeavesItsRecordsUnselected)
+{
+    DBGridOnForm<> f(20);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.grid->SetColSelectMode(csMulti);
+    f.Bind();
+    ASSERT_EQ(SelectedRecords(f), "1");
+    plat::test::Click(f.grid, CentreOf(f.grid, 2, 0));
+    ASSERT_EQ(f.grid->GetSelectionKind(), 1);
+    ASSERT_EQ(SelectedRecords(f), "");
+    f.ds->MoveBy(2);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(f.grid->GetSelectionKind(), 1);
+    EXPECT_EQ(SelectedRecords(f), "");
+    f.grid->ClearSelection(0, true);
+    f.ds->MoveBy(1);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(f.grid->GetSelectionKind(), 2);
+    EXPECT_EQ(SelectedRecords(f), "4");
+}
