@@ -501,6 +501,11 @@ void TgdBaseGrid::LayoutDrawRecord(TgdCellDrawRecord& cell)
             if (!cell.Is3D)
                 --cell.ContentRect.Bottom;
         }
+        // A heading cell held down like a button shows its caption one pixel right and down.
+        if (pressedHeadingDown_ && !pressedHeadingButton_ && pressedHeading_ == cell.DataCol) {
+            OffsetRect(cell.ContentRect, 1, 1);
+            cell.ContentRect.Bottom = IntMin(cell.ContentRect.Bottom, cell.CellRect.Bottom);
+        }
         --cell.ContentRect.Right;
         TgdCol* col = ColAt(cell.DisplayCol);
         cell.HasButton = HeadingIsButton(cell.DisplayCol) ||
@@ -517,7 +522,7 @@ void TgdBaseGrid::LayoutDrawRecord(TgdCellDrawRecord& cell)
             width = cell.CellRect.Right - left;
         }
         Integer bottom = IntMin(cell.CellRect.Bottom + 1, cell.CellRect.Top + headingHeight_ - 1);
-        cell.ButtonRect = {left, cell.CellRect.Top + 1, left + width, bottom};
+        cell.ButtonRect = {left, cell.CellRect.Top + 1, left + width, bottom + 1};
         return;
     }
     if (cell.DataCol < 1 || cell.DataRow < 1)
@@ -941,13 +946,13 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
 {
     TCanvas* canvas = GetCanvas();
     TRect r = cell.ButtonRect;
-    // A flat button under the pointer stands out as a raised one; a button held down is
-    // sunken in the button face colour.
+    // A flat button under the pointer stands out as a raised one and a button held down
+    // is sunken, both in the button face colour.
     bool pressed = IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow);
     bool raised = (!flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
                                      (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()))) ||
                   IsHoverCell(cell.DisplayCol, cell.DisplayRow) || pressed;
-    if (pressed)
+    if (pressed || IsHoverCell(cell.DisplayCol, cell.DisplayRow))
         face = clBtnFace;
     if (raised) {
         r.Left += 1;
@@ -990,6 +995,12 @@ void TgdBaseGrid::DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* butt
     Integer gw = glyph->GetWidth(), gh = IntMin(glyph->GetHeight(), button->GetHeight());
     Integer left = face.Left + IntMax((face.Width() - gw) / 2, 0);
     Integer top = face.Top + (face.Height() - gh) / 2;
+    // A button held down shows its glyph a pixel right and down, one pixel shorter.
+    if (IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow)) {
+        ++left;
+        ++top;
+        gh = IntMax(gh - 1, 0);
+    }
     TRect dest{left, top, left + gw, top + gh};
     TRect shown;
     if (!IntersectRect(shown, dest, face))
@@ -1097,7 +1108,9 @@ void TgdBaseGrid::PaintHeadingCell(TgdCellDrawRecord& cell)
     if (cell.ContentRect.Width() >= 3 && !caption.empty())
         DrawCellText(canvas, caption, headingHeight_, accel, cell.WordWrap != wwOff, cell.VertAlignment,
                      cell.HorzAlignment, cell.ContentRect.Top, cell.ContentRect.Left + 3, cell.ContentRect);
-    if (cell.Is3D) {
+    // A heading cell held down keeps the sunken edge its background was given.
+    bool pressed = pressedHeadingDown_ && !pressedHeadingButton_ && pressedHeading_ == cell.DataCol;
+    if (cell.Is3D && !pressed) {
         RECT r = cell.CellRect;
         DrawEdge(canvas->GetHandle(), &r, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
     }
@@ -1130,25 +1143,40 @@ void TgdBaseGrid::PaintHeadingButton(TgdCellDrawRecord& cell)
     bool button = HeadingIsButton(cell.DisplayCol);
     if (button)
         canvas->FillRect({b.Left - 1 + (right ? 2 : 0), b.Top, IntMin(b.Right + 1, cell.CellRect.Right), b.Bottom - 1});
+    // The sort pictures are dark on white: the white is left out. The heading held down
+    // moves its picture a pixel right and down.
+    bool pressed = pressedHeadingDown_ && pressedHeading_ == cell.DataCol;
+    Integer p = pressed ? 1 : 0;
     if (TBitmap* picture = col ? GetSortPicture(col->GetSortPicture()) : nullptr) {
-        Integer w = IntMin(b.Width() - 2, 11), h = IntMin(13, b.Height() - 1);
-        Integer left = b.Left + 2 - (right && col->GetSortPicture() != spBullet ? 1 : 0);
+        Integer w = IntMin(b.Width() - p - 2, 11), h = IntMin(13 - p, b.Height() - p - 1);
+        Integer left = b.Left + p + 2 - (right && col->GetSortPicture() != spBullet ? 1 : 0);
         if (w > 0 && h > 0)
-            canvas->BrushCopy({left, b.Top, left + w, b.Top + h}, picture, {0, 0, w, h}, clBlack);
+            canvas->BrushCopy({left, b.Top + p, left + w, b.Top + p + h}, picture, {0, 0, w, h}, clWhite);
     }
     if (!button)
         return;
-    // The raised edges of the button, at most 14 pixels long; sunken while it is held down.
-    bool pressed = pressedHeadingDown_ && pressedHeading_ == cell.DataCol;
+    // The raised edges of the button, at most 14 pixels long; while it is held down it is
+    // sunken: black along the top and left with the shadow inside.
     Integer bottom = IntMin(b.Bottom - 1, b.Top + 14);
     Integer rightEdge = IntMin(b.Right, b.Left + 14);
-    canvas->GetPen()->SetColor(pressed ? clBtnShadow : clBtnHighlight);
-    canvas->MoveTo(b.Left, bottom - 1);
-    canvas->LineTo(b.Left, b.Top);
-    canvas->LineTo(rightEdge, b.Top);
-    canvas->GetPen()->SetColor(pressed ? clBtnHighlight : clBtnShadow);
-    canvas->MoveTo(b.Left, bottom - 1);
-    canvas->LineTo(rightEdge, bottom - 1);
+    if (pressed) {
+        canvas->GetPen()->SetColor(clBlack);
+        canvas->MoveTo(b.Left, bottom - 1);
+        canvas->LineTo(b.Left, b.Top);
+        canvas->LineTo(rightEdge, b.Top);
+        canvas->GetPen()->SetColor(clBtnShadow);
+        canvas->MoveTo(b.Left + 1, bottom - 1);
+        canvas->LineTo(b.Left + 1, b.Top + 1);
+        canvas->LineTo(rightEdge, b.Top + 1);
+    } else {
+        canvas->GetPen()->SetColor(clBtnHighlight);
+        canvas->MoveTo(b.Left, bottom - 1);
+        canvas->LineTo(b.Left, b.Top);
+        canvas->LineTo(rightEdge, b.Top);
+        canvas->GetPen()->SetColor(clBtnShadow);
+        canvas->MoveTo(b.Left, bottom - 1);
+        canvas->LineTo(rightEdge, bottom - 1);
+    }
     canvas->GetPen()->SetColor(clBtnFace);
     Integer separator = right ? b.Right - 1 : b.Left - 1;
     canvas->MoveTo(separator, b.Top);
@@ -1162,9 +1190,12 @@ void TgdBaseGrid::PaintFixedCellBackground(const TRect& rect, Integer displayCol
     canvas->GetBrush()->SetColor(color);
     TRect inner{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1};
     canvas->FillRect(inner);
-    if (heading3D_) {
+    // A heading cell held down (the pointer still on it) looks pushed in.
+    bool pressed = displayCol >= 1 && pressedHeadingDown_ && !pressedHeadingButton_ &&
+                   pressedHeading_ == DataColAt(displayCol);
+    if (pressed || heading3D_) {
         RECT r = inner;
-        DrawEdge(canvas->GetHandle(), &r, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+        DrawEdge(canvas->GetHandle(), &r, pressed ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_LEFT | BF_TOP);
     }
 }
 

@@ -344,6 +344,11 @@ TEST(GDGridCells, HeadingButtons)
     EXPECT_EQ(cell.ButtonRect.Right, cell.CellRect.Right);
     EXPECT_GT(cell.ButtonRect.Left, cell.CellRect.Left + 40);
     EXPECT_EQ(cell.ContentRect.Left, cell.CellRect.Left);
+    // The button reaches the heading's bottom line: its shadow on the row just above it.
+    EXPECT_EQ(cell.ButtonRect.Bottom, cell.CellRect.Bottom + 1);
+    Picture p = f.Snap();
+    EXPECT_EQ(p.At(cell.ButtonRect.Left + 5, cell.CellRect.Bottom - 1), Rgb(clBtnShadow));
+    EXPECT_EQ(p.At(cell.ButtonRect.Left + 5, cell.CellRect.Bottom), 0x808080u);
     grid->GetCol(Variant(Integer(2)))->SetHeadingHorzAlignment(htaRight);
     grid->BuildDrawRecord(2, 0, cell, true);
     EXPECT_EQ(cell.ButtonRect.Left, cell.CellRect.Left);
@@ -403,4 +408,104 @@ TEST(GDGridCells, TheOwnerDrawHookAndTheRowsLoaded)
     grid->InvalidateRow(2);
     f.Painted();
     EXPECT_EQ(loaded, (std::vector<Integer>{2}));
+}
+
+namespace {
+
+// The top-left of the dark pixels within an area of a picture: the leftmost column and
+// the topmost row holding one ({-1, -1} when none).
+TPoint DarkCorner(const Picture& p, const TRect& area)
+{
+    TPoint corner{-1, -1};
+    for (Integer y = area.Top; y < area.Bottom; ++y)
+        for (Integer x = area.Left; x < area.Right; ++x)
+            if (p.At(x, y) < 0x404040) {
+                corner.X = corner.X < 0 ? x : std::min(corner.X, x);
+                corner.Y = corner.Y < 0 ? y : std::min(corner.Y, y);
+            }
+    return corner;
+}
+
+} // namespace
+
+TEST(GDGridCells, HeadingsHeldDown)
+{
+    // Heading cell 2 spans 78..140 x 0..13 inside its lines.
+    {
+        SCOPED_TRACE("a heading cell held down is pushed in, its caption a pixel right and down");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetHeadingButton(hbCell);
+        grid->GetCol(Variant(Integer(2)))->SetHeading("WW");
+        const TRect inside{80, 2, 120, 14};
+        Picture up = f.Snap();
+        EXPECT_EQ(up.At(78, 7), Rgb(clBtnHighlight));
+        TPoint caption = DarkCorner(up, inside);
+        ASSERT_GE(caption.X, 0);
+        TPoint press = OnScreen(grid, {110, 7});
+        plat::test::MouseDown(press);
+        Picture down = f.Snap();
+        EXPECT_EQ(down.At(78, 7), Rgb(cl3DDkShadow));
+        EXPECT_EQ(down.At(100, 0), Rgb(cl3DDkShadow));
+        TPoint moved = DarkCorner(down, inside);
+        EXPECT_EQ(moved.X, caption.X + 1);
+        EXPECT_EQ(moved.Y, caption.Y + 1);
+        // Off the heading it stands out again; the other headings never change.
+        EXPECT_EQ(down.At(142, 7), Rgb(clBtnHighlight));
+        plat::test::MoveMouse(OnScreen(grid, {110, 40}));
+        Picture off = f.Snap();
+        EXPECT_EQ(off.At(78, 7), Rgb(clBtnHighlight));
+        EXPECT_EQ(DarkCorner(off, inside).X, caption.X);
+        plat::test::MouseUp(OnScreen(grid, {110, 40}));
+    }
+    {
+        SCOPED_TRACE("a sort picture moves with its heading held down");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetHeadingButton(hbCell);
+        grid->GetCol(Variant(Integer(2)))->SetSortPicture(spUp);
+        const TRect area{110, 1, 141, 14};
+        TPoint picture = DarkCorner(f.Snap(), area);
+        ASSERT_GE(picture.X, 0);
+        plat::test::MouseDown(OnScreen(grid, {100, 7}));
+        // The button area follows the shifted caption area, and the picture moves within it.
+        TPoint moved = DarkCorner(f.Snap(), area);
+        EXPECT_EQ(moved.X, picture.X + 2);
+        EXPECT_EQ(moved.Y, picture.Y + 1);
+        plat::test::MouseUp(OnScreen(grid, {100, 7}));
+    }
+}
+
+TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
+{
+    {
+        SCOPED_TRACE("a cell button held down shows its glyph a pixel right and down");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        grid->MoveToCell(2, 1);
+        grid->SetFocus();
+        TgdCellDrawRecord cell;
+        grid->BuildDrawRecord(2, 1, cell, true);
+        TPoint glyph = DarkCorner(f.Snap(), cell.ButtonRect);
+        ASSERT_GE(glyph.X, 0);
+        TPoint on{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 3};
+        plat::test::MouseDown(OnScreen(grid, on));
+        TPoint moved = DarkCorner(f.Snap(), cell.ButtonRect);
+        EXPECT_EQ(moved.X, glyph.X + 1);
+        EXPECT_EQ(moved.Y, glyph.Y + 1);
+        plat::test::MouseUp(OnScreen(grid, on));
+    }
+    {
+        SCOPED_TRACE("a flat button under the pointer shows the button face");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        grid->SetInactiveButtonState(ibsPicture);
+        Integer top = 15 + 14 * (3 - 1);
+        EXPECT_EQ(f.Snap().At(128, top + 3), Rgb(clWindow));
+        plat::test::MoveMouse(OnScreen(grid, {133, top + 5}));
+        ASSERT_EQ(grid->GetHoverCell().Y, 3);
+        EXPECT_EQ(f.Snap().At(128, top + 3), Rgb(clBtnFace));
+    }
 }

@@ -164,16 +164,18 @@ TEST(GDGridMouse, AHeadingButtonClicksOnlyWhenReleasedOnIt)
         TPoint press = OnScreen(g, {heading.Left + heading.Width() / 2, heading.Top + 5});
         TgdCellDrawRecord cell;
         g->BuildDrawRecord(2, 0, cell, true);
-        // A point of the button's left edge: raised, sunken while held down on it.
+        // A point of the button's left edge: raised, sunken while held down on it (black
+        // with the shadow inside).
         TPoint edge{cell.ButtonRect.Left, cell.ButtonRect.Top + 2};
         EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clBtnHighlight));
         plat::test::MouseDown(press);
         EXPECT_EQ(log, std::vector<String>{"down 2"});
         EXPECT_EQ(g->GetMouseStatus(), msHeadingButton);
-        EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clBtnShadow));
+        EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clBlack));
+        EXPECT_EQ(f.Snap().At(edge.X + 1, edge.Y), Rgb(clBtnShadow));
         TPoint release = releaseOn ? press : OnScreen(g, CellPoint(g, 2, 2));
         plat::test::MoveMouse(release);
-        EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(releaseOn ? clBtnShadow : clBtnHighlight));
+        EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(releaseOn ? clBlack : clBtnHighlight));
         plat::test::MouseUp(release);
         std::vector<String> expected{"down 2", "up 2"};
         if (releaseOn)
