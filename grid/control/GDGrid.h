@@ -1657,6 +1657,9 @@ private:
     void DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button);
     void InvertRect(const TRect& rect);
     bool FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame);
+    // Before the data moves up (left) past the fixed rows (columns): the line along their
+    // edge is painted afresh when the focus frame was drawn over it.
+    void RepaintFocusEdge(bool vert);
     void BeginCellBuffer(HDC& windowDC);
     void EndCellBuffer(HDC windowDC, const TRect& rect);
     void FreeButtons(bool normal, bool spin);
@@ -1880,6 +1883,9 @@ private:
     bool inWidthsChanged_ = false, inHeightsChanged_ = false, headingFontApplying_ = false;
     Integer horzLineWidth_ = 1, vertLineWidth_ = 1;
     Integer frozenColCount_ = 0, frozenRowCount_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
+    // The focus frame was drawn over the bottom edge of the fixed rows (the right edge of
+    // the fixed columns).
+    bool focusOnFixedBottom_ = false, focusOnFixedRight_ = false;
     Integer curCol_ = 1, curRow_ = 1, curDataCol_ = 1, curDataRow_ = 1;
     Integer reportedDataCol_ = 1, reportedDataRow_ = 1, reportedSelectionKind_ = 0;
     TgdMouseStatus mouseStatus_ = msNone, lastMouseStatus_ = msNone;

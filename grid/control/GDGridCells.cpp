@@ -1258,6 +1258,7 @@ void TgdBaseGrid::DrawFocusBorder(const TgdCellDrawRecord& cell)
 {
     TCanvas* canvas = GetCanvas();
     HDC dc = canvas->GetHandle();
+    focusOnFixedBottom_ = focusOnFixedRight_ = false;
     TColor border = focusBorderColor_ != gdNoColor ? focusBorderColor_ : clWindowText;
     switch (focusBorder_) {
     case fbNone:
@@ -1288,11 +1289,26 @@ void TgdBaseGrid::DrawFocusBorder(const TgdCellDrawRecord& cell)
             return;
         canvas->GetBrush()->SetColor(border);
         canvas->FrameRect(frame);
+        // The frame covers the lines around the cell, the fixed area's edge among them.
+        focusOnFixedBottom_ = frame.Top < fixedHeight_ && frame.Bottom >= fixedHeight_;
+        focusOnFixedRight_ = frame.Left < fixedWidth_ && frame.Right >= fixedWidth_;
         if (focusBorder_ == fbDouble)
             canvas->FrameRect({frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1});
         return;
     }
     }
+}
+
+void TgdBaseGrid::RepaintFocusEdge(bool vert)
+{
+    bool& touched = vert ? focusOnFixedBottom_ : focusOnFixedRight_;
+    Integer edge = vert ? fixedHeight_ : fixedWidth_;
+    if (!touched || edge <= 0 || !HandleAllocated())
+        return;
+    RECT line = vert ? RECT{0, edge - 1, GetClientWidth(), edge} : RECT{edge - 1, 0, edge, GetClientHeight()};
+    InvalidateRect(GetHandle(), &line, false);
+    Update();
+    touched = false;
 }
 
 void TgdBaseGrid::InvalidateFocusRect(Integer displayCol, Integer displayRow, bool force)

@@ -453,6 +453,11 @@ void TgdBaseGrid::PaintGridCell(Integer displayCol, Integer displayRow, bool sel
     TgdCol* col = ColAt(displayCol);
     if (!col || !col->GetVisible() || !RowVisibleAt(DataRowAt(displayRow)))
         return;
+    // Painting the fixed area's edge takes off a focus frame drawn over it.
+    if (displayCol == curCol_ && rect.Top < fixedHeight_ && rect.Bottom >= fixedHeight_)
+        focusOnFixedBottom_ = false;
+    if (displayRow == curRow_ && rect.Left < fixedWidth_ && rect.Right >= fixedWidth_)
+        focusOnFixedRight_ = false;
     bool fixed = displayCol < 1 || displayRow < 1;
     if (fixed)
         PaintFramedFixedCell(displayCol, displayRow, rect);

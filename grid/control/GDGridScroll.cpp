@@ -211,6 +211,8 @@ void TgdBaseGrid::ScrollDataInfo(Integer DX, Integer DY, const GridMetrics& Metr
 
 void TgdBaseGrid::ScrollPlain(bool vert, Integer amount)
 {
+    if (amount < 0)
+        RepaintFocusEdge(vert);
     Integer width = GetClientWidth(), height = GetClientHeight();
     Integer fixed = vert ? fixedHeight_ : fixedWidth_;
     Integer client = vert ? height : width;

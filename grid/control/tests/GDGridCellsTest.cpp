@@ -509,3 +509,34 @@ TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
         EXPECT_EQ(f.Snap().At(128, top + 3), Rgb(clBtnFace));
     }
 }
+
+TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
+{
+    // The frame of a cell next to the heading (row bar) lies over the heading's bottom
+    // (the row bar's right) line; the cell scrolled away takes it along.
+    struct Case {
+        const char* name;
+        Integer col, row;
+        UINT message;
+        TPoint onEdge;
+    } cases[] = {
+        {"rows scroll up", 2, 1, WM_VSCROLL, {100, 14}},
+        {"columns scroll left", 1, 2, WM_HSCROLL, {13, 35}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetCols(12);
+        grid->SetRows(40);
+        grid->SetGridMode(gmBrowse);
+        grid->SetAlwaysShowFocus(true);
+        grid->SetFocusBorder(fbSingle);
+        grid->SetFocusBorderColor(clRed);
+        grid->MoveToCell(c.col, c.row);
+        EXPECT_EQ(f.Snap().At(c.onEdge.X, c.onEdge.Y), Rgb(clRed));
+        SendMessage(grid->GetHandle(), c.message, SB_LINEDOWN, 0);
+        EXPECT_EQ(grid->GetTopRow() + grid->GetLeftCol(), 3);
+        EXPECT_EQ(f.Snap().At(c.onEdge.X, c.onEdge.Y), 0x808080u);
+    }
+}
