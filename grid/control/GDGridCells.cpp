@@ -1057,9 +1057,14 @@ void TgdBaseGrid::DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* butto
         TBitmap* glyph = GridGlyph(glyphs[i]);
         if (!glyph || (inactiveButtonState_ == ibsNone && !active))
             continue;
+        // The half held down shows its glyph a pixel right and down.
         Integer gw = IntMin(glyph->GetWidth(), IntMax(part.Width() - 3, 2));
         Integer gh = IntMin(glyph->GetHeight(), IntMax(part.Height() - 3, 2));
         Integer left = part.Left + (part.Width() - gw) / 2, top = part.Top + (part.Height() - gh) / 2;
+        if (pressed) {
+            ++left;
+            ++top;
+        }
         canvas->SetCopyMode(MERGECOPY);
         canvas->CopyRect({left, top, left + gw, top + gh}, glyph->GetCanvas(), {0, 0, gw, gh});
         canvas->SetCopyMode(SRCCOPY);

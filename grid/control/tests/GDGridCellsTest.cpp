@@ -497,6 +497,34 @@ TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
         plat::test::MouseUp(OnScreen(grid, on));
     }
     {
+        SCOPED_TRACE("the half of a spin button held down moves its glyph a pixel right and down");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetCol(Variant(Integer(3)))->SetButtonType(btVertSpin);
+        grid->MoveToCell(3, 1);
+        grid->SetFocus();
+        TgdCellDrawRecord cell;
+        grid->BuildDrawRecord(3, 1, cell, true);
+        TRect halves[2];
+        grid->SpinButtonParts(cell, grid->GetButtonObject(3, btVertSpin), halves);
+        // The tip of the upper arrow: its first dark pixel row by row.
+        auto tip = [&](const Picture& p) {
+            for (Integer y = halves[0].Top; y < halves[0].Bottom; ++y)
+                for (Integer x = halves[0].Left; x < halves[0].Right; ++x)
+                    if (p.At(x, y) < 0x404040)
+                        return TPoint{x, y};
+            return TPoint{-1, -1};
+        };
+        TPoint up = tip(f.Snap());
+        ASSERT_GE(up.X, 0);
+        TPoint on{halves[0].Left + halves[0].Width() / 2, halves[0].Top + 1};
+        plat::test::MouseDown(OnScreen(grid, on));
+        TPoint moved = tip(f.Snap());
+        EXPECT_EQ(moved.X, up.X + 1);
+        EXPECT_EQ(moved.Y, up.Y + 1);
+        plat::test::MouseUp(OnScreen(grid, on));
+    }
+    {
         SCOPED_TRACE("a flat button under the pointer shows the button face");
         GridOnForm f;
         TgdGrid* grid = f.grid;
