@@ -546,10 +546,12 @@ TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
         const char* name;
         Integer col, row;
         UINT message;
+        Integer code;
         TPoint onEdge;
     } cases[] = {
-        {"rows scroll up", 2, 1, WM_VSCROLL, {100, 14}},
-        {"columns scroll left", 1, 2, WM_HSCROLL, {13, 35}},
+        {"rows scroll up", 2, 1, WM_VSCROLL, SB_LINEDOWN, {100, 14}},
+        {"rows scroll up by a page", 2, 1, WM_VSCROLL, SB_PAGEDOWN, {100, 14}},
+        {"columns scroll left", 1, 2, WM_HSCROLL, SB_LINEDOWN, {13, 35}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -563,8 +565,8 @@ TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
         grid->SetFocusBorderColor(clRed);
         grid->MoveToCell(c.col, c.row);
         EXPECT_EQ(f.Snap().At(c.onEdge.X, c.onEdge.Y), Rgb(clRed));
-        SendMessage(grid->GetHandle(), c.message, SB_LINEDOWN, 0);
-        EXPECT_EQ(grid->GetTopRow() + grid->GetLeftCol(), 3);
+        SendMessage(grid->GetHandle(), c.message, c.code, 0);
+        EXPECT_GT(grid->GetTopRow() + grid->GetLeftCol(), 2);
         EXPECT_EQ(f.Snap().At(c.onEdge.X, c.onEdge.Y), 0x808080u);
     }
 }
