@@ -979,7 +979,8 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
             DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
             DrawEdge(canvas->GetHandle(), &edge, BDR_RAISED, BF_RIGHT | BF_BOTTOM);
         }
-    } else if (cell.Is3D && !IsCurrentCell(cell.DisplayCol, cell.DisplayRow)) {
+    } else if (cell.Is3D && !(ShowsFocusMark(cell.DisplayCol, cell.DisplayRow, true) && focusBorder_ != fbSingle)) {
+        // The focus mark of the current cell, but for a single frame, keeps the face flat.
         RECT edge = r;
         DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_TOP);
     }

@@ -538,6 +538,31 @@ TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
     }
 }
 
+TEST(GDGridCells, TheFlatButtonOfTheCurrent3DCell)
+{
+    // A flat button of a 3-D cell stands out along its top, except in the current cell
+    // while that shows its focus mark, unless the mark is a single frame.
+    for (TgdFocusBorder border : {fbSingle, fbDot}) {
+        SCOPED_TRACE(int(border));
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetGridMode(gmBrowse);
+        grid->SetAlwaysShowFocus(true);
+        grid->SetFocusBorder(border);
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        grid->GetCol(Variant(Integer(2)))->SetIs3D(true);
+        grid->MoveToCell(2, 1);
+        TgdCellDrawRecord current, other;
+        grid->BuildDrawRecord(2, 1, current, true);
+        grid->BuildDrawRecord(2, 2, other, true);
+        Picture p = f.Snap();
+        Integer x = current.ButtonRect.Left + 4;
+        uint32_t edge = p.At(x, other.ButtonRect.Top + 2);
+        EXPECT_EQ(edge, Rgb(clBtnHighlight));
+        EXPECT_EQ(p.At(x, current.ButtonRect.Top + 2), border == fbSingle ? edge : Rgb(clBtnFace));
+    }
+}
+
 TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
 {
     // The frame of a cell next to the heading (row bar) lies over the heading's bottom
