@@ -320,6 +320,14 @@ void TgdDBCol::ApplyDefaultWidth()
     Quietly(avWidth, [this] { TgdCol::SetWidth(DefaultWidth()); });
 }
 
+void TgdDBCol::ApplyDefaultLayout()
+{
+    if (!adapter_)
+        return;
+    ApplyDefaultWidth();
+    Quietly(avVisible, [this] { TgdCol::SetVisible(adapter_->GetVisible()); });
+}
+
 void TgdDBCol::ApplyDefaultAllowGrayed()
 {
     auto* boolean = adapter_ ? dynamic_cast<TBooleanField*>(adapter_->GetField()) : nullptr;
@@ -331,8 +339,7 @@ void TgdDBCol::ApplyFieldDefaults()
 {
     if (!adapter_)
         return;
-    ApplyDefaultWidth();
-    Quietly(avVisible, [this] { TgdCol::SetVisible(adapter_->GetVisible()); });
+    ApplyDefaultLayout();
     Quietly(avControlType, [this] { TgdCol::SetControlType(adapter_->GetControlType()); });
     Quietly(avMaxLength, [this] { TgdCol::SetMaxLength(adapter_->GetFieldSize()); });
     ApplyDefaultAllowGrayed();

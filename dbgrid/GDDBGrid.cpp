@@ -356,7 +356,7 @@ void TgdCustomDBGrid::RebuildColumns(bool refill, bool resetBindings, bool reLis
                     if (DBColAt(dataCol)->GetField() == field)
                         existing = DBColAt(dataCol);
                 if (existing) {
-                    existing->ApplyDefaultWidth();
+                    existing->ApplyDefaultLayout();
                     continue;
                 }
                 TgdDBCol* col = nullptr;

@@ -207,6 +207,8 @@ public:
     // The field's values for the properties not set on the column.
     void ApplyFieldDefaults();
     void ApplyDefaultWidth();
+    // The field's display width and visibility, where the column's own do not decide.
+    void ApplyDefaultLayout();
     void ApplyDefaultAllowGrayed();
     // The field's DisplayWidth in the column's font: (W - O) * DisplayWidth + O + 6 with
     // W the width of "0" and O the overhang, at least the heading + 6 while it is shown.

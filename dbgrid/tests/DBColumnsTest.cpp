@@ -119,6 +119,34 @@ TEST(DBColumns, AWidthDraggedByTheUserStays)
     EXPECT_EQ(col->GetWidth(), 41);
 }
 
+// A field hidden or shown while its dataset is open takes its column along, unless the
+// column's own visibility was set.
+TEST(DBColumns, AFieldHiddenOrShownLaterTakesItsColumnAlong)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    plat::test::RunUntilIdle();
+    Col(f.grid, 3)->SetVisible(true);
+    struct Case {
+        const char* field;
+        bool visible;
+        Integer col;
+        bool shown;
+    } cases[] = {
+        {"Name", false, 2, false},
+        {"Name", true, 2, true},
+        {"Price", false, 3, true},  // the column's own setting stays
+        {"Code", false, 1, false},
+    };
+    for (const auto& c : cases) {
+        f.ds->FieldByName(c.field)->SetVisible(c.visible);
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(Col(f.grid, c.col)->GetVisible(), c.shown) << c.field << " " << c.visible;
+        EXPECT_EQ(Col(f.grid, c.col)->GetField(), f.ds->FieldByName(c.field)) << c.field;
+    }
+    EXPECT_EQ(f.grid->GetCols(), 3);
+}
+
 TEST(DBColumns, DefaultWidthFromTheFontAndTheHeading)
 {
     DBGridOnForm<> f(-1);
