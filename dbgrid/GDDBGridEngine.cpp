@@ -303,6 +303,10 @@ Integer TgdCustomDBGrid::ScrollToThumb(Integer pos)
         return 0;
     const Integer moved = engineSource_->GotoRecNo(target - (GetTopRow() - GetFixedRows()));
     SyncRowCount(false);
+    // Fewer records than asked for lay ahead: the rows come up as far as they can, the last
+    // record in full.
+    if (target > shown && moved < target - shown)
+        MoveTopLeft(GetLeftCol(), GetTopRow() + target - shown - moved);
     UpdateScrollBars();
     return moved;
 }
@@ -321,9 +325,10 @@ void TgdCustomDBGrid::ScrollToEdge(Integer edge)
     SyncRowCount(true);
     {
         TgdDrawLockScope drawLock(this);
+        // At the bottom the new-record row below the records comes into view too.
         const Integer full = IntMax(1, FullVisibleRowCount());
-        MoveTopLeft(GetLeftCol(),
-                    first ? GetFixedRows() : IntMax(GetFixedRows(), source->GetBufferRecordCount() - full + 1));
+        const Integer rows = source->GetBufferRecordCount() + (GetInsertRowShown() ? 1 : 0);
+        MoveTopLeft(GetLeftCol(), first ? GetFixedRows() : IntMax(GetFixedRows(), rows - full + 1));
     }
     UpdateScrollBars();
     SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);

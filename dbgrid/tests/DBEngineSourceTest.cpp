@@ -199,6 +199,53 @@ TEST(DBEngineSource, TheThumbPutsARecordOnTheTopRow)
     EXPECT_EQ(e.Window(), Codes(1, 7));
 }
 
+// The bottom of the bar shows the last record in full, and below it the new-record row
+// where the grid has one; a second press finds it there already.
+TEST(DBEngineSource, TheBottomOfTheBarShowsTheLastRowsInFull)
+{
+    Form f;
+    Integer left = 0;
+    for (TgdGridMode mode : {gmEdit, gmEditInsert}) {
+        EngineGrid<> e(f.form, 60, 7, true, left);
+        left += 310;
+        TgdDBGrid* grid = e.grid;
+        grid->SetGridMode(mode);
+        grid->SetScrollBars(ssVertical);
+        plat::test::RunUntilIdle();
+        for (int press = 1; press <= 2; ++press) {
+            SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+            const Integer lastRow = grid->GetRows() + (grid->GetInsertRowShown() ? 1 : 0);
+            EXPECT_EQ(e.Window().back(), "C60") << mode;
+            EXPECT_EQ(grid->GetTopRow(), grid->GetMaxTopRow()) << mode << " press " << press;
+            EXPECT_GE(grid->GetTopRow() + grid->FullVisibleRowCount() - 1, lastRow) << mode << " press " << press;
+        }
+        EXPECT_EQ(grid->GetInsertRowShown(), mode == gmEditInsert);
+        SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        EXPECT_EQ(grid->GetTopRow(), grid->GetFixedRows()) << mode;
+        EXPECT_EQ(e.Window().front(), "C01") << mode;
+    }
+}
+
+// A thumb dragged past the records an estimated count promised: the window ends with the
+// last record, and the records asked for come as high as the rows allow, the last one in
+// full.
+TEST(DBEngineSource, TheThumbPastTheLastRecordShowsItInFull)
+{
+    Form f;
+    EngineGrid<> e(f.form, 10, 7, false);
+    TgdDBGrid* grid = e.grid;
+    grid->SetScrollBars(ssVertical);
+    grid->SetHeight(RowHeight * 8 + RowHeight / 2);
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(e.Source()->GetSlotCapacity(), 8);
+    ASSERT_FALSE(e.Source()->IsCountExact());
+    ASSERT_EQ(e.Window(), Codes(1, 8));
+    SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
+    EXPECT_EQ(e.Window(), Codes(3, 10));
+    EXPECT_EQ(grid->GetTopRow(), grid->GetMaxTopRow());
+    EXPECT_GE(grid->GetTopRow() + grid->FullVisibleRowCount() - 1, grid->GetRows()) << "the last record in full";
+}
+
 TEST(DBEngineSource, EngineFailuresAreGridErrorsWithTheEnginesMessage)
 {
     Form f;
