@@ -716,8 +716,16 @@ bool TgdScrollDataset::CheckAtEnd()
     PositionCursorAt(Rows());
     Integer moved = 0;
     if (MoveCursorBy(1, moved) == engEndOfCursor) {
-        if (IsCountExact() && lastRecNo_ != exactCount_)
+        if (IsCountExact() && lastRecNo_ != exactCount_) {
             RenumberBy(exactCount_ - lastRecNo_);
+        } else if (numbersEstimated_) {
+            // The last row is the last record: the numbers count from the end, as after Last.
+            RenumberBy(GetRecordCount() - lastRecNo_);
+            countFromEnd_ = true;
+            numbersEstimated_ = false;
+            countDelta_ = 0;
+            endSeen_ = true;
+        }
         atEnd_ = true;
     }
     return atEnd_;
@@ -1078,6 +1086,9 @@ bool TgdScrollDataset::PlaceTopBookmark(const String& bookmark, const String& ol
         First();
         edge = true;
     } else {
+        // A record stands before the new first row; whether the last row is the last
+        // record the fill or a later move finds out.
+        atStart_ = atEnd_ = false;
         TEngineResult fill;
         {
             TgdCountScope lock(countLock_);

@@ -96,6 +96,38 @@ TEST(DBEngineSource, MovingBackPastTheFirstRowFindsTheStart)
     EXPECT_EQ(e.Window(), Codes(1, 20));
 }
 
+// The mirror image: a window that jumped to the last records without reading past them
+// learns it stands at the end on the next move on, and numbers its rows from the end, so
+// that the bar shows it at the bottom.
+TEST(DBEngineSource, MovingOnPastTheLastRowFindsTheEnd)
+{
+    Form f;
+    EngineGrid<> e(f.form, 40, 20, false);
+    // Without sequence numbers the rows a jump reaches have estimated numbers.
+    e.grid->SetDataSource(nullptr);
+    e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+    e.ds->SetFiltered(true);
+    e.grid->SetDataSource(e.src);
+    TgdScrollDataset* s = e.Source();
+    ASSERT_FALSE(s->IsSequenced());
+    ASSERT_TRUE(s->SetTopBookmark(e.BookmarkOf("C21")));
+    e.grid->SyncRowCount(true);
+    ASSERT_EQ(e.Window(), Codes(21, 40));
+    EXPECT_FALSE(s->GetEof()) << "the last row happens to be the last record; nothing has said so";
+    EXPECT_LT(s->GetLastRecNo(), s->GetRecordCount());
+    EXPECT_EQ(s->MoveBy(1), 0);
+    EXPECT_TRUE(s->GetEof());
+    EXPECT_EQ(s->GetLastRecNo(), s->GetRecordCount()) << "numbered from the end";
+    EXPECT_EQ(s->GetFirstRecNo(), s->GetRecordCount() - 19);
+    EXPECT_EQ(e.Window(), Codes(21, 40));
+    // Back to the start, the numbers count from there again and both ends are known.
+    EXPECT_EQ(s->MoveBy(-20), -20);
+    EXPECT_EQ(s->MoveBy(-1), 0);
+    EXPECT_TRUE(s->GetBof());
+    EXPECT_EQ(s->GetFirstRecNo(), 1);
+    EXPECT_EQ(e.Window(), Codes(1, 20));
+}
+
 TEST(DBEngineSource, LongMovesJumpBySequenceNumbersWhenTheCursorHasThem)
 {
     Form f;
@@ -276,6 +308,31 @@ TEST(DBEngineSource, SetTopBookmarkMakesTheRecordTheFirstRow)
     e.grid->topRow = 99;
     EXPECT_TRUE(s->SetTopBookmark(b40));
     EXPECT_EQ(e.Window(), Codes(40, 46));
+}
+
+// A window that jumped away from the first records no longer stands at the start, whatever
+// numbers its rows took: the records before it can be reached.
+TEST(DBEngineSource, AJumpAwayFromTheStartLeavesIt)
+{
+    Form f;
+    for (const bool sequenced : {true, false}) {
+        EngineGrid<> e(f.form, 60, 20, sequenced);
+        if (!sequenced) {
+            e.grid->SetDataSource(nullptr);
+            e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+            e.ds->SetFiltered(true);
+            e.grid->SetDataSource(e.src);
+        }
+        TgdScrollDataset* s = e.Source();
+        ASSERT_EQ(s->IsSequenced(), sequenced);
+        ASSERT_TRUE(s->GetBof());
+        for (const char* top : {"C21", "C30"}) {
+            ASSERT_TRUE(s->SetTopBookmark(e.BookmarkOf(top)));
+            EXPECT_FALSE(s->GetBof()) << top << " sequenced " << sequenced;
+            EXPECT_EQ(s->MoveBy(-1), -1) << top << " sequenced " << sequenced;
+        }
+        EXPECT_EQ(e.Window(), Codes(29, 48));
+    }
 }
 
 TEST(DBEngineSource, AnInsertPlaceholderIsPassedOnceAndTakenBack)
