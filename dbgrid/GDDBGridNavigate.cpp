@@ -202,6 +202,9 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
 {
     if (rows == 0)
         return;
+    // The record under the pointer changes: its button loses the mouse-over look (before
+    // the rows move, so that the look does not move along with them).
+    ForgetHover();
     if (!HandleAllocated() || !CanDraw() || std::abs(rows) >= FullVisibleRowCount()) {
         Invalidate();
         return;

@@ -278,6 +278,44 @@ TEST(DBEngineSource, TheThumbPastTheLastRecordShowsItInFull)
     EXPECT_GE(grid->GetTopRow() + grid->FullVisibleRowCount() - 1, grid->GetRows()) << "the last record in full";
 }
 
+// Rows scrolled by records carry no button's mouse-over look along: the look is taken off
+// the cell under the pointer, which shows another record now (the next move of the pointer
+// gives it back).
+TEST(DBEngineSource, ARecordScrollTakesTheMouseOverLookOff)
+{
+    Form f;
+    Integer left = 0;
+    for (const bool engine : {true, false}) {
+        SCOPED_TRACE(engine ? "engine" : "standard");
+        EngineGrid<> e(f.form, 60, 7, true, left);
+        left += 310;
+        TgdDBGrid* grid = e.grid;
+        if (!engine)
+            grid->SetDatasetType(dstStandard);
+        grid->SetGridMode(gmEdit);
+        grid->SetScrollBars(ssVertical);
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        if (!engine)
+            e.ds->SetRecNo(7);
+        plat::test::RunUntilIdle();
+        plat::test::MoveMouse(gctest::OnScreen(grid, gctest::CellButtonCentre(grid, 2, 3)));
+        ASSERT_EQ(grid->GetHoverCell().X, 2);
+        ASSERT_EQ(grid->GetHoverCell().Y, 3);
+        if (engine)
+            SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+        else
+            e.ds->Next();
+        ASSERT_EQ(e.Window().front(), "C02");
+        EXPECT_EQ(grid->GetHoverCell().X, -1);
+        plat::test::RunUntilIdle();
+        const plat::test::Picture scrolled = plat::test::Snapshot(grid);
+        grid->Invalidate();
+        plat::test::RunUntilIdle();
+        const plat::test::Picture fresh = plat::test::Snapshot(grid);
+        EXPECT_EQ(scrolled.px, fresh.px) << "no button keeps the look";
+    }
+}
+
 TEST(DBEngineSource, EngineFailuresAreGridErrorsWithTheEnginesMessage)
 {
     Form f;

@@ -1558,6 +1558,9 @@ public:
     void DateTimePopupClicked(Integer dataCol, Integer dataRow);
 
 protected:
+    // Takes the mouse-over look off the cell button under the pointer (other content
+    // scrolled under it).
+    void ForgetHover();
     bool BeginsWith(const String& value, char ch);
     String CurrentCellText();
     // Completes the current cell's text with the list's value.
@@ -1778,7 +1781,6 @@ private:
     void ExtendDragTo(bool rows, Integer line);
     TGridCoord mouseDownCell_{-1, -1}, mouseUpCell_{-1, -1};
     bool dblClickHandled_ = false, mouseDownInGrid_ = false;
-    void ForgetHover();
     TGridCoord hoverCell_{-1, -1};
     TGridCoord buttonDownCell_{-1, -1};
     TgdSpinButton buttonDownPart_ = sbtNone, buttonPressPart_ = sbtNone;
