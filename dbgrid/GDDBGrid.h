@@ -976,6 +976,10 @@ public:
     Integer ScrollToThumb(Integer pos);
     void ScrollToEdge(Integer edge);
     void AfterRecordScroll(Integer moved);
+    // After the bar scrolled the window: the current cell goes to its record's new row,
+    // and what is buffered for the record (a value being typed) goes with it, waiting
+    // while the record is out of view.
+    void SyncScrolledRecord();
 
     // ==== the field adapters' questions ======================================================================
     Integer AdapterCurrentDataCol() override { return GetCurrentDataCol(); }

@@ -4,6 +4,7 @@
 #include "dbgrid/GDDBGrid.h"
 #include "dbgrid/GDDBGridImpl.h"
 
+#include "grid/base/GDCurrentCell.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "platform/data/DataSet.h"
@@ -331,7 +332,7 @@ void TgdCustomDBGrid::ScrollToEdge(Integer edge)
         MoveTopLeft(GetLeftCol(), first ? GetFixedRows() : IntMax(GetFixedRows(), rows - full + 1));
     }
     UpdateScrollBars();
-    SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);
+    SyncScrolledRecord();
     Invalidate();
     UpdateTopLeft(false);
 }
@@ -342,8 +343,21 @@ void TgdCustomDBGrid::AfterRecordScroll(Integer moved)
         return;
     HideEditorNow();
     ScrollRecordRows(moved);
-    SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);
+    SyncScrolledRecord();
     UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::SyncScrolledRecord()
+{
+    // The buffered value is kept by row: it follows its record, which kept its bookmark.
+    constexpr Integer outOfView = -2;
+    TgdCurrentCell* cell = GetCurrentCell();
+    const Integer col = GetCurrentDataCol(), oldRow = GetCurrentDataRow();
+    const bool held = cell->HasBufferedValue(col, oldRow > 0 ? oldRow : outOfView);
+    SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);
+    const Integer row = GetCurrentDataRow();
+    if (held && GetCurrentDataCol() == col)
+        cell->MoveBufferedValue(row > 0 ? row : outOfView);
 }
 
 void TgdCustomDBGrid::EngineScrollMessage(TWMScroll& message)

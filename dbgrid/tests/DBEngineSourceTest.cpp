@@ -316,6 +316,68 @@ TEST(DBEngineSource, ARecordScrollTakesTheMouseOverLookOff)
     }
 }
 
+// The bar scrolls records under the current record: every row then shows its own record,
+// the current one too, and none the value the current cell held for its old row.
+TEST(DBEngineSource, RowsScrolledByTheBarShowTheirOwnRecords)
+{
+    Form f;
+    EngineGrid<> e(f.form, 60, 7);
+    TgdDBGrid* grid = e.grid;
+    grid->SetGridMode(gmEdit);
+    grid->SetScrollBars(ssVertical);
+    grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Down");
+    ASSERT_EQ(e.Current(), "C03");
+    ASSERT_EQ(grid->GetCurrentDataRow(), 3);
+    const struct {
+        Word code;
+        Integer pos;
+        Integer first;  // the record on row 1 afterwards
+    } cases[] = {
+        {SB_LINEDOWN, 0, 2},     // the current record one row up
+        {SB_LINEDOWN, 0, 3},     // on the top row
+        {SB_LINEDOWN, 0, 4},     // out of the window
+        {SB_LINEUP, 0, 3},       // back in
+        {SB_PAGEDOWN, 0, 10},
+        {SB_THUMBPOSITION, 30, 30},
+        {SB_BOTTOM, 0, 54},
+        {SB_TOP, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
+        ASSERT_EQ(e.Window(), Codes(c.first, c.first + 6)) << c.code;
+        EXPECT_EQ(e.Shown(), Codes(c.first, c.first + 6)) << c.code << " to " << c.first;
+        EXPECT_EQ(e.Current(), "C03");
+    }
+    // A name being typed for the current record goes with it, waits while it is out of
+    // view, and is posted to it.
+    plat::test::PressKeys("Right");
+    plat::test::TypeText("Typed");
+    auto names = [&] {
+        std::vector<String> shown;
+        for (Integer row = 1; row <= grid->GetRows(); ++row)
+            shown.push_back(VarToStr(grid->ReadCellValue(2, row)));
+        return shown;
+    };
+    const struct {
+        Word code;
+        Integer row;  // of the current record afterwards, 0 out of view
+    } typed[] = {{SB_LINEDOWN, 2}, {SB_LINEDOWN, 1}, {SB_LINEDOWN, 0}, {SB_LINEUP, 1}};
+    for (const auto& c : typed) {
+        SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(c.code, 0), 0);
+        ASSERT_EQ(grid->GetCurrentDataRow(), c.row);
+        const std::vector<String> shown = names();
+        for (Integer row = 1; row <= grid->GetRows(); ++row)
+            EXPECT_EQ(shown[size_t(row - 1)] == "Typed", row == c.row) << "row " << row << " with the record on " << c.row;
+    }
+    plat::test::PressKeys("Down");
+    ASSERT_EQ(e.ds->GetState(), dsBrowse);
+    EXPECT_EQ(e.Window().front(), "C03");
+    EXPECT_EQ(names().front(), "Typed");
+}
+
 TEST(DBEngineSource, EngineFailuresAreGridErrorsWithTheEnginesMessage)
 {
     Form f;

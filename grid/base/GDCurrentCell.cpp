@@ -54,6 +54,12 @@ void TgdCurrentCell::ClearBufferedValue()
     delete owned;
 }
 
+void TgdCurrentCell::MoveBufferedValue(Integer dataRow)
+{
+    if (!VarIsEmpty(*value_))
+        bufferedRow_ = dataRow;
+}
+
 bool TgdCurrentCell::HasBufferedValue(Integer dataCol, Integer dataRow) const
 {
     return !VarIsEmpty(*value_) && bufferedCol_ == dataCol && bufferedRow_ == dataRow;

@@ -40,6 +40,9 @@ public:
     // Only with a current cell; ownsObject: the value holds a picture this object frees.
     void SetBufferedValue(const Variant& value, bool ownsObject);
     void ClearBufferedValue();
+    // The buffered value stays, now for another row of its column (the record it belongs
+    // to moved to that row).
+    void MoveBufferedValue(Integer dataRow);
     bool HasBufferedValue(Integer dataCol, Integer dataRow) const;
     bool IsValueEmpty() const;
 
