@@ -1432,8 +1432,10 @@ public:
     // Opens the cell's list below the cell: above it or shifted left where the work area
     // ends. OnComboDropDown fires.
     void DropDownCombo(Integer dataCol, Integer dataRow);
-    // Hides an open list; false when none was open.
+    // Hides an open list; false when none was open. With activateParent the grid's form,
+    // when active, comes to the front again.
     bool CloseComboDropDown(bool activateParent, bool updateNow);
+    void ShowActiveParentForm();
     bool IsDropDownOpen() { return IsComboDroppedDown() || IsDateTimeDroppedDown(); }
     // The chosen row of the open list becomes the current cell's value (OnComboGetValue,
     // then the edit), the list closes and OnComboRollUp fires.

@@ -258,7 +258,7 @@ bool TgdBaseGrid::IsDateTimeDropDownWindow(HWND window)
     return window == dateTimeForm_->GetHandle() || (dateTimeControl_ && IsHandleInControl(window, dateTimeControl_));
 }
 
-bool TgdBaseGrid::CloseDateTimeDropDown(bool, bool updateNow)
+bool TgdBaseGrid::CloseDateTimeDropDown(bool activateParent, bool updateNow)
 {
     if (!IsDateTimeDroppedDown() && !dateTimeOpen_)
         return false;
@@ -273,6 +273,8 @@ bool TgdBaseGrid::CloseDateTimeDropDown(bool, bool updateNow)
     }
     if (updateNow)
         Update();
+    if (activateParent)
+        ShowActiveParentForm();
     return true;
 }
 
@@ -290,6 +292,8 @@ void TgdBaseGrid::AcceptDateTimeDropDown()
     bool wasOpen = CloseDateTimeDropDown(false, true);
     try {
         DateTimeDropDownValue(dateTimeControl_->GetKind(), GetCurrentDataCol(), GetCurrentDataRow(), chosen);
+        // A value the cell refuses (its edit was refused) is not put into the editor
+        // either: the editor's text would become the cell's value when the cell is left.
         AcceptDropDownValue(chosen);
     } catch (...) {
         UpdateEditor();

@@ -395,9 +395,7 @@ bool TgdBaseGrid::IsComboDroppedDown()
     return gridCombo_ && dropDownForm_ && (dropDownForm_->GetVisible() || ListOnOwnerForm());
 }
 
-// The list's form never takes the activation, so the grid's form stays active and needs
-// no showing again.
-bool TgdBaseGrid::CloseComboDropDown(bool, bool updateNow)
+bool TgdBaseGrid::CloseComboDropDown(bool activateParent, bool updateNow)
 {
     if (!IsComboDroppedDown())
         return false;
@@ -408,7 +406,17 @@ bool TgdBaseGrid::CloseComboDropDown(bool, bool updateNow)
     if (updateNow)
         Update();
     RemoveDropDownHook(this);
+    if (activateParent)
+        ShowActiveParentForm();
     return true;
+}
+
+// The grid's form, when it is the active one, comes to the front again.
+void TgdBaseGrid::ShowActiveParentForm()
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->GetActive())
+        form->Show();
 }
 
 void TgdBaseGrid::EndComboDropDown()

@@ -392,3 +392,50 @@ TEST(GDGridDateTime, NearTheBottomOfTheScreenItOpensAboveTheCell)
     EXPECT_EQ(form->GetTop() + form->GetHeight(), top.Y + 1);   // ends at the cell, its grid line counted
     EXPECT_EQ(form->GetLeft(), top.X);
 }
+
+TEST(GDGridDateTime, ADateTheCellRefusesLeavesTheCellAndItsEditorAsTheyWere)
+{
+    DateCell cell;
+    cell.grid->OnStartCellEdit = [&cell](TObject*, Integer, Integer, bool& cancel) {
+        cell.events.push_back("StartCellEdit");
+        cancel = true;
+    };
+    cell.grid->OnCellEdit = [&cell](TObject*, Integer, Integer, bool) { cell.events.push_back("CellEdit"); };
+    plat::test::PressKeys("F4");
+    plat::test::PressKeys("Right");
+    plat::test::PressKeys("Enter");
+    EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
+    EXPECT_EQ(cell.events, (std::vector<String>{"Init(2,1)", "DropDown(2,1)", "StartCellEdit", "RollUp(2,1)"}));
+    EXPECT_EQ(VarToStr(cell.grid->GetCurrentEditor()->GetValue()), "2024-03-05");
+    EXPECT_TRUE(cell.grid->GridHasFocus());
+    // Leaving the cell stores nothing.
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(cell.grid->GetCurrentDataRow(), 2);
+    EXPECT_EQ(cell.CellText(), "2024-03-05");
+}
+
+TEST(GDGridDateTime, ClosingWithTheParentActivatedBringsTheActiveFormToTheFront)
+{
+    for (bool activateParent : {false, true}) {
+        SCOPED_TRACE(activateParent);
+        DateCell cell;
+        cell.grid->DropDownDateTime(2, 1);
+        ASSERT_TRUE(cell.grid->IsDateTimeDroppedDown());
+        // A window that takes no activation comes over the grid's form.
+        auto* cover = new TgdDropDownForm(Application);
+        cover->SetDropDown(true);
+        cover->SetBounds(0, 0, 300, 150);
+        ShowWindow(cover->GetHandle(), SW_SHOWNA);
+        cell.form.Painted();
+        TPoint inside = cell.grid->ClientToScreen(TPoint{100, 50});
+        ASSERT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), cover->GetHandle());
+        ASSERT_TRUE(cell.form.form->GetActive());
+        cell.grid->CloseDropDowns(activateParent);
+        cell.form.Painted();
+        EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
+        EXPECT_EQ(cell.events, kClosed);
+        HWND front = GetAncestor(WindowFromPoint(inside), GA_ROOT);
+        EXPECT_EQ(front, activateParent ? cell.form.form->GetHandle() : cover->GetHandle());
+        delete cover;
+    }
+}
