@@ -797,6 +797,7 @@ public:
     void DoExit() override;
     // Silent while the grid takes the focus back from its own exit.
     void DoEnter() override;
+    void RefreshEditorFocusState();
     // Ends the mouse action under way without applying it; the status returns to msNone.
     void CancelMouseAction();
     static TgdClickPosition CellRegion(Integer col, Integer row);

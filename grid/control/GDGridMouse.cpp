@@ -783,6 +783,7 @@ void TgdBaseGrid::DoExit()
         CloseDropDowns(false);
         SetComboSearchText("");
     }
+    RefreshEditorFocusState();
     TCustomGrid_gd::DoExit();
 }
 
@@ -790,7 +791,16 @@ void TgdBaseGrid::DoEnter()
 {
     if (exitCount_ > 0)
         return;
+    RefreshEditorFocusState();
     TCustomGrid_gd::DoEnter();
+}
+
+// The shown editor draws its selection while the grid has the focus: it is drawn again
+// when the grid gains or loses it.
+void TgdBaseGrid::RefreshEditorFocusState()
+{
+    if (currentEditor_ && currentEditor_->IsActive())
+        currentEditor_->RefreshFocusState();
 }
 
 // ---- the cursor ---------------------------------------------------------------------------------------------------

@@ -281,3 +281,27 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         }
     }
 }
+
+// The shown editor draws its selection while the grid has the focus, also when the grid's
+// own window holds it (as while a drop-down of the grid is open), and drops it when the
+// focus goes to another control.
+TEST(GDGridEditorShown, TheEditorShowsItsSelectionOnlyWhileTheGridHasTheFocus)
+{
+    ShownGrid s;
+    TgdGrid* g = s.g;
+    TgdGrid* other = s.f.AddGrid("Grid2");
+    other->SetBounds(0, 250, 100, 50);
+    s.f.Painted();
+    ::SetFocus(g->GetHandle());
+    s.f.Painted();
+    ASSERT_TRUE(g->Focused());
+    ASSERT_TRUE(s.EditorShown());
+    EXPECT_GT(s.HighlightIn(1, 1), 0);
+    other->SetFocus();
+    EXPECT_FALSE(g->GridHasFocus());
+    EXPECT_TRUE(s.EditorShown());
+    EXPECT_EQ(s.HighlightIn(1, 1), 0);
+    ::SetFocus(g->GetHandle());
+    EXPECT_TRUE(g->Focused());
+    EXPECT_GT(s.HighlightIn(1, 1), 0);
+}
