@@ -798,6 +798,7 @@ public:
     // Silent while the grid takes the focus back from its own exit.
     void DoEnter() override;
     void RefreshEditorFocusState();
+    void CloseOtherCellDropDown(Integer displayCol, Integer displayRow);
     // Ends the mouse action under way without applying it; the status returns to msNone.
     void CancelMouseAction();
     static TgdClickPosition CellRegion(Integer col, Integer row);

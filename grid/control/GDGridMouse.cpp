@@ -149,12 +149,24 @@ void TgdBaseGrid::RightPress(TShiftState shift, Integer x, Integer y, Integer co
 {
     if (col < 0 || row < 0 || IsCurrentCell(col, row) || IsCellSelected(col, row))
         return;
-    if (col == 0 && row > 0)
+    if (col == 0 && row > 0) {
+        CloseOtherCellDropDown(curCol_, row);
         CellMouseDown(mbRight, shift, x, row, curCol_, y);
-    else if (row == 0 && col > 0)
+    } else if (row == 0 && col > 0) {
+        CloseOtherCellDropDown(col, curRow_);
         CellMouseDown(mbRight, shift, x, curRow_, col, y);
-    else if (col > 0 && row > 0)
+    } else if (col > 0 && row > 0) {
+        CloseOtherCellDropDown(col, row);
         CellMouseDown(mbRight, shift, x, row, col, y);
+    }
+}
+
+// A press that goes to another cell closes the drop-down open for the cell it leaves.
+void TgdBaseGrid::CloseOtherCellDropDown(Integer displayCol, Integer displayRow)
+{
+    if (IsDropDownOpen() &&
+        (dropDownDataCol_ != DataColAt(displayCol) || dropDownDataRow_ != DataRowAt(displayRow)))
+        CloseDropDowns(false);
 }
 
 void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row)
@@ -162,12 +174,14 @@ void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col
     bool sizing = StartSizingAt(x, y, col, row);
     SetMouseDownCell(col, row);
     TgdSpinButton part = sbtNone;
-    if (shift.Contains(ssDouble)) {
+    bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
+    // The second press on a heading button is a press of its own.
+    bool headingPress = !sizing && row == 0 && col > 0 && !ctrl && !shifted && !alt && HeadingPressAt(x, y, col);
+    if (shift.Contains(ssDouble) && !headingPress) {
         DoubleClickPress(shift, x, y, col, row, sizing);
         return;
     }
     ForgetHover();
-    bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
     bool after = true;
     if (!sizing && col >= 0 && row >= 0 && !ctrl && !shifted && IsSelectionDragStart(col, row)) {
         // The application may carry the selection away; once its drag runs, the press is its.
@@ -183,6 +197,7 @@ void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col
         CloseDropDowns(false);
         RangeMouseDown(shift, x, row, col, y);
     } else if (col > 0 && row > 0) {
+        CloseOtherCellDropDown(col, row);
         if (IsCurrentCell(col, row) && CellButtonAt(x, y, col, row, part))
             CurrentCellMouseDown(shift, x, row, col, y);
         else
@@ -192,7 +207,7 @@ void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col
         SelectAllRowsByMouse(true);
     } else if (row == 0) {
         CloseDropDowns(false);
-        if (!ctrl && !shifted && !alt && HeadingPressAt(x, y, col))
+        if (headingPress)
             pressedHeading_ = DataColAt(col);
         else if (pressedHeading_ < 0)
             HeadingMouseDown(shift, x, row, col, y);
@@ -314,6 +329,12 @@ void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer x, Int
         StartCellEditMode(Byte(mode), false);
     UpdateEditor();
     ShowFocus(false);
+    TgdSpinButton part = sbtNone;
+    if (leftInCurrentCol && IsCurrentCell(col, row) && CellButtonAt(x, y, col, row, part)) {
+        // A press on where the button of a cell of the same column stands presses it.
+        PressCurrentCell(x, row, col, y);
+        return;
+    }
     if (startEdit) {
         // The press that opened the editor goes on in it: the caret lands where it was.
         editorTakesClick_ = true;

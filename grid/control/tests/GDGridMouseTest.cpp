@@ -414,3 +414,72 @@ TEST(GDGridMouse, NoSizingBorderAtTheEdgeOfACutColumnOrRow)
     EXPECT_EQ(cursorOver({cutCol.Left - 2, 5}), Screen->GetCursors(crHSplit));
     EXPECT_EQ(cursorOver({5, cutRow.Top - 2}), Screen->GetCursors(crVSplit));
 }
+
+TEST(GDGridMouse, ADoubleClickOnAHeadingButtonPressesItTwice)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetHeadingButton(hbButton);
+    g->SetFocus();
+    f.Painted();
+    std::vector<String> log;
+    g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
+    g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
+    g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+    g->OnDblClick = [&](TObject*) { log.push_back("double"); };
+    TRect heading = g->CellRect(2, 0);
+    plat::test::DoubleClick(g, {heading.Left + heading.Width() / 2, heading.Top + 5});
+    EXPECT_EQ(log, (std::vector<String>{"down 2", "up 2", "click 2", "down 2", "up 2", "click 2"}));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+}
+
+TEST(GDGridMouse, APressOnAnotherCellClosesTheOpenDropDown)
+{
+    for (TMouseButton button : {mbLeft, mbRight}) {
+        SCOPED_TRACE(button == mbLeft ? "left" : "right");
+        std::vector<String> log;   // outlives the grid, which may report on its way out
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetStoreData(true);
+        TgdCol* col = g->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        TgdCombo* combo = col->CreateCombo();
+        auto* list = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
+        list->SetStoreData(true);
+        list->SetRows(2);
+        list->WriteCellValue(1, 1, Variant("one"));
+        list->WriteCellValue(1, 2, Variant("two"));
+        g->OnComboRollUp = [&](TObject*, TgdBaseGrid*, Integer c, Integer r) { log.push_back(Format("rollup %d,%d", {c, r})); };
+        g->MoveToCell(2, 1);
+        g->SetFocus();
+        f.Painted();
+        g->DropDownCombo(2, 1);
+        ASSERT_TRUE(g->IsComboDroppedDown());
+        plat::test::Click(g, CellPoint(g, 1, 3), button);
+        EXPECT_FALSE(g->IsComboDroppedDown());
+        EXPECT_EQ(log, std::vector<String>{"rollup 2,1"});
+        EXPECT_EQ(g->GetCurrentDataCol(), 1);
+        EXPECT_EQ(g->GetCurrentDataRow(), 3);
+    }
+}
+
+TEST(GDGridMouse, APressOnTheButtonPlaceOfAnotherCellInTheColumnPressesItsButton)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+    g->MoveCurrentToData(2, 1);
+    g->SetFocus();
+    f.Painted();
+    std::vector<String> log;
+    g->OnButtonDown = [&](TObject*, Integer col, Integer row) { log.push_back(Format("down %d,%d", {col, row})); };
+    g->OnButtonClick = [&](TObject*, Integer col, Integer row) { log.push_back(Format("click %d,%d", {col, row})); };
+    g->OnButtonUp = [&](TObject*, Integer col, Integer row) { log.push_back(Format("up %d,%d", {col, row})); };
+    // Where the button of cell (2, 3) stands once that cell is current.
+    TPoint button = ButtonPoint(g, 2, 1);
+    TRect row1 = g->CellRect(2, 1), row3 = g->CellRect(2, 3);
+    button.Y += row3.Top - row1.Top;
+    plat::test::Click(g, button);
+    EXPECT_EQ(g->GetCurrentDataRow(), 3);
+    EXPECT_EQ(log, (std::vector<String>{"down 2,3", "click 2,3", "up 2,3"}));
+}
