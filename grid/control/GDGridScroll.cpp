@@ -528,12 +528,15 @@ Integer TgdBaseGrid::LinesThatFit(bool vert, Integer from, Integer step)
     Integer count = vert ? GetRowCount() : GetColCount();
     Integer client = vert ? GetClientHeight() : GetClientWidth();
     Integer extent = (vert ? fixedHeight_ - horzLineWidth_ : fixedWidth_ - vertLineWidth_);
+    // Counted in lines shown: the steps are taken in the list of visible lines.
     Integer lines = 0;
     for (Integer line = from; line >= fixed && line < count; line += step) {
-        extent += LineExtent(vert, line);
+        Integer size = LineExtent(vert, line);
+        extent += size;
         if (extent > client)
             break;
-        ++lines;
+        if (size > 0)
+            ++lines;
     }
     return lines;
 }

@@ -2,6 +2,8 @@
 // moving of the window contents, the mouse wheel and the pacing of auto-scrolling.
 #include "grid/control/tests/GridControlTestSupport.h"
 
+#include "grid/base/GDColumns.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
@@ -570,4 +572,71 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
         EXPECT_TRUE(painted.px == afresh.px) << "the scrolled picture differs from a fresh paint";
         g->Forget();
     }
+}
+
+// A focus frame on the first scrollable row or column reaches one pixel into the heading
+// or the row bar; scrolling it away leaves no trace of it there.
+TEST(GDGridScroll, AFocusFrameScrolledAwayLeavesNoTraceOnTheFrozenLines)
+{
+    struct Case {
+        const char* what;
+        UINT message;
+        Integer topRow;   // the current cell's data row
+        Integer leftCol;  // and column
+    } cases[] = {
+        {"rows up", WM_VSCROLL, 1, 2},
+        {"columns left", WM_HSCROLL, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm f(400, 200);
+        TgdGrid* grid = f.grid;
+        grid->SetGridMode(gmBrowse);
+        grid->SetAlwaysShowFocus(true);
+        grid->SetFocusBorder(fbSingle);
+        grid->SetFocusBorderColor(clRed);
+        grid->SetRows(30);
+        grid->SetCols(12);
+        grid->MoveToCell(c.leftCol, c.topRow);
+        Picture before = f.Snap();
+        TRect cell = grid->CellRect(grid->GetDisplayCol(c.leftCol), c.topRow);
+        ASSERT_EQ(c.message == WM_VSCROLL ? before.At(cell.Left + 20, cell.Top - 1) : before.At(cell.Left - 1, cell.Top + 5),
+                  Rgb(clRed));
+        Scroll(grid, c.message, SB_LINEDOWN);
+        const Picture shown = f.Snap();
+        grid->Invalidate();
+        const Picture repainted = f.Snap();
+        for (Integer y = 0; y < shown.height; ++y)
+            for (Integer x = 0; x < shown.width; ++x)
+                ASSERT_EQ(shown.At(x, y), repainted.At(x, y)) << x << "," << y;
+    }
+}
+
+// A page counts the lines shown: hidden lines in between do not make it skip lines that
+// were never in view.
+TEST(GDGridScroll, APageStepsOverTheLinesShownOnly)
+{
+    // 200 pixels high: thirteen whole rows of 14 below the heading; rows 3 to 5 hidden, so
+    // rows 1, 2 and 6 to 16 are shown whole and row 17 cut.
+    GridOnForm f(400, 200);
+    TgdGrid* grid = f.grid;
+    grid->SetRows(40);
+    for (Integer row : {3, 4, 5})
+        grid->SetRowVisible(row, false);
+    f.Painted();
+    Scroll(grid, WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(grid->GetTopRow(), 17);
+    Scroll(grid, WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    // Beside the vertical bar, five whole columns of 64 after the row bar; columns 2 and 3
+    // hidden, so columns 1 and 4 to 7 are shown whole and column 8 cut.
+    grid->SetCols(20);
+    grid->GetCol(Variant(Integer(2)))->SetVisible(false);
+    grid->GetCol(Variant(Integer(3)))->SetVisible(false);
+    f.Painted();
+    ASSERT_EQ(grid->GetClientWidth(), 400 - GetSystemMetrics(SM_CXVSCROLL));
+    Scroll(grid, WM_HSCROLL, SB_PAGEDOWN);
+    EXPECT_EQ(grid->GetLeftCol(), 8);
+    Scroll(grid, WM_HSCROLL, SB_PAGEUP);
+    EXPECT_EQ(grid->GetLeftCol(), 1);
 }
