@@ -758,6 +758,9 @@ public:
     void MoveToDataRow(Integer oldRow, Integer newRow);
     void SetCurrentPosition(Integer displayCol, Integer displayRow, bool flag, bool insertFlag) override;
     using TgdBaseGrid::SetCurrentPosition;
+    // Bound to a closed dataset only a designer moves the current cell; the insert row is
+    // not taken over a read-only dataset.
+    bool CanMoveTo(Integer displayCol, Integer displayRow) override;
     // Brings the dataset back onto the grid's current record; after five attempts the
     // grid takes the dataset's record instead.
     void VerifyCurrentRecord();

@@ -66,23 +66,51 @@ void TgdCustomDBGrid::SetCurrentBookmark(const String& bookmark)
 
 void TgdCustomDBGrid::SetCurrentPosition(Integer displayCol, Integer displayRow, bool flag, bool insertFlag)
 {
-    const Integer oldRow = GetCurrentDataRow();
-    TgdBaseGrid::SetCurrentPosition(displayCol, displayRow, flag, insertFlag);
+    if (!dataBound_)
+        return TgdBaseGrid::SetCurrentPosition(displayCol, displayRow, flag, insertFlag);
+    const Integer oldCol = GetCurrentDataCol(), oldRow = GetCurrentDataRow();
+    // The insert row stays the insert row when the current cell moves onto it: it stands
+    // for the record past the window's records, and only the record appended for it makes
+    // it that record's row (the data link's editing reaction).
+    StoreCurrentCell(displayCol, displayRow);
+    if (GetCurrentDataCol() != oldCol || GetCurrentDataRow() != oldRow) {
+        GetCurrentCell()->ClearBufferedValue();
+        SetEditorSelectMode(0);
+        ResetEditorShown();
+    }
     // Moves the grid makes while it follows the dataset leave the dataset alone.
-    if (dataBound_ && followingDataSet_ == 0 && GetCurrentDataRow() != oldRow)
+    if (followingDataSet_ == 0 && GetCurrentDataRow() != oldRow)
         MoveToDataRow(oldRow, GetCurrentDataRow());
+}
+
+bool TgdCustomDBGrid::CanMoveTo(Integer displayCol, Integer displayRow)
+{
+    const bool can = TgdBaseGrid::CanMoveTo(displayCol, displayRow);
+    if (!can || !dataBound_)
+        return can;
+    if (!sourceActive_)
+        return GetComponentState().Contains(csDesigning);
+    // The insert row leads to a new record, which a read-only dataset does not take.
+    return !IsInsertRow(displayRow) || !IsReadOnlyDataset();
 }
 
 void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
 {
     if (!sourceActive_) {
         // Without records only a designer moves between the rows.
-        if (!GetComponentState().Contains(csDesigning))
+        if (GetComponentState().Contains(csDesigning))
+            UpdateInsertRow(false);
+        else
             StoreCurrentCell(GetCurrentDisplayCol(), 0);
         return;
     }
-    if (newRow > gridData_->GetBufferRecordCount())
+    if (newRow > gridData_->GetBufferRecordCount()) {
+        // The insert row: a record is appended for it where the dataset takes one; where it
+        // does not, the current cell goes back to the record it came from.
+        if (!AppendIfAllowed() && oldRow >= 1 && oldRow <= gridData_->GetBufferRecordCount())
+            StoreCurrentCell(GetCurrentDisplayCol(), DisplayRowOf(oldRow));
         return;
+    }
     const String bookmark = gridData_->GetBookmark(newRow);
     // The engine window does not move with the dataset: the dataset is sent to the record.
     if (oldRow != newRow && isStandard_) {

@@ -142,3 +142,46 @@ TEST(DBEngineEdit, AnEditedRecordThatMovesTakesTheWindowAlong)
     e.ds->First();
     EXPECT_EQ(e.Shown(), (std::vector<String>{"C01", "C03", "C04", "C05", "C06"}));
 }
+
+// The user moving onto the insert row appends a record there, as Down on the last record
+// does; over a read-only dataset the insert row is not taken and nothing changes.
+TEST(DBEngineEdit, MovingOntoTheInsertRowAppendsWhereTheDatasetTakesRecords)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        Form f;
+        EngineGrid<> e(f.form, 3, 5);
+        TgdDBGrid* grid = e.grid;
+        grid->SetGridMode(gmEditInsert);
+        grid->SetFocus();
+        e.ds->SetReadOnly(readOnly);
+        plat::test::RunUntilIdle();
+        ASSERT_TRUE(grid->GetInsertRowShown());
+        ASSERT_EQ(grid->GetRows(), 3);
+        std::vector<String> inserted;
+        grid->OnInsertRow = [&](TObject*, const Variant& row, bool) { inserted.push_back(VarToStr(row)); };
+
+        plat::test::Click(grid, CentreOf(grid, 1, 4));
+        if (readOnly) {
+            EXPECT_EQ(e.ds->GetState(), dsBrowse);
+            EXPECT_TRUE(grid->GetInsertRowShown());
+            EXPECT_EQ(grid->GetRows(), 3);
+            EXPECT_EQ(grid->GetCurrentDataRow(), 1) << "the current cell stays on its record";
+            EXPECT_EQ(e.Current(), "C01");
+            continue;
+        }
+        ASSERT_EQ(e.ds->GetState(), dsInsert);
+        EXPECT_TRUE(e.ds->Eof()) << "appended, not inserted";
+        EXPECT_FALSE(grid->GetInsertRowShown()) << "the insert row is the new record's row";
+        EXPECT_EQ(e.Shown(), With(Codes(1, 3), {""}));
+        EXPECT_EQ(grid->GetCurrentDataRow(), 4);
+        EXPECT_TRUE(inserted.empty()) << "a bound grid reports records, not rows";
+
+        plat::test::TypeText("NEW");
+        plat::test::PressKeys("Up");
+        ASSERT_EQ(e.ds->GetState(), dsBrowse);
+        EXPECT_EQ(e.Shown(), With(Codes(1, 3), {"NEW"}));
+        EXPECT_TRUE(grid->GetInsertRowShown());
+        EXPECT_EQ(e.Current(), "C03");
+    }
+}
