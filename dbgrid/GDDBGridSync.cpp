@@ -60,6 +60,10 @@ void TgdCustomDBGrid::SetCurrentBookmark(const String& bookmark)
     GetCurrentCell()->ClearBufferedValue();
     ResetEditorShown();
     currentBookmark_ = bookmark;
+    // With no records selected, or being selected, the next range click is anchored at the
+    // current record again.
+    if (!selection_->HasSelection() && GetMouseStatus() != msRowSelect)
+        selectBaseBookmark_.clear();
     if (lockRecordCheck_ == 0)
         VerifyCurrentRecord();
 }
@@ -121,6 +125,9 @@ void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
             else
                 GetDataset()->SetBookmark(bookmark);
         } catch (const Exception&) {
+            // The dataset stayed where it was: the records selected around the move are
+            // given up with it.
+            ResetRowProps({piSelected});
             Invalidate();
             return;
         }
@@ -139,7 +146,9 @@ void TgdCustomDBGrid::VerifyCurrentRecord()
         if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0)
             return;
         if (attempt == MaxRecordChecks) {
-            // The dataset will not come: the grid takes the dataset's record.
+            // The dataset will not come: the grid gives up its selected records and takes
+            // the dataset's record.
+            ResetRowProps({piSelected});
             adoptDataset();
             Invalidate();
             return;

@@ -114,10 +114,13 @@ TEST(DBGridSync, ARecordTheDatasetWillNotReachIsGivenUpAfterFiveAttempts)
     };
     f.ds->DisableControls();
     f.ds->EnableControls();
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->GetSelection()->SelectBookmark(f.BookmarkOf(2), true);
     f.grid->SetCurrentBookmark(f.BookmarkOf(6));
     EXPECT_EQ(moves, 4) << "four attempts move the dataset, the fifth gives in";
     EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << "the dataset's record is taken";
     EXPECT_EQ(f.Code(), "C05");
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 0) << "giving in gives up the selected records";
     f.ds->AfterScroll = nullptr;
 }
 
@@ -609,4 +612,48 @@ TEST(DBGridSync, KeysAndClicksInsideTheWindowMoveTheDataset)
     EXPECT_EQ(f.ds->GetRecNo(), 6);
     EXPECT_EQ(f.grid->GetCurrentDataRow(), 6);
     ExpectRowsFollowTheDataset(f, "after the keys and the click");
+}
+
+// The current cell moved to a record the dataset refuses to go to: the dataset stays, no
+// error reaches the caller, and the selected records are given up.
+TEST(DBGridSync, ARefusedMoveGivesUpTheSelectedRecords)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    TgdDBSelection* sel = f.grid->GetSelection();
+    sel->SelectBookmark(f.BookmarkOf(2), true);
+    sel->SelectBookmark(f.BookmarkOf(3), true);
+    f.grid->SetCurrentDataCell(2, 4);
+    ASSERT_EQ(f.ds->GetRecNo(), 4);
+    ASSERT_EQ(sel->Count(), 2) << "a move that succeeds keeps them";
+
+    f.ds->BeforeScroll = [](TDataSet*) { throw Exception("not now"); };
+    EXPECT_NO_THROW(f.grid->SetCurrentDataCell(2, 6));
+    f.ds->BeforeScroll = nullptr;
+    EXPECT_EQ(f.ds->GetRecNo(), 4);
+    EXPECT_EQ(sel->Count(), 0);
+    EXPECT_FALSE(f.grid->GetRowSelected(2));
+}
+
+// The anchor of a range click stays while records are selected; once none is, the current
+// record moving elsewhere makes the current record the anchor again.
+TEST(DBGridSync, TheRangeAnchorFollowsTheCurrentRecordWhenNothingIsSelected)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 1));
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 3), mbLeft, TShiftState{ssShift});
+    ASSERT_EQ(f.grid->GetSelection()->Count(), 3);
+    ASSERT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(1));
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(1)) << "records are selected";
+
+    f.grid->GetSelection()->Clear();
+    plat::test::PressKeys("Up");
+    EXPECT_TRUE(f.grid->GetSelectBaseBookmark().empty());
 }
