@@ -123,6 +123,9 @@ void TgdCustomDBGrid::ClickCell(Integer colDown, Integer rowDown, Integer colUp,
 {
     if (!dataBound_)
         return TgdBaseGrid::ClickCell(colDown, rowDown, colUp, rowUp, downPos, upPos);
+    // Without records there is nothing to name: the click is taken as handled, silently.
+    if (!sourceActive_)
+        return;
     DoClickCell(colDown, mouseDownRow_, colUp, mouseUpRow_, downPos, upPos);
 }
 

@@ -478,3 +478,31 @@ TEST(DBGridCombo, TypingIntoAListOnlyCellOfTheGridsOwnRecordsStaysOnTheRecord)
     EXPECT_EQ(c.NameOf(3), "Name 4");
     EXPECT_EQ(c.NameOf(4), "Name 4");
 }
+
+// A click on a record of the open list hands its value to the cell; an OnClickCell handler
+// of the list takes the click instead, merely by being assigned.
+TEST(DBGridCombo, AListClickGoesToTheCellUnlessTheListHasAClickHandler)
+{
+    for (const bool handler : {false, true}) {
+        SCOPED_TRACE(handler ? "with a handler" : "without a handler");
+        DBComboCell cell({"alpha", "beta", "gamma"}, true);
+        plat::test::PressKeys("F4");
+        ASSERT_TRUE(cell.f.grid->IsComboDroppedDown());
+        TgdDBComboGrid* list = cell.List();
+        ASSERT_EQ(cell.ListRow(2), "beta");
+        std::vector<String> clicked;
+        if (handler)
+            list->OnClickCell = [&](TObject*, Integer, const Variant& row, Integer, const Variant&, TgdClickPosition,
+                                    TgdClickPosition) { clicked.push_back(VarToStr(row)); };
+        const TRect r = list->CellRect(1, 2);
+        plat::test::Click(list, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        if (handler) {
+            EXPECT_EQ(clicked, (std::vector<String>{cell.wordList.words->GetBookmark()}));
+            EXPECT_TRUE(cell.f.grid->IsComboDroppedDown());
+            EXPECT_EQ(cell.f.Cell(2, 1), "Name 1");
+        } else {
+            EXPECT_FALSE(cell.f.grid->IsComboDroppedDown());
+            EXPECT_EQ(cell.CellText(), "beta");
+        }
+    }
+}

@@ -614,6 +614,22 @@ TEST(DBGridSync, KeysAndClicksInsideTheWindowMoveTheDataset)
     ExpectRowsFollowTheDataset(f, "after the keys and the click");
 }
 
+// A grid bound to a closed dataset has no records to name: a click on it reports nothing.
+TEST(DBGridEvents, AGridWithoutRecordsReportsNoClicks)
+{
+    DBGridOnForm<> f(10);
+    f.Bind();
+    Integer clicks = 0;
+    f.grid->OnClickCell = [&](TObject*, Integer, const Variant&, Integer, const Variant&, TgdClickPosition,
+                              TgdClickPosition) { ++clicks; };
+    plat::test::Click(f.grid, CentreOf(f.grid, 1, 2));
+    EXPECT_EQ(clicks, 1);
+    f.ds->Close();
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 1, 2));
+    EXPECT_EQ(clicks, 1);
+}
+
 // The current cell moved to a record the dataset refuses to go to: the dataset stays, no
 // error reaches the caller, and the selected records are given up.
 TEST(DBGridSync, ARefusedMoveGivesUpTheSelectedRecords)
