@@ -410,7 +410,9 @@ void TgdBaseGrid::ExtendLineDrag(bool rows, Integer target)
     Integer current = rows ? curRow_ : curCol_;
     if (target == end)
         return;
-    bool multi = rows ? rowSelectMode_ == rsMulti : colSelectMode_ == csMulti;
+    // Columns are only ever selected several at a time: a column drag toggles, also when
+    // the application turned column selection off while the drag was under way.
+    bool multi = !rows || rowSelectMode_ == rsMulti;
     if (!multi) {
         // One selected row follows the pointer.
         DeselectRows(end, end);

@@ -619,3 +619,35 @@ TEST(GDGridDrags, APressOnTheSelectionMayStartTheApplicationsDrag)
         EXPECT_EQ(kept, c.selectionKept);
     }
 }
+
+TEST(GDGridDrags, AColumnDragGoesOnOverColumnsWhenTheModeChangesUnderIt)
+{
+    // The application turns column selection off from OnSelectChanged while the user is
+    // already dragging over the headings: the drag goes on selecting columns and leaves
+    // the rows and the current row alone.
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->SetRows(8);
+    g->SetRowSelectMode(rsSingle);
+    g->SetFocus();
+    f.Painted();
+    g->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { g->SetColSelectMode(csNone); };
+    auto headingPoint = [&](Integer col) {
+        TRect r = g->CellRect(col, 0);
+        return OnScreen(g, {r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+    };
+    plat::test::MouseDown(headingPoint(2));
+    ASSERT_EQ(g->GetMouseStatus(), msColSelect);
+    ASSERT_EQ(g->GetColSelectMode(), csNone);
+    plat::test::MoveMouse(headingPoint(4));
+    plat::test::MouseUp(headingPoint(4));
+    std::vector<Integer> cols;
+    for (Integer c = 1; c <= 6; ++c)
+        if (g->GetColSelection().IsSelected(c))
+            cols.push_back(c);
+    EXPECT_EQ(cols, (std::vector<Integer>{2, 3, 4}));
+    EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{});
+    EXPECT_EQ(g->GetCurrentDataRow(), 1);
+    EXPECT_EQ(g->GetSelectionKind(), 1);
+}
