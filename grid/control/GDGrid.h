@@ -1659,8 +1659,9 @@ private:
     void ShadePicture(const TRect& rect, TColor color, Integer patternLeft);
     void UpdatePatternBitmap();
     TColor ButtonFaceColor(const TgdCellDrawRecord& cell);
-    void DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
-    void DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button);
+    // Answers the face it drew (empty when none).
+    TRect DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
+    void DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button, const TRect& face);
     void DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button);
     void InvertRect(const TRect& rect);
     bool FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame);

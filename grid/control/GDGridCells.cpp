@@ -938,11 +938,12 @@ void TgdBaseGrid::PaintCellButton(TgdCellDrawRecord& cell, bool selected)
         ApplyCellBrush(cell, selected);
         face = GetCanvas()->GetBrush()->GetColor();
     }
-    DrawButtonFace(cell, button, face);
-    DrawButtonGlyph(cell, button);
+    TRect area = DrawButtonFace(cell, button, face);
+    if (!IsRectEmpty(area))
+        DrawButtonGlyph(cell, button, area);
 }
 
-void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face)
+TRect TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face)
 {
     TCanvas* canvas = GetCanvas();
     TRect r = cell.ButtonRect;
@@ -965,7 +966,7 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
     }
     r.Bottom = IntMin(r.Bottom, r.Top + button->GetTotalHeight());
     if (IsRectEmpty(r))
-        return;
+        return r;
     canvas->GetBrush()->SetColor(face);
     canvas->FillRect(r);
     if (raised) {
@@ -984,17 +985,19 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
         RECT edge = r;
         DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_TOP);
     }
+    return r;
 }
 
-void TgdBaseGrid::DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button)
+void TgdBaseGrid::DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button, const TRect& face)
 {
     TBitmap* glyph = button->GetBitmap();
     bool active = IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive();
     if (!glyph || glyph->GetWidth() <= 0 || (inactiveButtonState_ == ibsNone && !active))
         return;
-    TRect face = cell.ButtonRect;
+    // Centred in the face; in a cell too narrow for the whole button the face starts three
+    // pixels into the cell, and the glyph stays clear of the face's edge.
     Integer gw = glyph->GetWidth(), gh = IntMin(glyph->GetHeight(), button->GetHeight());
-    Integer left = face.Left + IntMax((face.Width() - gw) / 2, 0);
+    Integer left = IntMax(face.Left + IntMax((face.Width() - gw) / 2, 0), cell.ContentRect.Left + buttonEdgeWidth_ + 3);
     Integer top = face.Top + (face.Height() - gh) / 2;
     // A button held down shows its glyph a pixel right and down, one pixel shorter.
     if (IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow)) {

@@ -482,16 +482,22 @@ TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
         SCOPED_TRACE("a cell button held down shows its glyph a pixel right and down");
         GridOnForm f;
         TgdGrid* grid = f.grid;
+        // Not flat, the button keeps its face when held down.
+        grid->SetFlatButtons(false);
         grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
         grid->MoveToCell(2, 1);
         grid->SetFocus();
         TgdCellDrawRecord cell;
         grid->BuildDrawRecord(2, 1, cell, true);
-        TPoint glyph = DarkCorner(f.Snap(), cell.ButtonRect);
+        // Less the dark outer edge of the raised face along its right and bottom lines.
+        TRect area = cell.ButtonRect;
+        --area.Right;
+        --area.Bottom;
+        TPoint glyph = DarkCorner(f.Snap(), area);
         ASSERT_GE(glyph.X, 0);
         TPoint on{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 3};
         plat::test::MouseDown(OnScreen(grid, on));
-        TPoint moved = DarkCorner(f.Snap(), cell.ButtonRect);
+        TPoint moved = DarkCorner(f.Snap(), area);
         EXPECT_EQ(moved.X, glyph.X + 1);
         EXPECT_EQ(moved.Y, glyph.Y + 1);
         plat::test::MouseUp(OnScreen(grid, on));
@@ -593,5 +599,60 @@ TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
         SendMessage(grid->GetHandle(), c.message, c.code, 0);
         EXPECT_GT(grid->GetTopRow() + grid->GetLeftCol(), 2);
         EXPECT_EQ(f.Snap().At(c.onEdge.X, c.onEdge.Y), 0x808080u);
+    }
+}
+
+TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
+{
+    // Column 2 shows a button of its own, 11 x 9 with a black glyph 7 wide and 4 high, in
+    // cell (2, 2), which is not the current cell. The glyph is centred in the button face,
+    // but never nearer the cell's left edge than ButtonEdgeWidth + 3. The face of a flat
+    // button is inset by ButtonEdgeWidth at the right and top and is the button's height
+    // with its edges; a raised face starts a pixel right of the button area.
+    struct Case {
+        const char* name;
+        bool flat;
+        Integer edge, rowHeight, colWidth;
+        Integer left, top; // the glyph's corner from the button area's corner
+    };
+    const Case cases[] = {
+        // Face 13 x 11 from (0, 2): the glyph 3 across and 3 down in it.
+        {"flat", true, 2, 14, 64, 3, 5},
+        // Face 15 x 9 from (0, 4): 4 across, 2 down.
+        {"flat with wider edges", true, 4, 14, 64, 4, 6},
+        // Face 14 x 13 from (1, 0): 3 across, 4 down.
+        {"raised", false, 2, 14, 64, 4, 4},
+        // A high row: the face keeps its 13 pixels at the top and the glyph stays in it.
+        {"flat in a high row", true, 2, 40, 64, 3, 6},
+        // A cell 9 pixels wide: the button area and its face start 3 pixels into it and are
+        // 6 and 4 wide; centred, the glyph would start left of the face; it starts 5 pixels
+        // into the cell.
+        {"flat in a narrow cell", true, 2, 14, 10, 2, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* grid = f.grid;
+        grid->SetFlatButtons(c.flat);
+        grid->SetButtonEdgeWidth(c.edge);
+        grid->SetDefaultRowHeight(c.rowHeight);
+        TBitmap glyph;
+        glyph.SetSize(7, 4);
+        glyph.GetCanvas()->GetBrush()->SetColor(clBlack);
+        glyph.GetCanvas()->FillRect({0, 0, 7, 4});
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetWidth(c.colWidth);
+        col->SetButton(&glyph, gdNoColor, 9, 11);
+        col->SetButtonType(btNormal);
+        TgdCellDrawRecord cell;
+        grid->BuildDrawRecord(2, 2, cell, true);
+        ASSERT_EQ(cell.ButtonRect.Width(), IntMin(11 + 2 * c.edge, c.colWidth - 1 - 3));
+        // The raised face's dark outer edge lies along its right and bottom lines.
+        TRect area = cell.ButtonRect;
+        --area.Right;
+        --area.Bottom;
+        TPoint corner = DarkCorner(f.Snap(), area);
+        EXPECT_EQ(corner.X - cell.ButtonRect.Left, c.left);
+        EXPECT_EQ(corner.Y - cell.ButtonRect.Top, c.top);
     }
 }
