@@ -567,6 +567,24 @@ TEST(GDGridCells, TheFlatButtonOfTheCurrent3DCell)
         EXPECT_EQ(edge, Rgb(clBtnHighlight));
         EXPECT_EQ(p.At(x, current.ButtonRect.Top + 2), border == fbSingle ? edge : Rgb(clBtnFace));
     }
+    {
+        // The editor shown in a text cell draws the cell, not a focus mark, and can show only
+        // while nothing is selected: the flat button stands out along its top as elsewhere.
+        SCOPED_TRACE("the editor shown");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetGridMode(gmEdit);
+        grid->SetFocusBorder(fbDot);
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        grid->GetCol(Variant(Integer(2)))->SetIs3D(true);
+        grid->MoveToCell(2, 1);
+        grid->SetFocus();
+        TgdCellDrawRecord current;
+        grid->BuildDrawRecord(2, 1, current, true);
+        Picture p = f.Snap();
+        ASSERT_TRUE(grid->GetCurrentEditor() && grid->GetCurrentEditor()->GetVisible());
+        EXPECT_EQ(p.At(current.ButtonRect.Left + 4, current.ButtonRect.Top + 2), Rgb(clBtnHighlight));
+    }
 }
 
 TEST(GDGridCells, AFocusFrameOverTheFixedEdgeLeavesWithTheScroll)
