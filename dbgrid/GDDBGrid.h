@@ -743,6 +743,10 @@ public:
     // row changed (the top row itself stays while the dataset scrolls).
     void UpdateTopLeft(bool flag) override;
     void SetTopDataRow(const Variant& dataRow);
+    // Makes the record the window's first one (near the end: as high as the rows allow) and
+    // puts the current cell back on the current record, even when the record already heads
+    // the window; the new top-left is not reported.
+    void MakeTopDataRow(const Variant& dataRow);
     void SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet);
     // Reads the record window again: cached bookmarks, record ids and row values go, and the
     // dataset's record becomes current; toTop: the window's first record is shown on the top
@@ -800,6 +804,13 @@ public:
     void GoFirstRecord();
     void GoLastRecord();
     bool IsMovingDataSet() const { return movingDataSet_; }
+    // Brings a record into view (rows = 2), its column too (rows = 3), or only the column
+    // (rows = 1); a record wholly in view does not scroll. A record below the view, or any
+    // with edge 1 or 3, comes onto the last whole row, one above the view onto the first;
+    // edge 2 or 3 brings the column in from the right. Unbound, the plain grid's move to
+    // the row numbered dataRow (moveCurrent and repaintOldRowBar only apply there).
+    void GotoRecordCell(Integer displayCol, const Variant& dataRow, Integer rows, bool moveCurrent,
+                        bool repaintOldRowBar, Integer edge);
     // The window's records moved by rows records: the rows in view move with them (a move
     // of a page or more, or one the grid may not draw now, repaints instead).
     void ScrollRecordRows(Integer rows);
@@ -1200,6 +1211,8 @@ protected:
     // A derived grid installs its own data link (before it is bound).
     void SetDataLink(TgdGridDataLink* link) { dataLink_.reset(link); }
     TgdGridCols* CreateGridCols() override;
+    // While bound, the current cell's redraw brings the current record into view.
+    TgdCurrentCell* CreateCurrentCell() override;
     void CreateWnd() override;
     void Paint() override;
     void Dispatch(TMessage& Message) override;
@@ -1234,6 +1247,8 @@ private:
     // True while the data link is being bound: its activation waits for the binding's end.
     bool CanMoveRecords() const;
     bool IsBrowseState();
+    // After a record was made the window's first one: it goes down to the last whole row.
+    void ShowOnLastWholeRow(const String& bookmark);
     bool ReadyToMove();
     bool MayStep(bool forward);
     bool AddingRecordBehind(bool forward);

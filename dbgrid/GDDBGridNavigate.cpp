@@ -3,6 +3,8 @@
 // among the records.
 
 #include "dbgrid/GDDBGrid.h"
+
+#include "grid/base/GDCurrentCell.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "platform/data/DataSet.h"
@@ -211,6 +213,113 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
     }
     ScrollData(0, -rows * GetDefaultRowHeight());
 }
+
+// ---- bringing a record into view ----------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::MakeTopDataRow(const Variant& dataRow)
+{
+    if (!dataBound_ || !sourceActive_)
+        return;
+    const String bookmark = dataRow.AsString();
+    HideEditorNow();
+    if (!gridData_->SetTopBookmark(bookmark))
+        return;
+    SyncRowCount(true);
+    // Near the end the window cannot start with the record: the record's own row goes to
+    // the top as far as the rows allow.
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    const Integer top = row >= 1 && gridData_->GetEof() ? DisplayRowOf(row) : GetFixedRows();
+    if (top != GetTopRow())
+        MoveTopLeft(GetLeftCol(), top);
+    // The standard source's window took the dataset along: its record is current now. The
+    // engine window moved under the current record, which keeps what is held for it.
+    if (isStandard_)
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+    else
+        SyncScrolledRecord();
+    UpdateEditor();
+    Invalidate();
+}
+
+void TgdCustomDBGrid::GotoRecordCell(Integer displayCol, const Variant& dataRow, Integer rows, bool moveCurrent,
+                                     bool repaintOldRowBar, Integer edge)
+{
+    if (!dataBound_) {
+        GotoCell(displayCol, DisplayRowOf(dataRow.AsInteger()), rows, moveCurrent, repaintOldRowBar, edge);
+        return;
+    }
+    if (!LinkIsActive() || !sourceActive_)
+        return;
+    HideEditorIfShown(false);
+    const Integer left = LeftColForCol(GetLeftCol(), displayCol, edge);
+    SetEditorSelectMode(0);
+    if (rows == 1 && left != GetLeftCol())
+        SetLeftCol(left);
+    if (rows == 2 || rows == 3) {
+        const String bookmark = dataRow.AsString();
+        const Integer row = gridData_->RowOfBookmark(bookmark);
+        const Integer top = GetTopRow(), full = FullVisibleRowCount();
+        // A record on the top row is in view as much as one below it.
+        if (row < top || row >= top + full) {
+            TgdDrawLockScope drawLock(this);
+            MakeTopDataRow(dataRow);
+            if (row >= top + full || edge == 1 || edge == 3)
+                ShowOnLastWholeRow(bookmark);
+        }
+        if (rows == 3 && left != GetLeftCol())
+            SetLeftCol(left);
+    }
+    UpdateScrollBars();
+    UpdateTopLeft(false);
+    UpdateEditor();
+    ShowFocus(false);
+}
+
+void TgdCustomDBGrid::ShowOnLastWholeRow(const String& bookmark)
+{
+    // The record heads the window: the window moves back until the record reaches the last
+    // whole row (as far as there are records before it).
+    const Integer full = IntMax(1, FullVisibleRowCount());
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    if (row < 1 || row >= full)
+        return;
+    const Integer back = full - row;
+    if (isStandard_) {
+        // The window is the dataset's: the dataset goes back and returns to the record.
+        const Integer moved = -gridData_->MoveBy(-back);
+        GetDataset()->MoveBy(moved);
+    } else if (gridData_->MoveBy(-back) != 0) {
+        // The window's first record is shown on the top row again.
+        MakeTopDataRow(Variant(gridData_->GetBookmark(1)));
+    }
+}
+
+// The bound grid's current cell: its redraw brings the current record (and the current
+// column) into view, wherever the record is.
+namespace {
+
+class TgdDBCurrentCell : public TgdCurrentCell {
+public:
+    explicit TgdDBCurrentCell(TgdCustomDBGrid* grid) : TgdCurrentCell(grid), grid_(grid) {}
+
+    void Redraw() override
+    {
+        if (!grid_->IsDataBound())
+            return TgdCurrentCell::Redraw();
+        const Integer dataCol = grid_->GetCurrentDataCol();
+        if (!grid_->IsSourceActive() || dataCol < 1 || dataCol > grid_->GetCols())
+            return;
+        grid_->GotoRecordCell(grid_->GetCurrentDisplayCol(), grid_->GetCurrentDataRowKey(), 3, false, false, 0);
+        grid_->UpdateWindow();
+    }
+
+private:
+    TgdCustomDBGrid* grid_;
+};
+
+}  // namespace
+
+TgdCurrentCell* TgdCustomDBGrid::CreateCurrentCell() { return new TgdDBCurrentCell(this); }
 
 // ---- the cell-wise keys -----------------------------------------------------------------------------------------
 

@@ -244,24 +244,9 @@ void TgdCustomDBGrid::SetTopDataRow(const Variant& dataRow)
 {
     if (!dataBound_ || !sourceActive_)
         return;
-    const String bookmark = dataRow.AsString();
-    if (bookmark == GetTopRowBookmark())
+    if (dataRow.AsString() == GetTopRowBookmark())
         return;
-    HideEditorNow();
-    if (gridData_->SetTopBookmark(bookmark)) {
-        SyncRowCount(true);
-        // Near the end the window cannot start with the record: the record's own row goes
-        // to the top as far as the rows allow.
-        const Integer row = gridData_->FindBookmarkRow(bookmark);
-        const Integer top =
-            row >= 1 && gridData_->GetEof() ? DisplayRowOf(row) : GetFixedRows();
-        if (top != GetTopRow())
-            MoveTopLeft(GetLeftCol(), top);
-        SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
-                          false);
-        UpdateEditor();
-        Invalidate();
-    }
+    MakeTopDataRow(dataRow);
     UpdateTopLeft(false);
 }
 
