@@ -113,8 +113,8 @@ TEST(DBGridGotoRecord, UnboundTheRowNumberIsGoneTo)
     EXPECT_TRUE(top <= 40 && 40 < top + f.grid->FullVisibleRowCount()) << "top row " << top;
 }
 
-// The current cell's redraw brings the current record back into view after the scroll bar
-// took it away (engine source), and the current column after it was scrolled out of view.
+// The current cell's redraw brings the current column back into view after it was scrolled
+// out, and the current record after the scroll bar took it away (engine source).
 TEST(DBGridGotoRecord, TheCurrentCellsRedrawBringsTheCurrentRecordIntoView)
 {
     Form f;
@@ -128,18 +128,19 @@ TEST(DBGridGotoRecord, TheCurrentCellsRedrawBringsTheCurrentRecordIntoView)
     plat::test::PressKeys("Down");
     plat::test::PressKeys("Down");
     ASSERT_EQ(e.Current(), "C03");
-    SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
-    ASSERT_EQ(grid->GetCurrentDataRow(), 0) << "the current record is out of view";
-    grid->GetCurrentCell()->Redraw();
-    EXPECT_EQ(LineOf(e, "C03"), 1) << "it comes back onto the top row";
-    EXPECT_EQ(e.Window()[size_t(grid->GetCurrentDataRow() - 1)], "C03");
-    EXPECT_EQ(e.Current(), "C03");
-
     grid->SetCurrentDataCell(3, grid->GetCurrentDataRow());
     ASSERT_EQ(grid->GetCurrentDataCol(), 3);
     grid->SetLeftCol(1);
     ASSERT_LT(grid->GetLastVisibleCol(), 3);
     grid->GetCurrentCell()->Redraw();
     EXPECT_GE(grid->GetLastVisibleCol(), 3) << "the current column comes into view";
-    EXPECT_EQ(LineOf(e, "C03"), 1);
+    EXPECT_EQ(LineOf(e, "C03"), 3);
+
+    SendMessage(grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    ASSERT_EQ(grid->GetCurrentDataRow(), 0) << "the current record is out of view";
+    grid->GetCurrentCell()->Redraw();
+    ASSERT_EQ(LineOf(e, "C03"), 1) << "it comes back onto the top row";
+    EXPECT_EQ(e.Window()[size_t(grid->GetCurrentDataRow() - 1)], "C03");
+    EXPECT_EQ(e.Current(), "C03");
+    EXPECT_EQ(grid->GetCurrentDataCol(), 3);
 }
