@@ -6,10 +6,12 @@
 
 #include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDDefLinks.h"
+#include "grid/base/GDStorage.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "platform/core/Format.h"
 #include "platform/data/Fields.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Messages.h"
 
 namespace {
