@@ -4,6 +4,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontFaces.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
@@ -235,19 +236,14 @@ std::unique_ptr<TBitmap> TransparentPicture(const char* Name)
     return picture;
 }
 
-// The font families of the default character set that a device lists, each with its font
-// type bits; a family already in the (sorted) list keeps the bits it was found with.
-Integer AddFamily(const LOGFONT* Font, const TEXTMETRIC*, DWORD Type, LPARAM Data)
+// The screen's font families of the default character set, each with its font type bits
+// as the font enumeration reports them; a family already in the (sorted) list keeps the
+// bits it was found with. Listed by name: the enumeration would load and measure every
+// face, which the box (made at every start of the designer) never needs.
+void AddFamilies(TStringList* Fonts)
 {
-    reinterpret_cast<TStringList*>(Data)->AddObject(Font->lfFaceName, TypeBits(Integer(Type)));
-    return 1;
-}
-
-void AddFamilies(HDC Device, TStringList* Fonts)
-{
-    LOGFONT filter{};
-    filter.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesEx(Device, &filter, AddFamily, reinterpret_cast<LPARAM>(Fonts), 0);
+    for (const String& name : plat::FontFaceNames())
+        Fonts->AddObject(name, TypeBits(Integer(plat::IsRasterFontFace(name) ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE)));
 }
 
 // Posted when the list opens: its highlight goes to the first entry once it is shown.
@@ -357,9 +353,7 @@ void TrptFontComboBox::ReloadFonts()
     fonts.SetDuplicates(dupIgnore);
     // The screen's families. The printers draw with the same fonts here, so they add no
     // family of their own.
-    HDC screen = GetDC(nullptr);
-    AddFamilies(screen, &fonts);
-    ReleaseDC(nullptr, screen);
+    AddFamilies(&fonts);
     TStrings* items = GetItems();
     const String current = GetText();
     items->BeginUpdate();

@@ -10,4 +10,7 @@ namespace plat {
 // the installed families sorted), each as a LOGFONT's face holds it. Unlike the
 // enumeration it measures no face, so a list of names loads no font.
 std::vector<String> FontFaceNames();
+// The face is one of the system's bitmap faces, which the enumeration reports with
+// RASTER_FONTTYPE (all others are TrueType).
+bool IsRasterFontFace(const String& face);
 } // namespace plat

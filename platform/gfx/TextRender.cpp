@@ -1360,6 +1360,8 @@ std::vector<String> plat::FontFaceNames()
     return names;
 }
 
+bool plat::IsRasterFontFace(const String& face) { return IsRasterFace(face.c_str()); }
+
 Integer EnumFontFamiliesEx(HDC, const LOGFONT* filter, FONTENUMPROC proc, LPARAM data, DWORD)
 {
     if (!proc) return 0;

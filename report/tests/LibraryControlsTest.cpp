@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -372,6 +373,36 @@ TEST_F(FontComboBox, TheListIsMadeAgainWhenTheSystemsFontsChange)
     EXPECT_EQ(Recent(), std::vector<String>{third});
     EXPECT_EQ(combo->GetItemIndex(), 0);
     EXPECT_EQ(clicks, 0);
+}
+
+// The box lists the families the screen's font enumeration reports, sorted and each once,
+// with the type the enumeration gives it (the bitmap faces are not TrueType).
+TEST_F(FontComboBox, TheListIsTheEnumeratedFamiliesWithTheirTypes)
+{
+    std::map<String, Integer> enumerated;
+    LOGFONT filter{};
+    filter.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesEx(
+        screen, &filter,
+        [](const LOGFONT* Font, const TEXTMETRIC*, DWORD Type, LPARAM Data) {
+            reinterpret_cast<std::map<String, Integer>*>(Data)->emplace(Font->lfFaceName, Integer(Type));
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&enumerated), 0);
+    ReleaseDC(nullptr, screen);
+    ASSERT_FALSE(enumerated.empty());
+    ASSERT_EQ(enumerated.count("MS Sans Serif"), 1u);
+    EXPECT_EQ(enumerated["MS Sans Serif"], RASTER_FONTTYPE);
+
+    TStrings* items = combo->GetItems();
+    ASSERT_EQ(size_t(items->GetCount()), enumerated.size());
+    for (Integer i = 0; i < items->GetCount(); ++i) {
+        const String name = items->Get(i);
+        ASSERT_EQ(enumerated.count(name), 1u) << name;
+        EXPECT_EQ(Integer(reinterpret_cast<intptr_t>(items->GetObject(i))), enumerated[name]) << name;
+        if (i > 0) EXPECT_LT(AnsiCompareText(items->Get(i - 1), name), 0) << name;
+    }
 }
 
 TEST_F(FontComboBox, WithoutRecentFontsNothingIsStored)
