@@ -651,3 +651,83 @@ TEST(GDGridDrags, AColumnDragGoesOnOverColumnsWhenTheModeChangesUnderIt)
     EXPECT_EQ(g->GetCurrentDataRow(), 1);
     EXPECT_EQ(g->GetSelectionKind(), 1);
 }
+
+// What a drag held beyond the data area carries along while the grid scrolls to its end:
+// the selected rows or columns, the one selected row with the current row, or the drop
+// target of a move.
+TEST(GDGridDrags, AHeldDragCarriesItsSelectionOrDropTargetToTheGridsEnd)
+{
+    enum Kind { RowBar, Heading };
+    struct Case {
+        const char* name;
+        TgdRowSelectMode mode;
+        bool move;        // the press is on an already selected line
+        Kind on;
+        Integer leftCol, topRow;
+        Integer pressed;  // display row (row bar) or column (heading)
+        bool forward;     // below / right of the grid, else above / left of the data
+        Integer selFrom, selTo; // the rows or columns selected at the end
+        Integer current;  // current display row (rows) or -1
+        Integer moveTo;   // drop target of a move or -1
+    } cases[] = {
+        {"rows up, several selected", rsMulti, false, RowBar, 1, 20, 22, false, 1, 22, 22, -1},
+        {"rows down, one row follows", rsSingle, false, RowBar, 1, 1, 3, true, 30, 30, 30, -1},
+        {"rows up, one row follows", rsSingle, false, RowBar, 1, 20, 22, false, 1, 1, 1, -1},
+        {"columns left", rsMulti, false, Heading, 6, 1, 8, false, 1, 8, -1, -1},
+        {"a row moved down", rsMulti, true, RowBar, 1, 1, 3, true, 0, 0, -1, 30},
+        {"a row moved up", rsMulti, true, RowBar, 1, 20, 22, false, 0, 0, -1, 1},
+        {"a column moved right", rsMulti, true, Heading, 1, 1, 2, true, 0, 0, -1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetCols(12);
+        g->SetRows(30);
+        g->SetRowSelectMode(c.mode);
+        g->SetScrollSpeed(spHigh);
+        g->SetFocus();
+        g->SetLeftCol(c.leftCol);
+        g->SetTopRow(c.topRow);
+        f.Painted();
+        TRect r = c.on == RowBar ? g->CellRect(0, c.pressed) : g->CellRect(c.pressed, 0);
+        ASSERT_FALSE(IsRectEmpty(r));
+        TPoint press = OnScreen(g, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        if (c.move) {
+            plat::test::Click(g, g->ScreenToClient(press));
+            plat::test::Advance(1000);
+        }
+        TPoint beyond = g->ScreenToClient(press);
+        if (c.on == RowBar)
+            beyond.Y = c.forward ? g->GetClientHeight() + 10 : 3;
+        else
+            beyond.X = c.forward ? g->GetClientWidth() + 10 : 3;
+        plat::test::MouseDown(press);
+        ASSERT_EQ(g->GetMouseStatus(), c.move ? (c.on == RowBar ? msRowMoving : msColMoving)
+                                              : (c.on == RowBar ? msRowSelect : msColSelect));
+        plat::test::MoveMouse(OnScreen(g, beyond));
+        if (c.on == RowBar)
+            EXPECT_EQ(g->GetTopRow(), c.forward ? g->GetMaxTopRow() : 1);
+        else
+            EXPECT_EQ(g->GetLeftCol(), c.forward ? g->GetMaxLeftCol() : 1);
+        if (c.moveTo >= 0)
+            EXPECT_EQ(g->GetMoveTo(), c.moveTo);
+        if (!c.move) {
+            std::vector<Integer> selected;
+            for (Integer line = c.selFrom; line <= c.selTo; ++line)
+                selected.push_back(line);
+            std::vector<Integer> now;
+            if (c.on == RowBar)
+                now = RowsMarkedSelected(g);
+            else
+                for (Integer col = 1; col <= 12; ++col)
+                    if (g->GetColSelection().IsSelected(col))
+                        now.push_back(col);
+            EXPECT_EQ(now, selected);
+        }
+        if (c.current >= 0)
+            EXPECT_EQ(g->GetCurrentDisplayRow(), c.current);
+        plat::test::MouseUp(OnScreen(g, beyond));
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
