@@ -894,6 +894,7 @@ public:
     // While the pointer stays beyond an edge of the view the view scrolls line by line and
     // the drag follows to the line at that edge.
     void AutoScrollStep(bool rows, bool forward);
+    void ExtendRangeToPointer(TPoint screen);
     bool SelectionInFixedLines(bool rows);
     // One line of that scrolling; false when nothing more can scroll that way.
     virtual bool ScrollDragLine(bool rows, bool forward);

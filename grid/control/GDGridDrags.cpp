@@ -693,11 +693,26 @@ void TgdBaseGrid::AutoScrollStep(bool rows, bool forward)
         bool scrolled = ScrollDragLine(rows, forward);
         if (other != 0)
             scrolled = ScrollDragLine(!rows, other > 0) || scrolled;
-        if (!scrolled)
+        if (!scrolled) {
+            ExtendRangeToPointer(p);
             break;
+        }
         extend();
         Update();
     }
+}
+
+void TgdBaseGrid::ExtendRangeToPointer(TPoint screen)
+{
+    // With nothing more to scroll, a range held beyond the data area takes in the cell the
+    // pointer is level with, also along the axis that did not scroll. The row and column
+    // selections already reach the last line at the pointer's edge.
+    if (mouseStatus_ != msRangeSelect)
+        return;
+    TPoint at = ScreenToClient(screen);
+    TGridCoord cell = ClampedCell(at.X, at.Y);
+    ExtendRangeTo(IntMax(IntMin(cell.X, GetColCount() - 1), 1), IntMax(IntMin(cell.Y, GetRowCount() - 1), 1));
+    Update();
 }
 
 bool TgdBaseGrid::ScrollDragLine(bool rows, bool forward)

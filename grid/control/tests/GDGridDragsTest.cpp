@@ -652,6 +652,56 @@ TEST(GDGridDrags, AColumnDragGoesOnOverColumnsWhenTheModeChangesUnderIt)
     EXPECT_EQ(g->GetSelectionKind(), 1);
 }
 
+// A cell range held beyond the data area scrolls to the grid's end and then reaches the
+// cell under the pointer, also along the axis that did not scroll.
+TEST(GDGridDrags, ARangeHeldBeyondTheGridReachesTheCellUnderThePointerAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        Integer leftCol, topRow; // the view at the press
+        TPoint pressed;          // display column and row pressed
+        TPoint pointerCell;      // the pointer is level with this cell's middle ...
+        bool right, below, left, above; // ... and beyond the data area on this side
+        TGridRect range;
+    } cases[] = {
+        {"right of the grid, level with row 5", 1, 1, {3, 3}, {3, 5}, true, false, false, false, {3, 3, 12, 5}},
+        {"below the grid, under column 4", 1, 1, {3, 3}, {4, 3}, false, true, false, false, {3, 3, 4, 30}},
+        {"over the row bar, level with row 5", 4, 1, {6, 3}, {6, 5}, false, false, true, false, {1, 3, 6, 5}},
+        {"over the heading, over column 4", 1, 10, {3, 12}, {4, 12}, false, false, false, true, {3, 1, 4, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetCols(12);
+        g->SetRows(30);
+        g->SetScrollSpeed(spHigh);
+        g->SetFocus();
+        g->SetLeftCol(c.leftCol);
+        g->SetTopRow(c.topRow);
+        f.Painted();
+        TRect from = g->CellRect(c.pressed.X, c.pressed.Y), level = g->CellRect(c.pointerCell.X, c.pointerCell.Y);
+        ASSERT_FALSE(IsRectEmpty(from));
+        ASSERT_FALSE(IsRectEmpty(level));
+        TPoint at{(level.Left + level.Right) / 2, (level.Top + level.Bottom) / 2};
+        if (c.right)
+            at.X = g->GetClientWidth() + 10;
+        if (c.left)
+            at.X = 3;
+        if (c.below)
+            at.Y = g->GetClientHeight() + 10;
+        if (c.above)
+            at.Y = 3;
+        plat::test::MouseDown(OnScreen(g, {from.Left + 1, from.Top + 3}));
+        ASSERT_EQ(g->GetMouseStatus(), msRangeSelect);
+        plat::test::MoveMouse(OnScreen(g, at));
+        EXPECT_EQ(g->GetSelectedRange(), c.range);
+        plat::test::MouseUp(OnScreen(g, at));
+        EXPECT_EQ(g->GetSelectedRange(), c.range);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
 // What a drag held beyond the data area carries along while the grid scrolls to its end:
 // the selected rows or columns, the one selected row with the current row, or the drop
 // target of a move.
@@ -706,12 +756,12 @@ TEST(GDGridDrags, AHeldDragCarriesItsSelectionOrDropTargetToTheGridsEnd)
         ASSERT_EQ(g->GetMouseStatus(), c.move ? (c.on == RowBar ? msRowMoving : msColMoving)
                                               : (c.on == RowBar ? msRowSelect : msColSelect));
         plat::test::MoveMouse(OnScreen(g, beyond));
-        if (c.on == RowBar)
-            EXPECT_EQ(g->GetTopRow(), c.forward ? g->GetMaxTopRow() : 1);
-        else
-            EXPECT_EQ(g->GetLeftCol(), c.forward ? g->GetMaxLeftCol() : 1);
-        if (c.moveTo >= 0)
+        Integer first = c.on == RowBar ? g->GetTopRow() : g->GetLeftCol();
+        Integer end = c.on == RowBar ? g->GetMaxTopRow() : g->GetMaxLeftCol();
+        EXPECT_EQ(first, c.forward ? end : 1);
+        if (c.moveTo >= 0) {
             EXPECT_EQ(g->GetMoveTo(), c.moveTo);
+        }
         if (!c.move) {
             std::vector<Integer> selected;
             for (Integer line = c.selFrom; line <= c.selTo; ++line)
@@ -725,8 +775,9 @@ TEST(GDGridDrags, AHeldDragCarriesItsSelectionOrDropTargetToTheGridsEnd)
                         now.push_back(col);
             EXPECT_EQ(now, selected);
         }
-        if (c.current >= 0)
+        if (c.current >= 0) {
             EXPECT_EQ(g->GetCurrentDisplayRow(), c.current);
+        }
         plat::test::MouseUp(OnScreen(g, beyond));
         EXPECT_EQ(g->GetMouseStatus(), msNone);
     }
