@@ -408,16 +408,26 @@ void TgdBaseGrid::ExtendLineDrag(bool rows, Integer target)
 {
     Integer& end = rows ? selectDragRow_ : selectDragCol_;
     Integer current = rows ? curRow_ : curCol_;
-    if (target == end)
-        return;
     // Columns are only ever selected several at a time: a column drag toggles, also when
     // the application turned column selection off while the drag was under way.
     bool multi = !rows || rowSelectMode_ == rsMulti;
+    // A drop-down list marks the row under the drag only while the pointer is over its
+    // rows, so that a release beside or beyond the list takes nothing.
+    bool marks = !IsComboGrid() || dragInside_;
+    if (target == end) {
+        if (rows && rowSelectMode_ == rsSingle && IsComboGrid() && end == current &&
+            rowSelection_.IsSelected(end) != marks) {
+            ToggleRows(end, end);
+            FireSelectionChanged(true);
+        }
+        return;
+    }
     if (!multi) {
         // One selected row follows the pointer.
         DeselectRows(end, end);
         MoveCurrentRow(target);
-        SelectRows(target, target);
+        if (marks)
+            SelectRows(target, target);
         end = target;
         ReportCellChanged();
         FireSelectionChanged(true);

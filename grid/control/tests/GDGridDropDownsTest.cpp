@@ -539,3 +539,50 @@ TEST(GDGridDropDowns, AListEnteredByThePressScrollsOnlyOnceThePointerWasOverItsR
     EXPECT_EQ(list->GetTopRow(), 1);
     plat::test::MouseUp(edge);
 }
+
+// A row of the list that took over the press shows as chosen only while the pointer is
+// over the list's rows: a release beside the list takes nothing.
+TEST(GDGridDropDowns, ARowDraggedOverIsTakenOnlyWhenReleasedOverTheList)
+{
+    struct Case {
+        const char* name;
+        Integer besideRow; // the pointer leaves the list level with this row ...
+        bool back;         // ... and comes back over row 3
+        String text;
+        std::vector<String> events;
+    } cases[] = {
+        {"released beside the list", 3, false, "", {"RollUp(2,1)"}},
+        {"moved beside another row", 2, false, "", {"RollUp(2,1)"}},
+        {"back over the row", 3, true, "three", {"GetValue(2,1,3)", "RollUp(2,1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComboCell cell({"one", "two", "three"}, false);
+        cell.grid->SetFocus();
+        cell.form.Painted();
+        TPoint button = CellButtonCentre(cell.grid, 2, 1);
+        TgdBaseGrid* list = cell.grid->GetComboList();
+        plat::test::MouseDown(plat::test::ScreenPoint(cell.grid, button));
+        ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+        TRect row = list->CellRect(1, 3), level = list->CellRect(1, c.besideRow);
+        TPoint over = plat::test::ScreenPoint(list, {row.Left + 5, row.Top + row.Height() / 2});
+        TPoint beside = plat::test::ScreenPoint(list, {-20, level.Top + level.Height() / 2});
+        plat::test::MoveMouse(plat::test::ScreenPoint(cell.grid, {button.X, button.Y + 30}));
+        plat::test::MoveMouse(over);
+        EXPECT_TRUE(list->GetRowSelected(3));
+        plat::test::MoveMouse(beside);
+        EXPECT_EQ(list->GetCurrentDataRow(), c.besideRow);
+        EXPECT_FALSE(list->GetRowSelected(3));
+        EXPECT_FALSE(list->GetRowSelected(c.besideRow));
+        TPoint release = beside;
+        if (c.back) {
+            plat::test::MoveMouse(over);
+            EXPECT_TRUE(list->GetRowSelected(3));
+            release = over;
+        }
+        plat::test::MouseUp(release);
+        EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+        EXPECT_EQ(cell.CellText(), c.text);
+        EXPECT_EQ(cell.events, c.events);
+    }
+}
