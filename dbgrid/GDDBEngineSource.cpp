@@ -1417,6 +1417,18 @@ Variant TgdScrollDataset::GetRecordIdOf(const String& bookmark, Integer row)
     return Slot(1).RecordId;
 }
 
+Variant TgdScrollDataset::ReadRecordAlone(const String& bookmark, const std::function<Variant()>& read)
+{
+    if (!active_ || bookmark.empty())
+        return Variant();
+    TgdEngineScratchWindow scratch(this);
+    activeRow_ = 1;
+    if (SetCursorTo(bookmark) != engOk || ReadRecordInto(1, 0) != engOk)
+        return Variant();
+    currentBookmark_ = bookmark;
+    return read();
+}
+
 // ---- searching and scanning ----------------------------------------------------------------------------------
 
 void TgdScrollDataset::LocateText(const String& text, Integer dataCol, String& bookmark, bool& found,

@@ -13,6 +13,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     void RefreshRows(Integer row, bool reread) override;
     void RefreshAll(bool refill) override;
     Variant GetFieldValue(Integer dataCol, const String& bookmark) override;
+    // Runs read with the record alone in a one-slot window of its own, as the active and
+    // current record (the window stays as it is); Unassigned when the record is not found.
+    Variant ReadRecordAlone(const String& bookmark, const std::function<Variant()>& read);
     Variant GetRecordIdOf(const String& bookmark, Integer row) override;
     Integer GetExactRecordCount() override { return GetExactRecordCount(false); }
     Integer GetExactRecordCount(bool force);

@@ -915,6 +915,13 @@ public:
     // event it raises, as every cell read does. Unbound: the plain grid's value of the row
     // number.
     Variant ReadDBCellValue(Integer dataCol, const Variant& dataRow);
+    // Writes a value into the current record's cell (nothing for another record, a column
+    // outside 1..Cols or a cell whose control type is ctNone): through the field, converted
+    // for the cell's control type, or, for a column without a field, into the grid's store
+    // at the record's row. Unbound: the plain grid's cell of the row number.
+    void WriteDBCellValue(Integer dataCol, const Variant& dataRow, const Variant& value);
+    // The current record's cell decides, also while the record is out of the window.
+    TgdControlType GetCurrentControlType() override;
     // The cell of the record the dataset stands on, read as ReadDBCellValue reads it (for
     // walks over the dataset that leave the window behind, such as the exports).
     Variant ReadDatasetRecordValue(Integer dataCol);
@@ -1211,7 +1218,8 @@ protected:
     // A derived grid installs its own data link (before it is bound).
     void SetDataLink(TgdGridDataLink* link) { dataLink_.reset(link); }
     TgdGridCols* CreateGridCols() override;
-    // While bound, the current cell's redraw brings the current record into view.
+    // The current cell reads, measures and writes the current record's cell, wherever the
+    // record is, and its redraw brings the current record into view.
     TgdCurrentCell* CreateCurrentCell() override;
     void CreateWnd() override;
     void Paint() override;
@@ -1231,6 +1239,7 @@ private:
     String XmlCellText(Integer dataCol);
 
     friend class TgdDBCol;
+    friend class TgdDBCurrentCell;
     void ResetRecordState();
     void ResetRecordKeyedProps();
     // Forgets the bookmarks the grid remembers (current, reported, edited, top, last loaded).

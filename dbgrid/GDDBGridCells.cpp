@@ -76,6 +76,10 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
         TSourceRowScope scope(gridData_, row);
         return LoadRecordValue(dataCol, dataRow, row, type);
     }
+    // The engine's fields read the window's active row, not where its cursor stands: the
+    // record is read into a window of its own, the dataset left alone.
+    if (!isStandard_)
+        return engineSource_->ReadRecordAlone(bookmark, [&] { return LoadRecordValue(dataCol, dataRow, 1, type); });
     // Visiting another record would post or give up the one being edited: while the
     // dataset edits, records outside the window are not read (the current record, whose
     // typed value may be asked for, is in the window).
@@ -86,6 +90,28 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
     gridData_->HoldControls();
     gridData_->GotoBookmark(bookmark);
     return LoadRecordValue(dataCol, dataRow, -1, type);
+}
+
+void TgdCustomDBGrid::WriteDBCellValue(Integer dataCol, const Variant& dataRow, const Variant& value)
+{
+    if (!dataBound_) {
+        WriteCellValue(dataCol, dataRow.AsInteger(), value);
+        return;
+    }
+    if (dataCol < 1 || dataCol > GetCols() || !sourceActive_ || !VarIsStr(dataRow) ||
+        dataRow.AsString() != currentBookmark_)
+        return;
+    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    if (type == ctNone)
+        return;
+    TgdDBCol* col = DBColAt(dataCol);
+    if (col && col->GetFieldAdapter()) {
+        WriteRecordCell(col, type, ConvertCellValue(type, value));
+        return;
+    }
+    // A column without a field keeps its values in the grid, by the record's row.
+    if (const Integer row = gridData_->FindBookmarkRow(currentBookmark_); row >= 1)
+        WriteCellValue(dataCol, row, value);
 }
 
 void TgdCustomDBGrid::CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines)

@@ -4,7 +4,6 @@
 
 #include "dbgrid/GDDBGrid.h"
 
-#include "grid/base/GDCurrentCell.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "platform/data/DataSet.h"
@@ -293,33 +292,6 @@ void TgdCustomDBGrid::ShowOnLastWholeRow(const String& bookmark)
         MakeTopDataRow(Variant(gridData_->GetBookmark(1)));
     }
 }
-
-// The bound grid's current cell: its redraw brings the current record (and the current
-// column) into view, wherever the record is.
-namespace {
-
-class TgdDBCurrentCell : public TgdCurrentCell {
-public:
-    explicit TgdDBCurrentCell(TgdCustomDBGrid* grid) : TgdCurrentCell(grid), grid_(grid) {}
-
-    void Redraw() override
-    {
-        if (!grid_->IsDataBound())
-            return TgdCurrentCell::Redraw();
-        const Integer dataCol = grid_->GetCurrentDataCol();
-        if (!grid_->IsSourceActive() || dataCol < 1 || dataCol > grid_->GetCols())
-            return;
-        grid_->GotoRecordCell(grid_->GetCurrentDisplayCol(), grid_->GetCurrentDataRowKey(), 3, false, false, 0);
-        grid_->UpdateWindow();
-    }
-
-private:
-    TgdCustomDBGrid* grid_;
-};
-
-}  // namespace
-
-TgdCurrentCell* TgdCustomDBGrid::CreateCurrentCell() { return new TgdDBCurrentCell(this); }
 
 // ---- the cell-wise keys -----------------------------------------------------------------------------------------
 
