@@ -856,6 +856,8 @@ public:
     // last selected alone or reached by Ctrl+Shift+click; its row is 0 while it is outside
     // the window. The start row of a drag is kept as a record too.
     void SetSelectStartRow(Integer displayRow) override;
+    // The record of the row becomes the base of the next range click.
+    void SaveSelectRow(Integer displayRow) override;
     Integer GetSelectBaseRow() override;
     const String& GetSelectBaseBookmark() const { return selectBaseBookmark_; }
     // The records under the press and the release are remembered as the mouse meets

@@ -173,6 +173,15 @@ void TgdCustomDBGrid::SetSelectStartRow(Integer displayRow)
     dragSide_ = 0;
 }
 
+void TgdCustomDBGrid::SaveSelectRow(Integer displayRow)
+{
+    if (!dataBound_ || !sourceActive_)
+        return;
+    selectBaseBookmark_ = displayRow >= 1 && displayRow <= gridData_->GetBufferRecordCount()
+                              ? gridData_->GetBookmark(displayRow)
+                              : String();
+}
+
 Integer TgdCustomDBGrid::GetSelectBaseRow()
 {
     if (!dataBound_)

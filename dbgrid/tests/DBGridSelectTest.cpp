@@ -474,3 +474,41 @@ TEST(DBGridSelect, AListBoxWithColumnsSelectedLeavesItsRecordsUnselected)
     EXPECT_EQ(f.grid->GetSelectionKind(), 2);
     EXPECT_EQ(SelectedRecords(f), "4");
 }
+
+// A Ctrl+click on the row bar makes its record the base of the next Shift+click, whether it
+// selected the record (the range runs from it) or deselected it (the range gives way to the
+// clicked record being current), in range and in set mode.
+TEST(DBGridSelect, ACtrlClickMakesItsRecordTheBaseOfTheNextRange)
+{
+    struct Case {
+        bool setMode;
+        Integer ctrlRow;
+        const char* selected;  // after Shift+click on row 7
+        Integer current;       // the current record then
+    } cases[] = {
+        {false, 5, "5,6,7", 5},
+        {true, 5, "5,6,7", 5},
+        {false, 3, "", 7},  // row 3 was selected: the Ctrl+click takes it away
+        {true, 3, "", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("%s mode, Ctrl+click on row %d", {c.setMode ? "set" : "range", c.ctrlRow}));
+        DBGridOnForm<> f(40);
+        f.grid->SetRowSelectMode(rsMulti);
+        if (c.setMode)
+            f.grid->SetBookmarkType(bmtNonOrdered);
+        f.Bind();
+        ASSERT_EQ(f.grid->GetSelection()->GetRangeMode(), !c.setMode);
+        plat::test::Click(f.grid, CentreOf(f.grid, 0, 2));
+        plat::test::Advance(1000);
+        plat::test::Click(f.grid, CentreOf(f.grid, 0, 4), mbLeft, TShiftState{ssShift});
+        ASSERT_EQ(SelectedRecords(f), "2,3,4");
+        plat::test::Advance(1000);
+        plat::test::Click(f.grid, CentreOf(f.grid, 0, c.ctrlRow), mbLeft, TShiftState{ssCtrl});
+        EXPECT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(c.ctrlRow));
+        plat::test::Advance(1000);
+        plat::test::Click(f.grid, CentreOf(f.grid, 0, 7), mbLeft, TShiftState{ssShift});
+        EXPECT_EQ(SelectedRecords(f), c.selected);
+        EXPECT_EQ(f.ds->GetRecNo(), c.current);
+    }
+}

@@ -773,6 +773,9 @@ public:
     // The anchor of a row selection, and the row a range of rows is taken from.
     virtual void SetSelectStartRow(Integer displayRow);
     Integer GetSelectStartRow() const { return selectStartRow_; }
+    // A click or Ctrl+click on the row bar makes its row the base of the next range click;
+    // the plain grid's base is its current row, which the click moves there anyway.
+    virtual void SaveSelectRow(Integer) {}
     virtual Integer GetSelectBaseRow();
     // The combo's incremental-search buffer; Escape clears it first.
     String GetComboSearchText() const { return comboSearchText_; }

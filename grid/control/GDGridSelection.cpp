@@ -395,6 +395,7 @@ void TgdBaseGrid::SelectRowsByMouse(TShiftState shift, Integer displayRow, bool&
 
 void TgdBaseGrid::ClickRowBar(Integer displayRow)
 {
+    SaveSelectRow(displayRow);
     if (IsInsertRow(displayRow)) {
         Integer col = curCol_;
         MoveCurrentAndClearSelection(col, displayRow, 3, -1);
@@ -411,6 +412,7 @@ void TgdBaseGrid::ToggleRowByMouse(Integer displayRow)
 {
     if (IsInsertRow(displayRow))
         return;
+    SaveSelectRow(displayRow);
     // The last selected row of a list box cannot be taken away.
     if (displayRow == curRow_ && rowSelection_.IsSelected(displayRow) && IsListBoxSingleSelect())
         return;
