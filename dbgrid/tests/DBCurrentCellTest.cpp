@@ -146,3 +146,31 @@ TEST(DBCurrentCell, AClosedDatasetAndTheDataRow)
     EXPECT_EQ(cell->GetDataRowValue().Type(), varInteger);
     EXPECT_EQ(cell->GetDataRowValue().AsInteger(), 2);
 }
+
+// Over an engine dataset in gmEditInsert the current cell's move to the insert row appends
+// a record past the last one, brings it into view and puts the current cell on it in the
+// column asked for; a second move finds it there already.
+TEST(DBCurrentCell, MovingToTheInsertRowAppendsARecordInView)
+{
+    Form f;
+    EngineGrid<> e(f.form, 60, 7);
+    TgdDBGrid* grid = e.grid;
+    grid->SetGridMode(gmEditInsert);
+    grid->SetFocus();
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(e.Shown(), Codes(1, 7));
+    grid->GetCurrentCell()->MoveToInsertRow(2);
+    ASSERT_EQ(e.ds->GetState(), dsInsert);
+    EXPECT_TRUE(e.ds->Eof()) << "appended, not inserted";
+    std::vector<String> window = Codes(54, 60);
+    window.push_back("");
+    EXPECT_EQ(e.Shown(), window);
+    EXPECT_EQ(grid->GetCurrentDataRow(), 8);
+    EXPECT_EQ(grid->GetCurrentDataCol(), 2);
+    EXPECT_LE(grid->GetTopRow(), 8);
+    EXPECT_GE(grid->GetTopRow() + grid->FullVisibleRowCount() - 1, 8) << "the new record's row is in view";
+    grid->GetCurrentCell()->MoveToInsertRow(1);
+    EXPECT_EQ(e.ds->GetState(), dsInsert);
+    EXPECT_EQ(grid->GetCurrentDataCol(), 2);
+    EXPECT_EQ(e.Source()->GetRecordCount(), 61) << "one new record, not two";
+}
