@@ -782,3 +782,35 @@ TEST(GDGridDrags, AHeldDragCarriesItsSelectionOrDropTargetToTheGridsEnd)
         EXPECT_EQ(g->GetMouseStatus(), msNone);
     }
 }
+
+// With only fixed rows in view, a drag below the grid selects no further than the last of
+// them: the fixed rows out of view are not reached by dragging.
+TEST(GDGridDrags, WithOnlyFixedRowsInViewADragStopsAtTheLastShown)
+{
+    for (TgdRowSelectMode mode : {rsMulti, rsSingle}) {
+        SCOPED_TRACE(Integer(mode));
+        GridOnForm f(400, 100);
+        TgdGrid* g = f.grid;
+        g->SetRows(30);
+        g->SetFixedRowCount(12);
+        g->SetRowSelectMode(mode);
+        g->SetScrollSpeed(spHigh);
+        g->SetFocus();
+        f.Painted();
+        // The last row the client area shows, at least in part.
+        const Integer last = g->MouseCoord(RowBarPoint(g, 1).X, g->GetClientHeight() - 1).Y;
+        ASSERT_GE(last, 2);
+        ASSERT_LT(last, g->GetFixedRowCount());
+        plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 1)));
+        const TPoint below{RowBarPoint(g, 1).X, g->GetClientHeight() + 20};
+        plat::test::MoveMouse(OnScreen(g, below));
+        plat::test::MouseUp(OnScreen(g, below));
+        std::vector<Integer> expected;
+        if (mode == rsMulti)
+            for (Integer r = 1; r <= last; ++r) expected.push_back(r);
+        else
+            expected.push_back(last);
+        EXPECT_EQ(RowsMarkedSelected(g), expected);
+        EXPECT_EQ(g->GetCurrentDisplayRow(), mode == rsMulti ? 1 : last);
+    }
+}
