@@ -401,7 +401,9 @@ TEST_F(FontComboBox, TheListIsTheEnumeratedFamiliesWithTheirTypes)
         const String name = items->Get(i);
         ASSERT_EQ(enumerated.count(name), 1u) << name;
         EXPECT_EQ(Integer(reinterpret_cast<intptr_t>(items->GetObject(i))), enumerated[name]) << name;
-        if (i > 0) EXPECT_LT(AnsiCompareText(items->Get(i - 1), name), 0) << name;
+        if (i > 0) {
+            EXPECT_LT(AnsiCompareText(items->Get(i - 1), name), 0) << name;
+        }
     }
 }
 
