@@ -82,6 +82,43 @@ TRect Union(const TRect& a, const TRect& b)
     return Rect(Min(a.Left, b.Left), Min(a.Top, b.Top), Max(a.Right, b.Right), Max(a.Bottom, b.Bottom));
 }
 
+Int64 Area(const TRect& r) { return Int64(r.Width()) * r.Height(); }
+
+// The part of a surface still to show, as a few rectangles: a round of painting that
+// touches the tool bar at the top and the status bar at the bottom sends two strips, not
+// the whole window between them. A rectangle joins one it overlaps or adjoins when the two
+// together cover little more than each alone; past a handful all join in one.
+class DirtyArea {
+public:
+    bool Empty() const { return parts_.empty(); }
+    const std::vector<TRect>& Parts() const { return parts_; }
+    void Clear() { parts_.clear(); }
+    void Add(TRect r)
+    {
+        if (IsRectEmpty(r)) return;
+        for (size_t i = 0; i < parts_.size();) {
+            const TRect both = Union(parts_[i], r);
+            if (Area(both) <= Area(parts_[i]) + Area(r) + kSlackPixels) {
+                parts_.erase(parts_.begin() + ptrdiff_t(i));
+                r = both;
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        parts_.push_back(r);
+        if (parts_.size() > kMostParts) {
+            for (size_t i = 1; i < parts_.size(); ++i) parts_[0] = Union(parts_[0], parts_[i]);
+            parts_.resize(1);
+        }
+    }
+
+private:
+    static constexpr Int64 kSlackPixels = 4096;
+    static constexpr size_t kMostParts = 8;
+    std::vector<TRect> parts_;
+};
+
 // Pop-ups that live outside the window manager: tool windows without a caption
 // (drop-down lists, hints, menus) and windows that never take the activation.
 bool IsPopup(const Window* w)
@@ -170,7 +207,7 @@ struct XWin {
     Atom type = 0;
     std::vector<Atom> state;        // _NET_WM_STATE atoms
     Byte alpha = 255;
-    TRect dirty;                    // surface area still to show
+    DirtyArea dirty;                // surface area still to show
     // The server has shown the window since it was last mapped (its first Expose came):
     // pixels sent before would be sent again for that Expose.
     bool exposed = false;
@@ -691,7 +728,7 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
         x.configureSerial = NextRequest(dpy);
         XMoveResizeWindow(dpy, x.id, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
         x.rect = r;
-        x.dirty = Union(x.dirty, Bounds(0, 0, r.Width(), r.Height()));
+        x.dirty.Add(Bounds(0, 0, r.Width(), r.Height()));
     }
 
     std::vector<Atom> st;
@@ -723,7 +760,8 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
             x.mapped = true;
             x.iconic = false;
             x.exposed = false;
-            x.dirty = Bounds(0, 0, r.Width(), r.Height());
+            x.dirty.Clear();
+            x.dirty.Add(Bounds(0, 0, r.Width(), r.Height()));
         }
     } else if (iconic) {
         if (!x.iconic) {
@@ -1178,15 +1216,17 @@ void X11Backend::Impl::ShmPutDone(ShmSeg seg)
 void X11Backend::Impl::Flush()
 {
     for (auto& [h, x] : wins) {
-        if (IsRectEmpty(x.dirty) || !x.mapped || x.iconic || !x.exposed) continue;
+        if (x.dirty.Empty() || !x.mapped || x.iconic || !x.exposed) continue;
         Window* w = WindowOf(h);
         if (!w) continue;
         SyncSurface(w);
-        TRect r;
-        IntersectRect(r, x.dirty, Bounds(0, 0, w->surfaceWidth, w->surfaceHeight));
-        x.dirty = TRect{};
-        if (IsRectEmpty(r)) continue;
-        Show(x, w, r);
+        const std::vector<TRect> parts = x.dirty.Parts();
+        x.dirty.Clear();
+        for (const TRect& part : parts) {
+            TRect r;
+            IntersectRect(r, part, Bounds(0, 0, w->surfaceWidth, w->surfaceHeight));
+            if (!IsRectEmpty(r)) Show(x, w, r);
+        }
     }
     // Puts from shared memory are not waited for here: the server says when each is done,
     // and an image is only written again once it is (AwaitShmPuts otherwise). With no event
@@ -1451,7 +1491,7 @@ void X11Backend::Impl::Handle(XEvent& ev)
     switch (ev.type) {
     case Expose:
         if (XWin* x = FindX(ev.xexpose.window)) {
-            x->dirty = Union(x->dirty, Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
+            x->dirty.Add(Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
             x->exposed = true;
         }
         break;
@@ -1614,7 +1654,7 @@ void X11Backend::WindowDestroyed(HWND wnd) { impl_->Destroy(wnd); }
 
 void X11Backend::SurfaceUpdated(HWND wnd, const TRect& area)
 {
-    if (XWin* x = impl_->Find(wnd)) x->dirty = Union(x->dirty, area);
+    if (XWin* x = impl_->Find(wnd)) x->dirty.Add(area);
 }
 
 namespace {
