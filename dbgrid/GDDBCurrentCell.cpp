@@ -18,10 +18,7 @@ bool TgdDBCurrentCell::Bound() const { return dbGrid_->IsDataBound(); }
 // The engine window can scroll away from the current record, which then has no row.
 bool TgdDBCurrentCell::InView() const { return dbGrid_->GetCurrentDataRow() >= 1; }
 
-Variant TgdDBCurrentCell::GetDataRowValue() const
-{
-    return Bound() ? Variant(dbGrid_->GetCurrentBookmark()) : Variant(GetDataRow());
-}
+Variant TgdDBCurrentCell::GetDataRowValue() const { return dbGrid_->GetCurrentDataRowKey(); }
 
 void TgdDBCurrentCell::LoadValue()
 {
@@ -98,6 +95,6 @@ void TgdDBCurrentCell::Redraw()
     const Integer dataCol = dbGrid_->GetCurrentDataCol();
     if (!dbGrid_->IsSourceActive() || dataCol < 1 || dataCol > dbGrid_->GetCols())
         return;
-    dbGrid_->GotoRecordCell(dbGrid_->GetCurrentDisplayCol(), dbGrid_->GetCurrentDataRowKey(), 3, false, false, 0);
+    dbGrid_->GotoRecordCell(dbGrid_->GetCurrentDisplayCol(), GetDataRowValue(), 3, false, false, 0);
     dbGrid_->UpdateWindow();
 }
