@@ -421,21 +421,14 @@ TEST(GDGridDateTime, ClosingWithTheParentActivatedBringsTheActiveFormToTheFront)
         DateCell cell;
         cell.grid->DropDownDateTime(2, 1);
         ASSERT_TRUE(cell.grid->IsDateTimeDroppedDown());
-        // A window that takes no activation comes over the grid's form.
-        auto* cover = new TgdDropDownForm(Application);
-        cover->SetDropDown(true);
-        cover->SetBounds(0, 0, 300, 150);
-        ShowWindow(cover->GetHandle(), SW_SHOWNA);
-        cell.form.Painted();
-        TPoint inside = cell.grid->ClientToScreen(TPoint{100, 50});
-        ASSERT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), cover->GetHandle());
+        TgdDropDownForm* cover = CoverGridForm(cell.form);
+        ASSERT_EQ(WindowAtGridPoint(cell.grid), cover->GetHandle());
         ASSERT_TRUE(cell.form.form->GetActive());
         cell.grid->CloseDropDowns(activateParent);
         cell.form.Painted();
         EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
         EXPECT_EQ(cell.events, kClosed);
-        HWND front = GetAncestor(WindowFromPoint(inside), GA_ROOT);
-        EXPECT_EQ(front, activateParent ? cell.form.form->GetHandle() : cover->GetHandle());
+        EXPECT_EQ(WindowAtGridPoint(cell.grid), activateParent ? cell.form.form->GetHandle() : cover->GetHandle());
         delete cover;
     }
 }

@@ -2,6 +2,7 @@
 // end and the virtual clock, pixel and colour helpers, and the pending update region.
 #pragma once
 
+#include "grid/base/GDDropDown.h"
 #include "grid/base/tests/GridTestSupport.h"
 #include "grid/control/GDGrid.h"
 
@@ -93,6 +94,24 @@ inline TPoint CellButtonCentre(TgdBaseGrid* grid, Integer dataCol, Integer dataR
     TgdCellDrawRecord draw;
     grid->BuildDrawRecord(dataCol, dataRow, draw, true);
     return {draw.ButtonRect.Left + draw.ButtonRect.Width() / 2, draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+}
+
+// A window that takes no activation, shown over the grid's form as a drop-down list is;
+// the caller frees it. WindowAtGridPoint tells which top-level window is in front.
+inline TgdDropDownForm* CoverGridForm(GridOnForm& f)
+{
+    auto* cover = new TgdDropDownForm(Application);
+    cover->SetDropDown(true);
+    cover->SetBounds(0, 0, 300, 150);
+    ShowWindow(cover->GetHandle(), SW_SHOWNA);
+    f.Painted();
+    return cover;
+}
+
+// The top-level window at the grid's client point (100, 50), which a cover lies over.
+inline HWND WindowAtGridPoint(TgdBaseGrid* g)
+{
+    return GetAncestor(WindowFromPoint(g->ClientToScreen(TPoint{100, 50})), GA_ROOT);
 }
 
 } // namespace gctest
