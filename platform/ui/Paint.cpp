@@ -345,17 +345,19 @@ void InvalidateClient(Window* w, const Region& rgn, bool erase, bool allChildren
     }
 }
 
+Window* NextWindowToPaint(Window* w)
+{
+    if (!(w->style & WS_VISIBLE)) return nullptr;
+    if (!w->update.Empty() || w->ncPaint || w->internalPaint) return w;
+    for (Window* c : w->children)
+        if (Window* r = NextWindowToPaint(c)) return r;
+    return nullptr;
+}
+
 Window* NextWindowToPaint()
 {
-    std::function<Window*(Window*)> find = [&](Window* w) -> Window* {
-        if (!(w->style & WS_VISIBLE)) return nullptr;
-        if (!w->update.Empty() || w->ncPaint || w->internalPaint) return w;
-        for (Window* c : w->children)
-            if (Window* r = find(c)) return r;
-        return nullptr;
-    };
     for (Window* w : TopLevels())
-        if (Window* r = find(w)) return r;
+        if (Window* r = NextWindowToPaint(w)) return r;
     return nullptr;
 }
 

@@ -96,6 +96,8 @@ void InvalidateClient(Window* w, const Region& rgn, bool erase, bool allChildren
 void InvalidateFrame(Window* w);
 // The first window needing WM_PAINT, front to back and parents first; null when none.
 Window* NextWindowToPaint();
+// The same within one window and its children.
+Window* NextWindowToPaint(Window* w);
 // A DC on the window's client area (or whole window), clipped as asked.
 HDC MakeWindowDC(Window* w, bool wholeWindow, bool clipSiblings, bool clipChildren,
                  const Region* extra, bool ignoreLock);

@@ -211,6 +211,11 @@ struct XWin {
     // The server has shown the window since it was last mapped (its first Expose came):
     // pixels sent before would be sent again for that Expose.
     bool exposed = false;
+    UInt64 exposedMs = 0;           // when that Expose came
+    // The window's first picture since it was mapped has gone out. Until then its pixels
+    // wait for its painting to be done: a blank or half-painted picture would travel only
+    // to be sent again (at a large window's start it cost more than all its painting).
+    bool pictured = false;
     XImage* shm = nullptr;
     XShmSegmentInfo seg{};
     // Puts from the shared-memory image the server has not reported done, and the part of
@@ -237,6 +242,7 @@ struct X11Backend::Impl {
     GC gc = nullptr;
     XWindowId helper = 0;          // owns the selection, receives its data
     bool shmWanted = true;
+    UInt64 firstPictureWaitMs = 250;
     bool shmChecked = false;
     bool shmUsable = false;
     int shmCompletion = -1;         // the event type telling a put from shared memory is done
@@ -338,7 +344,17 @@ struct X11Backend::Impl {
     // Whether a FocusIn on one of the program's windows waits in the event queue.
     bool FocusInQueued();
     void Show(XWin& x, Window* w, const TRect& r);
-    bool AttachShm(XWin& x, Integer width, Integer height);
+    // Whether the window has a shared-memory image that holds its surface; it takes a
+    // spare one that does when its own does not.
+    bool TakeShm(XWin& x, Integer width, Integer height);
+    // A new shared-memory image for the window; false when the server cannot attach it.
+    bool MakeShm(XWin& x, Integer width, Integer height);
+    // Gives the windows on screen the images their surfaces need, made new where no spare
+    // one fits. Called when the program waits: a new image's pages are fresh on both
+    // sides, and the first put from it (the server reading the segment page by page) costs
+    // several times what sending the pixels through the connection does, so a window's
+    // first pictures go through the connection and the image serves the puts after them.
+    void MakeShmImages();
     // The window's image goes to the spares.
     void KeepShm(XWin& x);
     void FreeShm(ShmImage& shm);
@@ -397,6 +413,7 @@ X11Backend::Impl::Impl(const char* display, X11Options options)
     XSelectInput(dpy, root, PropertyChangeMask | StructureNotifyMask);
 
     shmWanted = options.sharedMemory && XShmQueryExtension(dpy);
+    firstPictureWaitMs = UInt64(Max(options.firstPictureWaitMs, 0));
     if (shmWanted) shmCompletion = XShmGetEventBase(dpy) + ShmCompletion;
     wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     Bool detectable = False;
@@ -760,6 +777,7 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
             x.mapped = true;
             x.iconic = false;
             x.exposed = false;
+            x.pictured = false;
             x.dirty.Clear();
             x.dirty.Add(Bounds(0, 0, r.Width(), r.Height()));
         }
@@ -1095,27 +1113,49 @@ void X11Backend::Impl::KeepShm(XWin& x)
     spareShm.erase(smallest);
 }
 
-bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
+bool X11Backend::Impl::TakeShm(XWin& x, Integer width, Integer height)
 {
     if (x.shm && x.shm->width >= width && x.shm->height >= height) return true;
-    KeepShm(x);
     // The smallest spare image that holds the surface.
     auto fits = spareShm.end();
     for (auto it = spareShm.begin(); it != spareShm.end(); ++it)
         if (it->image->width >= width && it->image->height >= height &&
             (fits == spareShm.end() || it->Pixels() < fits->Pixels()))
             fits = it;
-    if (fits != spareShm.end()) {
-        x.shm = fits->image;
-        x.seg = fits->seg;
-        // What the image's last owner still has in flight may be anywhere in it.
-        x.shmPending = fits->pending;
-        x.shmPendingArea = fits->pending ? Bounds(0, 0, fits->image->width, fits->image->height) : TRect{};
-        // The image names its segment by the address of the record it was made with.
-        x.shm->obdata = reinterpret_cast<char*>(&x.seg);
-        spareShm.erase(fits);
-        return true;
+    if (fits == spareShm.end()) return false;
+    const ShmImage spare = *fits;
+    spareShm.erase(fits);
+    KeepShm(x);
+    x.shm = spare.image;
+    x.seg = spare.seg;
+    // What the image's last owner still has in flight may be anywhere in it.
+    x.shmPending = spare.pending;
+    x.shmPendingArea = spare.pending ? Bounds(0, 0, spare.image->width, spare.image->height) : TRect{};
+    // The image names its segment by the address of the record it was made with.
+    x.shm->obdata = reinterpret_cast<char*>(&x.seg);
+    return true;
+}
+
+void X11Backend::Impl::MakeShmImages()
+{
+    for (auto& [h, x] : wins) {
+        if (!shmWanted || (shmChecked && !shmUsable)) return;
+        if (!x.mapped || x.iconic || !x.exposed) continue;
+        Window* w = WindowOf(h);
+        if (!w || w->pixels.empty() || TakeShm(x, w->surfaceWidth, w->surfaceHeight)) continue;
+        const bool ok = MakeShm(x, w->surfaceWidth, w->surfaceHeight);
+        if (!shmChecked) {
+            // A server on another machine (or in another IPC namespace) cannot attach
+            // the segment: the pixels go through the connection for good.
+            shmChecked = true;
+            shmUsable = ok;
+        }
     }
+}
+
+bool X11Backend::Impl::MakeShm(XWin& x, Integer width, Integer height)
+{
+    KeepShm(x);
     XImage* img = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &x.seg, unsigned(width),
                                   unsigned(height));
     if (!img) return false;
@@ -1155,21 +1195,14 @@ bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
 void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
 {
     Integer width = r.Width(), height = r.Height();
-    if (shmWanted && (!shmChecked || shmUsable)) {
-        bool ok = AttachShm(x, w->surfaceWidth, w->surfaceHeight);
-        if (!shmChecked) {
-            // A server on another machine (or in another IPC namespace) cannot attach
-            // the segment: fall back to sending the pixels for good.
-            shmChecked = true;
-            shmUsable = ok;
-        }
+    if (shmUsable && TakeShm(x, w->surfaceWidth, w->surfaceHeight)) {
         // The server reads the image after the call: pixels a put in flight reads must not
         // change before it is done. Other parts of the image are written at once; a small
         // part over pixels in flight (a field repainted at each key) goes through the
         // connection instead of waiting for the server.
         TRect common;
-        const bool inFlight = ok && x.shmPending > 0 && IntersectRect(common, x.shmPendingArea, r);
-        if (ok && (!inFlight || Int64(width) * height > kDirectPutPixels)) {
+        const bool inFlight = x.shmPending > 0 && IntersectRect(common, x.shmPendingArea, r);
+        if (!inFlight || Int64(width) * height > kDirectPutPixels) {
             if (inFlight) AwaitShmPuts();
             for (Integer y = r.Top; y < r.Bottom; ++y)
                 std::memcpy(x.shm->data + size_t(y) * size_t(x.shm->bytes_per_line) + size_t(r.Left) * 4,
@@ -1219,6 +1252,11 @@ void X11Backend::Impl::Flush()
         if (x.dirty.Empty() || !x.mapped || x.iconic || !x.exposed) continue;
         Window* w = WindowOf(h);
         if (!w) continue;
+        if (!x.pictured) {
+            // A program too busy to paint shows what its window holds after a while.
+            if (NextWindowToPaint(w) && SystemTicks() - x.exposedMs < firstPictureWaitMs) continue;
+            x.pictured = true;
+        }
         SyncSurface(w);
         const std::vector<TRect> parts = x.dirty.Parts();
         x.dirty.Clear();
@@ -1492,6 +1530,7 @@ void X11Backend::Impl::Handle(XEvent& ev)
     case Expose:
         if (XWin* x = FindX(ev.xexpose.window)) {
             x->dirty.Add(Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
+            if (!x->exposed) x->exposedMs = SystemTicks();
             x->exposed = true;
         }
         break;
@@ -1704,6 +1743,8 @@ bool X11Backend::Wait(Integer timeoutMs)
             return true;
         }
     }
+    // Nothing to do until input comes: the time to make the shared images.
+    if (timeoutMs != 0) m.MakeShmImages();
     pollfd fds[2] = {{ConnectionNumber(m.dpy), POLLIN, 0}, {m.wakeFd, POLLIN, 0}};
     poll(fds, m.wakeFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
     if (m.wakeFd >= 0 && (fds[1].revents & POLLIN)) {
@@ -1811,6 +1852,12 @@ String InputMethodOfModifiers(const String& modifiers)
 
 bool X11Backend::UsesSharedMemory() const { return impl_->shmWanted && (!impl_->shmChecked || impl_->shmUsable); }
 Integer X11Backend::SharedMemoryWaits() const { return impl_->shmWaits; }
+Integer X11Backend::SharedMemoryImages() const
+{
+    Integer n = Integer(impl_->spareShm.size());
+    for (const auto& [h, x] : impl_->wins) n += x.shm != nullptr;
+    return n;
+}
 
 unsigned long X11Backend::XWindowOf(HWND wnd) const
 {

@@ -20,6 +20,9 @@ namespace plat {
 struct X11Options {
     // Shared-memory images (MIT-SHM) when the server can attach them; XPutImage otherwise.
     bool sharedMemory = true;
+    // How long a window just shown keeps its pixels back, at most, while its painting is
+    // still to be done: its first picture is the painted one, not the blank surface.
+    Integer firstPictureWaitMs = 250;
 };
 
 class X11Backend final : public Backend {
@@ -63,6 +66,8 @@ public:
     // How many times a window's pixels waited for the server to finish reading the
     // shared-memory image before they could be written into it.
     Integer SharedMemoryWaits() const;
+    // The shared-memory images attached: the windows' own and the spares.
+    Integer SharedMemoryImages() const;
     unsigned long XWindowOf(HWND wnd) const;
     void* XDisplay() const;
 

@@ -931,6 +931,62 @@ TEST_F(X11BackendTest, PartsPaintedInARowDoNotWaitForEachOther)
     EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-overlapping-parts"));
 }
 
+// A window just shown sends its first picture once it is painted: not the blank surface
+// first (on a screen-sized window, sending that and the painted one cost more than the
+// painting). The picture goes through the connection; the window gets its shared-memory
+// image once the program waits, and the parts painted later use it. A window whose program
+// does not paint it still shows what it holds after a while.
+TEST_F(X11BackendTest, AWindowsFirstPictureIsItsPaintedOne)
+{
+    // So long a wait that only the painting ends it.
+    UseX11({true, 600000});
+    ASSERT_TRUE(x11_->UsesSharedMemory());
+    Log().typed = "painted";
+    HWND form = CreateForm("First picture", Bounds(60, 40, 400, 300));
+    ShowWindow(form, SW_SHOW);
+    // The server's side only: the window is mapped and exposed, its painting not done.
+    auto serve = [&](const std::function<bool()>& done) {
+        const long long deadline = NowMs() + 5000;
+        for (;;) {
+            x11_->Wait(0);
+            XSync(user_, False);
+            if (done()) return true;
+            if (NowMs() > deadline) return false;
+            usleep(2000);
+        }
+    };
+    const plat::test::Picture blank = SurfaceOf(form);
+    ASSERT_TRUE(serve([&] { return Viewable(form); }));
+    for (int i = 0; i < 20; ++i) serve([] { return true; });
+    const plat::test::Picture before = Screenshot(form);
+    ASSERT_EQ(before.px.size(), blank.px.size());
+    EXPECT_FALSE(before.px == blank.px) << "the blank surface went out";
+
+    const long long deadline = NowMs() + 5000;
+    plat::test::Picture shown;
+    do {
+        DispatchAll();
+        shown = Screenshot(form);
+    } while (shown.px != SurfaceOf(form).px && NowMs() < deadline);
+    EXPECT_TRUE(SamePicture(shown, SurfaceOf(form), "x11-first-picture"));
+    EXPECT_EQ(x11_->SharedMemoryImages(), 0);
+    x11_->Wait(10);
+    EXPECT_EQ(x11_->SharedMemoryImages(), 1);
+    Log().clicks.push_back({40, 100});
+    RECT part = Rect(30, 90, 50, 110);
+    InvalidateRect(form, &part, TRUE);
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-first-picture-part"));
+    EXPECT_EQ(x11_->SharedMemoryImages(), 1);
+    DestroyWindow(form);
+
+    RestartX11({true, 100});
+    HWND unpainted = CreateForm("Not painted", Bounds(80, 60, 300, 200));
+    ShowWindow(unpainted, SW_SHOW);
+    EXPECT_TRUE(serve([&] { return Viewable(unpainted) && Screenshot(unpainted).px == SurfaceOf(unpainted).px; }))
+        << "a window not painted never showed";
+}
+
 TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
 {
     UseX11();
