@@ -1,7 +1,7 @@
 // CUPS destinations as printers: listed when a CUPS server answers; jobs are submitted
 // as PDF with the copies, sides and media of the job's settings; raw jobs go as
-// application/vnd.cups-raw. The CUPS library is loaded when printers are first listed;
-// without it there are no CUPS printers.
+// application/vnd.cups-raw. The CUPS library is loaded when printers are first listed,
+// and only where a CUPS server is set up; without either there are no CUPS printers.
 #include "platform/devices/PrinterDevice.h"
 
 #include "platform/core/CodePage.h"
@@ -12,11 +12,17 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -42,6 +48,56 @@ const CupsFunctions* Cups()
         return ok ? &functions : nullptr;
     }();
     return loaded;
+}
+
+// Whether something accepts connections on the port of this machine's loopback address
+// (IPv4 or IPv6): a closed port refuses at once.
+bool ListensLocally(int port)
+{
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(uint16_t(port));
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(uint16_t(port));
+    v6.sin6_addr = in6addr_loopback;
+    const std::pair<const sockaddr*, socklen_t> addresses[] = {
+        {reinterpret_cast<const sockaddr*>(&v4), socklen_t(sizeof v4)},
+        {reinterpret_cast<const sockaddr*>(&v6), socklen_t(sizeof v6)}};
+    for (const auto& [address, length] : addresses) {
+        const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        const bool listening = ::connect(fd, address, length) == 0;
+        ::close(fd);
+        if (listening)
+            return true;
+    }
+    return false;
+}
+
+// Whether a CUPS server is set up where the CUPS library looks for one: the server
+// CUPS_SERVER names, a client.conf (the user's or the system's; either may name one), the
+// local scheduler's socket, or a server on this machine's IPP port. Jobs go through the
+// server, so without one there is no printer to list, and the library (with the
+// encryption and discovery libraries it brings) is not loaded for nothing.
+bool ServerSetUp()
+{
+    const char* server = std::getenv("CUPS_SERVER");
+    if (server && *server)
+        return true;
+    const char* root = std::getenv("CUPS_SERVERROOT");
+    std::vector<std::string> places = {std::string(root && *root ? root : "/etc/cups") + "/client.conf",
+                                       "/run/cups/cups.sock", "/var/run/cups/cups.sock"};
+    if (const char* home = std::getenv("HOME"); home && *home)
+        places.push_back(std::string(home) + "/.cups/client.conf");
+    for (const std::string& place : places)
+        if (::access(place.c_str(), F_OK) == 0)
+            return true;
+    const char* port = std::getenv("IPP_PORT");
+    const int ipp = port && std::atoi(port) > 0 ? std::atoi(port) : 631;
+    return ListensLocally(ipp);
 }
 
 // The standard paper whose size matches (to a millimetre), 0 when none.
@@ -172,6 +228,8 @@ private:
 std::vector<std::shared_ptr<PrinterDevice>> CupsPrinters()
 {
     std::vector<std::shared_ptr<PrinterDevice>> out;
+    if (!ServerSetUp())
+        return out;
     const CupsFunctions* cups = Cups();
     if (!cups)
         return out;

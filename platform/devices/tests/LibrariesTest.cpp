@@ -1,6 +1,7 @@
 // The printing and sound libraries are loaded when they are first used, not when the
 // program starts: a fresh copy of this program (the death-test machinery starts one that
 // runs only the statement below, after the modules' start-up) watches its own mappings.
+#include "platform/core/StringList.h"
 #include "platform/devices/Printers.h"
 #include "platform/devices/Sound.h"
 #include "platform/testmain/MappedLibraries.h"
@@ -48,6 +49,8 @@ TEST(DeviceLibraries, PrintingAndSoundLibrariesLoadWhenFirstUsed)
             ExpectLibraryMapped(false, "libcups.", "after start-up");
             ExpectLibraryMapped(false, "libasound.", "after start-up");
             ::unsetenv("TALO_PRINTERS");
+            // A print server is named (nothing answers there): the printers are asked of it.
+            ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
             Printer()->GetPrinters();
             ExpectLibraryMapped(true, "libcups.", "once the printers are listed");
             ExpectLibraryMapped(false, "libasound.", "before a sound plays");
@@ -58,6 +61,31 @@ TEST(DeviceLibraries, PrintingAndSoundLibrariesLoadWhenFirstUsed)
             _exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Where no print server is set up (none named, no client.conf, no local scheduler, nothing
+// on the IPP port), listing the printers lists the PDF printer without loading the printing
+// library: there is no server to list printers or take jobs.
+TEST(DeviceLibraries, WithoutAPrintServerThePrintingLibraryIsNotLoaded)
+{
+    for (const char* socket : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"})
+        if (::access(socket, F_OK) == 0) GTEST_SKIP() << "this machine has a print server (" << socket << ")";
+    char folder[] = "/tmp/talo-no-cups-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::unsetenv("TALO_PRINTERS");
+            ::unsetenv("CUPS_SERVER");
+            ::setenv("CUPS_SERVERROOT", folder, 1);
+            ::setenv("HOME", folder, 1);
+            ::setenv("IPP_PORT", "1", 1);
+            const bool listed = Printer()->GetPrinters()->Count() > 0;
+            ExpectLibraryMapped(false, "libcups.", "with no print server set up");
+            _exit(listed ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    ::rmdir(folder);
 }
 
 } // namespace
