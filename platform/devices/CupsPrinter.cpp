@@ -14,10 +14,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,9 +54,11 @@ const CupsFunctions* Cups()
 }
 
 // Whether something accepts connections on the port of this machine's loopback address
-// (IPv4 or IPv6): a closed port refuses at once.
+// (IPv4 or IPv6). A closed port refuses at once; a connection left unanswered (a firewall
+// dropping it) is given up after a moment.
 bool ListensLocally(int port)
 {
+    constexpr int kAnswerMs = 250;
     sockaddr_in v4{};
     v4.sin_family = AF_INET;
     v4.sin_port = htons(uint16_t(port));
@@ -66,10 +71,17 @@ bool ListensLocally(int port)
         {reinterpret_cast<const sockaddr*>(&v4), socklen_t(sizeof v4)},
         {reinterpret_cast<const sockaddr*>(&v6), socklen_t(sizeof v6)}};
     for (const auto& [address, length] : addresses) {
-        const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             continue;
-        const bool listening = ::connect(fd, address, length) == 0;
+        bool listening = ::connect(fd, address, length) == 0;
+        if (!listening && errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            listening = ::poll(&p, 1, kAnswerMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+                        error == 0;
+        }
         ::close(fd);
         if (listening)
             return true;
@@ -96,8 +108,8 @@ bool ServerSetUp()
         if (::access(place.c_str(), F_OK) == 0)
             return true;
     const char* port = std::getenv("IPP_PORT");
-    const int ipp = port && std::atoi(port) > 0 ? std::atoi(port) : 631;
-    return ListensLocally(ipp);
+    const int ipp = port ? std::atoi(port) : 0;
+    return ListensLocally(ipp > 0 ? ipp : 631);
 }
 
 // The standard paper whose size matches (to a millimetre), 0 when none.

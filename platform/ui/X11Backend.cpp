@@ -242,7 +242,7 @@ struct X11Backend::Impl {
     GC gc = nullptr;
     XWindowId helper = 0;          // owns the selection, receives its data
     bool shmWanted = true;
-    UInt64 firstPictureWaitMs = 250;
+    UInt64 firstPictureWaitMs = 0;  // X11Options::firstPictureWaitMs
     bool shmChecked = false;
     bool shmUsable = false;
     int shmCompletion = -1;         // the event type telling a put from shared memory is done
