@@ -970,7 +970,8 @@ TEST_F(X11BackendTest, AWindowsFirstPictureIsItsPaintedOne)
     } while (shown.px != SurfaceOf(form).px && NowMs() < deadline);
     EXPECT_TRUE(SamePicture(shown, SurfaceOf(form), "x11-first-picture"));
     EXPECT_EQ(x11_->SharedMemoryImages(), 0);
-    x11_->Wait(10);
+    // The program waits (a wait that finds events in returns before it comes to that).
+    for (long long until = NowMs() + 5000; x11_->SharedMemoryImages() == 0 && NowMs() < until;) x11_->Wait(10);
     EXPECT_EQ(x11_->SharedMemoryImages(), 1);
     Log().clicks.push_back({40, 100});
     RECT part = Rect(30, 90, 50, 110);
