@@ -46,12 +46,17 @@ Integer DaysFromNow(TDateTime moment)
     return Integer(std::trunc(std::fabs(Now() - moment)));
 }
 
-void ReadCheckoutFlags()
+// The price age when the rule cannot be read.
+constexpr Integer kDefaultPriceAgeDays = 90;
+
+String PriceRuleSetting(const char* value)
 {
-    ApplicationState.DefaultFiscalTicket =
-        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet)), 0);
-    ApplicationState.EnterFillsCash =
-        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet)), 0);
+    return String("KV_FU_FRONTINFO TKey=2 ") + value;
+}
+
+String SysSetSetting(const char* section, const char* key)
+{
+    return String("SysSet.Conf [") + section + "] " + key;
 }
 
 } // namespace
@@ -211,10 +216,11 @@ void TFormOfCurrSale::FormShow(TObject*)
 {
     PlaceTotalPanel();
     // The opening reads the database as the main form is first shown, outside the message
-    // loop's error box: a database that cannot be read is said here and the till ends.
+    // loop's error box: a database that cannot be read (a statement that fails, a value a
+    // column of its type cannot hold) is said here and the till ends.
     try {
         OpenSale();
-    } catch (const EDatabaseError& e) {
+    } catch (const Exception& e) {
         if (BaseDebug)
             BaseDebug->Log("The sale screen could not open on the database: " + e.Message());
         ShowQueryFailure();
@@ -224,20 +230,29 @@ void TFormOfCurrSale::FormShow(TObject*)
 
 void TFormOfCurrSale::OpenSale()
 {
+    settingFaults_ = TSettingFaults();
     // The screen's queries work on the one connection; attached before the first use.
     ADOQuery1->SetConnection(DBConnection);
     ADOQuery2->SetConnection(DBConnection);
 
     OpenOn(ADOQuery1, SqlPriceAgeRule());
-    if (ADOQuery1->Eof()) {
-        ApplicationState.MaxPriceAgeDays = 90;
-    } else if (StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue1"))) == 1) {
-        const Integer days = StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue2")));
-        ApplicationState.MaxPriceAgeDays = days < 1 ? 90 : days;
-    } else {
-        // Prices set before the cut-off date are refused.
-        const TDateTime cutOff = StrToDateTime(Trim(FieldText(ADOQuery1, "TKeyValue4")));
-        ApplicationState.MaxPriceAgeDays = DaysFromNow(std::trunc(cutOff));
+    ApplicationState.MaxPriceAgeDays = kDefaultPriceAgeDays;
+    if (!ADOQuery1->Eof()) {
+        // A rule that cannot be read keeps the default age.
+        const String instead = "价格有效期 " + IntToStr(kDefaultPriceAgeDays) + " 天";
+        const auto fixedAge = settingFaults_.Number(PriceRuleSetting("TKeyValue1"), FieldText(ADOQuery1, "TKeyValue1"),
+                                                    instead);
+        if (fixedAge == 1) {
+            const auto days = settingFaults_.Number(PriceRuleSetting("TKeyValue2"),
+                                                    FieldText(ADOQuery1, "TKeyValue2"), instead);
+            if (days && *days >= 1)
+                ApplicationState.MaxPriceAgeDays = *days;
+        } else if (fixedAge) {
+            // Prices set before the cut-off date are refused.
+            if (const auto cutOff =
+                    settingFaults_.Date(PriceRuleSetting("TKeyValue4"), FieldText(ADOQuery1, "TKeyValue4"), instead))
+                ApplicationState.MaxPriceAgeDays = DaysFromNow(std::trunc(*cutOff));
+        }
     }
 
     // A machine without an address is no registered terminal, whatever the table holds.
@@ -267,6 +282,10 @@ void TFormOfCurrSale::OpenSale()
         ApplicationState.ReceiptOnA4 = "1";
     if (!Trim(ApplicationState.FiscalPrinterModel).empty() && !Trim(ApplicationState.FiscalPrinterPort).empty() &&
         !Trim(ApplicationState.ReceiptPrinterName).empty()) {
+        // The fiscal printer's port number is the port's last character.
+        const String port = Trim(ApplicationState.FiscalPrinterPort);
+        if (port.back() < '0' || port.back() > '9')
+            settingFaults_.Note(SysSetSetting("FrontPrint2", "PrintCount"), port, "Com1");
         ReadCheckoutFlags();
     } else {
         AskConfirm("Reset Print");
@@ -280,8 +299,24 @@ void TFormOfCurrSale::OpenSale()
                 AskConfirm("请正确设置打印机");
         }
     }
+    if (!settingFaults_.Empty()) {
+        if (BaseDebug)
+            for (const String& line : settingFaults_.Lines())
+                BaseDebug->Log("Setting not usable: " + line);
+        ShowError(settingFaults_.Message());
+    }
     TellPendingTickets();
     FocusBarcode();
+}
+
+void TFormOfCurrSale::ReadCheckoutFlags()
+{
+    ApplicationState.DefaultFiscalTicket =
+        settingFaults_.Whole(SysSetSetting("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag"),
+                             ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet), 0);
+    ApplicationState.EnterFillsCash =
+        settingFaults_.Whole(SysSetSetting("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag"),
+                             ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet), 0);
 }
 
 bool TFormOfCurrSale::AskSupervisor(bool onTop, const String& operation)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DocumentNumbers.h"
+#include "app/SettingValues.h"
 #include "app/UnitOfPrintDan.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
@@ -92,7 +93,9 @@ public:
     void PlaceTotalPanel();
     void UiPanel1Resize(TObject* Sender);
     // What the opening reads: the price-age rule, this terminal (not registered: said,
-    // and the till ends), the grids, the document number and the print settings.
+    // and the till ends), the grids, the document number and the print settings. A
+    // setting that is not a number or date where one is read takes its default and is
+    // named in one message at the end.
     void OpenSale();
     void SetupSaleGrid();
     void UpperGridColResized(TObject* Sender, Integer RowColnr);
@@ -237,6 +240,10 @@ private:
     String recalledVersion_;
     // The estimate template rptReport1 holds, read again only when its file changes.
     TLoadedTemplate estimateTemplate_;
+    // The settings the opening found faulty.
+    TSettingFaults settingFaults_;
+    // The checkout flags of the print settings.
+    void ReadCheckoutFlags();
 };
 
 // Reading of the fiscal-ticket rules, shared by the checkout and the reprint.

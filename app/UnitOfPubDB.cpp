@@ -232,7 +232,7 @@ void FillGridFromSQL(const String& sql, TgdGrid* grid)
     }
 }
 
-void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
+void SetGridColumns(TgdGrid* grid, const TStrings& headings, const std::vector<Integer>* widths,
                     const TStrings* visibility, TgdGrid* mirror)
 {
     auto item = [](const TStrings* list, Integer i) { return i < list->Count() ? list->Get(i) : String(); };
@@ -245,7 +245,9 @@ void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* wid
     for (Integer c = 1; c <= headings.Count(); ++c) {
         const String& heading = headings.Get(c - 1);
         const bool hidden = heading == "F" || (visibility && item(visibility, c - 1) != "1");
-        const Integer width = widths ? StrToIntDef(item(widths, c - 1), 0) : Integer(heading.size()) * 10;
+        const Integer width = !widths                        ? Integer(heading.size()) * 10
+                              : size_t(c - 1) < widths->size() ? (*widths)[size_t(c - 1)]
+                                                               : 0;
         grid->SetCols(c);
         TgdCol* col = grid->GetCol(Variant(c));
         col->SetHeading(heading);
