@@ -1,9 +1,9 @@
 // The sale screen's two grids: the lines and the strip of column totals beneath them,
 // their columns from the layout table, and the strip kept aligned with the lines.
 #include "app/CurrSaleLines.h"
-#include "app/PMyBaseDebug.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
+#include "app/UnitOfPassword.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
 
@@ -110,9 +110,9 @@ void TFormOfCurrSale::SetupSaleGrid()
     const bool fromTable = headings.Count() >= kLayoutColumns;
     if (!fromTable) {
         // The screen needs every line column; a shorter layout would make each entry fail.
-        if (headings.Count() > 0 && BaseDebug)
-            BaseDebug->Log("Sale grid layout in KV_TABLEPROP has " + IntToStr(headings.Count()) +
-                           " columns, fewer than " + IntToStr(kLayoutColumns) + ": the default layout is used");
+        if (headings.Count() > 0)
+            settingFaults_.NoteLine("KV_TABLEPROP：" + IntToStr(headings.Count()) + " 列，少于 " +
+                                    IntToStr(kLayoutColumns) + " 列，使用默认布局");
         SplitByChar(kDefaultHeadings, '|', headings);
     }
     SetGridColumns(UpperGrid, headings, fromTable ? &widths : nullptr, fromTable ? &visibility : nullptr,
@@ -151,6 +151,10 @@ void TFormOfCurrSale::SetupSaleGrid()
 
     OpenOn(ADOQuery1, SqlSupervisorPassword());
     ApplicationState.SupervisorPassword = ADOQuery1->Eof() ? String() : FieldText(ADOQuery1, "TKeyValue1");
+    // Kept as it is (never shown), but named: no supervisor action can be approved with it.
+    if (Integer(ApplicationState.SupervisorPassword.size()) > PasswordFieldLength)
+        settingFaults_.NoteLine("KV_FU_FRONTINFO TKey=3 TKeyValue1：主管密码长于 " + IntToStr(PasswordFieldLength) +
+                                " 个字符，密码框输入不了，主管操作无法进行");
     RecalcTotals();
 }
 

@@ -27,6 +27,9 @@ public:
 
     // Notes a setting the caller found faulty itself.
     void Note(const String& setting, const String& text, const String& instead);
+    // Notes a fault in the caller's own words (where the value must not be shown, or the
+    // fault is no single value's).
+    void NoteLine(const String& line) { lines_.push_back(line); }
 
     bool Empty() const { return lines_.empty(); }
     // One line a faulty setting: "<setting> = '<value>'，使用 <instead>".

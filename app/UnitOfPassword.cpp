@@ -39,7 +39,7 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
     UiEdit2->SetParent(this);
     UiEdit2->SetBounds(80, 110, 199, 26);
     UiEdit2->SetAlignment(taCenter);
-    UiEdit2->SetMaxLength(16);
+    UiEdit2->SetMaxLength(PasswordFieldLength);
     UiEdit2->SetPasswordChar('*');
     UiEdit2->OnKeyPress = TKeyPressEvent(this, &TFormOfPassword::UiEdit2KeyPress);
 

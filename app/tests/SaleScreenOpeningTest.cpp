@@ -50,7 +50,10 @@ TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
         DemoAppDir fresh;
         WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
         ExecuteSQL(c.setUp);
+        boxes.clear();
+        Box();
         TFormOfCurrSale* s = Open();
+        pt::ClearAnswers();
         ASSERT_EQ(s->UpperGrid->GetCols(), c.cols);
         ASSERT_EQ(s->BottomGrid->GetCols(), c.cols);
         for (const auto& [col, heading, width, visible] : c.columns) {
@@ -64,11 +67,10 @@ TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
             EXPECT_TRUE(upper->GetReadOnly()) << col;
         }
         EXPECT_EQ(s->UpperGrid->GetCol(Variant(c.cols))->GetControlType(), ctCheck);
-        // A layout too short is said so in the debug log.
-        ASSERT_NE(BaseDebug, nullptr);
-        const String log = BaseDebug->Lines().GetText();
-        EXPECT_EQ(log.find("fewer than 22") != String::npos, std::string(c.setUp).find("TNo > 10") != std::string::npos);
-        BaseDebug->Lines().Clear();
+        // A layout too short is said so at the opening.
+        const bool tooShort = std::string(c.setUp).find("TNo > 10") != std::string::npos;
+        EXPECT_EQ(boxes, tooShort ? std::vector<String>{"以下设置无效，已使用默认值，请联系管理员：\rKV_TABLEPROP：10 列，少于 22 列，使用默认布局"}
+                                  : std::vector<String>{});
         for (Integer col : {TFormOfCurrSale::QtyCol, TFormOfCurrSale::PriceCol, TFormOfCurrSale::TotalCol})
             EXPECT_EQ(s->BottomGrid->GetCol(Variant(col))->GetHorzAlignment(), htaRight) << col;
         delete s;
@@ -134,7 +136,7 @@ TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
         };
     };
     const std::vector<const char*> numbers = {"abc", "", "12abc", "99999999999"};
-    const std::vector<const char*> pixels = {"abc", "", "-5", "2147483647", "99999999999"};
+    const std::vector<const char*> pixels = {"abc", "", "-5", "-2147483648", "2147483647", "99999999999"};
     const Setting settings[] = {
         {"KV_FU_FRONTINFO TKey=1 TKeyValue1", frontInfo(1, "TKeyValue1"), pixels,
          [](TFormOfCurrSale* s) { EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), 38); }},
@@ -187,6 +189,7 @@ TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
             EXPECT_NE(boxes[0].find(String(setting.name) + " = '" + bad + "'"), String::npos) << boxes[0];
             EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\r'), 1) << boxes[0];
             setting.takesDefault(s);
+            pt::Snapshot(s);
             // The other settings are the table's.
             if (std::string(setting.name).find("TKey=1") == std::string::npos) {
                 EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), 44);
@@ -197,6 +200,21 @@ TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
             delete s;
             screen = nullptr;
         }
+    }
+    // A supervisor password longer than its field takes is named, never shown.
+    {
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ExecuteSQL("Update KV_FU_FRONTINFO Set TKeyValue1='12345678901234567' Where TKey=3");
+        boxes.clear();
+        pt::ClearAnswers();
+        Box();
+        TFormOfCurrSale* s = Open();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("KV_FU_FRONTINFO TKey=3 TKeyValue1"), String::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find("12345678901234567"), String::npos) << boxes[0];
+        delete s;
+        screen = nullptr;
     }
     // A number column holding a word (the embedded database keeps what it is given) cannot
     // be read at all: the till says so and ends.
