@@ -12,6 +12,7 @@
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -72,6 +73,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiNumericEdit5->SetIntegersOnly(true);
     UiNumericEdit5->SetMax(100);
     UiNumericEdit5->SetValue(0);
+    UiNumericEdit5->OnRangeError = TUiRangeErrorEvent(this, &TFormOfJieZhang::UiNumericEdit5RangeError);
     UiNumericEdit4 = field("PAGA：", true);
     UiNumericEdit2 = field("(F2)EFECTIVO：", false);
     // Empty until the cashier types the cash (entering it does not write 0.00 in).
@@ -187,12 +189,21 @@ void TFormOfJieZhang::ShowChange()
     UiNumericEdit3->SetValue(noCash ? 0 : CentsValue(CashCents() - DueCents()));
 }
 
+void TFormOfJieZhang::UiNumericEdit5RangeError(TObject*, Extended, Extended, bool& AutoCorrect)
+{
+    // A discount beyond 0..100 is a typo: refused, never cut to the limit.
+    AutoCorrect = false;
+    TellCashier("Descuento: de 0 a 100 %");
+}
+
 void TFormOfJieZhang::UiNumericEdit5Exit(TObject*)
 {
     RecalcDue();
     if (Discount() == 0)
         return;
-    if (!AskSupervisorPassword(this, true)) {
+    // The supervisor sees what is approved.
+    const String approved = "Descuento " + FormatFloat("0", Discount()) + " %   PAGA " + CentsText(DueCents());
+    if (!AskSupervisorPassword(this, true, approved)) {
         UiNumericEdit5->SetText("");
         UiNumericEdit5->SetValue(0);
         RecalcDue();
@@ -217,7 +228,9 @@ void TFormOfJieZhang::UiNumericEdit2KeyPress(TObject*, char& Key)
     if (Key != '\r')
         return;
     Key = 0;
-    if (ApplicationState.EnterFillsCash == 1)
+    // Cash typed is what the customer gave: only an empty field takes the amount due.
+    UiNumericEdit2->ValidateEdit();
+    if (ApplicationState.EnterFillsCash == 1 && Trim(UiNumericEdit2->GetText()).empty())
         UiNumericEdit2->SetValue(CentsValue(DueCents()));
     UiBitBtn5Click(UiBitBtn5);
 }
@@ -228,6 +241,10 @@ void TFormOfJieZhang::UiBitBtn5Click(TObject*)
     // refuses a ticket whose total is below zero.
     if (DueCents() < 0) {
         TellCashier("Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue artículos.");
+        return;
+    }
+    if (CashCents() > kMaxAmountCents) {
+        TellCashier(("Efectivo máximo: " + CentsText(kMaxAmountCents)).c_str());
         return;
     }
     if (CashCents() - DueCents() >= 0) {
