@@ -1,6 +1,7 @@
 // The sale screen's key map and the operations of no other topic: moving between lines,
 // deleting a line, clearing the sale, the daily close and closing the screen.
 #include "app/DailyClose.h"
+#include "app/Money.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfCustomList.h"
 #include "app/UnitOfFrontPrintSet.h"
@@ -88,6 +89,15 @@ void TFormOfCurrSale::DeleteLine()
             first = row;
     if (first == 0)
         return;
+    Int64 deleted = 0;
+    for (Integer row = first; row <= UpperGrid->GetRows(); ++row)
+        if (UpperGrid->GetRowSelected(row))
+            deleted += MoneyTextToCents(CellText(TotalCol, row));
+    if (const String why = NegativeTotalRefusal(totalCents_ - deleted); !why.empty()) {
+        ShowError(why);
+        FocusBarcode();
+        return;
+    }
     const Integer current = UpperGrid->GetCurrentDataRow() > 0 ? UpperGrid->GetCurrentDataRow() : first;
     if (AskConfirm("Delete\r[" + CellText(NameCol, current) + "]?") != 1)
         return;

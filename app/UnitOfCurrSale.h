@@ -167,6 +167,9 @@ private:
     // a quantity, a price or an amount beyond what the screen shows whole (kMaxLineQty,
     // kMaxSaleQty, kMaxPriceCents, kMaxAmountCents); empty when it can.
     String BeyondLimits(Integer row, Int64 qty, Int64 priceCents) const;
+    // Why a change that leaves the sale at saleTotal is refused: it would take the total
+    // below zero (or further below); empty when it is not.
+    String NegativeTotalRefusal(Int64 saleTotal) const;
     bool IsOfferLine(Integer row) const;
     // The first line holding the barcode (0 when none); raising it by one.
     Integer FindLine(const String& barcode) const;

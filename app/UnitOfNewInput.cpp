@@ -174,6 +174,8 @@ Int64 TFormOfNewInput::PriceCents()
 
 void TFormOfNewInput::UiBitBtn5Click(TObject*)
 {
+    // A price that is no amount is refused with its message, never read as another.
+    UiNumericEdit1->ValidateEdit();
     if (Trim(UiEdit1->GetText()).empty()) {
         Tell("Enter Name");
         UiEdit1->SetFocus();
@@ -188,6 +190,12 @@ void TFormOfNewInput::UiBitBtn5Click(TObject*)
     }
     if (std::llabs(price) > kMaxPriceCents) {
         TellCashier(("Precio máximo: " + CentsText(kMaxPriceCents)).c_str(), MB_OK | MB_ICONINFORMATION);
+        UiNumericEdit1->SetFocus();
+        return;
+    }
+    // An item the sale cannot take is neither recorded nor sold.
+    if (const String why = LineRefusal ? LineRefusal(price) : String(); !why.empty()) {
+        TellCashier(why.c_str(), MB_OK | MB_ICONINFORMATION);
         UiNumericEdit1->SetFocus();
         return;
     }
