@@ -277,9 +277,7 @@ void TFormOfCurrSale::OpenSale()
     ApplicationState.FiscalPrinterModel = ReadIniValue("FrontPrint1", "PrintCount", kSysSet);
     ApplicationState.FiscalPrinterPort = ReadIniValue("FrontPrint2", "PrintCount", kSysSet);
     ApplicationState.ReceiptPrinterName = ReadIniValue("FrontPrint3", "PrintCount", kSysSet);
-    ApplicationState.ReceiptOnA4 = ReadIniValue("FrontPrint4", "PrintCount", kSysSet);
-    if (Trim(ApplicationState.ReceiptOnA4).empty())
-        ApplicationState.ReceiptOnA4 = "1";
+    ApplicationState.ReceiptOnA4 = ReceiptOnA4Setting(ReadIniValue("FrontPrint4", "PrintCount", kSysSet));
     if (!Trim(ApplicationState.FiscalPrinterModel).empty() && !Trim(ApplicationState.FiscalPrinterPort).empty() &&
         !Trim(ApplicationState.ReceiptPrinterName).empty()) {
         // The fiscal printer's port number is the port's last character.
@@ -332,6 +330,11 @@ void TFormOfCurrSale::ToggleLegend()
 void TFormOfCurrSale::FocusBarcode()
 {
     UiEdit1->SetText("");
+    BackToBarcode();
+}
+
+void TFormOfCurrSale::BackToBarcode()
+{
     if (UiEdit1->CanFocus())
         UiEdit1->SetFocus();
 }
