@@ -1,4 +1,5 @@
 #include "app/UnitOfDBSet.h"
+#include "app/DialogLook.h"
 
 #include "app/Base64.h"
 #include "app/Statements.h"
@@ -113,8 +114,10 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     UiComboBox1 = new TUiComboBox(this);
     UiComboBox1->SetParent(TabSheet1);
     UiComboBox1->SetBounds(160, 108, 200, 24);
+    DressComboBox(UiComboBox1);
     UiComboBox1->OnEnter = TNotifyEvent(this, &TFormOfDBSet::UiComboBox1Enter);
     UiBitBtn5 = button(TabSheet1, 240, 146, "F5-测试连接");
+    DressButton(UiBitBtn5, bkRetry);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn5Click);
 
     // The remote page is there, its tab is not shown.
@@ -133,26 +136,32 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     label(TabSheet2, 122, "访问端口：");
     UiEdit7 = edit(TabSheet2, 122);
     UiBitBtn1 = button(TabSheet2, 240, 154, "测试连接");
+    DressButton(UiBitBtn1, bkRetry);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn1Click);
 
     UiCheckBox1 = new TUiCheckBox(this);
     UiCheckBox1->SetParent(BottomPanel);
     UiCheckBox1->SetBounds(12, 6, 240, 20);
     UiCheckBox1->SetCaption("不再提示，采取连接方式连接");
+    DressOption(UiCheckBox1);
     UiRadioButton1 = new TUiRadioButton(this);
     UiRadioButton1->SetParent(BottomPanel);
     UiRadioButton1->SetBounds(260, 6, 80, 20);
     UiRadioButton1->SetCaption("本地方式");
+    DressOption(UiRadioButton1);
     UiRadioButton1->SetChecked(true);
     UiRadioButton2 = new TUiRadioButton(this);
     UiRadioButton2->SetParent(BottomPanel);
     UiRadioButton2->SetBounds(340, 6, 80, 20);
     UiRadioButton2->SetCaption("远程方式");
+    DressOption(UiRadioButton2);
     UiRadioButton2->SetVisible(false);
 
     UiBitBtn2 = button(BottomPanel, 140, 34, "ENT-保  存");
+    DressButton(UiBitBtn2, bkOK);
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn2Click);
     UiBitBtn3 = button(BottomPanel, 280, 34, "ESC-取  消");
+    DressButton(UiBitBtn3, bkCancel);
     UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn3Click);
 
     PageControl1->SetActivePage(TabSheet1);

@@ -1,5 +1,6 @@
 #include "app/UnitOfJieZhang.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/Money.h"
 #include "app/SaleAmounts.h"
@@ -97,6 +98,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox2->SetParent(FlatPanel1);
     UiCheckBox2->SetBounds(20, top + 4, 100, 28);
     UiCheckBox2->SetCaption("F9.TP");
+    DressOption(UiCheckBox2);
     UiCheckBox2->SetTabStop(false);
     Label7 = new TUiLabel(this);
     Label7->SetParent(FlatPanel1);
@@ -116,8 +118,10 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn5 = button(176, "SI");
+    DressButton(UiBitBtn5, bkOK);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfJieZhang::UiBitBtn5Click);
     UiBitBtn6 = button(286, "NO");
+    DressButton(UiBitBtn6, bkCancel);
     UiBitBtn6->OnClick = TNotifyEvent(this, &TFormOfJieZhang::UiBitBtn6Click);
 
     UiNumericEdit5->OnKeyPress = TKeyPressEvent(this, &TFormOfJieZhang::UiNumericEdit5KeyPress);

@@ -1,5 +1,6 @@
 #include "app/UnitOfNewInput.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 #include "app/Money.h"
@@ -84,6 +85,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox1->SetParent(this);
     UiCheckBox1->SetBounds(334, 80, 150, 30);
     UiCheckBox1->SetCaption("F3-DES.(OF.)");
+    DressOption(UiCheckBox1);
     UiCheckBox1->SetTabStop(false);
 
     label(10, 114, 130, "F4-Grid");
@@ -109,8 +111,10 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn5 = button(274, "SI");
+    DressButton(UiBitBtn5, bkOK);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfNewInput::UiBitBtn5Click);
     UiBitBtn1 = button(384, "NO");
+    DressButton(UiBitBtn1, bkCancel);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfNewInput::UiBitBtn1Click);
 
     SetActiveControl(gdDBGrid1);

@@ -1,5 +1,6 @@
 #include "app/UnitOfPassword.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
 #include "app/UnitOfWarnForm.h"
@@ -51,8 +52,10 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn10 = button(60, "SI");
+    DressButton(UiBitBtn10, bkOK);
     UiBitBtn10->OnClick = TNotifyEvent(this, &TFormOfPassword::UiBitBtn10Click);
     UiBitBtn20 = button(200, "NO");
+    DressButton(UiBitBtn20, bkCancel);
     UiBitBtn20->SetCancel(true);
     UiBitBtn20->OnClick = TNotifyEvent(this, &TFormOfPassword::UiBitBtn20Click);
 
