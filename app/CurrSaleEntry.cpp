@@ -368,7 +368,7 @@ void TFormOfCurrSale::LookupGoods()
         char key = '\r';
         UiEdit1KeyPress(UiEdit1, key);
     }
-    FocusBarcode();
+    BackToBarcode();
 }
 
 void TFormOfCurrSale::ShowGoodImage()

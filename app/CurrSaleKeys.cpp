@@ -67,7 +67,7 @@ void TFormOfCurrSale::SelectCustomer()
         Label2->SetCaption(RecordBuffer[1]);   // code, saved with the sale
         Label3->SetCaption(RecordBuffer[2]);   // name
     }
-    FocusBarcode();
+    BackToBarcode();
 }
 
 void TFormOfCurrSale::FormClose(TObject*, TCloseAction& Action)
@@ -116,10 +116,12 @@ void TFormOfCurrSale::ClearSale()
         FocusBarcode();
         return;
     }
+    // The number on screen stays, and with it the held document recalled under it: the
+    // sale entered next is saved in its place (while it is still the version recalled).
+    const String recalledNumber = recalledNumber_, recalledVersion = recalledVersion_;
     ResetScreen();
-    // A number already saved (a recalled held document) is not reused for a new sale.
-    if (DocumentExists(Label26->GetCaption()))
-        ShowNextDocumentNumber();
+    recalledNumber_ = recalledNumber;
+    recalledVersion_ = recalledVersion;
 }
 
 void TFormOfCurrSale::DailyClose()

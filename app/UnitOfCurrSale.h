@@ -156,7 +156,10 @@ private:
     void ToggleLegend();
     // The supervisor password dialog; true when the right password was given.
     bool AskSupervisor(bool onTop, const String& operation = String());
+    // The barcode field emptied and focused.
     void FocusBarcode();
+    // The focus back on the barcode field, what it holds kept.
+    void BackToBarcode();
     // A line of the debug log, for the supervisor (nothing while the log is not running).
     static void LogLine(const String& line);
     // Column texts of line row.
@@ -184,7 +187,6 @@ private:
     void SetLineQty(Integer row, Integer qty);
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();
-    bool DocumentExists(const String& number);
     // Each line's amount after the discount, adding up to the amount due.
     std::vector<Int64> LineAmountsOnScreen(Double discount, Int64 dueCents) const;
     // Writes the sale in one transaction: completed with the discount, the amount due and

@@ -229,15 +229,27 @@ TEST_F(SaleScreenDocuments, RecallNeedsAnEmptyScreenAndKeepsWhatNoArticleHolds)
     EXPECT_EQ(Query("Select DBarcode, DGoodName From KV_SALE_TABLE"), (Rows{{"99999999", "Arreglo floral"}}));
     EXPECT_EQ(Scalar("Select SSaleCustom From KV_SALE_MAIN"), "KH-GONE");
 
-    // Clearing a recalled document gives the next sale a number of its own.
-    Recall(held);
-    Password();
-    pt::PressKey(VK_F10);
-    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0008");
-    Scan(kOil);
-    Hold();
-    EXPECT_EQ(Query("Select SSaleDan From KV_SALE_MAIN Order By SSaleDan"),
-              (Rows{{held}, {String(kPrefix) + "0008"}}));
+    // Clearing a recalled document keeps its number: the sale entered next takes its
+    // place, held again or paid.
+    for (const bool pay : {false, true}) {
+        SCOPED_TRACE(pay ? "paid" : "held");
+        Recall(held);
+        Password();
+        pt::PressKey(VK_F10);
+        EXPECT_EQ(screen->Label26->GetCaption(), held);
+        EXPECT_TRUE(SaleLines().empty());
+        Scan(kOil);
+        if (pay) {
+            Pay("0", "10", false);
+            Box(1);   // this directory holds no estimate template
+            pt::PressKey(VK_F12);
+        } else {
+            Hold();
+        }
+        EXPECT_EQ(Query("Select SSaleDan, SDanFlag From KV_SALE_MAIN Order By SSaleDan"),
+                  (Rows{{held, pay ? "0" : "1"}}));
+        EXPECT_EQ(Query("Select DBarcode From KV_SALE_TABLE"), (Rows{{kOil}}));
+    }
 }
 
 TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)
