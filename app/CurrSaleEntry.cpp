@@ -180,6 +180,13 @@ bool TFormOfCurrSale::AddLine(const TSaleLine& line)
         ShowError(why);
         return false;
     }
+    // A line whose texts the document could not store would make the sale unsaveable.
+    const String& barcode = line.texts[BarcodeCol - 3];
+    for (const auto& [column, text] : {std::pair{tcLineBarcode, barcode}, std::pair{tcLineName, line.texts[NameCol - 3]}})
+        if (const String why = TextTooLong(column, text); !why.empty()) {
+            ShowError(barcode + "\r" + why);
+            return false;
+        }
     AppendLine(line);
     ShowTotals();
     PlayOK();

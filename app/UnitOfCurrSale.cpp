@@ -270,6 +270,12 @@ void TFormOfCurrSale::OpenSale()
     ApplicationState.PosCode = FieldText(ADOQuery1, "FCODE");
     ApplicationState.PosName = FieldText(ADOQuery1, "FNAME");
     Label19->SetCaption("[" + ApplicationState.PosCode + "]" + ApplicationState.PosName);
+    // A terminal code the documents cannot store would make every sale unsaveable: named.
+    // (A document number is the code, the date and four digits.)
+    for (const auto& [column, text] : {std::pair{tcSalePos, ApplicationState.PosCode},
+                                       std::pair{tcSaleDocument, ApplicationState.PosCode + String(12, '0')}})
+        if (const String why = TextTooLong(column, text); !why.empty())
+            settingFaults_.NoteLine("KV_FRONTLIST FCODE '" + ApplicationState.PosCode + "'：" + why);
 
     SetupSaleGrid();
     ShowNextDocumentNumber();

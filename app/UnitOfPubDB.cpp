@@ -131,6 +131,14 @@ void FreeDBConnection()
 {
     delete DBConnection;
     DBConnection = nullptr;
+    ForgetTextColumnWidths();
+}
+
+Integer DeclaredTextWidth(const String& table, const String& column)
+{
+    std::unique_ptr<TADOQuery> query = OpenOwnQuery(SqlColumnsOf(table));
+    TField* field = query ? query->FindField(column) : nullptr;
+    return field && (field->GetDataType() == ftString || field->GetDataType() == ftFixedChar) ? field->GetSize() : 0;
 }
 
 Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const String& sql)

@@ -47,6 +47,9 @@ extern String ConnectDBFailure;
 // style (bit 0: case is ignored); empty when the till can work with it.
 String DatabaseCollationFault(const String& name, Integer codePage, Integer comparisonStyle);
 void FreeDBConnection();
+// The width the connected database declares for a text column (its VARCHAR size); 0 when
+// it declares none or the table cannot be read.
+Integer DeclaredTextWidth(const String& table, const String& column);
 
 // -1 when the statement fails, 0 when it gives no row, 1 when the first row was copied
 // into buffer (slots 0..highIndex are cleared first; all of RecordBuffer when a row came).
