@@ -1,7 +1,8 @@
 #include "app/UnitOfDBSet.h"
-#include "app/DialogLook.h"
 
 #include "app/Base64.h"
+#include "app/DialogLook.h"
+#include "app/FormTitleStrip.h"
 #include "app/Statements.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "remotedb/UntRemSql.h"
 #include "remotedb/untRmoDbClient.h"
@@ -35,6 +37,25 @@ const Integer kDefaultServicePort = 9000;
 // Moving a window by its caption, as the system menu's move command with the caption hit.
 const WPARAM kMoveByCaption = 61458;
 
+// A database drum in white on the strip's colour, filling the image (placed first).
+void DrawDatabasePicture(TImage* image)
+{
+    TCanvas* canvas = image->GetCanvas();
+    const Integer w = image->GetWidth(), h = image->GetHeight();
+    canvas->GetBrush()->SetColor(StripColor());
+    canvas->FillRect(TRect(0, 0, w, h));
+    canvas->GetPen()->SetColor(StripColor());
+    canvas->GetBrush()->SetColor(clWhite);
+    const Integer left = 3, right = w - 3, top = 2, bottom = h - 2, lid = 6;
+    canvas->Ellipse(left, bottom - lid, right, bottom);          // the bottom
+    canvas->FillRect(TRect(left, top + lid / 2, right, bottom - lid / 2));
+    // Two bands round the drum, and its lid.
+    for (Integer y : {top + (bottom - top) / 3, top + 2 * (bottom - top) / 3})
+        canvas->Arc(left, y - lid / 2, right, y + lid / 2, left, y, right, y);
+    canvas->GetBrush()->SetColor(TColor(0x00F0D0A0));
+    canvas->Ellipse(left, top, right, top + lid);
+}
+
 } // namespace
 
 TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
@@ -46,16 +67,26 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     SetKeyPreview(true);
     SetColor(clWhite);
 
+    // The top strip: its shaded bar and a database picture at its left, each dragging the
+    // window when pressed, with the title over them.
     TitleStrip = new TImage(this);
     TitleStrip->SetParent(this);
     TitleStrip->SetAlign(alTop);
     TitleStrip->SetHeight(32);
+    SetStripPicture(TitleStrip);
     TitleStrip->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
+    TitleIcon = new TImage(this);
+    TitleIcon->SetParent(this);
+    TitleIcon->SetBounds(6, 4, 24, 24);
+    DrawDatabasePicture(TitleIcon);
+    TitleIcon->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
     TitleLabel = new TUiLabel(this);
     TitleLabel->SetParent(this);
-    TitleLabel->SetBounds(12, 6, 200, 22);
+    TitleLabel->SetBounds(38, 6, 200, 22);
     TitleLabel->SetCaption("数据库设置");
     TitleLabel->SetTransparent(true);
+    TitleLabel->GetFont()->SetColor(clWhite);
+    TitleLabel->GetFont()->SetStyle(TFontStyles{fsBold});
     TitleLabel->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
 
     // Save, cancel and the connection choice stay below the pages.

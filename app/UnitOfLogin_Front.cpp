@@ -1,7 +1,7 @@
 #include "app/UnitOfLogin_Front.h"
-#include "app/DialogLook.h"
 
 #include "app/Base64.h"
+#include "app/DialogLook.h"
 #include "app/Statements.h"
 #include "app/UnitOfDBSet.h"
 #include "app/UnitOfPubDB.h"
