@@ -59,7 +59,8 @@ void CheckSingleInstance()
     // Also on the terminal, for a till started where no box can be shown.
     std::fprintf(stderr, "%s\n", AnsiToUtf8(StringReplace(text, "\r", " ", {rfReplaceAll})).c_str());
     try {
-        MessageBox(nullptr, text, "提示信息", MB_ICONWARNING);
+        // On top: the running copy, raised as the box appears, must not hide it.
+        MessageBox(nullptr, text, "提示信息", MB_ICONWARNING | MB_TOPMOST);
     } catch (...) {
         // No screen to show the box on (a headless start): the terminal line said it.
     }
