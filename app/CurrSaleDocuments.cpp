@@ -67,12 +67,6 @@ void TFormOfCurrSale::ShowNextDocumentNumber(const String& afterSave)
         ShowNextDocumentNumber();
 }
 
-bool TFormOfCurrSale::DocumentExists(const String& number)
-{
-    OpenOn(ADOQuery1, SqlDocumentHead(number));
-    return !ADOQuery1->Eof();
-}
-
 void TFormOfCurrSale::ResetScreen()
 {
     UiNumericEdit_OK->SetValue(0);

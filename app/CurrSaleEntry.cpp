@@ -100,9 +100,16 @@ String TFormOfCurrSale::BeyondLimits(Integer row, Int64 qty, Int64 priceCents) c
         return "Precio máximo: " + CentsText(kMaxPriceCents);
     const Int64 oldTotal = row > 0 ? MoneyTextToCents(CellText(TotalCol, row)) : 0;
     const Int64 total = priceCents * qty;
-    if (std::llabs(total) > kMaxAmountCents || std::llabs(totalCents_ - oldTotal + total) > kMaxAmountCents)
+    const Int64 saleTotal = totalCents_ - oldTotal + total;
+    if (std::llabs(total) > kMaxAmountCents || std::llabs(saleTotal) > kMaxAmountCents)
         return "Importe máximo: " + CentsText(kMaxAmountCents);
-    return String();
+    return NegativeTotalRefusal(saleTotal);
+}
+
+String TFormOfCurrSale::NegativeTotalRefusal(Int64 saleTotal) const
+{
+    // Refused where it arises, so that every sale on the screen can be paid.
+    return saleTotal < 0 && saleTotal < totalCents_ ? String(kNegativeTotalRefusal) : String();
 }
 
 void TFormOfCurrSale::SetLineQty(Integer row, Integer qty)
@@ -146,7 +153,9 @@ void TFormOfCurrSale::AppendLine(const TSaleLine& line)
     UpperGrid->WriteCellValue(2, row, Variant(row));
     for (Integer c = 3; c <= 17; ++c)
         UpperGrid->WriteCellValue(c, row, Variant(line.texts[c - 3]));
-    UpperGrid->WriteCellValue(CostCol, row, Variant(CentsText(line.costCents)));
+    // An item without article has no cost: the number 0 stands in its column.
+    const bool special = line.texts[0] == kSpecialItemCode;
+    UpperGrid->WriteCellValue(CostCol, row, special ? Variant(0) : Variant(CentsText(line.costCents)));
     UpperGrid->WriteCellValue(PriceCol, row, Variant(CentsText(line.priceCents)));
     UpperGrid->SetCellCheckState(UpperGrid->GetCols(), row, line.offer ? 1 : 0);
     SetLineQty(row, line.qty);
@@ -171,6 +180,13 @@ bool TFormOfCurrSale::AddLine(const TSaleLine& line)
         ShowError(why);
         return false;
     }
+    // A line whose texts the document could not store would make the sale unsaveable.
+    const String& barcode = line.texts[BarcodeCol - 3];
+    for (const auto& [column, text] : {std::pair{tcLineBarcode, barcode}, std::pair{tcLineName, line.texts[NameCol - 3]}})
+        if (const String why = TextTooLong(column, text); !why.empty()) {
+            ShowError(barcode + "\r" + why);
+            return false;
+        }
     AppendLine(line);
     ShowTotals();
     PlayOK();
@@ -304,11 +320,12 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
     const Integer left = n ? LineQty(row) - *n : -1;
     if (left < 0) {
         ShowError("Error - ");
+    } else if (const String why = BeyondLimits(row, left, LinePriceCents(row)); !why.empty()) {
+        // a negative line lowered raises the total; a line lowered or gone may leave it below zero
+        ShowError("Error - \r" + why);
     } else if (left == 0) {
         UpperGrid->DeleteRows(row, row);
         RecalcTotals();
-    } else if (const String why = BeyondLimits(row, left, LinePriceCents(row)); !why.empty()) {
-        ShowError("Error - \r" + why);   // a negative line lowered raises the total
     } else {
         SetLineQty(row, left);
         ShowTotals();
@@ -358,7 +375,7 @@ void TFormOfCurrSale::LookupGoods()
         char key = '\r';
         UiEdit1KeyPress(UiEdit1, key);
     }
-    FocusBarcode();
+    BackToBarcode();
 }
 
 void TFormOfCurrSale::ShowGoodImage()
@@ -376,6 +393,8 @@ void TFormOfCurrSale::AddSpecialItem()
     {
         std::unique_ptr<TFormOfNewInput> dialog(new TFormOfNewInput(this));
         dialog->SetCaption("SIN CODIGO");
+        // The sale's limits are asked before the item is recorded.
+        dialog->LineRefusal = [this](Int64 priceCents) { return BeyondLimits(0, 1, priceCents); };
         if (dialog->ShowModal() == 1) {
             // An item without article: its code stands in both code columns.
             TSaleLine line;

@@ -64,6 +64,7 @@ void TFormOfCurrSale::ReprintReceipt()
     // The amount the customer pays, as the estimate of the checkout carried it.
     const Int64 due = MoneyToCents(ADOQuery1->FieldByName("SSaleZheMoney")->GetAsFloat());
     const Double quantity = ADOQuery1->FieldByName("SSaleCount")->GetAsFloat();
-    if (RunEstimate({*number, EstimateTemplateA4, due, quantity, ApplicationState.ReceiptPrinterName}, ""))
+    // On the A4 template's own printer, whatever prints the receipts.
+    if (RunEstimate({*number, EstimateTemplateA4, due, quantity, String()}, ""))
         AskConfirm("Print Over");
 }

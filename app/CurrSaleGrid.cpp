@@ -1,9 +1,9 @@
 // The sale screen's two grids: the lines and the strip of column totals beneath them,
 // their columns from the layout table, and the strip kept aligned with the lines.
 #include "app/CurrSaleLines.h"
-#include "app/PMyBaseDebug.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
+#include "app/UnitOfPassword.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
 
@@ -13,8 +13,12 @@
 #include "grid/control/GDGrid.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
+
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -22,10 +26,15 @@ const char kDefaultHeadings[] = "F|序号|内部码|   商品条码   |   商品
                                 "预留二|预留三|预留四|预留五|成本价|数量|售价|合计|描述|";
 // The screen addresses the columns up to the line total and the offer box after it.
 constexpr Integer kLayoutColumns = 22;
+// Column widths and heading heights the layout tables may give, in pixels: more than any
+// screen shows, far from the sizes that would overflow the grids' arithmetic.
+constexpr Integer kMaxPixels = 4096;
 
+// The value as the table holds it, as text: a number column holding something else reads
+// as that text, for the caller to judge.
 String FieldText(TADOQuery* query, const char* name)
 {
-    return query->FieldByName(name)->GetAsString();
+    return VarToStr(query->FieldByName(name)->GetAsVariant());
 }
 
 } // namespace
@@ -89,19 +98,21 @@ void TFormOfCurrSale::CreateSaleGrids(TWinControl* area)
 
 void TFormOfCurrSale::SetupSaleGrid()
 {
-    TStringList headings, widths, visibility;
+    TStringList headings, visibility;
+    std::vector<Integer> widths;
     OpenOn(ADOQuery1, SqlSaleGridLayout());
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
         headings.Add(FieldText(ADOQuery1, "TVisibleName"));
-        widths.Add(FieldText(ADOQuery1, "TWidth"));
+        widths.push_back(settingFaults_.Whole("KV_TABLEPROP TNo=" + FieldText(ADOQuery1, "TNo") + " TWidth",
+                                              FieldText(ADOQuery1, "TWidth"), 0, 0, kMaxPixels));
         visibility.Add(FieldText(ADOQuery1, "TVisible"));
     }
     const bool fromTable = headings.Count() >= kLayoutColumns;
     if (!fromTable) {
         // The screen needs every line column; a shorter layout would make each entry fail.
-        if (headings.Count() > 0 && BaseDebug)
-            BaseDebug->Log("Sale grid layout in KV_TABLEPROP has " + IntToStr(headings.Count()) +
-                           " columns, fewer than " + IntToStr(kLayoutColumns) + ": the default layout is used");
+        if (headings.Count() > 0)
+            settingFaults_.NoteLine("KV_TABLEPROP：" + IntToStr(headings.Count()) + " 列，少于 " +
+                                    IntToStr(kLayoutColumns) + " 列，使用默认布局");
         SplitByChar(kDefaultHeadings, '|', headings);
     }
     SetGridColumns(UpperGrid, headings, fromTable ? &widths : nullptr, fromTable ? &visibility : nullptr,
@@ -117,21 +128,33 @@ void TFormOfCurrSale::SetupSaleGrid()
         BottomGrid->GetCol(Variant(c))->SetHeadingHorzAlignment(htaRight);
     }
 
+    // Heading heights and colours: the defaults, or each of the four values of the table
+    // that is a number (a height one the screen can show).
+    Integer heights[2] = {38, 22};
+    TColor colours[2] = {TColor(11192063), TColor(12639424)};
     OpenOn(ADOQuery1, SqlHeadingStyle());
-    if (ADOQuery1->Eof()) {
-        UpperGrid->SetHeadingHeight(38);
-        BottomGrid->SetHeadingHeight(22);
-        UpperGrid->SetHeadingColor(TColor(11192063));
-        BottomGrid->SetHeadingColor(TColor(12639424));
-    } else {
-        UpperGrid->SetHeadingHeight(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue1"))));
-        BottomGrid->SetHeadingHeight(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue2"))));
-        UpperGrid->SetHeadingColor(TColor(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue3")))));
-        BottomGrid->SetHeadingColor(TColor(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue4")))));
+    if (!ADOQuery1->Eof()) {
+        auto value = [this](const char* name, Integer fallback, Integer low, Integer high) {
+            return settingFaults_.Whole(String("KV_FU_FRONTINFO TKey=1 ") + name, FieldText(ADOQuery1, name), fallback,
+                                        low, high);
+        };
+        heights[0] = value("TKeyValue1", heights[0], 0, kMaxPixels);
+        heights[1] = value("TKeyValue2", heights[1], 0, kMaxPixels);
+        constexpr Integer anyLow = std::numeric_limits<Integer>::min(), anyHigh = std::numeric_limits<Integer>::max();
+        colours[0] = TColor(value("TKeyValue3", colours[0], anyLow, anyHigh));
+        colours[1] = TColor(value("TKeyValue4", colours[1], anyLow, anyHigh));
     }
+    UpperGrid->SetHeadingHeight(heights[0]);
+    BottomGrid->SetHeadingHeight(heights[1]);
+    UpperGrid->SetHeadingColor(colours[0]);
+    BottomGrid->SetHeadingColor(colours[1]);
 
     OpenOn(ADOQuery1, SqlSupervisorPassword());
     ApplicationState.SupervisorPassword = ADOQuery1->Eof() ? String() : FieldText(ADOQuery1, "TKeyValue1");
+    // Kept as it is (never shown), but named: no supervisor action can be approved with it.
+    if (Integer(ApplicationState.SupervisorPassword.size()) > PasswordFieldLength)
+        settingFaults_.NoteLine("KV_FU_FRONTINFO TKey=3 TKeyValue1：主管密码长于 " + IntToStr(PasswordFieldLength) +
+                                " 个字符，密码框输入不了，主管操作无法进行");
     RecalcTotals();
 }
 

@@ -1,6 +1,7 @@
 // The sale screen's key map and the operations of no other topic: moving between lines,
 // deleting a line, clearing the sale, the daily close and closing the screen.
 #include "app/DailyClose.h"
+#include "app/Money.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfCustomList.h"
 #include "app/UnitOfFrontPrintSet.h"
@@ -66,7 +67,7 @@ void TFormOfCurrSale::SelectCustomer()
         Label2->SetCaption(RecordBuffer[1]);   // code, saved with the sale
         Label3->SetCaption(RecordBuffer[2]);   // name
     }
-    FocusBarcode();
+    BackToBarcode();
 }
 
 void TFormOfCurrSale::FormClose(TObject*, TCloseAction& Action)
@@ -88,6 +89,15 @@ void TFormOfCurrSale::DeleteLine()
             first = row;
     if (first == 0)
         return;
+    Int64 deleted = 0;
+    for (Integer row = first; row <= UpperGrid->GetRows(); ++row)
+        if (UpperGrid->GetRowSelected(row))
+            deleted += MoneyTextToCents(CellText(TotalCol, row));
+    if (const String why = NegativeTotalRefusal(totalCents_ - deleted); !why.empty()) {
+        ShowError(why);
+        FocusBarcode();
+        return;
+    }
     const Integer current = UpperGrid->GetCurrentDataRow() > 0 ? UpperGrid->GetCurrentDataRow() : first;
     if (AskConfirm("Delete\r[" + CellText(NameCol, current) + "]?") != 1)
         return;
@@ -106,10 +116,12 @@ void TFormOfCurrSale::ClearSale()
         FocusBarcode();
         return;
     }
+    // The number on screen stays, and with it the held document recalled under it: the
+    // sale entered next is saved in its place (while it is still the version recalled).
+    const String recalledNumber = recalledNumber_, recalledVersion = recalledVersion_;
     ResetScreen();
-    // A number already saved (a recalled held document) is not reused for a new sale.
-    if (DocumentExists(Label26->GetCaption()))
-        ShowNextDocumentNumber();
+    recalledNumber_ = recalledNumber;
+    recalledVersion_ = recalledVersion;
 }
 
 void TFormOfCurrSale::DailyClose()

@@ -23,6 +23,11 @@ struct TSaleLine {
 inline constexpr Integer kMaxLineQty = 9999;
 inline constexpr Integer kMaxSaleQty = 99999;
 
+// Why a line that would take the sale's total below zero is refused: the till pays no
+// money out (there is no refund document, and the fiscal printer takes no negative
+// ticket).
+inline constexpr char kNegativeTotalRefusal[] = "Total negativo: la caja no devuelve dinero.";
+
 // The code a special item (sold without article) carries instead of a barcode.
 inline constexpr char kSpecialItemCode[] = "99999999";
 

@@ -28,6 +28,24 @@ void DrawCloseCross(TImage* image)
 
 } // namespace
 
+TColor StripColor()
+{
+    return kStripColor;
+}
+
+void SetStripPicture(TImage* image)
+{
+    TCanvas* canvas = image->GetCanvas();
+    const Integer width = image->GetWidth(), height = image->GetHeight();
+    // From the strip's colour (blue 0x80, green 0x40) to a lighter blue on the right.
+    for (Integer x = 0; x < width; ++x) {
+        const Integer share = width > 1 ? x * 255 / (width - 1) : 0;
+        canvas->GetPen()->SetColor(RGB(share * 0x40 / 255, 0x40 + share * 0x50 / 255, 0x80 + share * 0x50 / 255));
+        canvas->MoveTo(x, 0);
+        canvas->LineTo(x, height);
+    }
+}
+
 TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const TNotifyEvent& onClose)
 {
     TFormTitleStrip strip{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/gfx/Colors.h"
 #include "platform/rtti/Event.h"
 
 class TCustomForm;
@@ -26,6 +27,12 @@ TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const
 // Gives a dialog's own close image the strip's close picture (a white cross on the strip's
 // colour), centred in the image.
 void SetClosePicture(TImage* image);
+
+// Gives a dialog's own strip image (placed and sized first) the strip's picture: the
+// strip's colour shading to a lighter blue towards the right.
+void SetStripPicture(TImage* image);
+// The strip's colour, for pictures drawn on it.
+TColor StripColor();
 
 // The width of that edge: children that reach the dialog's sides keep inside it.
 inline constexpr Integer DialogEdgeWidth = 2;

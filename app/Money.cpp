@@ -1,10 +1,16 @@
 #include "app/Money.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 
+#include <cmath>
+
 Int64 MoneyToCents(Double value)
 {
+    // The cents of a larger amount would not fit.
+    if (!(std::fabs(value) < kMoneyLimit))
+        throw ERangeError(Format("%s is beyond the amounts the till takes", {FloatToStr(value)}));
     // FormatFloat cuts to 15 significant digits before rounding, so 9.090000000000002
     // and 2.675 come out as the cents a person reads.
     String text = FormatFloat("0.00", value);

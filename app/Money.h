@@ -10,7 +10,11 @@
 inline constexpr Int64 kMaxPriceCents = 9999999;
 inline constexpr Int64 kMaxAmountCents = 99999999;
 
-// The amount rounded to cents.
+// Amounts from here on (16 whole digits) are beyond what the till reads as money: their
+// cents would not fit.
+inline constexpr Double kMoneyLimit = 1e15;
+
+// The amount rounded to cents; ERangeError for an amount of kMoneyLimit or more.
 Int64 MoneyToCents(Double value);
 // A "0.00"-style text (or any number text) in cents; 0 when it is not a number.
 Int64 MoneyTextToCents(const String& text);

@@ -1,6 +1,7 @@
 // One running copy of the till per user: the named lock "<<TALO_FRONT>>" and the
 // cross-process half of bringing the running copy to the front. The running copy is
-// found by its window title "TALO_FRONT" whatever its windows are titled later.
+// found by the name "TALO_FRONT" its application publishes (main), whatever title the
+// login gives it later.
 #pragma once
 
 #include "platform/core/Types.h"

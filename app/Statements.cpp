@@ -6,6 +6,8 @@
 #include "platform/core/Format.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 // ---- text column widths
 
@@ -24,21 +26,50 @@ const TTextColumn kTextColumns[tcTextColumnCount] = {
     {"KV_SALE_TABLE", "DGoodName", 100},
 };
 
+// The widths the connected database declares, read once a connection (0: none declared).
+std::optional<std::array<Integer, tcTextColumnCount>> gDeclaredWidths;
+
 // The text itself when it fits its column; otherwise the statement is refused.
 const String& Fit(TTextColumnId id, const String& text)
 {
-    const TTextColumn& c = kTextColumns[id];
-    if (Integer(text.size()) > c.Width)
-        throw EDatabaseError(Format("文本过长：%s.%s 最多 %d 字节，而输入的有 %d 字节",
-                                    {c.Table, c.Name, c.Width, Integer(text.size())}));
+    if (const String why = TextTooLong(id, text); !why.empty())
+        throw EDatabaseError(why);
     return text;
 }
 
 } // namespace
 
-const TTextColumn& TextColumn(TTextColumnId id)
+TTextColumn TextColumn(TTextColumnId id)
 {
-    return kTextColumns[id];
+    TTextColumn column = kTextColumns[id];
+    if (!DBConnection)
+        return column;
+    if (!gDeclaredWidths) {
+        gDeclaredWidths.emplace();
+        for (Integer i = 0; i < tcTextColumnCount; ++i)
+            (*gDeclaredWidths)[size_t(i)] = DeclaredTextWidth(kTextColumns[i].Table, kTextColumns[i].Name);
+    }
+    if (const Integer declared = (*gDeclaredWidths)[id]; declared > 0)
+        column.Width = declared;
+    return column;
+}
+
+String TextTooLong(TTextColumnId id, const String& text)
+{
+    const TTextColumn c = TextColumn(id);
+    if (Integer(text.size()) <= c.Width)
+        return String();
+    return Format("文本过长：%s.%s 最多 %d 字节，而输入的有 %d 字节", {c.Table, c.Name, c.Width, Integer(text.size())});
+}
+
+void ForgetTextColumnWidths()
+{
+    gDeclaredWidths.reset();
+}
+
+String SqlColumnsOf(const String& table)
+{
+    return "Select * From " + table + " Where 1=0";
 }
 
 // ---- login and terminal

@@ -9,11 +9,13 @@
 #include <vector>
 
 // ---- widths of the text columns the statements write
-// A VARCHAR column with its width as the SQL Server schema (app/sql/schema-mssql.sql)
-// declares it: bytes of code page 936, so a Chinese character takes two. The statements
-// refuse a text wider than its column (EDatabaseError naming the column) rather than let
-// one server cut it and another keep it; the editors filling these columns take their
-// MaxLength from here.
+// A VARCHAR column with its width in bytes of code page 936 (a Chinese character takes
+// two): as the connected database declares it, or, where it declares none (or no
+// database is connected), as the project's SQL Server schema (app/sql/schema-mssql.sql)
+// does. The statements refuse a text wider than its column (EDatabaseError naming the
+// column) rather than let one server cut it and another keep it; the editors filling
+// these columns take their MaxLength from here, and the sale screen refuses an article
+// whose texts its lines could not store.
 struct TTextColumn {
     const char* Table;
     const char* Name;
@@ -26,7 +28,15 @@ enum TTextColumnId : uint8_t {
     tcLineDocument, tcLineBarcode, tcLineName,
     tcTextColumnCount
 };
-const TTextColumn& TextColumn(TTextColumnId id);
+TTextColumn TextColumn(TTextColumnId id);
+// Why text cannot be stored in the column (naming the column and both lengths); empty
+// when it fits.
+String TextTooLong(TTextColumnId id, const String& text);
+// The widths are read again from the next database connected.
+void ForgetTextColumnWidths();
+
+// The columns of a table and no row (their declared types and widths).
+String SqlColumnsOf(const String& table);
 
 // ---- login and terminal
 String SqlFrontUsers();                                              // codes and names, TID order

@@ -46,12 +46,17 @@ Integer DaysFromNow(TDateTime moment)
     return Integer(std::trunc(std::fabs(Now() - moment)));
 }
 
-void ReadCheckoutFlags()
+// The price age when the rule cannot be read.
+constexpr Integer kDefaultPriceAgeDays = 90;
+
+String PriceRuleSetting(const char* value)
 {
-    ApplicationState.DefaultFiscalTicket =
-        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet)), 0);
-    ApplicationState.EnterFillsCash =
-        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet)), 0);
+    return String("KV_FU_FRONTINFO TKey=2 ") + value;
+}
+
+String SysSetSetting(const char* section, const char* key)
+{
+    return String("SysSet.Conf [") + section + "] " + key;
 }
 
 } // namespace
@@ -211,10 +216,11 @@ void TFormOfCurrSale::FormShow(TObject*)
 {
     PlaceTotalPanel();
     // The opening reads the database as the main form is first shown, outside the message
-    // loop's error box: a database that cannot be read is said here and the till ends.
+    // loop's error box: a database that cannot be read (a statement that fails, a value a
+    // column of its type cannot hold) is said here and the till ends.
     try {
         OpenSale();
-    } catch (const EDatabaseError& e) {
+    } catch (const Exception& e) {
         if (BaseDebug)
             BaseDebug->Log("The sale screen could not open on the database: " + e.Message());
         ShowQueryFailure();
@@ -224,20 +230,29 @@ void TFormOfCurrSale::FormShow(TObject*)
 
 void TFormOfCurrSale::OpenSale()
 {
+    settingFaults_ = TSettingFaults();
     // The screen's queries work on the one connection; attached before the first use.
     ADOQuery1->SetConnection(DBConnection);
     ADOQuery2->SetConnection(DBConnection);
 
     OpenOn(ADOQuery1, SqlPriceAgeRule());
-    if (ADOQuery1->Eof()) {
-        ApplicationState.MaxPriceAgeDays = 90;
-    } else if (StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue1"))) == 1) {
-        const Integer days = StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue2")));
-        ApplicationState.MaxPriceAgeDays = days < 1 ? 90 : days;
-    } else {
-        // Prices set before the cut-off date are refused.
-        const TDateTime cutOff = StrToDateTime(Trim(FieldText(ADOQuery1, "TKeyValue4")));
-        ApplicationState.MaxPriceAgeDays = DaysFromNow(std::trunc(cutOff));
+    ApplicationState.MaxPriceAgeDays = kDefaultPriceAgeDays;
+    if (!ADOQuery1->Eof()) {
+        // A rule that cannot be read keeps the default age.
+        const String instead = "价格有效期 " + IntToStr(kDefaultPriceAgeDays) + " 天";
+        const auto fixedAge = settingFaults_.Number(PriceRuleSetting("TKeyValue1"), FieldText(ADOQuery1, "TKeyValue1"),
+                                                    instead);
+        if (fixedAge == 1) {
+            const auto days = settingFaults_.Number(PriceRuleSetting("TKeyValue2"),
+                                                    FieldText(ADOQuery1, "TKeyValue2"), instead);
+            if (days && *days >= 1)
+                ApplicationState.MaxPriceAgeDays = *days;
+        } else if (fixedAge) {
+            // Prices set before the cut-off date are refused.
+            if (const auto cutOff =
+                    settingFaults_.Date(PriceRuleSetting("TKeyValue4"), FieldText(ADOQuery1, "TKeyValue4"), instead))
+                ApplicationState.MaxPriceAgeDays = DaysFromNow(std::trunc(*cutOff));
+        }
     }
 
     // A machine without an address is no registered terminal, whatever the table holds.
@@ -255,6 +270,12 @@ void TFormOfCurrSale::OpenSale()
     ApplicationState.PosCode = FieldText(ADOQuery1, "FCODE");
     ApplicationState.PosName = FieldText(ADOQuery1, "FNAME");
     Label19->SetCaption("[" + ApplicationState.PosCode + "]" + ApplicationState.PosName);
+    // A terminal code the documents cannot store would make every sale unsaveable: named.
+    // (A document number is the code, the date and four digits.)
+    for (const auto& [column, text] : {std::pair{tcSalePos, ApplicationState.PosCode},
+                                       std::pair{tcSaleDocument, ApplicationState.PosCode + String(12, '0')}})
+        if (const String why = TextTooLong(column, text); !why.empty())
+            settingFaults_.NoteLine("KV_FRONTLIST FCODE '" + ApplicationState.PosCode + "'：" + why);
 
     SetupSaleGrid();
     ShowNextDocumentNumber();
@@ -262,11 +283,13 @@ void TFormOfCurrSale::OpenSale()
     ApplicationState.FiscalPrinterModel = ReadIniValue("FrontPrint1", "PrintCount", kSysSet);
     ApplicationState.FiscalPrinterPort = ReadIniValue("FrontPrint2", "PrintCount", kSysSet);
     ApplicationState.ReceiptPrinterName = ReadIniValue("FrontPrint3", "PrintCount", kSysSet);
-    ApplicationState.ReceiptOnA4 = ReadIniValue("FrontPrint4", "PrintCount", kSysSet);
-    if (Trim(ApplicationState.ReceiptOnA4).empty())
-        ApplicationState.ReceiptOnA4 = "1";
+    ApplicationState.ReceiptOnA4 = ReceiptOnA4Setting(ReadIniValue("FrontPrint4", "PrintCount", kSysSet));
     if (!Trim(ApplicationState.FiscalPrinterModel).empty() && !Trim(ApplicationState.FiscalPrinterPort).empty() &&
         !Trim(ApplicationState.ReceiptPrinterName).empty()) {
+        // The fiscal printer's port number is the port's last character.
+        const String port = Trim(ApplicationState.FiscalPrinterPort);
+        if (port.back() < '0' || port.back() > '9')
+            settingFaults_.Note(SysSetSetting("FrontPrint2", "PrintCount"), port, "Com1");
         ReadCheckoutFlags();
     } else {
         AskConfirm("Reset Print");
@@ -280,8 +303,24 @@ void TFormOfCurrSale::OpenSale()
                 AskConfirm("请正确设置打印机");
         }
     }
+    if (!settingFaults_.Empty()) {
+        if (BaseDebug)
+            for (const String& line : settingFaults_.Lines())
+                BaseDebug->Log("Setting not usable: " + line);
+        ShowError(settingFaults_.Message());
+    }
     TellPendingTickets();
     FocusBarcode();
+}
+
+void TFormOfCurrSale::ReadCheckoutFlags()
+{
+    ApplicationState.DefaultFiscalTicket =
+        settingFaults_.Whole(SysSetSetting("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag"),
+                             ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet), 0);
+    ApplicationState.EnterFillsCash =
+        settingFaults_.Whole(SysSetSetting("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag"),
+                             ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet), 0);
 }
 
 bool TFormOfCurrSale::AskSupervisor(bool onTop, const String& operation)
@@ -297,6 +336,11 @@ void TFormOfCurrSale::ToggleLegend()
 void TFormOfCurrSale::FocusBarcode()
 {
     UiEdit1->SetText("");
+    BackToBarcode();
+}
+
+void TFormOfCurrSale::BackToBarcode()
+{
     if (UiEdit1->CanFocus())
         UiEdit1->SetFocus();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DocumentNumbers.h"
+#include "app/SettingValues.h"
 #include "app/UnitOfPrintDan.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
@@ -92,7 +93,9 @@ public:
     void PlaceTotalPanel();
     void UiPanel1Resize(TObject* Sender);
     // What the opening reads: the price-age rule, this terminal (not registered: said,
-    // and the till ends), the grids, the document number and the print settings.
+    // and the till ends), the grids, the document number and the print settings. A
+    // setting that is not a number or date where one is read takes its default and is
+    // named in one message at the end.
     void OpenSale();
     void SetupSaleGrid();
     void UpperGridColResized(TObject* Sender, Integer RowColnr);
@@ -153,7 +156,10 @@ private:
     void ToggleLegend();
     // The supervisor password dialog; true when the right password was given.
     bool AskSupervisor(bool onTop, const String& operation = String());
+    // The barcode field emptied and focused.
     void FocusBarcode();
+    // The focus back on the barcode field, what it holds kept.
+    void BackToBarcode();
     // A line of the debug log, for the supervisor (nothing while the log is not running).
     static void LogLine(const String& line);
     // Column texts of line row.
@@ -164,6 +170,9 @@ private:
     // a quantity, a price or an amount beyond what the screen shows whole (kMaxLineQty,
     // kMaxSaleQty, kMaxPriceCents, kMaxAmountCents); empty when it can.
     String BeyondLimits(Integer row, Int64 qty, Int64 priceCents) const;
+    // Why a change that leaves the sale at saleTotal is refused: it would take the total
+    // below zero (or further below); empty when it is not.
+    String NegativeTotalRefusal(Int64 saleTotal) const;
     bool IsOfferLine(Integer row) const;
     // The first line holding the barcode (0 when none); raising it by one.
     Integer FindLine(const String& barcode) const;
@@ -178,7 +187,6 @@ private:
     void SetLineQty(Integer row, Integer qty);
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();
-    bool DocumentExists(const String& number);
     // Each line's amount after the discount, adding up to the amount due.
     std::vector<Int64> LineAmountsOnScreen(Double discount, Int64 dueCents) const;
     // Writes the sale in one transaction: completed with the discount, the amount due and
@@ -237,6 +245,10 @@ private:
     String recalledVersion_;
     // The estimate template rptReport1 holds, read again only when its file changes.
     TLoadedTemplate estimateTemplate_;
+    // The settings the opening found faulty.
+    TSettingFaults settingFaults_;
+    // The checkout flags of the print settings.
+    void ReadCheckoutFlags();
 };
 
 // Reading of the fiscal-ticket rules, shared by the checkout and the reprint.

@@ -1,5 +1,6 @@
 #include "app/UnitOfCustomList.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 #include "app/Statements.h"
@@ -57,9 +58,13 @@ TFormOfCustomList::TFormOfCustomList(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     NewButton = menuButton(1, "新建");
+    DressButton(NewButton, bkYes);
     EditButton = menuButton(2, "修改");
+    DressButton(EditButton, bkRetry);
     DeleteButton = menuButton(3, "删除");
+    DressButton(DeleteButton, bkAbort);
     ExitButton = menuButton(4, "退出");
+    DressButton(ExitButton, bkClose);
 
     UiPanel2 = new TUiPanel(this);
     UiPanel2->SetParent(this);

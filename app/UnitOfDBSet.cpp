@@ -1,6 +1,8 @@
 #include "app/UnitOfDBSet.h"
 
 #include "app/Base64.h"
+#include "app/DialogLook.h"
+#include "app/FormTitleStrip.h"
 #include "app/Statements.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "remotedb/UntRemSql.h"
 #include "remotedb/untRmoDbClient.h"
@@ -34,6 +37,25 @@ const Integer kDefaultServicePort = 9000;
 // Moving a window by its caption, as the system menu's move command with the caption hit.
 const WPARAM kMoveByCaption = 61458;
 
+// A database drum in white on the strip's colour, filling the image (placed first).
+void DrawDatabasePicture(TImage* image)
+{
+    TCanvas* canvas = image->GetCanvas();
+    const Integer w = image->GetWidth(), h = image->GetHeight();
+    canvas->GetBrush()->SetColor(StripColor());
+    canvas->FillRect(TRect(0, 0, w, h));
+    canvas->GetPen()->SetColor(StripColor());
+    canvas->GetBrush()->SetColor(clWhite);
+    const Integer left = 3, right = w - 3, top = 2, bottom = h - 2, lid = 6;
+    canvas->Ellipse(left, bottom - lid, right, bottom);          // the bottom
+    canvas->FillRect(TRect(left, top + lid / 2, right, bottom - lid / 2));
+    // Two bands round the drum, and its lid.
+    for (Integer y : {top + (bottom - top) / 3, top + 2 * (bottom - top) / 3})
+        canvas->Arc(left, y - lid / 2, right, y + lid / 2, left, y, right, y);
+    canvas->GetBrush()->SetColor(TColor(0x00F0D0A0));
+    canvas->Ellipse(left, top, right, top + lid);
+}
+
 } // namespace
 
 TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
@@ -45,16 +67,26 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     SetKeyPreview(true);
     SetColor(clWhite);
 
+    // The top strip: its shaded bar and a database picture at its left, each dragging the
+    // window when pressed, with the title over them.
     TitleStrip = new TImage(this);
     TitleStrip->SetParent(this);
     TitleStrip->SetAlign(alTop);
     TitleStrip->SetHeight(32);
+    SetStripPicture(TitleStrip);
     TitleStrip->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
+    TitleIcon = new TImage(this);
+    TitleIcon->SetParent(this);
+    TitleIcon->SetBounds(6, 4, 24, 24);
+    DrawDatabasePicture(TitleIcon);
+    TitleIcon->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
     TitleLabel = new TUiLabel(this);
     TitleLabel->SetParent(this);
-    TitleLabel->SetBounds(12, 6, 200, 22);
+    TitleLabel->SetBounds(38, 6, 200, 22);
     TitleLabel->SetCaption("数据库设置");
     TitleLabel->SetTransparent(true);
+    TitleLabel->GetFont()->SetColor(clWhite);
+    TitleLabel->GetFont()->SetStyle(TFontStyles{fsBold});
     TitleLabel->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
 
     // Save, cancel and the connection choice stay below the pages.
@@ -113,8 +145,10 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     UiComboBox1 = new TUiComboBox(this);
     UiComboBox1->SetParent(TabSheet1);
     UiComboBox1->SetBounds(160, 108, 200, 24);
+    DressComboBox(UiComboBox1);
     UiComboBox1->OnEnter = TNotifyEvent(this, &TFormOfDBSet::UiComboBox1Enter);
     UiBitBtn5 = button(TabSheet1, 240, 146, "F5-测试连接");
+    DressButton(UiBitBtn5, bkRetry);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn5Click);
 
     // The remote page is there, its tab is not shown.
@@ -133,26 +167,32 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     label(TabSheet2, 122, "访问端口：");
     UiEdit7 = edit(TabSheet2, 122);
     UiBitBtn1 = button(TabSheet2, 240, 154, "测试连接");
+    DressButton(UiBitBtn1, bkRetry);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn1Click);
 
     UiCheckBox1 = new TUiCheckBox(this);
     UiCheckBox1->SetParent(BottomPanel);
     UiCheckBox1->SetBounds(12, 6, 240, 20);
     UiCheckBox1->SetCaption("不再提示，采取连接方式连接");
+    DressOption(UiCheckBox1);
     UiRadioButton1 = new TUiRadioButton(this);
     UiRadioButton1->SetParent(BottomPanel);
     UiRadioButton1->SetBounds(260, 6, 80, 20);
     UiRadioButton1->SetCaption("本地方式");
+    DressOption(UiRadioButton1);
     UiRadioButton1->SetChecked(true);
     UiRadioButton2 = new TUiRadioButton(this);
     UiRadioButton2->SetParent(BottomPanel);
     UiRadioButton2->SetBounds(340, 6, 80, 20);
     UiRadioButton2->SetCaption("远程方式");
+    DressOption(UiRadioButton2);
     UiRadioButton2->SetVisible(false);
 
     UiBitBtn2 = button(BottomPanel, 140, 34, "ENT-保  存");
+    DressButton(UiBitBtn2, bkOK);
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn2Click);
     UiBitBtn3 = button(BottomPanel, 280, 34, "ESC-取  消");
+    DressButton(UiBitBtn3, bkCancel);
     UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn3Click);
 
     PageControl1->SetActivePage(TabSheet1);

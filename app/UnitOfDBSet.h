@@ -24,7 +24,8 @@ public:
     using TCreateArg = TComponent;
     explicit TFormOfDBSet(TComponent* AOwner);
 
-    TImage* TitleStrip;                 // pressing it moves the window
+    TImage* TitleStrip;                 // the strip's shaded bar; pressing it moves the window
+    TImage* TitleIcon;                  // the strip's database picture; so does pressing it
     TUiLabel* TitleLabel;
     TUiPageControl* PageControl1;
     TUiTabSheet* TabSheet1;             // local connection

@@ -1,5 +1,6 @@
 #include "app/UnitOfFrontPrintSet.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
 
@@ -24,6 +25,17 @@ const char kKey[] = "PrintCount";
 String Setting(const char* section, const char* key = kKey)
 {
     return ReadIniValue(section, key, kSysSet);
+}
+
+// Selects the item equal to text, letter case included (the till compares the settings
+// so); none when there is no such item.
+void SelectExactly(TUiComboBox* combo, const String& text)
+{
+    Integer index = -1;
+    for (Integer i = 0; i < combo->GetItems()->Count() && index < 0; ++i)
+        if (combo->GetItems()->Get(i) == text)
+            index = i;
+    combo->SetItemIndex(index);
 }
 
 // Writes a setting and answers what the file now holds.
@@ -80,6 +92,7 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
         c->SetParent(parent);
         c->SetBounds(166, top, 200, 24);
         c->SetStyle(csDropDownList);
+        DressComboBox(c);
         return c;
     };
     auto radio = [this](TWinControl* parent, Integer left, Integer top, Integer width, const char* caption) {
@@ -87,6 +100,7 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
         r->SetParent(parent);
         r->SetBounds(left, top, width, 20);
         r->SetCaption(caption);
+        DressOption(r);
         return r;
     };
 
@@ -99,8 +113,11 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
     UiComboBox2 = combo(TabSheet1, 70);
     UiRadioButton3 = radio(TabSheet1, 40, 102, 150, "预算单打A4纸张");
     UiRadioButton4 = radio(TabSheet1, 200, 102, 150, "预算单打小票");
-    for (Integer i = 1; i <= 8; ++i)
+    // The ports, each with its own text as its value.
+    for (Integer i = 1; i <= 8; ++i) {
         UiComboBox3->GetItems()->Add("Com" + IntToStr(i));
+        UiComboBox3->GetValues()->Add("Com" + IntToStr(i));
+    }
 
     TabSheet2 = sheet("收银设置");
     UiRadioButton1 = radio(TabSheet2, 20, 16, 180, "结算时默认打发票方式");
@@ -109,6 +126,7 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox1->SetParent(TabSheet2);
     UiCheckBox1->SetBounds(20, 52, 300, 20);
     UiCheckBox1->SetCaption("结算时按回车，金额自动填写");
+    DressOption(UiCheckBox1);
 
     BottomPanel = new TUiPanel(this);
     BottomPanel->SetParent(this);
@@ -124,8 +142,10 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn10 = button(80, "确  定");
+    DressButton(UiBitBtn10, bkOK);
     UiBitBtn10->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn10Click);
     UiBitBtn20 = button(220, "取  消");
+    DressButton(UiBitBtn20, bkCancel);
     UiBitBtn20->SetCancel(true);
     UiBitBtn20->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
 
@@ -138,19 +158,21 @@ void TFormOfFrontPrintSet::FormShow(TObject*)
 {
     UiComboBox1->GetItems()->Clear();
     UiComboBox1->GetItems()->Add("FISCAL");
-    UiComboBox1->SetItemIndex(UiComboBox1->IndexOf(Setting("FrontPrint1")));
-    UiComboBox3->SetItemIndex(UiComboBox3->IndexOf(Setting("FrontPrint2")));
+    // Each setting is shown as the till reads it: the names exactly, a blank paper setting
+    // as A4, the flags as whole numbers.
+    SelectExactly(UiComboBox1, Setting("FrontPrint1"));
+    SelectExactly(UiComboBox3, Setting("FrontPrint2"));
     UiComboBox2->GetItems()->Assign(*Printer()->GetPrinters());
-    UiComboBox2->SetItemIndex(UiComboBox2->IndexOf(Setting("FrontPrint3")));
-    if (Setting("FrontPrint4") == "1")
+    SelectExactly(UiComboBox2, Setting("FrontPrint3"));
+    if (ReceiptOnA4Setting(Setting("FrontPrint4")) == "1")
         UiRadioButton3->SetChecked(true);
     else
         UiRadioButton4->SetChecked(true);
-    if (Setting("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag") == "1")
+    if (CheckoutFlag(Setting("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag")) == 1)
         UiRadioButton1->SetChecked(true);
     else
         UiRadioButton2->SetChecked(true);
-    UiCheckBox1->SetChecked(Setting("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag") == "1");
+    UiCheckBox1->SetChecked(CheckoutFlag(Setting("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag")) == 1);
 }
 
 void TFormOfFrontPrintSet::UiBitBtn10Click(TObject*)
@@ -168,6 +190,16 @@ void TFormOfFrontPrintSet::UiBitBtn10Click(TObject*)
     ApplicationState.EnterFillsCash = enterFills ? 1 : 0;
     MessageBox(GetHandle(), "信息设置成功", kCaption, MB_ICONINFORMATION);
     SetModalResult(1);
+}
+
+String ReceiptOnA4Setting(const String& text)
+{
+    return Trim(text).empty() ? String("1") : text;
+}
+
+Integer CheckoutFlag(const String& text)
+{
+    return StrToIntDef(Trim(text), 0);
 }
 
 void TFormOfFrontPrintSet::UiBitBtn20Click(TObject*)

@@ -43,3 +43,9 @@ public:
     void UiBitBtn10Click(TObject* Sender);
     void UiBitBtn20Click(TObject* Sender);
 };
+
+// How the till reads two of the settings, the same in this dialog and at the sale
+// screen's opening: the paper of estimates ("1" A4; a blank setting is "1"), and a
+// checkout flag (its whole number, 0 when it is none; 1 is on).
+String ReceiptOnA4Setting(const String& text);
+Integer CheckoutFlag(const String& text);

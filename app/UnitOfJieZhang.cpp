@@ -1,5 +1,6 @@
 #include "app/UnitOfJieZhang.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/Money.h"
 #include "app/SaleAmounts.h"
@@ -12,6 +13,7 @@
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -72,6 +74,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiNumericEdit5->SetIntegersOnly(true);
     UiNumericEdit5->SetMax(100);
     UiNumericEdit5->SetValue(0);
+    UiNumericEdit5->OnRangeError = TUiRangeErrorEvent(this, &TFormOfJieZhang::UiNumericEdit5RangeError);
     UiNumericEdit4 = field("PAGA：", true);
     UiNumericEdit2 = field("(F2)EFECTIVO：", false);
     // Empty until the cashier types the cash (entering it does not write 0.00 in).
@@ -95,6 +98,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox2->SetParent(FlatPanel1);
     UiCheckBox2->SetBounds(20, top + 4, 100, 28);
     UiCheckBox2->SetCaption("F9.TP");
+    DressOption(UiCheckBox2);
     UiCheckBox2->SetTabStop(false);
     Label7 = new TUiLabel(this);
     Label7->SetParent(FlatPanel1);
@@ -114,8 +118,10 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn5 = button(176, "SI");
+    DressButton(UiBitBtn5, bkOK);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfJieZhang::UiBitBtn5Click);
     UiBitBtn6 = button(286, "NO");
+    DressButton(UiBitBtn6, bkCancel);
     UiBitBtn6->OnClick = TNotifyEvent(this, &TFormOfJieZhang::UiBitBtn6Click);
 
     UiNumericEdit5->OnKeyPress = TKeyPressEvent(this, &TFormOfJieZhang::UiNumericEdit5KeyPress);
@@ -187,12 +193,21 @@ void TFormOfJieZhang::ShowChange()
     UiNumericEdit3->SetValue(noCash ? 0 : CentsValue(CashCents() - DueCents()));
 }
 
+void TFormOfJieZhang::UiNumericEdit5RangeError(TObject*, Extended, Extended, bool& AutoCorrect)
+{
+    // A discount beyond 0..100 is a typo: refused, never cut to the limit.
+    AutoCorrect = false;
+    TellCashier("Descuento: de 0 a 100 %");
+}
+
 void TFormOfJieZhang::UiNumericEdit5Exit(TObject*)
 {
     RecalcDue();
     if (Discount() == 0)
         return;
-    if (!AskSupervisorPassword(this, true)) {
+    // The supervisor sees what is approved.
+    const String approved = "Descuento " + FormatFloat("0", Discount()) + " %   PAGA " + CentsText(DueCents());
+    if (!AskSupervisorPassword(this, true, approved)) {
         UiNumericEdit5->SetText("");
         UiNumericEdit5->SetValue(0);
         RecalcDue();
@@ -217,7 +232,9 @@ void TFormOfJieZhang::UiNumericEdit2KeyPress(TObject*, char& Key)
     if (Key != '\r')
         return;
     Key = 0;
-    if (ApplicationState.EnterFillsCash == 1)
+    // Cash typed is what the customer gave: only an empty field takes the amount due.
+    UiNumericEdit2->ValidateEdit();
+    if (ApplicationState.EnterFillsCash == 1 && Trim(UiNumericEdit2->GetText()).empty())
         UiNumericEdit2->SetValue(CentsValue(DueCents()));
     UiBitBtn5Click(UiBitBtn5);
 }
@@ -228,6 +245,10 @@ void TFormOfJieZhang::UiBitBtn5Click(TObject*)
     // refuses a ticket whose total is below zero.
     if (DueCents() < 0) {
         TellCashier("Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue artículos.");
+        return;
+    }
+    if (CashCents() > kMaxAmountCents) {
+        TellCashier(("Efectivo máximo: " + CentsText(kMaxAmountCents)).c_str());
         return;
     }
     if (CashCents() - DueCents() >= 0) {

@@ -2,7 +2,8 @@
 // lines without offer mark, the cash given, the amount due and the change, and the choice
 // between a fiscal ticket and an estimate. It confirms (1) only when the cash covers the
 // amount due and that amount is not below zero; 2 when cancelled. Amounts are kept in
-// cents.
+// cents. A field holding what is no number of its kind (a decimal discount, "1e3" as
+// cash) is refused with a message and never read as another number.
 #pragma once
 
 #include "platform/ui/WinApi.h"
@@ -48,6 +49,8 @@ public:
     void UiNumericEdit2KeyPress(TObject* Sender, char& Key);
     void UiNumericEdit5KeyPress(TObject* Sender, char& Key);
     void UiNumericEdit5Exit(TObject* Sender);
+    // A discount outside 0..100 is refused with a message; the cashier stays in the field.
+    void UiNumericEdit5RangeError(TObject* Sender, Extended EnteredValue, Extended AdjustedValue, bool& AutoCorrect);
 
     Double Discount();
     Int64 DueCents();

@@ -1,6 +1,7 @@
 #include "app/UnitOfLogin_Front.h"
 
 #include "app/Base64.h"
+#include "app/DialogLook.h"
 #include "app/Statements.h"
 #include "app/UnitOfDBSet.h"
 #include "app/UnitOfPubDB.h"
@@ -80,6 +81,7 @@ TFormOfLogin_Front::TFormOfLogin_Front(TComponent* AOwner) : TForm(AOwner)
         auto* c = new TUiComboBox(this);
         c->SetParent(TabSheet1);
         c->SetBounds(170, top, 200, 24);
+        DressComboBox(c);
         return c;
     };
     auto edit = [this](Integer top) {
@@ -114,8 +116,10 @@ TFormOfLogin_Front::TFormOfLogin_Front(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn3 = button(60, 150, "F3-DB SET");
+    DressButton(UiBitBtn3, bkHelp);
     UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn3Click);
     UiBitBtn2 = button(250, 160, "ENT-SI LOGIN");
+    DressButton(UiBitBtn2, bkOK);
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn2Click);
     UiBitBtn1 = new TUiBitBtn(this);
     UiBitBtn1->SetParent(this);

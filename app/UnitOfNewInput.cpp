@@ -1,5 +1,6 @@
 #include "app/UnitOfNewInput.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 #include "app/Money.h"
@@ -84,6 +85,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox1->SetParent(this);
     UiCheckBox1->SetBounds(334, 80, 150, 30);
     UiCheckBox1->SetCaption("F3-DES.(OF.)");
+    DressOption(UiCheckBox1);
     UiCheckBox1->SetTabStop(false);
 
     label(10, 114, 130, "F4-Grid");
@@ -109,8 +111,10 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn5 = button(274, "SI");
+    DressButton(UiBitBtn5, bkOK);
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfNewInput::UiBitBtn5Click);
     UiBitBtn1 = button(384, "NO");
+    DressButton(UiBitBtn1, bkCancel);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfNewInput::UiBitBtn1Click);
 
     SetActiveControl(gdDBGrid1);
@@ -174,6 +178,8 @@ Int64 TFormOfNewInput::PriceCents()
 
 void TFormOfNewInput::UiBitBtn5Click(TObject*)
 {
+    // A price that is no amount is refused with its message, never read as another.
+    UiNumericEdit1->ValidateEdit();
     if (Trim(UiEdit1->GetText()).empty()) {
         Tell("Enter Name");
         UiEdit1->SetFocus();
@@ -188,6 +194,12 @@ void TFormOfNewInput::UiBitBtn5Click(TObject*)
     }
     if (std::llabs(price) > kMaxPriceCents) {
         TellCashier(("Precio máximo: " + CentsText(kMaxPriceCents)).c_str(), MB_OK | MB_ICONINFORMATION);
+        UiNumericEdit1->SetFocus();
+        return;
+    }
+    // An item the sale cannot take is neither recorded nor sold.
+    if (const String why = LineRefusal ? LineRefusal(price) : String(); !why.empty()) {
+        TellCashier(why.c_str(), MB_OK | MB_ICONINFORMATION);
         UiNumericEdit1->SetFocus();
         return;
     }

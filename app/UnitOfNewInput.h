@@ -7,6 +7,8 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
 
+#include <functional>
+
 class TADOQuery;
 class TDataSource;
 class TgdDBGrid;
@@ -42,4 +44,8 @@ public:
 
     // The price typed, in whole cents.
     Int64 PriceCents();
+
+    // Set by the caller: why the sale cannot take the item as a line (empty when it can),
+    // asked before the item is recorded.
+    std::function<String(Int64 priceCents)> LineRefusal;
 };

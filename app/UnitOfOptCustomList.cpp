@@ -1,5 +1,6 @@
 #include "app/UnitOfOptCustomList.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/Statements.h"
 #include "app/UnitOfPubDB.h"
@@ -82,6 +83,7 @@ TFormOfOptCustomList::TFormOfOptCustomList(TComponent* AOwner) : TForm(AOwner)
     UiCheckBox1->SetParent(this);
     UiCheckBox1->SetBounds(116, top, 120, 24);
     UiCheckBox1->SetCaption("停止使用");
+    DressOption(UiCheckBox1);
     OrderEdit = new TUiEdit(this);
     OrderEdit->SetParent(this);
     OrderEdit->SetVisible(false);
@@ -95,8 +97,10 @@ TFormOfOptCustomList::TFormOfOptCustomList(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn1 = button(116, "确  定");
+    DressButton(UiBitBtn1, bkOK);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfOptCustomList::UiBitBtn1Click);
     UiBitBtn2 = button(236, "取  消");
+    DressButton(UiBitBtn2, bkCancel);
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfOptCustomList::Cancel);
 
     OnShow = TNotifyEvent(this, &TFormOfOptCustomList::FormShow);

@@ -1,5 +1,6 @@
 #include "app/UnitOfPassword.h"
 
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
 #include "app/UnitOfWarnForm.h"
@@ -39,7 +40,7 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
     UiEdit2->SetParent(this);
     UiEdit2->SetBounds(80, 110, 199, 26);
     UiEdit2->SetAlignment(taCenter);
-    UiEdit2->SetMaxLength(16);
+    UiEdit2->SetMaxLength(PasswordFieldLength);
     UiEdit2->SetPasswordChar('*');
     UiEdit2->OnKeyPress = TKeyPressEvent(this, &TFormOfPassword::UiEdit2KeyPress);
 
@@ -51,8 +52,10 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn10 = button(60, "SI");
+    DressButton(UiBitBtn10, bkOK);
     UiBitBtn10->OnClick = TNotifyEvent(this, &TFormOfPassword::UiBitBtn10Click);
     UiBitBtn20 = button(200, "NO");
+    DressButton(UiBitBtn20, bkCancel);
     UiBitBtn20->SetCancel(true);
     UiBitBtn20->OnClick = TNotifyEvent(this, &TFormOfPassword::UiBitBtn20Click);
 

@@ -33,6 +33,9 @@ public:
     void UiEdit2KeyPress(TObject* Sender, char& Key);
 };
 
+// The most characters the password field takes.
+constexpr Integer PasswordFieldLength = 16;
+
 // Asks the supervisor password in the dialog (kept on top of every window with onTop,
 // the operation shown when given); true when it was given right.
 bool AskSupervisorPassword(TComponent* owner, bool onTop, const String& operation = String());

@@ -13,6 +13,7 @@
 #include "platform/data/ADODB.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
+#include "report/rptPrinter.h"
 #include "report/rptReport.h"
 
 #include <sys/stat.h>
@@ -42,6 +43,24 @@ public:
 private:
     TADOQuery* a_;
     TADOQuery* b_;
+};
+
+// Gives the report runtime's current printer back as it was when the estimate is done: the
+// printer an estimate names is that estimate's alone, and a report naming the default
+// printer (the A4 template reprinted) still prints on the system's default.
+class TCurrentPrinterKept {
+public:
+    TCurrentPrinterKept() : index_(GetPrinters()->GetCurrentIndex()) {}
+    ~TCurrentPrinterKept()
+    {
+        if (GetPrinters()->GetCurrentIndex() != index_)
+            GetPrinters()->SetCurrentIndex(index_);
+    }
+    TCurrentPrinterKept(const TCurrentPrinterKept&) = delete;
+    TCurrentPrinterKept& operator=(const TCurrentPrinterKept&) = delete;
+
+private:
+    Integer index_;
 };
 
 // The object of the template with that name and class; raises when the template has none.
@@ -82,6 +101,7 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
                    TLoadedTemplate& loaded, const std::function<void()>& beforePrinting)
 {
     TQueriesClosing closing(lines, head);
+    TCurrentPrinterKept printerKept;
     OpenOn(lines, SqlEstimateLines(estimate.Number));
     OpenOn(head, SqlEstimateHead(estimate.Number));
 
@@ -93,6 +113,7 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     const TLoadedTemplate::TStamp stamp = StampOf(file);
     const bool kept = !loaded.File.empty() && loaded.File == file && loaded.Stamp == stamp;
     const bool barcodeVisible = loaded.BarcodeVisible;
+    const String keptPrinter = loaded.Printer;
     // Until this estimate is printed the report is not known to hold the template as read.
     loaded = {};
     if (!kept && !report->LoadFromFile(file))
@@ -100,6 +121,8 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     auto* sum = TemplateObject<TrptMemoView>(report, estimate.Template, "SumCountMemo");
     auto* barcode = TemplateObject<TrptBkBarcodeObject>(report, estimate.Template, "BkBarcodeObject1");
     const bool templateShowsBarcode = kept ? barcodeVisible : barcode->GetVisible();
+    // A report kept from the last estimate holds the printer that estimate was given.
+    const String templatePrinter = kept ? keptPrinter : report->GetPrintOptions()->GetPrinter();
 
     // Every field the till fills is set each time, over whatever the last estimate left.
     sum->SetText(AnsiToWide(FormatFloat("0", estimate.Quantity)));
@@ -107,8 +130,9 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     barcode->SetVisible(templateShowsBarcode && !code.empty());
     if (!code.empty())
         barcode->SetBarCode(code);
-    // The printer is the one of the print settings, so the estimate asks nothing.
-    report->GetPrintOptions()->SetPrinter(estimate.Printer);
+    // The printer is the one given (the print settings' receipt printer) or the template's
+    // own; the estimate asks nothing.
+    report->GetPrintOptions()->SetPrinter(estimate.Printer.empty() ? templatePrinter : estimate.Printer);
     report->GetPrintOptions()->SetShowDialog(false);
     bool printed = report->PrepareReport(true);
     if (printed && beforePrinting)
@@ -117,6 +141,6 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     // The runtime saves the report before a run and reads it back after it: what the run
     // changed is gone, and the report is the template as read with the fields above.
     if (printed && report->GetEngineOptions()->GetDestroyForms() && !report->GetReportOptions()->HasPassword())
-        loaded = {file, stamp, templateShowsBarcode};
+        loaded = {file, stamp, templateShowsBarcode, templatePrinter};
     return printed;
 }

@@ -33,7 +33,7 @@ struct TEstimate {
     String Template;        // EstimateTemplateA4 or EstimateTemplateSmall
     Int64 AmountCents = 0;  // the amount the barcode carries
     Double Quantity = 0;    // the quantity total
-    String Printer;         // the receipt printer's name
+    String Printer;         // the receipt printer's name; empty: the printer the template names
 };
 
 // The template a report holds between estimates: the file it was read from, that file's
@@ -51,11 +51,13 @@ struct TLoadedTemplate {
     String File;   // empty: nothing kept
     TStamp Stamp;
     bool BarcodeVisible = true;
+    String Printer;   // the printer the template names
 };
 
 // Opens lines and head on the document (the queries the report datasets are bound to),
 // loads the template into report (unless loaded holds that file unchanged), fills the quantity total and the barcode (hidden when
-// its text is empty), prints on the printer without preview or dialog and closes both
+// its text is empty), prints on the printer (the template's own when none is given) without
+// preview or dialog and closes both
 // queries, whatever happens. A failing statement raises the database error; an unusable
 // template raises EEstimateTemplate. Answers whether the estimate was printed (the report
 // runtime reports its own preparing and printing failures). The report keeps the template

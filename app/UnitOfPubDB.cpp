@@ -131,6 +131,14 @@ void FreeDBConnection()
 {
     delete DBConnection;
     DBConnection = nullptr;
+    ForgetTextColumnWidths();
+}
+
+Integer DeclaredTextWidth(const String& table, const String& column)
+{
+    std::unique_ptr<TADOQuery> query = OpenOwnQuery(SqlColumnsOf(table));
+    TField* field = query ? query->FindField(column) : nullptr;
+    return field && (field->GetDataType() == ftString || field->GetDataType() == ftFixedChar) ? field->GetSize() : 0;
 }
 
 Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const String& sql)
@@ -232,7 +240,7 @@ void FillGridFromSQL(const String& sql, TgdGrid* grid)
     }
 }
 
-void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
+void SetGridColumns(TgdGrid* grid, const TStrings& headings, const std::vector<Integer>* widths,
                     const TStrings* visibility, TgdGrid* mirror)
 {
     auto item = [](const TStrings* list, Integer i) { return i < list->Count() ? list->Get(i) : String(); };
@@ -245,7 +253,9 @@ void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* wid
     for (Integer c = 1; c <= headings.Count(); ++c) {
         const String& heading = headings.Get(c - 1);
         const bool hidden = heading == "F" || (visibility && item(visibility, c - 1) != "1");
-        const Integer width = widths ? StrToIntDef(item(widths, c - 1), 0) : Integer(heading.size()) * 10;
+        const Integer width = !widths                        ? Integer(heading.size()) * 10
+                              : size_t(c - 1) < widths->size() ? (*widths)[size_t(c - 1)]
+                                                               : 0;
         grid->SetCols(c);
         TgdCol* col = grid->GetCol(Variant(c));
         col->SetHeading(heading);

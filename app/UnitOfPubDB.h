@@ -10,6 +10,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 class TADOConnection;
 class TADOQuery;
@@ -46,6 +47,9 @@ extern String ConnectDBFailure;
 // style (bit 0: case is ignored); empty when the till can work with it.
 String DatabaseCollationFault(const String& name, Integer codePage, Integer comparisonStyle);
 void FreeDBConnection();
+// The width the connected database declares for a text column (its VARCHAR size); 0 when
+// it declares none or the table cannot be read.
+Integer DeclaredTextWidth(const String& table, const String& column);
 
 // -1 when the statement fails, 0 when it gives no row, 1 when the first row was copied
 // into buffer (slots 0..highIndex are cleared first; all of RecordBuffer when a row came).
@@ -79,10 +83,10 @@ void FillGridFromSQL(const String& sql, TgdGrid* grid);
 // byte of the heading, the heading "F" hidden in both, every column of grid read-only;
 // the mirror (may be null) takes grid's FixedColCount.
 void SetGridHeadings(TgdGrid* grid, const String& headings, TgdGrid* mirror);
-// The same from lists: with widths, column c takes the c-th as an integer (0 when not a
-// number) instead of 10 pixels a byte; with visibility, a column other than "F" is shown
-// exactly when its item is "1". Missing items count as not a number and not "1".
-void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
+// The same from lists: with widths, column c takes the c-th width (0 when missing)
+// instead of 10 pixels a byte; with visibility, a column other than "F" is shown exactly
+// when its item is "1". A missing visibility item counts as not "1".
+void SetGridColumns(TgdGrid* grid, const TStrings& headings, const std::vector<Integer>* widths,
                     const TStrings* visibility, TgdGrid* mirror);
 
 // Dresses the columns of a bound grid whose query is open (one column per field) from a

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 TApplicationState ApplicationState;
 String SoundOK, SoundError, SoundRepeat;
@@ -24,7 +25,11 @@ namespace {
 String ReadWholeFile(const String& fileName)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
-    String bytes(size_t(stream.GetSize()), '\0');
+    // The bytes are played from memory and counted in 32 bits.
+    const Int64 size = stream.GetSize();
+    if (size > std::numeric_limits<Integer>::max())
+        throw EReadError("Cannot read file \"" + fileName + "\" whole: it holds more than 2 GB");
+    String bytes(size_t(size), '\0');
     stream.ReadBuffer(bytes.data(), Integer(bytes.size()));
     return bytes;
 }
@@ -54,7 +59,8 @@ void CheckSingleInstance()
     // Also on the terminal, for a till started where no box can be shown.
     std::fprintf(stderr, "%s\n", AnsiToUtf8(StringReplace(text, "\r", " ", {rfReplaceAll})).c_str());
     try {
-        MessageBox(nullptr, text, "提示信息", MB_ICONWARNING);
+        // On top: the running copy, raised as the box appears, must not hide it.
+        MessageBox(nullptr, text, "提示信息", MB_ICONWARNING | MB_TOPMOST);
     } catch (...) {
         // No screen to show the box on (a headless start): the terminal line said it.
     }

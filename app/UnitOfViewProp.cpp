@@ -3,6 +3,7 @@
 #include "app/UnitOfViewProp.h"
 
 #include "app/ArticlePhoto.h"
+#include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 
@@ -67,8 +68,10 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
         return b;
     };
     UiBitBtn4 = button(530, "Buscar");
+    DressButton(UiBitBtn4, bkRetry);
     UiBitBtn4->OnClick = TNotifyEvent(this, &TFormOfViewProp::UiBitBtn4Click);
     UiBitBtn1 = button(650, "F9-POTO");
+    DressButton(UiBitBtn1, bkHelp);
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfViewProp::UiBitBtn1Click);
 
     // The status strip sits inside the dialog's edge, so the dialog is seen to end below it.

@@ -15,7 +15,9 @@ int main()
     plat::StartModules();
     CheckSingleInstance();
     Application->Initialize();
+    // Another start finds this copy by the name, whatever title the login gives it.
     Application->SetTitle("TALO_FRONT");
+    Application->SetPublishedName("TALO_FRONT");
     Application->PublishWindow();
 
     const Integer status = RunFrontDesk(TDisplayRule::Required);

@@ -150,8 +150,8 @@ public:
     void KeyPress(char& Key) override;
 
     // The number in the text; an empty text means BlankValue (with AllowBlank) or puts Min
-    // in; a text that cannot be read gives Min. Writing shows the value in DisplayFormat,
-    // neither rounded nor checked against the range.
+    // in; a text that cannot be read gives Min. Writing shows the value in DisplayFormat
+    // (also over a text that is no number), neither rounded nor checked against the range.
     Extended GetValue();
     void SetValue(Extended Value);
     // Value rounded; ERangeError when it does not fit 32 bits.
@@ -182,10 +182,17 @@ public:
     // Whether a typed character may go into the text where the caret is.
     virtual bool IsValidChar(char Key);
     virtual String FormatText(Extended Value);
-    // The number the text holds: "(...)" and a leading "-" make it negative, thousands
-    // separators and other characters are dropped; unreadable text gives 0; ERangeError
-    // for a text longer than 255 characters.
+    // The number the text holds, read as the field's kind of number: a sign or "(...)"
+    // around it, the whole part plain or grouped by threes with thousands separators, and
+    // where decimals are taken the decimal separator and the decimals (a lone thousands
+    // separator, pasted "1,50", is the decimal one) and an exponent where the display
+    // format writes one. What the field shows itself always reads back. EConvertError for
+    // any other text and for more than 15 significant digits (it would be read as another
+    // number); ERangeError for a text longer than 255 characters. An empty text is 0.
     virtual Extended ParseText();
+    // Refuses a text that is no number of the field's kind: the field takes the focus back
+    // with its text selected and EConvertError names the text. Leaving the field runs it.
+    void ValidateEdit() override;
     // Value within Min..Max: outside, OnRangeError may keep it (RangeExceeded set) or let
     // it become the limit.
     virtual Extended CheckValue(Extended Value, bool& RangeExceeded);
@@ -200,6 +207,11 @@ protected:
 private:
     void Enter(TMessage& Message);
     void Exit(TMessage& Message);
+    // The number the loose way: the digits, the decimal separator and an exponent kept,
+    // everything else dropped (0 when that is no number).
+    Extended LooseValue(const String& Text) const;
+    // The message naming a text that is no number of the field's kind.
+    String UnreadableText(const String& Text) const;
 
     String FDisplayFormat = ",0;(,0)";
     bool FIntegersOnly = true;

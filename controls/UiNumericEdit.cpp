@@ -3,11 +3,20 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/WinApi.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
+
+// The most significant digits a value holds exactly: a text with more would be read as
+// another number.
+constexpr size_t kExactDigits = 15;
+// A text beyond reading is named in the message by its first characters.
+constexpr Integer kShownChars = 30;
 
 bool IsSign(char c)
 {
@@ -17,6 +26,102 @@ bool IsSign(char c)
 bool HoldsSign(const String& Text)
 {
     return Text.find_first_of("+-") != String::npos;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a float format writes an exponent ("E+", "E-", "e+", "e-" outside quoted text).
+bool FormatHasExponent(const String& Format)
+{
+    char quote = 0;
+    for (size_t i = 0; i + 1 < Format.size(); ++i) {
+        const char c = Format[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if ((c == 'E' || c == 'e') && IsSign(Format[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How a field reads its text.
+struct TNumberRules {
+    char Decimal;       // nothing when only whole numbers are read
+    char Thousands;
+    bool Exponent;
+};
+
+// The digits of a number written as people write it: a sign or parentheses around it, the
+// whole part plain or grouped by threes, the decimals after the decimal separator, an
+// exponent where the rules take one. Answers the number in the form StrToFloat reads
+// (FormatSettings' decimal separator); nothing when the text is not such a number or holds
+// more significant digits than a value keeps exactly.
+std::optional<String> PlainNumber(const String& Text, const TNumberRules& Rules)
+{
+    String text = Trim(Text);
+    bool negative = false;
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        negative = true;
+        text = Trim(text.substr(1, text.size() - 2));
+    } else if (!text.empty() && IsSign(text.front())) {
+        negative = text.front() == '-';
+        text.erase(0, 1);
+    }
+    size_t i = 0;
+    // The whole part: digits, grouped by threes when separators are used at all.
+    String whole;
+    size_t groupDigits = 0;
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            whole += c;
+            ++groupDigits;
+        } else if (c == Rules.Thousands && !whole.empty() && (grouped ? groupDigits == 3 : groupDigits <= 3)) {
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    String decimals;
+    if (i < text.size() && Rules.Decimal && text[i] == Rules.Decimal)
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            decimals += text[i];
+    if (whole.empty() && decimals.empty())
+        return std::nullopt;
+    String exponent;
+    if (i < text.size() && Rules.Exponent && (text[i] == 'E' || text[i] == 'e')) {
+        exponent = "E";
+        if (++i < text.size() && IsSign(text[i]))
+            exponent += text[i++];
+        const size_t digits = i;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            exponent += text[i];
+        if (i == digits)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    // Zeros in front of the whole part and after the last decimal change nothing.
+    const size_t wholeDigits = whole.size() - std::min(whole.find_first_not_of('0'), whole.size());
+    const size_t lastDecimal = decimals.find_last_not_of('0');
+    const size_t decimalDigits = lastDecimal == String::npos ? 0 : lastDecimal + 1;
+    if (wholeDigits + decimalDigits > kExactDigits)
+        return std::nullopt;
+    String number = negative ? "-" : "";
+    number += whole.empty() ? "0" : whole;
+    if (!decimals.empty())
+        number += FormatSettings.DecimalSeparator + decimals;
+    return number + exponent;
 }
 
 } // namespace
@@ -35,48 +140,59 @@ String TUiNumericEdit::FormatText(Extended Value)
     return FormatFloat(FDisplayFormat, Value);
 }
 
+Extended TUiNumericEdit::LooseValue(const String& Text) const
+{
+    const size_t exponent = Text.find_first_of("Ee");
+    const size_t minus = Text.find('-');
+    const bool negative =
+        Text.find('(') != String::npos || (minus != String::npos && (exponent == String::npos || minus < exponent));
+    const char decimal = FormatSettings.DecimalSeparator;
+    String digits;
+    char previous = 0;
+    for (char c : Text) {
+        if (c == decimal || IsDigit(c) || c == 'E' || c == 'e' || (c == '-' && (previous == 'E' || previous == 'e')))
+            digits += c;
+        previous = c;
+    }
+    if (negative && !digits.empty())
+        digits.insert(digits.begin(), '-');
+    Extended value = 0;
+    return TryStrToFloat(digits, value) ? value : 0;
+}
+
 Extended TUiNumericEdit::ParseText()
 {
     const String text = GetText();
     if (text.empty())
         return 0;
-    const size_t exponent = text.find_first_of("Ee");
-    const size_t minus = text.find('-');
-    const bool negative =
-        text.find('(') != String::npos || (minus != String::npos && (exponent == String::npos || minus < exponent));
     if (text.size() > 255)
         throw ERangeError();
-    const char decimal = FormatSettings.DecimalSeparator;
-    // Reads the text with Point as its decimal separator; every other character but the
-    // digits and the exponent is dropped.
-    const auto read = [&](char Point) -> Extended {
-        String digits;
-        char previous = 0;
-        for (char c : text) {
-            if (c == Point)
-                digits += decimal;
-            else if ((c >= '0' && c <= '9') || c == 'E' || c == 'e' || (c == '-' && (previous == 'E' || previous == 'e')))
-                digits += c;
-            previous = c;
-        }
-        if (digits.empty())
-            return 0;
-        if (negative)
-            digits.insert(digits.begin(), '-');
-        Extended value = 0;
-        return TryStrToFloat(digits, value) ? value : 0;
-    };
-    const Extended value = read(decimal);
+    // What the field writes itself always reads back, whatever its display format adds.
+    const Extended shown = LooseValue(text);
+    if (FormatText(shown) == text && (!FIntegersOnly || shown == std::trunc(shown)))
+        return shown;
+    const char decimal = FormatSettings.DecimalSeparator, thousands = FormatSettings.ThousandSeparator;
+    const bool exponent = !FIntegersOnly && FormatHasExponent(FDisplayFormat);
+    std::optional<String> number = PlainNumber(text, {FIntegersOnly ? char(0) : decimal, thousands, exponent});
     // Where decimals are taken, a text holding one thousands separator and no decimal
-    // separator that is not this field's own formatting was pasted or set from outside:
-    // its separator is the decimal one, as it is when typed, so 1,50 is 1.50 and never 150.
-    const char thousands = FormatSettings.ThousandSeparator;
-    if (FIntegersOnly || thousands == decimal || text.find(decimal) != String::npos)
-        return value;
+    // separator was pasted or set from outside: its separator is the decimal one, as it is
+    // when typed, so 1,50 is 1.50 and never 150.
     const size_t first = text.find(thousands);
-    if (first == String::npos || text.find(thousands, first + 1) != String::npos || FormatText(value) == text)
-        return value;
-    return read(thousands);
+    if (!FIntegersOnly && thousands != decimal && text.find(decimal) == String::npos && first != String::npos &&
+        text.find(thousands, first + 1) == String::npos)
+        number = PlainNumber(text, {thousands, char(0), exponent});
+    Extended value = 0;
+    if (!number || !TryStrToFloat(*number, value))
+        throw EConvertError(UnreadableText(text));
+    return value;
+}
+
+String TUiNumericEdit::UnreadableText(const String& Text) const
+{
+    const Integer bytes = CharToByteLen(Text, kShownChars);
+    const String shown = Integer(Text.size()) > bytes ? Text.substr(0, size_t(bytes)) + "..." : Text;
+    return Format(FIntegersOnly ? "'%s' is not a valid integer value" : "'%s' is not a valid floating point value",
+                  {shown});
 }
 
 Extended TUiNumericEdit::GetValue()
@@ -101,7 +217,13 @@ void TUiNumericEdit::SetValue(Extended Value)
         FHasLoadedValue = true;
         return;
     }
-    if (Value != ParseText())
+    // A text that is no number is replaced by the value.
+    bool same = false;
+    try {
+        same = !GetText().empty() && Value == ParseText();
+    } catch (const Exception&) {
+    }
+    if (!same)
         SetText(FormatText(Value));
 }
 
@@ -127,9 +249,11 @@ void TUiNumericEdit::SetIntegersOnly(bool Value)
 {
     if (FIntegersOnly == Value)
         return;
+    // Read in the kind the text was written in.
+    const Extended value = GetValue();
     FIntegersOnly = Value;
     if (Value)
-        SetValue(Extended(Round(GetValue())));
+        SetValue(Extended(Round(value)));
 }
 
 void TUiNumericEdit::SetMin(Extended Value)
@@ -189,6 +313,11 @@ bool TUiNumericEdit::IsValidChar(char Key)
     bool valid = control || digit || Key == '(' || Key == ')' || IsSign(Key);
     if (!FIntegersOnly)
         valid = valid || Key == 'E' || Key == 'e' || Key == decimal;
+    // A separator or an exponent typed where only whole numbers are taken stays in the
+    // text, so that leaving the field refuses "10,5" or "1e2" instead of reading 105 or 12.
+    else if (Key == decimal || Key == FormatSettings.ThousandSeparator || Key == '.' || Key == ',' || Key == 'E' ||
+             Key == 'e')
+        return true;
     if (!valid)
         return false;
 
@@ -233,14 +362,33 @@ void TUiNumericEdit::KeyPress(char& Key)
 
 void TUiNumericEdit::Enter(TMessage& Message)
 {
+    bool readable = true;
     try {
         FConfirmedValue = ParseText();
-    } catch (const ERangeError&) {
+    } catch (const Exception&) {
         FConfirmedValue = FMin;
+        readable = false;
     }
-    if (!FAllowBlank)
+    // A text that is no number stays as it is, for the user to see and mend.
+    if (!FAllowBlank && readable)
         SetText(FormatText(FConfirmedValue));
     TUiEdit::Dispatch(Message);
+}
+
+void TUiNumericEdit::ValidateEdit()
+{
+    TUiEdit::ValidateEdit();
+    if (FAllowBlank && GetText().empty())
+        return;
+    try {
+        ParseText();
+    } catch (const Exception&) {
+        // The user stays in the field, the text selected, and is told why.
+        if (CanFocus())
+            SetFocus();
+        SelectAll();
+        throw EConvertError(UnreadableText(GetText()));
+    }
 }
 
 void TUiNumericEdit::Exit(TMessage& Message)
@@ -249,15 +397,10 @@ void TUiNumericEdit::Exit(TMessage& Message)
         TUiEdit::Dispatch(Message);
         return;
     }
-    Extended result;
+    // A text that is no number of this field's kind is refused, never read as another.
+    ValidateEdit();
     bool exceeded = false;
-    try {
-        result = CheckValue(ParseText(), exceeded);
-    } catch (const ERangeError&) {
-        // The text is beyond reading: Min takes its place.
-        result = FMin;
-        FConfirmedValue = FMin;
-    }
+    const Extended result = CheckValue(ParseText(), exceeded);
     if (exceeded) {
         // The user stays until the value is in range or the handler lets it be corrected.
         SetFocus();
@@ -270,7 +413,7 @@ void TUiNumericEdit::Exit(TMessage& Message)
 void TUiNumericEdit::Loaded()
 {
     TUiEdit::Loaded();
-    FConfirmedValue = FHasLoadedValue ? (FIntegersOnly ? Extended(Round(FLoadedValue)) : FLoadedValue) : ParseText();
+    FConfirmedValue = FHasLoadedValue ? (FIntegersOnly ? Extended(Round(FLoadedValue)) : FLoadedValue) : GetValue();
     FHasLoadedValue = false;
     FReformatting = true;
     try {

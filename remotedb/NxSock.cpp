@@ -256,14 +256,14 @@ String TNxSock::ReadStr(Integer Length)
         if (n > 0) {
             got += n;
             lastProgress = MonotonicMs();
-            if (available && NxBytesWaiting(socket_, lastStatus_) == 0)
+            if (got == want || (available && NxBytesWaiting(socket_, lastStatus_) == 0))
                 break;
-            continue;
-        }
-        // The peer closed (the socket is closed now) or the read failed: a time-out ends
-        // the wait; "would block" waits on, within the same time-out.
-        if (n < 0 && (lastStatus_ != WSAEWOULDBLOCK || Expired(lastProgress, ioTimeoutMs_)))
+        } else if (n < 0 && (lastStatus_ != WSAEWOULDBLOCK || Expired(lastProgress, ioTimeoutMs_))) {
+            // The read failed: a time-out ends the wait; "would block" waits on, within
+            // the same time-out. (A peer that closed closed the socket: the loop ends.)
             break;
+        }
+        // Waiting for the rest, the calling thread's messages are handled.
         NxSleep(1);
         NxProcessMessages();
     }

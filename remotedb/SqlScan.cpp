@@ -18,6 +18,31 @@ void TSqlScanner::Classify()
     }
     const char c = sql_[pos_];
     size_ = IsDBCSLeadByte(Byte(c)) && pos_ + 1 < sql_.size() ? 2 : 1;
+    const char next = size_ == 1 && pos_ + 1 < sql_.size() ? sql_[pos_ + 1] : 0;
+    if (comment_ == LineComment && (c == '\n' || c == '\r'))
+        comment_ = NoComment;
+    if (comment_ == BlockComment) {
+        if (pos_ == blockEnd_)
+            comment_ = NoComment;
+        else if (c == '*' && next == '/' && pos_ > blockStart_ + 1)   // not the "*" of "/*"
+            blockEnd_ = pos_ + 1;
+    }
+    commented_ = comment_ != NoComment || pos_ == blockEnd_;
+    if (!closing_ && !commented_) {
+        if (c == '-' && next == '-') {
+            comment_ = LineComment;
+            commented_ = true;
+        } else if (c == '/' && next == '*') {
+            comment_ = BlockComment;
+            blockStart_ = pos_;
+            blockEnd_ = String::npos;
+            commented_ = true;
+        }
+    }
+    if (commented_) {
+        quoted_ = false;
+        return;
+    }
     if (closing_) {
         // A doubled quote closes and opens again: the text stays quoted.
         quoted_ = true;

@@ -1,7 +1,8 @@
 // A walk through SQL text one character at a time (a double-byte character as one, so a
 // trail byte is never taken for a quote, a bracket or a bar), knowing whether the
 // character belongs to quoted text: '..', ".." or [..], the quotes included, a doubled
-// quote staying inside.
+// quote staying inside; and whether it belongs to a comment: "--" to the end of its line,
+// or "/*" to "*/", the marks included. A quote in a comment opens nothing.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -17,6 +18,7 @@ public:
     size_t Size() const { return size_; }
     char Char() const { return sql_[pos_]; }
     bool Quoted() const { return quoted_; }
+    bool Commented() const { return commented_; }
     void Next();
 
 private:
@@ -27,4 +29,8 @@ private:
     size_t size_ = 0;
     char closing_ = 0;
     bool quoted_ = false;
+    enum { NoComment, LineComment, BlockComment } comment_ = NoComment;
+    bool commented_ = false;
+    size_t blockStart_ = 0;             // the "/" of "/*"
+    size_t blockEnd_ = String::npos;    // the "/" of "*/", once seen
 };

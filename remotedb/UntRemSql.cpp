@@ -10,13 +10,13 @@
 
 namespace {
 
-// The script with every "||" outside quoted text made a "GO" line of its own.
+// The script with every "||" outside quoted text and comments made a "GO" line of its own.
 String BreakBatchesAtBars(const String& Script)
 {
     String out;
     out.reserve(Script.size());
     for (TSqlScanner sc(Script); !sc.AtEnd(); sc.Next()) {
-        if (!sc.Quoted() && sc.Char() == '|' && sc.Pos() + 1 < Script.size() && Script[sc.Pos() + 1] == '|') {
+        if (!sc.Quoted() && !sc.Commented() && sc.Char() == '|' && sc.Pos() + 1 < Script.size() && Script[sc.Pos() + 1] == '|') {
             out += "\r\nGO\r\n";
             sc.Next();
             continue;
@@ -64,7 +64,7 @@ void TRmoHelper::OpenSQL(TADOQuery* AQuery, const String& SQL)
 
 void TRmoHelper::RunScript(TADOQuery* AQuery, const String& Script, const String& Mode)
 {
-    const bool openLast = SameText(Mode, "O");
+    const bool openLast = Mode == "O";
     TStringList lines;
     lines.SetText(BreakBatchesAtBars(Script));
     for (Integer i = lines.GetCount() - 1; i >= 0; --i)

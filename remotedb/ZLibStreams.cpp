@@ -22,7 +22,7 @@ auto Guarded(F&& call) -> decltype(call())
     try {
         return call();
     } catch (const EZlibError& e) {
-        throw E(ZErrorText(e));
+        throw E(ZErrorText(e), e.ZCode());
     }
 }
 

@@ -10,9 +10,20 @@
 
 #include <memory>
 
-TALO_EXCEPTION(EZLibError, EZlibError, "zlib error");
-TALO_EXCEPTION(EZCompressionError, EZLibError, "Compression error");
-TALO_EXCEPTION(EZDecompressionError, EZLibError, "Decompression error");
+// Each carries zlib's result code (ZCode) of the call that failed, 0 where zlib never ran.
+TALO_ZLIB_EXCEPTION(EZLibError, "zlib error");
+class EZCompressionError : public EZLibError {
+    TALO_EXCEPTION_CLASS(EZCompressionError, EZLibError)
+public:
+    using EZLibError::EZLibError;
+    EZCompressionError() : EZLibError(String("Compression error")) {}
+};
+class EZDecompressionError : public EZLibError {
+    TALO_EXCEPTION_CLASS(EZDecompressionError, EZLibError)
+public:
+    using EZLibError::EZLibError;
+    EZDecompressionError() : EZLibError(String("Decompression error")) {}
+};
 
 // The size of the buffer between zlib and the other stream.
 constexpr Integer ZBufferSize = 65536;

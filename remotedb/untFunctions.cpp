@@ -8,6 +8,8 @@
 #include "platform/ui/WinApi.h"
 #include "remotedb/ZLibStreams.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -39,8 +41,9 @@ void DecompressStream(TMemoryStream* Stream)
         return;
     Stream->SetPosition(0);
     Byte header[8];
+    // Fewer bytes than announced (or than the header takes) is a short read.
     if (Stream->Read(header, 8) != 8)
-        throw EZDecompressionError("Compressed data too short for its size header");
+        throw EReadError();
     UInt64 size = 0;
     for (int i = 0; i < 8; ++i)
         size |= UInt64(header[i]) << (8 * i);
@@ -52,15 +55,23 @@ void DecompressStream(TMemoryStream* Stream)
     {
         TZDecompressionStream z(Stream);
         Byte chunk[65536];
+        // Data cut before its end (zlib's "buffer error") is a short read as well.
+        const auto read = [&z, &chunk](Integer count) {
+            try {
+                return z.Read(chunk, count);
+            } catch (const EZDecompressionError& e) {
+                if (e.ZCode() == Z_BUF_ERROR)
+                    throw EReadError();
+                throw;
+            }
+        };
         while (out.size() < size) {
-            const Integer want = Integer(std::min<UInt64>(sizeof chunk, size - out.size()));
-            const Integer n = z.Read(chunk, want);
+            const Integer n = read(Integer(std::min<UInt64>(sizeof chunk, size - out.size())));
             if (n <= 0)
-                throw EZDecompressionError("Compressed data gives %d bytes of the %d announced",
-                                          {Int64(out.size()), Int64(size)});
+                throw EReadError();
             out.insert(out.end(), chunk, chunk + n);
         }
-        if (z.Read(chunk, 1) > 0)
+        if (read(1) > 0)
             throw EZDecompressionError("Compressed data gives more than the %d bytes announced",
                                       {Int64(size)});
     }

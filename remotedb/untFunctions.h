@@ -15,9 +15,11 @@ constexpr Int64 MaxInflatedBytes = Int64(1) << 30;
 // Replaces the stream's content by its compressed form; an empty stream stays empty.
 // Position 0 afterwards.
 void CompressStream(TMemoryStream* Stream);
-// The inverse. A header announcing more than MaxInflatedBytes, or zlib data that gives
-// fewer or more bytes than announced, raises EZDecompressionError; damaged zlib data
-// raises it with zlib's text ("data error"). The stream is unchanged then.
+// The inverse. Fewer bytes than announced (a header cut short, data that ends early or is
+// cut before its end) raise the stream read error EReadError; a header announcing more
+// than MaxInflatedBytes, or data that gives more than announced, EZDecompressionError;
+// damaged zlib data EZDecompressionError with zlib's text ("data error"). The stream is
+// unchanged then.
 void DecompressStream(TMemoryStream* Stream);
 
 // The folder (with a trailing separator) the program runs from.

@@ -11,6 +11,8 @@
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/testing/TestRobot.h"
 
 namespace {
@@ -214,23 +216,144 @@ TEST_F(CheckoutDialog, TooLittleCashIsRefusedAndNothingDueNeedsNoCash)
               1);
 }
 
+// With "Enter fills cash" only an empty cash field takes the amount due: cash the cashier
+// typed is what the customer gave.
 TEST_F(CheckoutDialog, EnterInTheCashFieldPaysTheAmountDueWhenSoSet)
 {
-    for (Integer fills : {1, 0}) {
-        SCOPED_TRACE(fills);
-        ApplicationState.EnterFillsCash = fills;
-        const Integer result = Run(1234, 0, [&](TFormOfJieZhang* d) {
-            d->UiNumericEdit2->SetFocus();
-            if (!fills)
+    struct Case {
+        Integer fills;
+        Int64 total;
+        const char* cash;
+        Integer result;
+        Int64 cashCents, change;   // when confirmed
+    } cases[] = {
+        {1, 265, "", 1, 265, 0},
+        {1, 265, "5", 1, 500, 235},
+        {1, 495, "1", 2, 0, 0},     // too little: "Check Pay"
+        {0, 1234, "", 2, 0, 0},     // nothing given: "Check Pay"
+        {0, 1234, "20", 1, 2000, 766},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.cash) + " fills " + IntToStr(c.fills));
+        ApplicationState.EnterFillsCash = c.fills;
+        const size_t boxes = pt::MessageBoxes().size();
+        const Integer result = Run(c.total, 0, [&](TFormOfJieZhang* d) {
+            TypeInto(d->UiNumericEdit2, c.cash);
+            if (c.result == 2)
                 pt::AnswerNextDialog(mrOk);   // "Check Pay"
             pt::PressKey(VK_RETURN);
-            if (!fills)
+            if (c.result == 2)
                 pt::PressKey(VK_ESCAPE);
         });
-        EXPECT_EQ(result, fills ? 1 : 2);
-        if (fills) {
-            EXPECT_EQ(dialog->CashCents(), 1234);
-            EXPECT_EQ(dialog->ChangeCents(), 0);
+        EXPECT_EQ(result, c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(dialog->CashCents(), c.cashCents);
+            EXPECT_EQ(dialog->ChangeCents(), c.change);
+            EXPECT_EQ(pt::MessageBoxes().size(), boxes);
+        } else {
+            ASSERT_EQ(pt::MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(pt::MessageBoxes().back().text, "Check Pay");
+        }
+    }
+}
+
+// A discount is a whole percentage from 0 to 100: anything else typed or pasted is refused
+// with a message, the cashier stays in the field, nothing is asked of the supervisor and
+// the amount due stays; never a typo read as another discount.
+TEST_F(CheckoutDialog, ADiscountIsAWholePercentageOrRefused)
+{
+    struct Case {
+        const char* typed;     // pasted when it starts with "paste:"
+        const char* refusal;   // the message
+    } cases[] = {
+        {"10,5", "'10,5' is not a valid integer value."},
+        {"5.5", "'5.5' is not a valid integer value."},
+        {"paste:10,5", "'10,5' is not a valid integer value."},
+        {"1e2", "'1e2' is not a valid integer value."},
+        {"150", "Descuento: de 0 a 100 %"},
+        {"-10", "Descuento: de 0 a 100 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t boxes = pt::MessageBoxes().size();
+        ASSERT_EQ(Run(1149805, 0,
+                      [&](TFormOfJieZhang* d) {
+                          const String typed = c.typed;
+                          if (typed.rfind("paste:", 0) == 0) {
+                              d->UiNumericEdit5->SetFocus();
+                              d->UiNumericEdit5->SelectAll();
+                              Clipboard()->SetAsText(typed.substr(6));
+                              d->UiNumericEdit5->Perform(WM_PASTE, 0, 0);
+                          } else {
+                              TypeInto(d->UiNumericEdit5, typed);
+                          }
+                          pt::AnswerNextDialog(mrOk);
+                          pt::PressKey(VK_RETURN);   // on to the cash field: refused
+                          ASSERT_EQ(pt::MessageBoxes().size(), boxes + 1);
+                          EXPECT_EQ(pt::MessageBoxes().back().text, c.refusal);
+                          EXPECT_TRUE(d->UiNumericEdit5->Focused());
+                          EXPECT_EQ(d->DueCents(), 1149805);
+                          // Paying nothing is still too little.
+                          pt::AnswerNextDialog(mrOk);
+                          pt::Click(d->UiBitBtn5);
+                          EXPECT_EQ(d->GetModalResult(), 0);
+                          pt::PressKey(VK_ESCAPE);
+                      }),
+                  2);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+    // A whole percentage asks the supervisor, who sees the discount and the amount due.
+    String asked;
+    ASSERT_EQ(Run(10000, 0,
+                  [&](TFormOfJieZhang* d) {
+                      pt::AnswerNextDialog([&asked](TCustomForm* form) {
+                          auto* p = dynamic_cast<TFormOfPassword*>(form);
+                          ASSERT_NE(p, nullptr);
+                          asked = p->OperationText;
+                          p->UiEdit2->SetText("888");
+                          pt::Click(p->UiBitBtn10);
+                      });
+                      TypeInto(d->UiNumericEdit5, "10");
+                      pt::PressKey(VK_RETURN);
+                      EXPECT_EQ(d->DueCents(), 9000);
+                      TypeInto(d->UiNumericEdit2, "90");
+                      pt::Click(d->UiBitBtn5);
+                  }),
+              1);
+    EXPECT_EQ(asked, "Descuento 10 %   PAGA 90.00");
+}
+
+// Cash is an amount the till takes: a text that is no amount, or more digits than an
+// amount keeps, is refused with a message; so is cash beyond the largest sale.
+TEST_F(CheckoutDialog, CashThatIsNoAmountOrTooLargeIsRefused)
+{
+    struct Case {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"1e3", "'1e3' is not a valid floating point value."},
+        {"12345678901234567", "'12345678901234567' is not a valid floating point value."},
+        {"95000000000000000", "'95000000000000000' is not a valid floating point value."},
+        {"1000000", "Efectivo máximo: 999999.99"},
+        {"999999999999999", "Efectivo máximo: 999999.99"},
+    };
+    for (Integer fills : {0, 1}) {
+        ApplicationState.EnterFillsCash = fills;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(String(c.typed) + " fills " + IntToStr(fills));
+            const size_t boxes = pt::MessageBoxes().size();
+            ASSERT_EQ(Run(495, 0,
+                          [&](TFormOfJieZhang* d) {
+                              TypeInto(d->UiNumericEdit2, c.typed);
+                              pt::AnswerNextDialog(mrOk);
+                              pt::PressKey(VK_RETURN);
+                              ASSERT_EQ(pt::MessageBoxes().size(), boxes + 1);
+                              EXPECT_EQ(pt::MessageBoxes().back().text, c.refusal);
+                              EXPECT_EQ(d->GetModalResult(), 0);
+                              EXPECT_EQ(d->UiNumericEdit2->GetText(), c.typed);
+                              pt::PressKey(VK_ESCAPE);
+                          }),
+                      2);
         }
     }
 }

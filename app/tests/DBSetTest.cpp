@@ -249,17 +249,36 @@ TEST_F(DBSetDialog, TheRemoteTestReachesTheServiceThroughTheClient)
     EXPECT_EQ(told, kNoService);
 }
 
+// The top strip is made of pictures (the shaded bar, the database picture), and
+// pressing any of them, or the title over them, moves the window.
 TEST_F(DBSetDialog, PressingTheTitleStripMovesTheWindow)
 {
-    TPoint moved{0, 0};
     Run([&](TFormOfDBSet* d) {
-        const TPoint from = pt::ScreenPoint(d->TitleStrip, {300, 10});
-        const TPoint start{d->GetLeft(), d->GetTop()};
-        pt::DragMouse(from, {from.X + 40, from.Y + 25});
-        moved = {d->GetLeft() - start.X, d->GetTop() - start.Y};
+        const pt::Picture shown = pt::Snapshot(d);
+        // The bar shades from the strip's dark blue to a lighter one; the drum is white.
+        EXPECT_EQ(shown.At(200, 30), shown.At(200, 2));
+        EXPECT_NE(shown.At(40, 30), shown.At(400, 30));
+        EXPECT_EQ(shown.ColorAt(18, 16), COLORREF(0xFFFFFF));
+        const struct {
+            const char* what;
+            TControl* part;
+            TPoint at;
+        } parts[] = {
+            {"the bar", d->TitleStrip, {300, 10}},
+            {"the database picture", d->TitleIcon, {12, 12}},
+            {"the title", d->TitleLabel, {10, 10}},
+        };
+        for (const auto& p : parts) {
+            SCOPED_TRACE(p.what);
+            EXPECT_FALSE(dynamic_cast<TImage*>(p.part) && dynamic_cast<TImage*>(p.part)->GetPicture()->GetGraphic() ==
+                                                             nullptr);
+            const TPoint from = pt::ScreenPoint(p.part, p.at);
+            const TPoint start{d->GetLeft(), d->GetTop()};
+            pt::DragMouse(from, {from.X + 40, from.Y + 25});
+            EXPECT_EQ(d->GetLeft() - start.X, 40);
+            EXPECT_EQ(d->GetTop() - start.Y, 25);
+        }
     });
-    EXPECT_EQ(moved.X, 40);
-    EXPECT_EQ(moved.Y, 25);
 }
 
 } // namespace

@@ -117,8 +117,53 @@ TEST_F(FrontPrintSet, ChoicesThatAreNotThereAreSavedEmpty)
     EXPECT_EQ(model, -1);
     EXPECT_EQ(port, -1);
     EXPECT_EQ(printer, -1);
-    EXPECT_EQ(Settings(), (std::vector<String>{"", "", "", "0", "0", "0"}));
+    // A blank paper setting is A4, as the sale screen reads it.
+    EXPECT_EQ(Settings(), (std::vector<String>{"", "", "", "1", "0", "0"}));
     EXPECT_EQ(ApplicationState.FiscalPrinterModel, "");
+}
+
+// The dialog shows each setting as the till reads it: the fiscal model, the port and the
+// printer only when the file names them exactly (the till compares them so), a blank paper
+// setting as A4, the checkout flags by their whole number.
+TEST_F(FrontPrintSet, TheDialogShowsTheSettingsAsTheTillReadsThem)
+{
+    struct Case {
+        std::vector<String> file;
+        Integer model, port, printer;
+        bool a4, fiscalTicket, enterFills;
+    } cases[] = {
+        {{"FISCAL", "Com3", "Till A", "1", "1", "1"}, 0, 2, 0, true, true, true},
+        {{"fiscal", "com3", "till a", "0", "0", "0"}, -1, -1, -1, false, false, false},
+        {{"Fiscal", "COM3", "TILL A", "", "01", "+1"}, -1, -1, -1, true, true, true},
+        {{"FISCAL", "Com8", "Till B", "x", "abc", "2"}, 0, 7, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file[0] + "|" + c.file[4] + "|" + c.file[5]);
+        WriteSettings(c.file[0], c.file[1], c.file[2], c.file[3], c.file[4], c.file[5]);
+        Integer model = 0, port = 0, printer = 0;
+        bool a4 = false, ticket = false, fills = false;
+        Run([&](TFormOfFrontPrintSet* d) {
+            model = d->UiComboBox1->GetItemIndex();
+            port = d->UiComboBox3->GetItemIndex();
+            printer = d->UiComboBox2->GetItemIndex();
+            a4 = d->UiRadioButton3->GetChecked();
+            ticket = d->UiRadioButton1->GetChecked();
+            fills = d->UiCheckBox1->GetChecked();
+            d->SetModalResult(2);
+        });
+        EXPECT_EQ(model, c.model);
+        // The till prints fiscal tickets exactly when the dialog shows the model chosen.
+        EXPECT_EQ(model == 0, ReadIniValue("FrontPrint1", "PrintCount", kSysSet) == "FISCAL");
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(printer == -1 ? String() : Printer()->GetPrinters()->Get(printer),
+                  c.printer == -1 ? String() : String(c.printer == 0 ? "Till A" : "Till B"));
+        EXPECT_EQ(a4, c.a4);
+        EXPECT_EQ(ReceiptOnA4Setting(c.file[3]) == "1", c.a4);
+        EXPECT_EQ(ticket, c.fiscalTicket);
+        EXPECT_EQ(CheckoutFlag(c.file[4]) == 1, c.fiscalTicket);
+        EXPECT_EQ(fills, c.enterFills);
+        EXPECT_EQ(CheckoutFlag(c.file[5]) == 1, c.enterFills);
+    }
 }
 
 // The buttons take clicks after the page was switched from the keyboard as well.

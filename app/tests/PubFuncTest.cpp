@@ -7,6 +7,10 @@
 #include "platform/core/StringList.h"
 #include "platform/devices/Network.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace {
 
 using apptest::TempAppDir;
@@ -109,6 +113,35 @@ TEST(AppPubFunc, SoundsAreReadWholeOrTheStartFails)
     EXPECT_EQ(SoundOK, std::string("RIFF\0ok", 7));
     EXPECT_EQ(SoundError, "RIFFerror");
     EXPECT_EQ(SoundRepeat, "RIFFrepeat");
+    // A sound that is no file, or that cannot be held whole, fails the start as a missing
+    // one does (never an end without a word), and the sounds read before stay.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"over 2 GB", [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "RIFF";
+             std::filesystem::resize_file(path, 3ull << 30);   // sparse
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"OK.wav", "ERROR.wav", "Repeat.wav"}) {
+            TempAppDir other;
+            for (const char* sound : {"OK.wav", "ERROR.wav", "Repeat.wav"})
+                if (std::string(sound) != name)
+                    other.WriteFile(std::string("MM/") + sound, "RIFF");
+            c.make(other.Native(std::string("MM/") + name));
+            try {
+                LoadSaleSounds(other.Path());
+                ADD_FAILURE() << name << " was read";
+            } catch (const Exception& e) {
+                EXPECT_NE(e.Message().find(name), String::npos) << e.Message();
+            }
+            EXPECT_EQ(SoundRepeat, "RIFFrepeat");
+        }
+    }
 }
 
 TEST(AppPubFunc, LocalAddressIsTheLastOneOrABlank)

@@ -1,6 +1,9 @@
 // What a sale charges: the amount due rounded once, the lines' amounts adding up to it,
 // and the ticket items that print a line's amount at whole-cent unit prices.
+#include "app/Money.h"
 #include "app/SaleAmounts.h"
+
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,30 @@ TEST(SaleAmounts, TicketPartsPrintTheLineAmount)
         for (const TTicketPart& p : TicketParts(c.amount, c.qty))
             parts.emplace_back(p.qty, p.unitCents);
         EXPECT_EQ(parts, c.parts) << c.amount << " for " << c.qty;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Amounts to cents, up to the largest the till reads; beyond it an error, never wrapped
+// cents.
+TEST(Money, AmountsToCentsOrAnError)
+{
+    struct Case {
+        Double value;
+        Int64 cents;
+    } cases[] = {
+        {2.675, 268}, {-2.675, -268}, {9.090000000000002, 909}, {0, 0}, {999999999999999.0, 99999999999999900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(MoneyToCents(c.value), c.cents);
+    }
+    for (Double beyond : {1e15, -1e15, 9.5e16, 92233720368547758.0, 1e300}) {
+        SCOPED_TRACE(beyond);
+        EXPECT_THROW(MoneyToCents(beyond), ERangeError);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "SaleScreenFixture.h"
 
 #include "app/PMyBaseDebug.h"
+#include "app/Statements.h"
 #include "app/UnitOfJieZhang.h"
 
 #include "platform/ui/Recorder.h"
@@ -229,15 +230,91 @@ TEST_F(SaleScreenDocuments, RecallNeedsAnEmptyScreenAndKeepsWhatNoArticleHolds)
     EXPECT_EQ(Query("Select DBarcode, DGoodName From KV_SALE_TABLE"), (Rows{{"99999999", "Arreglo floral"}}));
     EXPECT_EQ(Scalar("Select SSaleCustom From KV_SALE_MAIN"), "KH-GONE");
 
-    // Clearing a recalled document gives the next sale a number of its own.
-    Recall(held);
-    Password();
-    pt::PressKey(VK_F10);
-    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0008");
-    Scan(kOil);
-    Hold();
-    EXPECT_EQ(Query("Select SSaleDan From KV_SALE_MAIN Order By SSaleDan"),
-              (Rows{{held}, {String(kPrefix) + "0008"}}));
+    // Clearing a recalled document keeps its number: the sale entered next takes its
+    // place, held again or paid.
+    for (const bool pay : {false, true}) {
+        SCOPED_TRACE(pay ? "paid" : "held");
+        Recall(held);
+        Password();
+        pt::PressKey(VK_F10);
+        EXPECT_EQ(screen->Label26->GetCaption(), held);
+        EXPECT_TRUE(SaleLines().empty());
+        Scan(kOil);
+        if (pay) {
+            Pay("0", "10", false);
+            Box(1);   // this directory holds no estimate template
+            pt::PressKey(VK_F12);
+        } else {
+            Hold();
+        }
+        EXPECT_EQ(Query("Select SSaleDan, SDanFlag From KV_SALE_MAIN Order By SSaleDan"),
+                  (Rows{{held, pay ? "0" : "1"}}));
+        EXPECT_EQ(Query("Select DBarcode From KV_SALE_TABLE"), (Rows{{kOil}}));
+    }
+}
+
+// An article whose name the document's line cannot store is refused when it is scanned,
+// naming the article and the column, so that no sale on the screen is unsaveable; the
+// widths are the connected database's, so a wider column takes a longer name.
+TEST_F(SaleScreenDocuments, AnArticleTheDocumentCannotStoreIsRefusedAtEntry)
+{
+    struct Case {
+        const char* what;
+        bool widerColumn;
+        size_t nameBytes;
+        bool taken;
+    } cases[] = {
+        {"a name as wide as the column", false, 100, true},
+        {"a name a byte too long", false, 101, false},
+        {"a name far too long", false, 120, false},
+        {"a long name in a wider column", true, 120, true},
+    };
+    Integer sold = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.widerColumn) {
+            ExecuteSQL("Alter Table KV_SALE_TABLE Rename To KV_SALE_TABLE_NARROW");
+            ExecuteSQL("Create Table KV_SALE_TABLE (DID INTEGER PRIMARY KEY AUTOINCREMENT, DSaleDan VARCHAR(40) NOT "
+                       "NULL, DBarcode VARCHAR(40) NOT NULL DEFAULT '', DGoodName VARCHAR(200) DEFAULT '', DSalePrice "
+                       "MONEY, DSaleCount FLOAT, DTotal MONEY, DZheKou FLOAT, DZheMoney FLOAT)");
+            ExecuteSQL("Insert Into KV_SALE_TABLE Select * From KV_SALE_TABLE_NARROW");
+            ForgetTextColumnWidths();
+        }
+        const String name = String(c.nameBytes - 4, 'A') + "Rice";
+        ExecuteSQL("Update KV_GOODLIST Set GNameX='" + name + "' Where GBarcode='" + kRice + "'");
+        boxes.clear();
+        Box(1);
+        Scan(kRice);
+        pt::ClearAnswers();
+        if (!c.taken) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], String(kRice) + "\r文本过长：KV_SALE_TABLE.DGoodName 最多 100 字节，而输入的有 " +
+                                    IntToStr(Integer(c.nameBytes)) + " 字节");
+            EXPECT_TRUE(SaleLines().empty());
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
+        Pay("0", "10", false);
+        Box(1);   // this directory holds no estimate template
+        pt::PressKey(VK_F12);
+        const String number = String(kPrefix) + Format("%.4d", {++sold});
+        EXPECT_EQ(Query("Select DGoodName From KV_SALE_TABLE Where DSaleDan='" + number + "'"), (Rows{{name}}));
+    }
+}
+
+// A terminal code the documents cannot hold would make every sale fail: the opening names it.
+TEST_F(SaleScreenDocuments, ATerminalCodeTheDocumentsCannotHoldIsNamedAtTheOpening)
+{
+    delete screen;
+    ExecuteSQL("Update KV_FRONTLIST Set FCODE='TERMINAL-CODE-TOO-LONG'");
+    boxes.clear();
+    Box();
+    Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("KV_FRONTLIST FCODE 'TERMINAL-CODE-TOO-LONG'：文本过长：KV_SALE_MAIN.SSalePOS 最多 20 字节"),
+              String::npos)
+        << boxes[0];
 }
 
 TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)

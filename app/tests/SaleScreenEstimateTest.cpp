@@ -324,32 +324,44 @@ TEST_F(SaleScreenEstimate, OnThePdfPrinterTheEstimateIsAFileWithAReadableBarcode
 
 TEST_F(SaleScreenEstimate, F6PrintsAChosenDocumentAgainOnA4WithItsAmountDue)
 {
-    // The ticket is the setting and the report last printed elsewhere: the reprint is A4
-    // on the receipt printer all the same.
+    // The ticket is the setting: the reprint is A4, on the printer the A4 template names
+    // (the default, "Oficina"), never on the receipt printer; also after a checkout
+    // estimate printed there.
     ApplicationState.ReceiptOnA4 = "0";
-    screen->rptReport1->GetPrintOptions()->SetPrinter("Oficina");
     const String number = String(kBarcodePrefix) + "0007";
     SavedDocument(number, "20.00", "18.00", "3");
-    Reprint(number);
-    EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
-    EXPECT_EQ(choiceFlags, (std::vector<Integer>{0}));
-    const auto jobs = plat::RecordedPrintJobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].printer, "Caja 1");
-    ASSERT_EQ(jobs[0].sheets.size(), 1u);
-    EXPECT_EQ(jobs[0].sheets[0].paperWidth, 2100);
-    const std::string calls = Calls(jobs[0]);
-    // (The recorded texts are UTF-8.)
-    for (const String& text : {"'No. " + number + "'", String("'Aceite de oliva 1L'"),
-                               String(reinterpret_cast<const char*>(u8"'Cliente: KH00003 张记超市'"))})
-        EXPECT_NE(calls.find(text), std::string::npos) << text;
-    // The head's pieces, and the amount due (after the discount), not the total before it.
-    EXPECT_EQ(PrintedSum(), "3");
-    // The amount due (after the discount), not the total before it.
-    EXPECT_EQ(PrintedBarcode()->GetBarcode()->GetBarCode(), "2000001018002");
-    ExpectQueryOn(screen->ADOQuery1, SqlEstimateLines(number));
-    ExpectQueryOn(screen->ADOQuery2, SqlEstimateHead(number));
-    ExpectQueriesClosed();
+    for (const char* before : {"nothing", "a checkout estimate on the receipt printer"}) {
+        SCOPED_TRACE(before);
+        if (std::string(before) != "nothing") {
+            Scan(kOil);
+            plat::ClearRecordedPrintJobs();
+            Checkout(nullptr, "20");
+            ASSERT_EQ(plat::RecordedPrintJobs().size(), 1u);
+            EXPECT_EQ(plat::RecordedPrintJobs()[0].printer, "Caja 1");
+        }
+        plat::ClearRecordedPrintJobs();
+        boxes.clear();
+        choiceFlags.clear();
+        Reprint(number);
+        EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
+        EXPECT_EQ(choiceFlags, (std::vector<Integer>{0}));
+        const auto jobs = plat::RecordedPrintJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].printer, "Oficina");
+        ASSERT_EQ(jobs[0].sheets.size(), 1u);
+        EXPECT_EQ(jobs[0].sheets[0].paperWidth, 2100);
+        const std::string calls = Calls(jobs[0]);
+        // (The recorded texts are UTF-8.)
+        for (const String& text : {"'No. " + number + "'", String("'Aceite de oliva 1L'"),
+                                   String(reinterpret_cast<const char*>(u8"'Cliente: KH00003 张记超市'"))})
+            EXPECT_NE(calls.find(text), std::string::npos) << text;
+        // The head's pieces, and the amount due (after the discount), not the total before it.
+        EXPECT_EQ(PrintedSum(), "3");
+        EXPECT_EQ(PrintedBarcode()->GetBarcode()->GetBarCode(), "2000001018002");
+        ExpectQueryOn(screen->ADOQuery1, SqlEstimateLines(number));
+        ExpectQueryOn(screen->ADOQuery2, SqlEstimateHead(number));
+        ExpectQueriesClosed();
+    }
 }
 
 TEST_F(SaleScreenEstimate, TheBarcodeCarriesOnlyAmountsItCanHold)

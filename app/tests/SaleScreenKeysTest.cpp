@@ -135,6 +135,24 @@ bool SaleScreenOpen()
     return false;
 }
 
+// The customer list (Home) and the article lookup (F3) cancelled give the focus back to
+// the barcode field with what was typed in it.
+TEST_F(SaleScreenKeys, ACancelledListLeavesWhatTheBarcodeFieldHolds)
+{
+    for (const Word key : {Word(VK_HOME), Word(VK_F3)}) {
+        SCOPED_TRACE(key);
+        screen->UiEdit1->SetFocus();
+        screen->UiEdit1->SetText("");
+        pt::TypeText("8412");
+        pt::AnswerNextDialog([](TCustomForm* form) { form->SetModalResult(2); });
+        pt::PressKey(key);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        EXPECT_EQ(screen->UiEdit1->GetText(), "8412");
+        EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
+        EXPECT_TRUE(SaleLines().empty());
+    }
+}
+
 TEST_F(SaleScreenKeys, EscClosesAfterTheBoxAndThePasswordWhenLinesAreOpen)
 {
     ApplicationState.SupervisorPassword = "888";

@@ -50,7 +50,10 @@ TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
         DemoAppDir fresh;
         WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
         ExecuteSQL(c.setUp);
+        boxes.clear();
+        Box();
         TFormOfCurrSale* s = Open();
+        pt::ClearAnswers();
         ASSERT_EQ(s->UpperGrid->GetCols(), c.cols);
         ASSERT_EQ(s->BottomGrid->GetCols(), c.cols);
         for (const auto& [col, heading, width, visible] : c.columns) {
@@ -64,11 +67,10 @@ TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
             EXPECT_TRUE(upper->GetReadOnly()) << col;
         }
         EXPECT_EQ(s->UpperGrid->GetCol(Variant(c.cols))->GetControlType(), ctCheck);
-        // A layout too short is said so in the debug log.
-        ASSERT_NE(BaseDebug, nullptr);
-        const String log = BaseDebug->Lines().GetText();
-        EXPECT_EQ(log.find("fewer than 22") != String::npos, std::string(c.setUp).find("TNo > 10") != std::string::npos);
-        BaseDebug->Lines().Clear();
+        // A layout too short is said so at the opening.
+        const bool tooShort = std::string(c.setUp).find("TNo > 10") != std::string::npos;
+        EXPECT_EQ(boxes, tooShort ? std::vector<String>{"以下设置无效，已使用默认值，请联系管理员：\rKV_TABLEPROP：10 列，少于 22 列，使用默认布局"}
+                                  : std::vector<String>{});
         for (Integer col : {TFormOfCurrSale::QtyCol, TFormOfCurrSale::PriceCol, TFormOfCurrSale::TotalCol})
             EXPECT_EQ(s->BottomGrid->GetCol(Variant(col))->GetHorzAlignment(), htaRight) << col;
         delete s;
@@ -115,6 +117,138 @@ TEST_F(SaleScreenOpening, OptionsOfTheTerminalTable)
         EXPECT_EQ(ApplicationState.SupervisorPassword, c.password);
         delete s;
     }
+}
+
+// Every setting the opening reads as a number or a date, given a word, nothing, a number
+// beyond what it can take or a date that is none: the till opens, names the setting and
+// its value in one message, and works with the setting's default.
+TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
+{
+    struct Setting {
+        const char* name;                 // as the message names it
+        std::function<void(const String&)> put;
+        std::vector<const char*> bad;
+        std::function<void(TFormOfCurrSale*)> takesDefault;
+    };
+    const auto frontInfo = [](Integer key, const char* value) {
+        return [key, value](const String& text) {
+            ExecuteSQL(FormatSQL("Update KV_FU_FRONTINFO Set " + String(value) + "='%s' Where TKey=%d", {text, key}));
+        };
+    };
+    const std::vector<const char*> numbers = {"abc", "", "12abc", "99999999999"};
+    const std::vector<const char*> pixels = {"abc", "", "-5", "-2147483648", "2147483647", "99999999999"};
+    const Setting settings[] = {
+        {"KV_FU_FRONTINFO TKey=1 TKeyValue1", frontInfo(1, "TKeyValue1"), pixels,
+         [](TFormOfCurrSale* s) { EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), 38); }},
+        {"KV_FU_FRONTINFO TKey=1 TKeyValue2", frontInfo(1, "TKeyValue2"), pixels,
+         [](TFormOfCurrSale* s) { EXPECT_EQ(s->BottomGrid->GetHeadingHeight(), 22); }},
+        {"KV_FU_FRONTINFO TKey=1 TKeyValue3", frontInfo(1, "TKeyValue3"), numbers,
+         [](TFormOfCurrSale* s) { EXPECT_EQ(s->UpperGrid->GetHeadingColor(), TColor(11192063)); }},
+        {"KV_FU_FRONTINFO TKey=1 TKeyValue4", frontInfo(1, "TKeyValue4"), numbers,
+         [](TFormOfCurrSale* s) { EXPECT_EQ(s->BottomGrid->GetHeadingColor(), TColor(12639424)); }},
+        {"KV_FU_FRONTINFO TKey=2 TKeyValue1", frontInfo(2, "TKeyValue1"), numbers,
+         [](TFormOfCurrSale*) { EXPECT_EQ(ApplicationState.MaxPriceAgeDays, 90); }},
+        {"KV_FU_FRONTINFO TKey=2 TKeyValue2", frontInfo(2, "TKeyValue2"), numbers,
+         [](TFormOfCurrSale*) { EXPECT_EQ(ApplicationState.MaxPriceAgeDays, 90); }},
+        {"KV_FU_FRONTINFO TKey=2 TKeyValue4",
+         [](const String& text) {
+             ExecuteSQL(FormatSQL("Update KV_FU_FRONTINFO Set TKeyValue1='0', TKeyValue4='%s' Where TKey=2", {text}));
+         },
+         {"", "abc", "2024-02-30", "2024-13-01 10:00:00", "99999999999"},
+         [](TFormOfCurrSale*) { EXPECT_EQ(ApplicationState.MaxPriceAgeDays, 90); }},
+        {"KV_TABLEPROP TNo=5 TWidth",
+         [](const String& text) { ExecuteSQL(FormatSQL("Update KV_TABLEPROP Set TWidth='%s' Where TNo=5", {text})); },
+         {"-5", "2147483647", "99999999999"},
+         [](TFormOfCurrSale* s) { EXPECT_EQ(s->UpperGrid->GetCol(Variant(5))->GetWidth(), 0); }},
+        {"SysSet.Conf [DefaultJieSuanPiaoFlag] JieSuanPiaoFlag",
+         [this](const String& text) { WriteSysSet("FISCAL", "Com3", "PDF", "1", text, "1"); }, numbers,
+         [](TFormOfCurrSale*) { EXPECT_EQ(ApplicationState.DefaultFiscalTicket, 0); }},
+        {"SysSet.Conf [DefaultJieSuanMoneyFlag] JieSuanMoneyFlag",
+         [this](const String& text) { WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", text); }, numbers,
+         [](TFormOfCurrSale*) { EXPECT_EQ(ApplicationState.EnterFillsCash, 0); }},
+        {"SysSet.Conf [FrontPrint2] PrintCount",
+         [this](const String& text) { WriteSysSet("FISCAL", text, "PDF", "1", "1", "1"); }, {"abc", "Com"},
+         [](TFormOfCurrSale*) { EXPECT_EQ(FiscalPortNumber(ApplicationState.FiscalPrinterPort), 1); }},
+    };
+    for (const Setting& setting : settings) {
+        for (const char* bad : setting.bad) {
+            SCOPED_TRACE(std::string(setting.name) + " = '" + bad + "'");
+            DemoAppDir fresh;
+            WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+            // Values of the table other than the defaults, so that a default shows.
+            ExecuteSQL("Update KV_FU_FRONTINFO Set TKeyValue1='44', TKeyValue2='30', TKeyValue3='255', "
+                       "TKeyValue4='65280' Where TKey=1");
+            setting.put(bad);
+            boxes.clear();
+            pt::ClearAnswers();
+            Box();
+            TFormOfCurrSale* s = nullptr;
+            ASSERT_NO_THROW(s = Open());
+            EXPECT_FALSE(Application->GetTerminated());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(String(setting.name) + " = '" + bad + "'"), String::npos) << boxes[0];
+            EXPECT_EQ(std::count(boxes[0].begin(), boxes[0].end(), '\r'), 1) << boxes[0];
+            setting.takesDefault(s);
+            pt::Snapshot(s);
+            // The other settings are the table's.
+            if (std::string(setting.name).find("TKey=1") == std::string::npos) {
+                EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), 44);
+            }
+            // And the till sells.
+            Scan(kRice);
+            EXPECT_EQ(SaleLines(), (std::vector<std::pair<String, String>>{{kRice, "1"}}));
+            delete s;
+            screen = nullptr;
+        }
+    }
+    // A supervisor password longer than its field takes is named, never shown.
+    {
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ExecuteSQL("Update KV_FU_FRONTINFO Set TKeyValue1='12345678901234567' Where TKey=3");
+        boxes.clear();
+        pt::ClearAnswers();
+        Box();
+        TFormOfCurrSale* s = Open();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("KV_FU_FRONTINFO TKey=3 TKeyValue1"), String::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find("12345678901234567"), String::npos) << boxes[0];
+        delete s;
+        screen = nullptr;
+    }
+    // A number column holding a word (the embedded database keeps what it is given) cannot
+    // be read at all: the till says so and ends.
+    {
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ExecuteSQL("Update KV_TABLEPROP Set TWidth='abc' Where TNo=5");
+        pt::ClearAnswers();
+        pt::AnswerNextDialog(mrOk);
+        const size_t before = pt::MessageBoxes().size();
+        TFormOfCurrSale* s = nullptr;
+        ASSERT_NO_THROW(s = Open());
+        const auto shown = pt::MessageBoxes();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text, "获取数据错误，请联系管理员");
+        EXPECT_TRUE(Application->GetTerminated());
+        ASSERT_NE(BaseDebug, nullptr);
+        EXPECT_NE(BaseDebug->Lines().GetText().find("'abc'"), String::npos);
+        delete s;
+        screen = nullptr;
+    }
+    // Numbers the settings take are named nowhere.
+    DemoAppDir fresh;
+    ExecuteSQL("Update KV_FU_FRONTINFO Set TKeyValue1=' 0 ', TKeyValue2='0' Where TKey=1");
+    ExecuteSQL("Update KV_FU_FRONTINFO Set TKeyValue1='0', TKeyValue4=' 2024-02-01 ' Where TKey=2");
+    WriteSysSet("FISCAL", "Com8", "PDF", "1", "2", "-1");
+    boxes.clear();
+    pt::ClearAnswers();
+    TFormOfCurrSale* s = Open();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), 0);
+    EXPECT_EQ(ApplicationState.MaxPriceAgeDays, 30);
+    EXPECT_EQ(ApplicationState.DefaultFiscalTicket, 2);
+    delete s;
 }
 
 TEST_F(SaleScreenOpening, ARegisteredTerminalShowsItselfItsFirstNumberAndTheClock)

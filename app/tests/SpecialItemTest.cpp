@@ -131,11 +131,14 @@ TEST_F(SpecialItem, APickedNameAndTwoEntersRecordTheItemAndAddTheLine)
     ASSERT_EQ(LineCount(), 2);
     const std::pair<Integer, const char*> cells[] = {
         {1, ""}, {2, "2"}, {3, "99999999"}, {4, "99999999"}, {5, "Bebidas 饮料"}, {6, ""}, {12, ""}, {17, ""},
-        {TFormOfCurrSale::CostCol, "0.00"}, {TFormOfCurrSale::QtyCol, "1"}, {TFormOfCurrSale::PriceCol, "3.50"},
+        {TFormOfCurrSale::QtyCol, "1"}, {TFormOfCurrSale::PriceCol, "3.50"},
         {TFormOfCurrSale::TotalCol, "3.50"},
     };
     for (const auto& [col, text] : cells)
         EXPECT_EQ(Cell(col, 2), text) << "column " << col;
+    // An item without article has the number 0 as its cost; an article its cost as "0.00".
+    EXPECT_EQ(Cell(TFormOfCurrSale::CostCol, 2), "0");
+    EXPECT_EQ(Cell(TFormOfCurrSale::CostCol, 1), "0.60");
     EXPECT_EQ(screen->UpperGrid->GetCellCheckState(screen->UpperGrid->GetCols(), 2), 0);
     EXPECT_EQ(screen->UpperGrid->GetCurrentDataRow(), 2);
     EXPECT_TRUE(screen->UpperGrid->GetRowSelected(2));
@@ -177,6 +180,7 @@ TEST_F(SpecialItem, APickedNameAndTwoEntersRecordTheItemAndAddTheLine)
 
 TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
 {
+    Scan(kOil);
     F5([this](TFormOfNewInput* d) {
         struct Case {
             const char* name;
@@ -189,6 +193,8 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
             {"Tarta", "0", "Enter Precio ", d->UiNumericEdit1},
             {"Tarta", "0.004", "Enter Precio ", d->UiNumericEdit1},   // nothing in cents
             {"Tarta", "100000", "Precio máximo: 99999.99", d->UiNumericEdit1},
+            // no amount: the application's error box
+            {"Tarta", "1e3", "'1e3' is not a valid floating point value.", d->UiNumericEdit1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.price);
@@ -197,10 +203,13 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
             Enter(d, c.name, c.price);
             ASSERT_EQ(pt::MessageBoxes().size(), before + 1);
             EXPECT_EQ(pt::MessageBoxes().back().text, c.message);
-            EXPECT_EQ(pt::MessageBoxes().back().caption, "Information");
+            if (String(c.message).find("valid") == String::npos) {
+                EXPECT_EQ(pt::MessageBoxes().back().caption, "Information");
+            }
             EXPECT_EQ(d->GetActiveControl(), c.focus);
             EXPECT_EQ(d->GetModalResult(), 0);
         }
+        d->UiNumericEdit1->SetText("");
         // A negative price: the password cancelled keeps the dialog open, nothing recorded.
         Password(nullptr);
         Enter(d, "Descuento vale", "-2");
@@ -211,9 +220,109 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
     });
     EXPECT_EQ(passwords, (std::vector<String>{"top:", "top:"}));
     EXPECT_EQ(Recorded(), (Rows{{"Descuento vale", "-2", "0", "1"}}));
-    EXPECT_EQ(SaleLines(), (LineList{{"99999999", "1"}}));
-    EXPECT_EQ(Cell(TFormOfCurrSale::TotalCol, 1), "-2.00");
-    EXPECT_EQ(screen->TopMoney->GetCaption(), "-2.00");
+    EXPECT_EQ(SaleLines(), (LineList{{kOil, "1"}, {"99999999", "1"}}));
+    EXPECT_EQ(Cell(TFormOfCurrSale::TotalCol, 2), "-2.00");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "2.95");
+}
+
+// An item the sale cannot take (a total below zero, an amount beyond the largest) is
+// refused in the dialog before it is recorded: nothing recorded, nothing asked of the
+// supervisor, the dialog open for another price.
+TEST_F(SpecialItem, AnItemTheSaleCannotTakeIsRefusedBeforeItIsRecorded)
+{
+    const auto special = [this](const char* price) {
+        F5([price](TFormOfNewInput* d) { Enter(d, "Grande", price); });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> sale;
+        const char* price;
+        const char* message;
+    } cases[] = {
+        {"a negative item on an empty sale", [] {}, "-2.50", "Total negativo: la caja no devuelve dinero."},
+        {"a negative item beyond the sale", [this] { Scan(kRice); }, "-1.16",
+         "Total negativo: la caja no devuelve dinero."},
+        {"an item beyond the largest sale",
+         [this, special] {
+             special("99999.99");
+             Scan("9+");
+         },
+         "5", "Importe máximo: 999999.99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->UpperGrid->SetRows(0);
+        screen->RecalcTotals();
+        c.sale();
+        firstNew = Scalar("Select Max(AGID) From KV_GOOD_FUNEW");
+        passwords.clear();
+        const Integer lines = LineCount();
+        F5([&](TFormOfNewInput* d) {
+            const size_t before = pt::MessageBoxes().size();
+            pt::AnswerNextDialog(mrOk);
+            Enter(d, "Vale", c.price);
+            ASSERT_EQ(pt::MessageBoxes().size(), before + 1);
+            EXPECT_EQ(pt::MessageBoxes().back().text, c.message);
+            EXPECT_EQ(d->GetModalResult(), 0);
+            EXPECT_EQ(d->GetActiveControl(), d->UiNumericEdit1);
+            pt::PressKey(VK_ESCAPE);
+        });
+        EXPECT_TRUE(passwords.empty());
+        EXPECT_TRUE(Recorded().empty());
+        EXPECT_EQ(LineCount(), lines);
+    }
+}
+
+// Once a negative item is on the sale, no line change may take the total below zero:
+// each is refused where it arises, with the reason.
+TEST_F(SpecialItem, NoChangeTakesTheTotalBelowZero)
+{
+    Scan(kOil);
+    F5([this](TFormOfNewInput* d) {
+        Password();
+        Enter(d, "Vale", "-2.50");
+    });
+    ASSERT_EQ(screen->TopMoney->GetCaption(), "2.45");
+    struct Case {
+        const char* what;
+        Integer row;
+        std::function<void()> change;
+    } cases[] = {
+        {"the article deleted", 1,
+         [this] {
+             screen->UpperGrid->SetCurrentDataRow(1);
+             screen->UpperGrid->SetRowSelected(1, true);
+             Box();
+             pt::PressKey(VK_DELETE);
+         }},
+        {"the article lowered to nothing", 1,
+         [this] {
+             screen->UpperGrid->SetCurrentDataRow(1);
+             Password();
+             Box();
+             Scan("1-");
+         }},
+        {"the negative item raised", 2,
+         [this] {
+             screen->UpperGrid->SetCurrentDataRow(2);
+             Box();
+             Scan("+");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        c.change();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Total negativo: la caja no devuelve dinero."), String::npos) << boxes[0];
+        EXPECT_EQ(SaleLines(), (LineList{{kOil, "1"}, {"99999999", "1"}}));
+        EXPECT_EQ(screen->TopMoney->GetCaption(), "2.45");
+        pt::ClearAnswers();
+    }
+    // A change that keeps it at or above zero goes through.
+    screen->UpperGrid->SetCurrentDataRow(1);
+    Scan("+");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "7.40");
 }
 
 TEST_F(SpecialItem, KeysOfTheDialog)

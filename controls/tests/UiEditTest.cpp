@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -335,13 +336,16 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
         bool accepted;
     };
     const Case cases[] = {
-        {true, "12", 2, 0, 'a', false},    {true, "12", 2, 0, '.', false},  {true, "12", 2, 0, 'E', false},
+        {true, "12", 2, 0, 'a', false},
         {true, "12", 2, 0, '3', true},     {true, "12", 0, 0, '-', true},   {true, "-12", 0, 0, '-', false},
         {true, "+12", 0, 1, '-', true},   {true, "-12", 0, 1, '+', true},    {true, "-12", 0, 3, '+', true},  {true, "-12", 2, 0, '-', false},
         {true, "-12", 0, 0, '5', false},   {true, "-12", 1, 0, '5', true},  {true, "12", 2, 0, '\r', false},
         {false, "1.5", 3, 0, '.', false},  {false, "1.5", 0, 2, '.', true}, {false, "15", 2, 0, '.', true},
         {false, "15", 2, 0, 'E', true},    {false, "15", 2, 0, 'x', false}, {false, "15", 0, 0, '-', true},
-        {false, "15", 2, 0, ',', true},    {false, "1.5", 3, 0, ',', false}, {true, "12", 2, 0, ',', false},
+        {false, "15", 2, 0, ',', true},    {false, "1.5", 3, 0, ',', false},
+        // Where only whole numbers are taken a separator or an exponent goes in, to be
+        // refused on leaving rather than dropped, which would read "10,5" as 105.
+        {true, "12", 2, 0, ',', true},     {true, "12", 2, 0, '.', true},  {true, "12", 2, 0, 'E', true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.selStart) + "+" + std::to_string(c.selLength) +
@@ -383,31 +387,150 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
     EXPECT_EQ(plat::test::BeepCount(), beeps);
 }
 
-TEST_F(UiEdits, TextIsReadAsTheNumberItShows)
+TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
 {
+    // A text is read as the field's kind of number or refused; never read as another
+    // number (nullopt: refused).
     struct Case {
+        bool integersOnly;
+        const char* format;
         String text;
-        Extended value;
+        std::optional<Extended> value;
     };
     const Case cases[] = {
-        {"(1,234)", -1234}, {"1,234.50", 1234.5}, {"1E-5", 0.00001}, {"-1E-5", -0.00001}, {"1e-5", 0.00001},
-        {"abc", 0},         {"", 0},              {"-12", -12},      {"+7", 7},           {"1,2,3", 123},
+        // whole numbers
+        {true, ",0;(,0)", "(1,234)", -1234},
+        {true, ",0;(,0)", "-12", -12},
+        {true, ",0;(,0)", " +7 ", 7},
+        {true, ",0;(,0)", "1,500", 1500},
+        {true, ",0;(,0)", "1234567", 1234567},
+        {true, ",0;(,0)", "", 0},
+        {true, ",0;(,0)", "10,5", std::nullopt},
+        {true, ",0;(,0)", "10.5", std::nullopt},
+        {true, ",0;(,0)", "5.5", std::nullopt},
+        {true, ",0;(,0)", "1,2,3", std::nullopt},
+        {true, ",0;(,0)", "1234,567", std::nullopt},
+        {true, ",0;(,0)", "abc", std::nullopt},
+        {true, ",0;(,0)", "1e3", std::nullopt},
+        {true, ",0;(,0)", "--5", std::nullopt},
+        {true, ",0;(,0)", "1234567890123456", std::nullopt},
+        // money
+        {false, ",0.00;-,0.00", "1,234.50", 1234.5},
+        {false, ",0.00;-,0.00", "-1,234.50", -1234.5},
+        {false, ",0.00;-,0.00", ".5", 0.5},
+        {false, ",0.00;-,0.00", "5.", 5},
+        {false, ",0.00;-,0.00", "999999999999999", 999999999999999.0},
+        {false, ",0.00;-,0.00", "0.10000000000000000", 0.1},
+        {false, ",0.00;-,0.00", "1e3", std::nullopt},
+        {false, ",0.00;-,0.00", "1E-5", std::nullopt},
+        {false, ",0.00;-,0.00", "12345678901234567", std::nullopt},
+        {false, ",0.00;-,0.00", "9223372036854775.8", std::nullopt},
+        {false, ",0.00;-,0.00", "1.2.3", std::nullopt},
+        {false, ",0.00;-,0.00", "1,2,3", std::nullopt},
+        {false, ",0.00;-,0.00", "12 34", std::nullopt},
+        {false, ",0.00;-,0.00", "abc", std::nullopt},
+        // a format that writes exponents reads them
+        {false, "0.00E+00", "1E-5", 0.00001},
+        {false, "0.00E+00", "-1e3", -1000},
+        {false, "0.00E+00", "1e", std::nullopt},
+        // what a format adds around the number reads back
+        {false, "0.00 'kg'", "2.50 kg", 2.5},
     };
-    TUiNumericEdit edit(nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(String(c.integersOnly ? "whole " : "money ") + c.format + " '" + c.text + "'");
+        TUiNumericEdit edit(nullptr);
+        edit.SetIntegersOnly(c.integersOnly);
+        edit.SetDisplayFormat(c.format);
         edit.SetText(c.text);
-        EXPECT_DOUBLE_EQ(edit.ParseText(), c.value);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(edit.ParseText(), *c.value);
+        } else {
+            EXPECT_THROW(edit.ParseText(), EConvertError);
+            // Value falls back to Min, never to another number.
+            EXPECT_EQ(edit.GetValue(), 0);
+        }
     }
-    // Too long to be a number: a range error, and Value falls back to Min.
+    // Too long to be a number: a range error, and Value falls back to Min; a value written
+    // replaces the text.
+    TUiNumericEdit edit(nullptr);
     edit.SetMin(-5);
     edit.SetMax(5);
     edit.SetText(String(256, '1'));
     EXPECT_THROW(edit.ParseText(), ERangeError);
     EXPECT_EQ(edit.GetValue(), -5);
-    EXPECT_THROW(edit.SetValue(1), ERangeError);
-    edit.SetText(String(255, '1'));
-    EXPECT_GT(edit.ParseText(), 1e254);
+    edit.SetValue(1);
+    EXPECT_EQ(edit.GetText(), "1");
+    edit.SetText("abc");
+    edit.SetValue(0);
+    EXPECT_EQ(edit.GetText(), "0");
+}
+
+TEST_F(UiEdits, ATextThatIsNoNumberOfTheFieldsKindIsRefusedOnLeaving)
+{
+    struct Case {
+        bool integersOnly;
+        const char* typed;   // typed, or pasted when it starts with "paste:"
+        const char* refusal; // the message; null: taken
+        const char* shown;   // after leaving, when taken
+    };
+    const Case cases[] = {
+        {true, "10,5", "'10,5' is not a valid integer value", nullptr},
+        {true, "10.5", "'10.5' is not a valid integer value", nullptr},
+        {true, "paste:10,5", "'10,5' is not a valid integer value", nullptr},
+        {true, "paste:abc", "'abc' is not a valid integer value", nullptr},
+        {true, "1e2", "'1e2' is not a valid integer value", nullptr},
+        {true, "1,500", nullptr, "1,500"},
+        {false, "1e3", "'1e3' is not a valid floating point value", nullptr},
+        {false, "12345678901234567", "'12345678901234567' is not a valid floating point value", nullptr},
+        {false, "paste:" "777777777777777777777777777777777777",
+         "'777777777777777777777777777777...' is not a valid floating point value", nullptr},
+        {false, "10,5", nullptr, "10.50"},
+        {false, "paste:10,5", nullptr, "10.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TForm* form = NewForm(200, 60);
+        auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+        auto* next = Place<TEdit>(form, TRect{4, 30, 124, 51});
+        edit->SetIntegersOnly(c.integersOnly);
+        edit->SetDisplayFormat(c.integersOnly ? ",0;-,0" : ",0.00;-,0.00");
+        Counter exits;
+        edit->OnExit = exits.Event();
+        form->Show();
+        edit->SetFocus();
+        edit->SelectAll();
+        const String typed = c.typed;
+        if (typed.rfind("paste:", 0) == 0) {
+            Clipboard()->SetAsText(typed.substr(6));
+            edit->Perform(WM_PASTE, 0, 0);
+        } else {
+            plat::test::TypeText(typed);
+        }
+        const String text = edit->GetText();
+        const size_t boxes = plat::test::MessageBoxes().size();
+        if (c.refusal)
+            plat::test::AnswerNextDialog(mrOk);
+        plat::test::PressKeys("Tab");
+        const auto shownBoxes = plat::test::MessageBoxes();
+        if (c.refusal) {
+            ASSERT_EQ(shownBoxes.size(), boxes + 1);
+            EXPECT_EQ(shownBoxes.back().text, String(c.refusal) + ".");
+            // The user stays, the text as typed and selected, and nothing was read.
+            EXPECT_TRUE(edit->Focused());
+            EXPECT_FALSE(next->Focused());
+            EXPECT_EQ(exits.count, 0);
+            EXPECT_EQ(edit->GetText(), text);
+            EXPECT_EQ(edit->GetSelLength(), Integer(text.size()));
+            EXPECT_EQ(edit->GetValue(), 0);
+        } else {
+            EXPECT_EQ(shownBoxes.size(), boxes);
+            EXPECT_TRUE(next->Focused());
+            EXPECT_EQ(exits.count, 1);
+            EXPECT_EQ(edit->GetText(), c.shown);
+        }
+        plat::test::ClearAnswers();
+        delete form;
+    }
 }
 
 TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
@@ -424,7 +547,7 @@ TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
         {",0.00;(,0.00)", "1,500", 1.5},       {",0.00;(,0.00)", "-2,5", -2.5},
         {",0.00;(,0.00)", "(3,25)", -3.25},    {",0.00;(,0.00)", "1,234.50", 1234.5},
         {",0.00;(,0.00)", "1,234,567", 1234567}, {",0.00;(,0.00)", "12.5", 12.5},
-        {",0.00;(,0.00)", "1,2E2", 120},       {",0;(,0)", "1,234", 1234},
+        {",0;(,0)", "1,234", 1234},
         {",0;(,0)", "(1,234)", -1234},         {",0;(,0)", "1,5", 1.5},
     };
     TForm* form = NewForm(200, 60);
@@ -595,11 +718,13 @@ TEST_F(UiEdits, AnEmptiedNumericFieldTakesMinOrItsBlankValue)
     next->SetFocus();
     EXPECT_EQ(edit->GetText(), "");
     EXPECT_EQ(changes.count, before);
-    // Beyond reading, leaving shows Min.
+    // Beyond reading, leaving is refused with a message.
     edit->SetFocus();
     edit->SetText(String(300, '7'));
+    plat::test::AnswerNextDialog(mrOk);
     next->SetFocus();
-    EXPECT_EQ(edit->GetText(), "1");
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->GetText(), String(300, '7'));
 }
 
 TEST_F(UiEdits, LoadingANumericEditFiresNoChange)

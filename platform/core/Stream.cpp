@@ -360,6 +360,12 @@ int OpenFile(const String& fileName, Word mode)
     int fd = ::open(path.c_str(), access | O_CLOEXEC);
     if (fd < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    // A folder opens for reading here; as a file it is refused, as Windows refuses it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(EISDIR));
+    }
     return fd;
 }
 

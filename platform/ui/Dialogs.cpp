@@ -600,6 +600,8 @@ Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Wor
     default: break;
     }
     TMessageForm* f = MakeDialog(msg, kind, cap);
+    // Above every other window, also another program's raised meanwhile.
+    if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) f->SetFormStyle(fsStayOnTop);
     std::vector<std::pair<TMsgDlgBtn, Integer>> list;
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: list = {{mbOK, IDOK}, {mbCancel, IDCANCEL}}; break;

@@ -1496,13 +1496,19 @@ bool TApplication::HelpJump(const String& JumpID)
     return plat::HtmlHelp(file + "::/" + page, HH_DISPLAY_TOPIC, 0);
 }
 
+void TApplication::SetPublishedName(const String& Value)
+{
+    publishedName_ = Value;
+    if (published_) PublishWindow();
+}
+
 void TApplication::PublishWindow()
 {
     std::shared_ptr<std::atomic<bool>> iconic = iconic_;
     UpdateIconicState();
     // show and setForeground run on this thread (the loop's CheckSynchronize), maybe
     // after this object is gone: they reach the application through the global.
-    plat::PublishMainWindow({title_, [iconic] { return iconic->load(); },
+    plat::PublishMainWindow({publishedName_.empty() ? title_ : publishedName_, [iconic] { return iconic->load(); },
                              [](Integer cmd) {
                                  if (Application) Application->ShowForAnotherCopy(cmd);
                              },

@@ -543,10 +543,14 @@ public:
     // The innermost modal form, or nullptr.
     TCustomForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
 
-    // Answers other running copies for the main window: its title, whether it is
+    // Answers other running copies for the main window: its name, whether it is
     // minimised, and showing or raising it (run by the message loop). Run does it; a
     // program that answers before its loop starts calls it itself.
     void PublishWindow();
+    // The name other copies find the window by (FindWindow); empty (the default): the
+    // title, following it. A program found by a fixed name keeps it whatever its title.
+    const String& GetPublishedName() const { return publishedName_; }
+    void SetPublishedName(const String& Value);
 
 private:
     friend class TCustomForm;
@@ -586,6 +590,7 @@ private:
     bool hintTimerShows_ = false;
     std::vector<TCustomForm*> modalForms_;
     bool published_ = false;
+    String publishedName_;
     // Read by another thread when another copy asks whether the window is minimised.
     std::shared_ptr<std::atomic<bool>> iconic_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -94,6 +94,13 @@ TEST_F(Facade, ScriptsBreakIntoBatchesAtGoLinesAndBarsOutsideQuotedText)
         {"select \"x||y\" from (select 'q' as \"x||y\")", "O", {}, "q"},
         // The trail byte of 皘 is a bar: the batch ends after the character, not inside it.
         {"insert into log select 'c' as 皘||select 'd' as tag", "O", {"c"}, "d"},
+        // A quote in a comment opens nothing; a bar in a comment breaks nothing.
+        {"insert into log values ('a') /* it's the first */ || select 'b' as tag", "O", {"a"}, "b"},
+        {"insert into log values ('a') -- don't\r\n|| select 'b' as tag", "O", {"a"}, "b"},
+        {"insert into log values ('a') /*/ it's || still */ || select 'b' as tag", "O", {"a"}, "b"},
+        {"select 'b' as tag -- a || b", "O", {}, "b"},
+        // Only "O" opens the last batch.
+        {"insert into log values ('a')||select 'b' as tag", "o", {"a"}, nullptr},
     };
     TRmoHelper helper(0);
     for (const auto& c : cases) {

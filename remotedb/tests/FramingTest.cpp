@@ -65,30 +65,39 @@ TEST(Framing, CompressedFormIsLittleEndianSizeThenZlibAndComesBackWhole)
 TEST(Framing, DamagedCompressedDataIsRefusedAndTheStreamKept)
 {
     const String zlib5 = ZCompressStr("12345", TCompressionLevel::clMax);
+    // Fewer bytes than announced are a short read (the stream read error); damage and
+    // more than announced are the decompression's errors.
     const struct {
         const char* what;
         String bytes;
+        bool shortRead;
         const char* text;   // zlib's own, where zlib found the fault
     } cases[] = {
-        {"header cut short", String("\x05\x00\x00", 3), nullptr},
-        {"announces a terabyte", SizeHeader(UInt64(1) << 40) + zlib5, nullptr},
-        {"announces more than the data gives", SizeHeader(10) + zlib5, nullptr},
-        {"announces less than the data gives", SizeHeader(3) + zlib5, nullptr},
-        {"not zlib after the header", SizeHeader(5) + "garbage!", "data error"},
-        {"zlib cut in the middle", SizeHeader(5) + zlib5.substr(0, zlib5.size() - 5), "buffer error"},
+        {"header cut short", String("\x05\x00\x00", 3), true, nullptr},
+        {"header only", SizeHeader(5), true, nullptr},
+        {"announces more than the data gives", SizeHeader(10) + zlib5, true, nullptr},
+        {"zlib cut in the middle", SizeHeader(5) + zlib5.substr(0, zlib5.size() - 5), true, nullptr},
+        {"announces a terabyte", SizeHeader(UInt64(1) << 40) + zlib5, false, nullptr},
+        {"announces less than the data gives", SizeHeader(3) + zlib5, false, nullptr},
+        {"not zlib after the header", SizeHeader(5) + "garbage!", false, "data error"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TMemoryStream s;
         Fill(s, c.bytes);
         try {
             DecompressStream(&s);
-            ADD_FAILURE() << c.what << ": no error";
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(c.shortRead);
+            EXPECT_EQ(e.Message(), "Stream read error");
         } catch (const EZDecompressionError& e) {
+            EXPECT_FALSE(c.shortRead) << e.Message();
             if (c.text) {
-                EXPECT_EQ(e.Message(), c.text) << c.what;
+                EXPECT_EQ(e.Message(), c.text);
             }
         }
-        EXPECT_EQ(Content(s), c.bytes) << c.what;
+        EXPECT_EQ(Content(s), c.bytes);
     }
 }
 

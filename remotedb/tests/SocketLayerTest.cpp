@@ -5,6 +5,8 @@
 
 #include "RawPeer.h"
 #include "platform/devices/Network.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/testing/TestRobot.h"
 #include "remotedb/NxSock.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,29 @@ TEST(SocketLayer, ReadStrGivesOnlyBytesThatArrived)
     peer.Send("hello");
     peer.Close();
     EXPECT_EQ(sock.ReadStr(20), "hello");
+}
+
+// While ReadStr waits for the rest of a string, the thread's messages are handled: here
+// the rest is sent only once a message posted before the read has been handled.
+TEST(SocketLayer, ReadStrHandlesMessagesWhileItWaitsForTheRest)
+{
+    plat::test::PlatformScope platform;
+    RawPeer peer;
+    TNxSock sock(nullptr);
+    ASSERT_TRUE(Open(sock, peer));
+    sock.SetIoTimeoutMs(2000);
+    bool handled = false;
+    HWND window = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == WM_USER + 1) {
+            handled = true;
+            peer.Send("defg");
+        }
+    });
+    PostMessage(window, WM_USER + 1, 0, 0);
+    peer.Send("abc");
+    EXPECT_EQ(sock.ReadStr(7), "abcdefg");
+    EXPECT_TRUE(handled);
+    DeallocateHWnd(window);
 }
 
 TEST(SocketLayer, LargeWritesGoOutWholeInChunks)

@@ -193,6 +193,18 @@ TEST_F(StreamFiles, FileStreamErrorsNameTheFileAndTheReason)
     }
     TMemoryStream m;
     EXPECT_THROW(m.LoadFromFile(missing), EFOpenError);
+    // A folder is no file to read (its size would read as the largest offset).
+    fs::create_directory(dir_ + "/folder");
+    String folder = Path("folder");
+    for (Word mode : {Word(fmOpenRead), Word(fmOpenRead | fmShareDenyNone)}) {
+        try {
+            TFileStream f(folder, mode);
+            FAIL() << "opening a folder must raise";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file \"" + folder + "\". Is a directory");
+        }
+    }
+    EXPECT_THROW(m.LoadFromFile(folder), EFOpenError);
 }
 
 TEST_F(StreamFiles, FileNamesAreCp936WithBackslashes)

@@ -549,6 +549,17 @@ TEST(UiDialogs, MessageBoxesAnswerWithTheirButtonsKeysAndDefaults)
         EXPECT_EQ(boxes[0].buttons, c.buttons);
         EXPECT_EQ(boxes[0].text, "打印小票?");
     }
+    // A top-most (or system-modal) box stays above every other window; others do not.
+    for (const UINT type : {UINT(MB_OK), UINT(MB_OK | MB_TOPMOST), UINT(MB_OK | MB_SYSTEMMODAL)}) {
+        SCOPED_TRACE(type);
+        TFormStyle style = fsNormal;
+        AnswerNextDialog([&style](TCustomForm* form) {
+            style = form->GetFormStyle();
+            form->SetModalResult(mrOk);
+        });
+        MessageBox(nullptr, "Ya en marcha", "Aviso", type);
+        EXPECT_EQ(style, type == MB_OK ? fsNormal : fsStayOnTop);
+    }
 }
 
 // MessageBoxEx names its buttons in the language asked for, and in the system's words for

@@ -38,7 +38,10 @@ TEST(UiRunningCopyHelper, RunTheMessageLoop)
     if (!helperDir) GTEST_SKIP() << "only runs as the helper process";
     const String dir = helperDir;
     plat::SetRuntimeDirectory(dir);
+    // Found by its fixed name, whatever its title becomes.
     Application->SetTitle(kTitle);
+    Application->SetPublishedName(kTitle);
+    Application->SetTitle("Caja 1");
     TForm* main = nullptr;
     Application->CreateForm(main);
     main->SetCaption("Sale screen");
