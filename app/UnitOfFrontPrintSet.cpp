@@ -38,11 +38,13 @@ void SelectExactly(TUiComboBox* combo, const String& text)
     combo->SetItemIndex(index);
 }
 
-// Writes a setting and answers what the file now holds.
-String StoreSetting(const char* section, const String& value, const char* key = kKey)
+// Writes a setting; false when the file does not hold the value afterwards (a folder or
+// file that cannot be written), so the save is not reported as done. The file keeps values
+// without their outer blanks.
+bool StoreSetting(const char* section, const String& value, const char* key = kKey)
 {
     WriteIniValue(section, key, value, kSysSet);
-    return Setting(section, key);
+    return Setting(section, key) == Trim(value);
 }
 
 } // namespace
@@ -178,15 +180,30 @@ void TFormOfFrontPrintSet::FormShow(TObject*)
 void TFormOfFrontPrintSet::UiBitBtn10Click(TObject*)
 {
     // A list without a choice has the empty text: nothing chosen is saved as empty.
-    ApplicationState.FiscalPrinterModel = StoreSetting("FrontPrint1", UiComboBox1->GetText());
-    ApplicationState.FiscalPrinterPort = StoreSetting("FrontPrint2", UiComboBox3->GetText());
-    ApplicationState.ReceiptPrinterName = StoreSetting("FrontPrint3", UiComboBox2->GetText());
-    ApplicationState.ReceiptOnA4 = StoreSetting("FrontPrint4", UiRadioButton3->GetChecked() ? "1" : "0");
+    const String model = UiComboBox1->GetText();
+    const String port = UiComboBox3->GetText();
+    const String printer = UiComboBox2->GetText();
+    const String onA4 = UiRadioButton3->GetChecked() ? "1" : "0";
     const bool fiscalTicket = UiRadioButton1->GetChecked();
-    StoreSetting("DefaultJieSuanPiaoFlag", fiscalTicket ? "1" : "0", "JieSuanPiaoFlag");
-    ApplicationState.DefaultFiscalTicket = fiscalTicket ? 1 : 0;
     const bool enterFills = UiCheckBox1->GetChecked();
-    StoreSetting("DefaultJieSuanMoneyFlag", enterFills ? "1" : "0", "JieSuanMoneyFlag");
+    bool stored = StoreSetting("FrontPrint1", model);
+    stored = StoreSetting("FrontPrint2", port) && stored;
+    stored = StoreSetting("FrontPrint3", printer) && stored;
+    stored = StoreSetting("FrontPrint4", onA4) && stored;
+    stored = StoreSetting("DefaultJieSuanPiaoFlag", fiscalTicket ? "1" : "0", "JieSuanPiaoFlag") && stored;
+    stored = StoreSetting("DefaultJieSuanMoneyFlag", enterFills ? "1" : "0", "JieSuanMoneyFlag") && stored;
+    if (!stored) {
+        // The running till keeps the settings it works with; the dialog stays open so the
+        // cashier can try again once the file can be written.
+        MessageBox(GetHandle(), ("信息设置失败\r无法写入 " + ApplicationState.AppPath + kSysSet).c_str(), kCaption,
+                   MB_ICONERROR);
+        return;
+    }
+    ApplicationState.FiscalPrinterModel = Setting("FrontPrint1");
+    ApplicationState.FiscalPrinterPort = Setting("FrontPrint2");
+    ApplicationState.ReceiptPrinterName = Setting("FrontPrint3");
+    ApplicationState.ReceiptOnA4 = Setting("FrontPrint4");
+    ApplicationState.DefaultFiscalTicket = fiscalTicket ? 1 : 0;
     ApplicationState.EnterFillsCash = enterFills ? 1 : 0;
     MessageBox(GetHandle(), "信息设置成功", kCaption, MB_ICONINFORMATION);
     SetModalResult(1);

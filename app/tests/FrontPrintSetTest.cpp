@@ -122,6 +122,32 @@ TEST_F(FrontPrintSet, ChoicesThatAreNotThereAreSavedEmpty)
     EXPECT_EQ(ApplicationState.FiscalPrinterModel, "");
 }
 
+// A settings file that cannot be written is reported, never as saved: the dialog stays
+// open and the running till keeps the settings it works with.
+TEST_F(FrontPrintSet, ASaveTheDiskRefusesIsReportedAndChangesNothing)
+{
+    ApplicationState.FiscalPrinterModel = "FISCAL";
+    ApplicationState.DefaultFiscalTicket = 1;
+    std::filesystem::remove(dir.Native("App_Ini/SysSet.Conf"));
+    std::filesystem::create_directory(dir.Native("App_Ini/SysSet.Conf"));
+    bool stillOpen = false;
+    String box;
+    const Integer result = Run([&](TFormOfFrontPrintSet* d) {
+        d->UiRadioButton2->SetChecked(true);
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(d->UiBitBtn10);
+        stillOpen = d->GetModalResult() == 0;
+        if (!pt::MessageBoxes().empty())
+            box = pt::MessageBoxes().back().text;
+        pt::Click(d->UiBitBtn20);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(box, "信息设置失败\r无法写入 " + ApplicationState.AppPath + kSysSet);
+    EXPECT_EQ(ApplicationState.FiscalPrinterModel, "FISCAL");
+    EXPECT_EQ(ApplicationState.DefaultFiscalTicket, 1);
+}
+
 // The dialog shows each setting as the till reads it: the fiscal model, the port and the
 // printer only when the file names them exactly (the till compares them so), a blank paper
 // setting as A4, the checkout flags by their whole number.
