@@ -170,7 +170,8 @@ public:
 
     // ---- operations ----
     // Stop and resume all mouse and keyboard handling (while locked only the background
-    // and the grid are painted); locking ends an insertion.
+    // and the grid are painted); locking ends an insertion and lets go of every object the
+    // surface names, since the window locks it before it frees or replaces the objects.
     void LockInput();
     void UnlockInput();
     // Repaints and reports the selection's bounds.
@@ -248,6 +249,9 @@ public:
     TNotifyEvent OnSelectChange;
 
 protected:
+    // Forgets every object the surface keeps apart from the window's lists (the band being
+    // sized, the text being edited).
+    virtual void ForgetObjects();
     // Called with every drag delta after grid snapping; Skip abandons the move. With
     // guides shown it pulls the delta onto the page's guides.
     virtual void AlignDelta(Extended& Dx, Extended& Dy, bool& Skip);

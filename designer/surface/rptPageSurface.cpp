@@ -109,6 +109,13 @@ void TrptPageSurface::SnapshotObjects()
     guides_->SnapshotObjects();
 }
 
+void TrptPageSurface::ForgetObjects()
+{
+    TrptDesignSurface::ForgetObjects();
+    fieldMemo_ = nullptr;
+    guideIndex_ = -1;
+}
+
 // ---- deleting -------------------------------------------------------------------------
 
 void TrptPageSurface::DeleteObjects()

@@ -13,7 +13,10 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
+#include "designer/window/rptFileCommands.h"
+#include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
@@ -27,6 +30,8 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -35,6 +40,8 @@
 #include "report/rptResources.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace plat::test;
 
@@ -240,6 +247,102 @@ TEST_F(DesignerWindow, ObjectsAreSelectedAndDraggedAndEachChangeIsOneUndoStep)
     ASSERT_TRUE(w->RedoAvailable());
     w->Redo();
     EXPECT_NEAR(dynamic_cast<TrptMemoView*>(report.FindObject("Left"))->GetLeft(), before + 10 * 3.77953, 1e-6);
+}
+
+// A dataset of two fields, whose band's text objects offer the field button.
+class TtestFieldDataSet : public TrptDataSet {
+public:
+    using TrptDataSet::TrptDataSet;
+    Integer FieldsCount() override { return 2; }
+    void GetFieldList(TStrings* List) override
+    {
+        List->Add("Name");
+        List->Add("City");
+    }
+};
+
+// The field button names the text object under the pointer. Whatever frees or replaces
+// the page's objects, or shows another page, lets go of it: the next paint reads no freed
+// object and draws no button of a page no longer shown.
+TEST_F(DesignerWindow, TheFieldButtonLetsGoOfItsTextWhenThePageIsReloadedOrLeft)
+{
+    TempDir dir{"designer-field-button"};
+    const String other = dir.Path() + "/Other.ru3";
+    {
+        TrptReport saved(nullptr);
+        new TrptReportPage(&saved);
+        saved.SaveToFile(other);
+    }
+    struct Case {
+        const char* Action;
+        std::function<void(TrptDesignerForm*)> Run;
+    };
+    const std::vector<Case> cases{
+        {"undo", [](TrptDesignerForm* w) { w->Undo(); }},
+        {"redo", [](TrptDesignerForm* w) { w->Redo(); }},
+        {"preview",
+         [](TrptDesignerForm* w) {
+             AnswerNextDialog([](TCustomForm* Form) { Form->Close(); });
+             w->PreviewReport();
+         }},
+        {"open another report",
+         [&](TrptDesignerForm* w) {
+             AnswerNextDialog(mrNo);
+             w->GetFileCommands()->LoadFile(other, false);
+         }},
+        {"new report",
+         [](TrptDesignerForm* w) {
+             AnswerNextDialog(mrNo);
+             w->GetFileCommands()->NewReport(0);
+         }},
+        {"delete the page", [](TrptDesignerForm* w) { ASSERT_TRUE(w->GetPageCommands()->DeletePage()); }},
+        {"another page's tab", [](TrptDesignerForm* w) { w->SetPage(w->GetReport()->GetPages(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        TComponent owner(nullptr);
+        TrptReport bound(nullptr);
+        auto* data = new TtestFieldDataSet(&owner);
+        data->SetName("Customers");
+        bound.GetDataSets()->AddDataSet(data);
+        auto* first = new TrptReportPage(&bound);
+        first->SetName("Page1");
+        auto* band = new TrptMasterData(first);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 400, 60);
+        band->SetDataSet(data);
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Left");
+        memo->SetBounds(20, 10, 150, 20);
+        for (const char* name : {"Page2", "Page3"}) (new TrptReportPage(&bound))->SetName(name);
+        bound.DesignReport(false, false);
+        RunUntilIdle();
+        auto* w = dynamic_cast<TrptDesignerForm*>(bound.Designer);
+        ASSERT_NE(w, nullptr);
+        TrptPageSurface* surface = w->GetSurface();
+        // One change and its undo: there is something to undo and to redo.
+        w->SetModified(true);
+        if (String(c.Action) == "redo") w->Undo();
+        auto* shown = dynamic_cast<TrptMemoView*>(bound.FindObject("Left"));
+        ASSERT_NE(shown, nullptr);
+        const Integer y = Integer(shown->GetAbsTop() * surface->GetScale()) + 5;
+        MoveTo(w->GetWorkspace(), {5, 2});
+        MoveTo(w->GetWorkspace(), {Integer(40 * surface->GetScale()), y});
+        RunUntilIdle();
+        ASSERT_EQ(surface->GetFieldMemo(), shown);
+
+        c.Run(w);
+        RunUntilIdle();
+        EXPECT_EQ(surface->GetFieldMemo(), nullptr);
+        EXPECT_EQ(surface->FieldButtonRect(), TRect{});
+        // Painted under the sanitizers: nothing freed is read.
+        w->GetWorkspace()->Invalidate();
+        RunUntilIdle();
+        AnswerNextDialog(mrNo);
+        w->Close();
+        RunUntilIdle();
+        EXPECT_EQ(bound.Designer, nullptr);
+    }
 }
 
 TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
