@@ -444,6 +444,64 @@ TEST_F(DesignerWindow, ADoubleClickOnTheUnitNameSwitchesUnitsButNotOnADotMatrixP
     EXPECT_EQ(w->GetUnits(), unInches);
 }
 
+// The zoom and the unit belong to the report pages; Ctrl + wheel and a double-click on the
+// unit's name change them from the code page and the data page too (the data page keeps
+// its own pixels), and the report page shows them when it is reached. A dialog page,
+// designed on its own form in pixels, changes neither.
+TEST_F(DesignerWindow, TheCodeAndDataPagesChangeTheZoomAndUnitOfTheReportPages)
+{
+    (new TrptDialogPage(&report))->SetName("Dialog1");
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1", "Dialog1"}));
+    TStatusBar* bar = w->GetStatusBar();
+    struct Case {
+        Integer Tab;
+        Extended Zoom;
+        Byte User;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {0, 1.05, unInches, "英寸"},
+        {1, 1.05, unInches, "像素"},
+        {3, 1, unCentimetres, "像素"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tab);
+        ClickTab(w, 2);
+        w->SetScale(1);
+        w->SetUserUnits(unCentimetres);
+        ClickTab(w, c.Tab);
+        KeyDown(VK_CONTROL);
+        Wheel(w, 120);
+        KeyUp(VK_CONTROL);
+        EXPECT_NEAR(w->GetScale(), c.Zoom, 1e-9);
+        DoubleClick(bar, {20, 5});
+        Advance(1000);
+        EXPECT_EQ(w->GetUserUnits(), c.User);
+        EXPECT_EQ(bar->GetPanels()->GetItems(0)->GetText(), c.Shown);
+        ClickTab(w, 2);
+        EXPECT_NEAR(w->GetSurface()->GetScale(), c.Zoom, 1e-9);
+        EXPECT_EQ(w->GetUnits(), c.User);
+    }
+}
+
+// A stored unit the designer does not know is read as centimetres; characters, which only
+// the settings can hold, stay.
+TEST_F(DesignerWindow, AStoredUnitOutsideTheFourIsReadAsCentimetres)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (auto [stored, read] : std::vector<std::pair<Integer, Byte>>{
+             {7, unCentimetres}, {-1, unCentimetres}, {256, unCentimetres}, {2, unPixels}, {3, unCharacters}}) {
+        SCOPED_TRACE(stored);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.Units = stored;
+        w->ApplySettings(settings);
+        EXPECT_EQ(w->GetUserUnits(), read);
+    }
+}
+
 // After the unit switch the status bar's position and the inspector's lengths are in the
 // new unit at once, as a new selection would show them.
 TEST_F(DesignerWindow, AUnitSwitchShowsThePositionAndTheInspectorInTheNewUnit)
@@ -687,7 +745,7 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     struct Case {
         Extended Set, Kept;
     };
-    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 0.25}, {0.5, 0.5}}) {
+    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.1}, {0.5, 0.5}}) {
         SCOPED_TRACE(c.Set);
         w->SetScale(c.Set);
         EXPECT_DOUBLE_EQ(w->GetScale(), c.Kept);

@@ -46,7 +46,7 @@ class FakeHost : public TrptPageSurfaceHost {
 public:
     void ReloadPages(Integer Index) override { Reloads.push_back(Index); }
     Extended GetScale() override { return Surface->GetScale(); }
-    void SetScale(Extended Value) override { Surface->SetScale(rptLimitScale(Value)); }
+    void SetScale(Extended Value) override { Surface->SetScale(rptLimitScale(Value, Surface->GetScale())); }
     TPoint GetScrollPosition() override { return Scroll; }
     void SetScrollPosition(const TPoint& P) override
     {

@@ -236,6 +236,8 @@ void TrptSyntaxMemo::DblClick()
 
 bool TrptSyntaxMemo::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
+    // With Ctrl held the wheel is the window's (the designer zooms with it).
+    if (Shift.Contains(ssCtrl)) return false;
     if (!TrptScrollWin::DoMouseWheelDown(Shift, MousePos)) {
         text_->SetOffset({text_->GetOffset().X, std::min(text_->GetOffset().Y + 1, text_->LineCount() - 1)});
         CodeScrollBarsChanged();
@@ -245,6 +247,7 @@ bool TrptSyntaxMemo::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 
 bool TrptSyntaxMemo::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
+    if (Shift.Contains(ssCtrl)) return false;
     if (!TrptScrollWin::DoMouseWheelUp(Shift, MousePos)) {
         text_->SetOffset({text_->GetOffset().X, text_->GetOffset().Y - 1});
         CodeScrollBarsChanged();

@@ -821,11 +821,15 @@ void TrptDesignerForm::StatusBarMouseDown(TObject*, TMouseButton, TShiftState, I
 
 void TrptDesignerForm::StatusBarDblClick(TObject*)
 {
-    // A double-click on the unit's name goes on to the next unit of report pages.
-    if (!unitPanelPressed_ || !dynamic_cast<TrptReportPage*>(GetPage())) return;
-    if (const std::optional<Byte> next = rptNextUnits(Units, GetSurface()->GetGridType())) {
-        SetUnits(*next);
+    // A double-click on the unit's name goes on to the next unit of report pages, also from
+    // the code page and the data page. The data page keeps its pixels and its own grid (its
+    // unit in force is not the user's): the report pages show the new unit when they are
+    // reached.
+    if (!unitPanelPressed_) return;
+    const bool dataPage = dynamic_cast<TrptDataPage*>(GetPage());
+    if (const std::optional<Byte> next = rptNextUnits(dataPage ? userUnits_ : Units, GetSurface()->GetGridType())) {
         userUnits_ = *next;
+        if (!dataPage) SetUnits(*next);
     }
 }
 
@@ -859,7 +863,7 @@ void TrptDesignerForm::SetUserUnits(Byte Value)
 
 void TrptDesignerForm::SetScale(Extended Value)
 {
-    scale_ = rptLimitScale(Value);
+    scale_ = rptLimitScale(Value, scale_);
     toolBars_->ShowScale(scale_);
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         GetSurface()->SetScale(scale_);
@@ -871,10 +875,14 @@ void TrptDesignerForm::SetScale(Extended Value)
 bool TrptDesignerForm::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos)
 {
     if (TrptCustomDesigner::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-    if (!GetPage() || WheelDelta == 0) return false;
+    if (WheelDelta == 0) return false;
     if (Shift.Contains(ssCtrl)) {
-        if (dynamic_cast<TrptReportPage*>(GetPage())) SetScale(rptWheelScale(scale_, WheelDelta > 0));
+        // The zoom of report pages, also from the code page and the data page; a dialog
+        // page is designed on its own form, which does not zoom.
+        if (!dynamic_cast<TrptDialogPage*>(GetPage())) SetScale(rptWheelScale(scale_, WheelDelta > 0));
         if (scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    } else if (!GetPage()) {
+        return false;
     } else {
         TControlScrollBar* bar = scrollBox_->GetVertScrollBar();
         bar->SetPosition(bar->GetPosition() + (WheelDelta > 0 ? -16 : 16));

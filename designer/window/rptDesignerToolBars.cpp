@@ -229,23 +229,28 @@ void TrptDesignerToolBars::ApplyZoomBox()
     const String text = ScaleCB->GetText();
     TStrings* items = ScaleCB->GetItems();
     auto chose = [&](Integer Item) { return ScaleCB->GetItemIndex() == Item && text == items->Get(Item); };
-    std::optional<Extended> scale;
+    std::optional<Extended> percent;
     auto* page = dynamic_cast<TrptReportPage*>(window_->GetPage());
     TScrollBox* box = window_->GetScrollBox();
     if (page && chose(pageWidthItem)) {
-        scale = rptPageWidthZoom(box->GetWidth(), page->GetPaperWidth()) / 100.0;
+        percent = rptPageWidthZoom(box->GetWidth(), page->GetPaperWidth());
     } else if (page && chose(wholePageItem)) {
-        scale = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight()) /
-                100.0;
+        percent = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight());
     } else {
-        // A typed zoom that is no number leaves the zoom as it is.
         try {
-            scale = rptParseZoomText(text);
+            percent = rptParseZoomText(text);
+            // A text without a number does nothing.
+            if (!percent) return;
         } catch (const EConvertError&) {
+            // A typed zoom that is no number leaves the zoom as it is, and shows it.
         }
     }
-    if (scale) window_->SetScale(*scale);
-    ShowScale(window_->GetScale());
+    if (percent) window_->SetScale(*percent / 100);
+    // The number as typed, where the zoom took it; the zoom in force where it was bounded.
+    if (percent && window_->GetScale() == *percent / 100)
+        ShowZoomText(rptTypedZoomText(*percent));
+    else
+        ShowScale(window_->GetScale());
     if (box->CanFocus()) box->SetFocus();
 }
 
@@ -274,9 +279,14 @@ void TrptDesignerToolBars::ShowOptions(bool ShowGrid, bool GridAlign, Extended S
 
 void TrptDesignerToolBars::ShowScale(Extended Scale)
 {
+    ShowZoomText(rptZoomText(Scale));
+}
+
+void TrptDesignerToolBars::ShowZoomText(const String& Text)
+{
     updating_ = true;
     ScaleCB->SetItemIndex(-1);
-    ScaleCB->SetText(rptZoomText(Scale));
+    ScaleCB->SetText(Text);
     updating_ = false;
 }
 
