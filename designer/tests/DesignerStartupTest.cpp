@@ -2,10 +2,13 @@
 // table, the property descriptions and the pencil cursor.
 #include "designer/DesignerResources.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Modules.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptRegistry.h"
+#include "report/rptMemoView.h"
 #include "report/rptResources.h"
 #include "designer/window/rptDesignerForm.h"
 
@@ -32,6 +35,59 @@ TEST(DesignerStartup, StringsAndThePencilCursor)
     InitializeDesigner();
     EXPECT_EQ(Screen->GetCursors(crPencil), LoadCursor(HInstance, "RPTPENCIL"));
     EXPECT_EQ(rptDesignerClassRef.Class, TrptDesignerForm::StaticClass());
+}
+
+namespace {
+
+// The object registry's entries of the designer's own classes and categories: class (or
+// category), flags, category and picture.
+std::vector<String> ObjectEntries()
+{
+    std::vector<String> entries;
+    TrptObjectCollection* objects = GetObjectRegistry();
+    for (Integer i = 0; i < objects->GetCount(); ++i) {
+        const TrptObjectItem* item = objects->GetItem(i);
+        const String entry = (item->ObjectClass ? String(item->ObjectClass->Name) : String("-")) + " " +
+                             IntToStr(item->Flags) + " " + item->Category + " " + IntToStr(item->ImageIndex);
+        for (const char* prefix : {"TrptMemoView ", "TrptLineView ", "TrptShapeView ", "TrptPictureView ",
+                                   "TrptSubreport ", "TrptSysMemoView ", "- 0 Draw ", "- 0 Other "})
+            if (entry.rfind(prefix, 0) == 0) entries.push_back(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+// The designer's shut-down takes its palette entries out again; a stop and start of the
+// system (the report library's registries made anew) gives the designer its entries and
+// editors back, each once.
+TEST(DesignerStartup, AStopAndStartGivesTheRegistriesBackAndTheShutDownTakesThemOut)
+{
+    plat::test::PlatformScope platform;
+    const std::vector<String> before = ObjectEntries();
+    const Integer editors = GetPropertyEditorRegistry()->GetCount();
+    const Integer componentEditors = GetComponentEditorRegistry()->GetCount();
+    ASSERT_EQ(before.size(), 16u);
+
+    FinalizeDesigner();
+    EXPECT_TRUE(ObjectEntries().empty());
+    InitializeDesigner();
+    EXPECT_EQ(ObjectEntries(), before);
+    EXPECT_EQ(GetPropertyEditorRegistry()->GetCount(), editors);
+    EXPECT_EQ(GetComponentEditorRegistry()->GetCount(), componentEditors);
+
+    plat::StopModules();
+    plat::StartModules();
+    EXPECT_EQ(ObjectEntries(), before);
+    TrptPropertyEditorCollection* registry = GetPropertyEditorRegistry();
+    EXPECT_EQ(registry->GetCount(), editors);
+    EXPECT_EQ(GetComponentEditorRegistry()->GetCount(), componentEditors);
+    EXPECT_GE(registry->EventEditorIndex, 0);
+    TrptMemoView memo(nullptr);
+    PPropInfo name = GetPropInfo(&memo, "Name");
+    const Integer entry = registry->FindEditor(name->PropType, &memo, "Name");
+    ASSERT_GE(entry, 0);
+    EXPECT_STREQ(registry->GetItem(entry)->EditorClass->Name, "TrptNameProperty");
 }
 
 namespace {
