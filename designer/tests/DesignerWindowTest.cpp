@@ -502,6 +502,28 @@ TEST_F(DesignerWindow, AStoredUnitOutsideTheFourIsReadAsCentimetres)
     }
 }
 
+// The inspector's splitters from the settings stay inside it; a description panel lower
+// than 10 pixels is given its default 65.
+TEST_F(DesignerWindow, TheStoredSplittersStayInsideTheInspector)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TrptObjectInspector* inspector = w->GetInspector();
+    const Integer room = inspector->GetClientHeight();
+    ASSERT_GT(room, 65);
+    for (auto [stored, shown] : std::vector<std::pair<Integer, Integer>>{
+             {INT32_MAX, room}, {100000, room}, {80, 80}, {5, 65}, {0, 65}, {INT32_MIN, 65}}) {
+        SCOPED_TRACE(stored);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.Split1Pos = stored;
+        settings.SplitPos = stored;
+        w->ApplySettings(settings);
+        RunUntilIdle();
+        EXPECT_EQ(inspector->GetHintPanelHeight(), shown);
+        EXPECT_GE(inspector->GetSplitterPos(), 0);
+    }
+}
+
 // After the unit switch the status bar's position and the inspector's lengths are in the
 // new unit at once, as a new selection would show them.
 TEST_F(DesignerWindow, AUnitSwitchShowsThePositionAndTheInspectorInTheNewUnit)

@@ -102,6 +102,7 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     settingsRead_ = true;
     inspector_->SetSplitterPos(Settings.SplitPos);
     inspector_->SetHintPanelHeight(Settings.Split1Pos);
+    if (inspector_->GetHintPanelHeight() < 10) inspector_->SetHintPanelHeight(65);
     // The page shown takes a new zoom too (the options dialog's defaults).
     if (rptLimitScale(Settings.Scale, scale_) != scale_) SetScale(Settings.Scale);
     ShowGrid = Settings.ShowGrid;
