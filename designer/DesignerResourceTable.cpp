@@ -570,6 +570,7 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="dsSaveChangesTo" Text="保存修改至 "/>
   <StrRes Name="dsCantLoad" Text="无法载入文件"/>
   <StrRes Name="dsCantSave" Text="无法保存文件 %s，原文件未变"/>
+  <StrRes Name="dsCantLoadLanguage" Text="无法载入语言文件 %s"/>
   <StrRes Name="dsClearScript" Text="清除所有的脚本，你要继续吗?"/>
   <StrRes Name="dsNoStyle" Text="没有样式"/>
   <StrRes Name="dsTextNotFound" Text="文本 '%s' 找不到"/>

@@ -116,10 +116,12 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     plat::test::PlatformScope platform;
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
     // 842 texts, and besides them the caption of the data tree's sort check box and the
-    // texts the editor dialogs, the connections dialog and a failed save add.
+    // texts the editor dialogs, the connections dialog, a failed save and a language file
+    // that does not load add.
     const char* const added[] = {"6004",          "dbNotAssigned", "peNotANumber",  "peOutOfRange",
                                  "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
-                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave"};
+                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave",
+                                 "dsCantLoadLanguage"};
     EXPECT_EQ(names.size(), 842u + std::size(added));
     for (const char* name : added)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

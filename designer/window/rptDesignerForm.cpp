@@ -167,7 +167,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     commands_ = std::make_unique<TrptDesignerCommands>(this);
     surface->OnInsertDone = TNotifyEvent([this](TObject* Sender) { commands_->InsertDone(Sender); });
     surface->OnEditRequest = TNotifyEvent([this](TObject*) { commands_->Edit(); });
-    objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface);
+    objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface, captions_);
     objectPalette_->SetParent(this);
     fileCommands_ = std::make_unique<TrptFileCommands>(this, templatesExt_);
     preview_ = std::make_unique<TrptDesignerPreview>(this, &undo_, codeWindow_);
