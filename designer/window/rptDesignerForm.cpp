@@ -62,7 +62,8 @@ constexpr Integer kTabScrollEntries = 256;
 
 TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
     : TrptCustomDesigner(AOwner, Report, PreviewDesigner), loaded_(std::make_unique<TMemoryStream>()),
-      tabScrollPositions_(kTabScrollEntries), templatesExt_(rptTemplatesExt(String()))
+      tabScrollPositions_(kTabScrollEntries),
+      templatesExt_(rptTemplatesExt(CurrentDesigner() ? CurrentDesigner()->GetTemplatesExt() : String()))
 {
     if (PreviewDesigner) previewScope_ = std::make_unique<TrptPreviewDesignerScope>();
     SetCaption("Report designer");
