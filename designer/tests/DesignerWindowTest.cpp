@@ -19,6 +19,7 @@
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Lists.h"
+#include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -831,6 +832,55 @@ TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
         auto* after = dynamic_cast<TrptMemoView*>(temp.FindObject("Total"));
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->GetLeft(), answer == mrYes ? 60 : 20);
+        EXPECT_EQ(temp.Designer, nullptr);
+    }
+}
+
+// Undo and Redo on a prepared page bring its own properties back too, also those whose
+// older value is the default (which a snapshot leaves out): the page after each step is,
+// byte for byte, the page as it was at that step.
+TEST_F(DesignerWindow, PreviewPageModeUndoesAndRedoesThePagesOwnProperties)
+{
+    struct Change {
+        const char* What;
+        std::function<void(TrptReportPage*)> Make;
+    };
+    const std::vector<Change> changes{
+        {"colour", [](TrptReportPage* p) { p->SetColor(Integer(clRed)); }},
+        {"columns", [](TrptReportPage* p) { p->SetColumns(2); }},
+        {"guide", [](TrptReportPage* p) { p->GetHGuides()->Add("50"); }},
+        {"title before header", [](TrptReportPage* p) { p->TitleBeforeHeader = false; }},
+        {"orientation", [](TrptReportPage* p) { p->SetOrientation(poLandscape); }},
+    };
+    auto bytes = [](TrptComponent* Page) {
+        TMemoryStream stream;
+        Page->SaveToStream(&stream);
+        return String(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.What);
+        TrptReport temp(nullptr);
+        auto* one = new TrptReportPage(&temp);
+        one->SetName("Page1");
+        (new TrptMemoView(one))->SetName("Total");
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* w = dynamic_cast<TrptDesignerForm*>(form);
+            ASSERT_NE(w, nullptr);
+            const String loaded = bytes(temp.GetPages(0));
+            c.Make(static_cast<TrptReportPage*>(temp.GetPages(0)));
+            w->SetModified(true);
+            const String changed = bytes(temp.GetPages(0));
+            ASSERT_NE(changed, loaded);
+            w->Undo();
+            EXPECT_EQ(bytes(temp.GetPages(0)), loaded);
+            EXPECT_EQ(w->GetPage(), temp.GetPages(0));
+            w->Redo();
+            EXPECT_EQ(bytes(temp.GetPages(0)), changed);
+            EXPECT_EQ(temp.GetPagesCount(), 1);
+            AnswerNextDialog(mrNo);
+            w->Close();
+        });
+        temp.DesignReportInPreview();
         EXPECT_EQ(temp.Designer, nullptr);
     }
 }

@@ -558,6 +558,21 @@ void TrptDesignerForm::SetModified(bool Value)
     UpdateControls();
 }
 
+TrptComponent* TrptDesignerForm::RestoreTarget()
+{
+    if (!GetPreviewDesigner() || GetReport()->GetPagesCount() == 0) return GetReport();
+    // A snapshot leaves out what stands at its default, and a page (unlike the report)
+    // keeps its own properties over a load: a fresh page of its class takes the designed
+    // page's place and the snapshot.
+    TrptPage* designed = GetReport()->GetPages(0);
+    TrptCustomDesigner::SetPage(nullptr);
+    auto* fresh = static_cast<TrptPage*>(designed->ClassType()->Factory(GetReport()));
+    TList* pages = GetReport()->GetObjects();
+    pages->Move(pages->IndexOf(fresh), 0);
+    delete designed;
+    return fresh;
+}
+
 void TrptDesignerForm::Undo()
 {
     if (!UndoAvailable()) return;
@@ -567,7 +582,7 @@ void TrptDesignerForm::Undo()
     // shows the script of the state undone to.
     GetReport()->SetScriptText(codeWindow_->GetLines());
     undo_.AddRedo(EditedComponent());
-    undo_.RestoreUndo(EditedComponent());
+    undo_.RestoreUndo(RestoreTarget());
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
@@ -578,7 +593,7 @@ void TrptDesignerForm::Redo()
     if (!RedoAvailable()) return;
     const Integer tab = tabControl_->GetTabIndex();
     ResetSelection();
-    undo_.RestoreRedo(EditedComponent());
+    undo_.RestoreRedo(RestoreTarget());
     undo_.AddUndo(EditedComponent());
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);

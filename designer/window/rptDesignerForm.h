@@ -253,6 +253,9 @@ private:
     void ShowRestoredScript();
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
+    // What Undo and Redo load a snapshot into: the report, or in preview-page mode a fresh
+    // page of the designed page's class, in its place.
+    TrptComponent* RestoreTarget();
     void StoreScrollPosition(Integer Tab);
 
     TPanel* tabPanel_ = nullptr;
