@@ -298,8 +298,8 @@ void TrptSyntaxMemo::Paint()
     }
     if (!text_->Highlighter().Updating() && charHeight_ > 0) {
         const TPoint offset = text_->GetOffset();
-        // Whole rows and the part of a row under them.
-        const Integer rows = (height + charHeight_ - 1) / charHeight_;
+        // The whole rows that fit; the strip under them keeps the editor's colour.
+        const Integer rows = height / charHeight_;
         text_->UpdateSyntax(offset.Y + rows);
         for (Integer i = offset.Y; i < offset.Y + rows && i < text_->LineCount(); ++i) {
             PaintLine(canvas, i);
