@@ -22,7 +22,7 @@ void ReadGuides(TStrings* List, std::vector<Extended>& Values)
 {
     Values.clear();
     for (Integer i = 0; i < List->Count(); ++i)
-        Values.push_back(StrToFloatAnySeparator(List->Get(i)));
+        if (const std::optional<Extended> v = rptPagePosition(List->Get(i))) Values.push_back(*v);
 }
 
 bool Inserting(TrptMouseMode Mode)

@@ -56,6 +56,16 @@ bool rptBoundsInReach(TrptComponent* Obj)
            rptLengthInReach(Obj->GetWidth(), negativeSizes) && rptLengthInReach(Obj->GetHeight(), negativeSizes);
 }
 
+std::optional<Extended> rptPagePosition(const String& Text, Extended Factor)
+{
+    try {
+        const Extended v = StrToFloatAnySeparator(Text) * Factor;
+        if (rptLengthInReach(v, true)) return v;
+    } catch (const EConvertError&) {
+    }
+    return std::nullopt;
+}
+
 bool rptHitTest(TrptComponent* Obj, Extended Px, Extended Py, Extended BandCaptionHeight)
 {
     const TrptFloatRect box = rptOrderedBox(Obj);
