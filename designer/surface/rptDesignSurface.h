@@ -233,7 +233,9 @@ public:
     // handles aside); none when its drawing may reach anywhere (text not clipped, kinds
     // of objects whose drawing is not bounded).
     std::optional<TRect> PaintExtent(TrptComponent* Obj) const;
-    void DrawSelection(TCanvas* Canvas, TrptComponent* Obj);
+    // Corner: the object whose corner handle scales a multi-selection (FindCornerObject,
+    // found once for all the handles drawn), tinted.
+    void DrawSelection(TCanvas* Canvas, TrptComponent* Obj, TrptComponent* Corner);
     // A selection handle centred on the page point.
     void DrawHandle(TCanvas* Canvas, Extended X, Extended Y);
     // The figures drawn on the window in XOR (twice erases them) or dotted.
