@@ -64,30 +64,41 @@ std::vector<String> ObjectEntries()
 TEST(DesignerStartup, AStopAndStartGivesTheRegistriesBackAndTheShutDownTakesThemOut)
 {
     plat::test::PlatformScope platform;
+    // The entries of some of the designer's property editors (tests may add their own).
+    auto designerEditors = [] {
+        std::vector<String> found;
+        TrptPropertyEditorCollection* registry = GetPropertyEditorRegistry();
+        for (Integer i = 0; i < registry->GetCount(); ++i) {
+            const TClass editor = registry->GetItem(i)->EditorClass;
+            for (const char* name : {"TrptNameProperty", "TrptLocSizeXProperty", "TrptLocSizeYProperty",
+                                     "TrptColorProperty", "TrptFontProperty", "TrptEventProperty"})
+                if (editor && String(editor->Name) == name) found.push_back(String(name) + " " + registry->GetItem(i)->PropertyName);
+        }
+        return found;
+    };
+    auto memoEditor = [] {
+        TrptMemoView memo(nullptr);
+        std::unique_ptr<TrptComponentEditor> editor(GetComponentEditorRegistry()->GetComponentEditor(&memo, nullptr, nullptr));
+        return editor ? String(editor->ClassName()) : String();
+    };
     const std::vector<String> before = ObjectEntries();
-    const Integer editors = GetPropertyEditorRegistry()->GetCount();
-    const Integer componentEditors = GetComponentEditorRegistry()->GetCount();
+    const std::vector<String> editors = designerEditors();
     ASSERT_EQ(before.size(), 16u);
+    ASSERT_FALSE(editors.empty());
+    EXPECT_EQ(memoEditor(), "TrptMemoEditor");
 
     FinalizeDesigner();
     EXPECT_TRUE(ObjectEntries().empty());
     InitializeDesigner();
     EXPECT_EQ(ObjectEntries(), before);
-    EXPECT_EQ(GetPropertyEditorRegistry()->GetCount(), editors);
-    EXPECT_EQ(GetComponentEditorRegistry()->GetCount(), componentEditors);
+    EXPECT_EQ(designerEditors(), editors);
 
     plat::StopModules();
     plat::StartModules();
     EXPECT_EQ(ObjectEntries(), before);
-    TrptPropertyEditorCollection* registry = GetPropertyEditorRegistry();
-    EXPECT_EQ(registry->GetCount(), editors);
-    EXPECT_EQ(GetComponentEditorRegistry()->GetCount(), componentEditors);
-    EXPECT_GE(registry->EventEditorIndex, 0);
-    TrptMemoView memo(nullptr);
-    PPropInfo name = GetPropInfo(&memo, "Name");
-    const Integer entry = registry->FindEditor(name->PropType, &memo, "Name");
-    ASSERT_GE(entry, 0);
-    EXPECT_STREQ(registry->GetItem(entry)->EditorClass->Name, "TrptNameProperty");
+    EXPECT_EQ(designerEditors(), editors);
+    EXPECT_EQ(memoEditor(), "TrptMemoEditor");
+    EXPECT_GE(GetPropertyEditorRegistry()->EventEditorIndex, 0);
 }
 
 namespace {
