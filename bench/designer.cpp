@@ -39,6 +39,9 @@
 // changed texts and the undo snapshot); inserting one text object from the palette
 // (insertion, band layout, undo snapshot and repaint).
 //
+// Many objects: Select All, a four-step drag of the selection and Save over 2,000 and
+// 20,000 text objects on one page, the larger against ten times the smaller.
+//
 // Preview from the designer: the Preview command from the key until the modal preview
 // has shown its pages, is closed and the design is read back from the undo snapshot, on
 // the till's estimate template with 50 sale lines and on a report of 50 pages. The
@@ -1093,6 +1096,66 @@ void EditCommandBenchmarks()
     CloseDesigner(report);
 }
 
+// ---- many objects: select all, move, save ---------------------------------------------------
+
+// Count text objects lying on one report page (no band), opened in the window: Select All,
+// the selection dragged 40 by 20 pixels in four steps of the pointer (the release takes
+// the undo snapshot), and Save (Ctrl+S) to a file. The same work at 2,000 and 20,000
+// objects: linear work takes ten times as long at ten times the objects.
+bench::Figure SelectMoveSave(Integer Count)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("bench-designer-" + std::to_string(Count) + ".ru3")).string();
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperHeight(2000);
+    const Integer perRow = 10;
+    for (Integer i = 0; i < Count; ++i) {
+        auto* memo = new TrptMemoView(page);
+        memo->SetName("Memo" + std::to_string(i + 1));
+        memo->SetBounds(10 + (i % perRow) * 70, 20 + (i / perRow) % 350 * 20, 65, 18);
+        memo->SetText(u"[Items.\"Field\"] 价格");
+    }
+    report.SetFileName(file);
+    TrptDesignerForm* window = OpenDesigner(report);
+    TControl* workspace = window->GetWorkspace();
+    bool right = true;
+    const bench::Figure f = TimePrepared(2, [&] { SelectPage(window); }, [&] {
+        window->GetCommands()->SelectAll();
+        workspace->Update();
+        // The first object lies at (10, 20) and moves with the others, right and back by turns.
+        const Integer x0 = right ? 30 : 70, y0 = right ? 30 : 50;
+        TPoint at = workspace->ClientToScreen({x0, y0});
+        plat::InjectMouseMove(at);
+        Application->ProcessMessages();
+        plat::InjectMouseButton(plat::MouseButton::Left, true, at);
+        Application->ProcessMessages();
+        for (Integer step = 0; step < 4; ++step) {
+            at.X += right ? 10 : -10;
+            at.Y += right ? 5 : -5;
+            plat::InjectMouseMove(at);
+            Application->ProcessMessages();
+        }
+        plat::InjectMouseButton(plat::MouseButton::Left, false, at);
+        Application->ProcessMessages();
+        right = !right;
+        window->SaveReport();
+    });
+    CloseDesigner(report);
+    std::remove(file.c_str());
+    return f;
+}
+
+void ManyObjectsBenchmarks()
+{
+    const bench::Figure small = SelectMoveSave(2000);
+    bench::Report("select all, move and save, 2,000 objects", small);
+    const bench::Figure large = SelectMoveSave(20000);
+    bench::Report("select all, move and save, 20,000 objects", large, "ten times 2,000",
+                  bench::Figure{small.median * 10, small.min * 10});
+}
+
 // ---- preview, debugger, file commands ------------------------------------------------------
 
 // Closes the runtime's modal preview as soon as it waits for the user (its pages are shown
@@ -1365,6 +1428,7 @@ int main(int argc, char** argv)
         {"variables", VariablesEditorBenchmark},
         {"window", DesignerWindowBenchmarks},
         {"edit", EditCommandBenchmarks},
+        {"many", ManyObjectsBenchmarks},
         {"preview", PreviewAndDebuggerBenchmarks},
         {"file", FileCommandsSaveOpen},
         {"wizard", ReportWizardFinish},

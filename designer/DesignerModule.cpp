@@ -20,14 +20,14 @@ void InitializeDesigner()
     GetResources()->AddXML(plat::InspectorHintDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
     AddCodeTemplates();
-    // The registries live until the report library shuts down: a designer started again
-    // does not enter its editors twice.
-    static bool editorsRegistered = false;
-    if (!editorsRegistered) {
+    RegisterStandardObjects();
+    // The editor registries live until the report library shuts down and have no way to
+    // take an entry out: the designer's editors go in once into each (the report library
+    // enters no event editor of its own).
+    if (GetPropertyEditorRegistry()->EventEditorIndex < 0) {
         RegisterPlatformPropertyEditors();
         RegisterStandardComponentEditors();
         RegisterReportPropertyEditors();
-        editorsRegistered = true;
     }
     RegisterReportWizards();
     rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignerForm>();
@@ -37,5 +37,6 @@ void FinalizeDesigner()
 {
     rptDesignerClassRef = {};
     UnregisterReportWizards();
+    UnregisterStandardObjects();
     plat::UnregisterScreenCursor(crPencil);
 }

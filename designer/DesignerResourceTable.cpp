@@ -96,7 +96,7 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="2366" Text="取消群组"/>
   <StrRes Name="2367" Text="显示珊格"/>
   <StrRes Name="2368" Text="珊格对齐"/>
-  <StrRes Name="2369" Text="对齐网格"/>
+  <StrRes Name="2369" Text="Fit to Grid"/>
   <StrRes Name="2370" Text="显示比率"/>
   <StrRes Name="2371" Text="额外工具"/>
   <StrRes Name="2372" Text="选取工具"/>
@@ -192,15 +192,15 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="2462" Text="粗体"/>
   <StrRes Name="2463" Text="斜体"/>
   <StrRes Name="2464" Text="底线"/>
-  <StrRes Name="2465" Text="上标"/>
-  <StrRes Name="2466" Text="下标"/>
+  <StrRes Name="2465" Text="SuperScript"/>
+  <StrRes Name="2466" Text="SubScript"/>
   <StrRes Name="2467" Text="压缩"/>
   <StrRes Name="2468" Text="宽"/>
   <StrRes Name="2469" Text="12 cpi"/>
   <StrRes Name="2470" Text="15 cpi"/>
-  <StrRes Name="2471" Text="报表 (*.ru3)|*.ru3"/>
-  <StrRes Name="2472" Text="Pascal 文件 (*.pas)|*.pas|C++ 文件 (*.cpp)|*.cpp|JavaScript 文件 (*.js)|*.js|Basic 文件 (*.vb)|*.vb|所有文件|*.*"/>
-  <StrRes Name="2473" Text="Pascal 文件 (*.pas)|*.pas|C++ 文件 (*.cpp)|*.cpp|JavaScript 文件 (*.js)|*.js|Basic 文件 (*.vb)|*.vb|所有文件|*.*"/>
+  <StrRes Name="2471" Text="Report (*.ru3)|*.ru3"/>
+  <StrRes Name="2472" Text="Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files (*.vb)|*.vb|All files|*.*"/>
+  <StrRes Name="2473" Text="Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files (*.vb)|*.vb|All files|*.*"/>
   <StrRes Name="2474" Text="连接..."/>
   <StrRes Name="2475" Text="语言"/>
   <StrRes Name="2476" Text="放置断点"/>
@@ -565,11 +565,12 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="dsCode" Text="代码"/>
   <StrRes Name="dsData" Text="数据"/>
   <StrRes Name="dsPage" Text="页"/>
-  <StrRes Name="dsRepFilter" Text="报表 (*.ru3)|*.ru3"/>
+  <StrRes Name="dsRepFilter" Text="Report (*.ru3)|*.ru3"/>
   <StrRes Name="dsSavePreviewChanges" Text="保存变更至预览页面?"/>
   <StrRes Name="dsSaveChangesTo" Text="保存修改至 "/>
   <StrRes Name="dsCantLoad" Text="无法载入文件"/>
   <StrRes Name="dsCantSave" Text="无法保存文件 %s，原文件未变"/>
+  <StrRes Name="dsCantLoadLanguage" Text="无法载入语言文件 %s"/>
   <StrRes Name="dsClearScript" Text="清除所有的脚本，你要继续吗?"/>
   <StrRes Name="dsNoStyle" Text="没有样式"/>
   <StrRes Name="dsTextNotFound" Text="文本 '%s' 找不到"/>

@@ -10,6 +10,8 @@
 #include "platform/ui/WinApi.h"
 #include "report/rptUtils.h"
 
+#include <algorithm>
+
 // ---- tool-bar panel ----------------------------------------------------------------------
 
 TrptTBPanel::TrptTBPanel(TComponent* AOwner) : TPanel(AOwner)
@@ -280,12 +282,27 @@ void WriteBounds(TCustomIniFile* Store, const String& Section, TControl* Control
     Store->WriteInteger(Section, "Height", Control->GetHeight());
 }
 
+// A place or size read from the store as a window can have it: a place at most a screen
+// away from the screen, a size not beyond the screen's. A damaged store moves no window
+// out of reach and makes none larger than can be drawn.
+struct StoredBounds {
+    Integer Left, Top, Width, Height;
+};
+
+StoredBounds ReadStoredBounds(TCustomIniFile* Store, const String& Section, const TRect& Current)
+{
+    const Integer w = std::max(Screen->GetWidth(), 1), h = std::max(Screen->GetHeight(), 1);
+    auto read = [&](const char* Key, Integer Value, Integer Low, Integer High) {
+        return std::clamp(Store->ReadInteger(Section, Key, Value), Low, High);
+    };
+    return {read("Left", Current.Left, -w, 2 * w), read("Top", Current.Top, -h, 2 * h),
+            read("Width", Current.Width(), 0, w), read("Height", Current.Height(), 0, h)};
+}
+
 void ReadBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
 {
-    Control->SetBounds(Store->ReadInteger(Section, "Left", Control->GetLeft()),
-                       Store->ReadInteger(Section, "Top", Control->GetTop()),
-                       Store->ReadInteger(Section, "Width", Control->GetWidth()),
-                       Store->ReadInteger(Section, "Height", Control->GetHeight()));
+    const StoredBounds b = ReadStoredBounds(Store, Section, Control->GetBoundsRect());
+    Control->SetBounds(b.Left, b.Top, b.Width, b.Height);
 }
 
 } // namespace
@@ -339,23 +356,21 @@ void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
     Store->WriteInteger(section, "Top", placed->GetTop());
     Store->WriteInteger(section, "Width", ToolBar->GetWidth());
     Store->WriteInteger(section, "Height", ToolBar->GetHeight());
-    if (auto* bar = dynamic_cast<TCustomControlBar*>(ToolBar->GetParent())) Store->WriteString(section, "Dock4", bar->GetName());
+    if (auto* bar = dynamic_cast<TCustomControlBar*>(ToolBar->GetParent())) Store->WriteString(section, "Dock", bar->GetName());
 }
 
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
-    const Integer left = Store->ReadInteger(section, "Left", ToolBar->GetLeft());
-    const Integer top = Store->ReadInteger(section, "Top", ToolBar->GetTop());
-    const Integer width = Store->ReadInteger(section, "Width", ToolBar->GetWidth());
-    const Integer height = Store->ReadInteger(section, "Height", ToolBar->GetHeight());
+    const StoredBounds b = ReadStoredBounds(Store, section, ToolBar->GetBoundsRect());
+    const Integer left = b.Left, top = b.Top, width = b.Width, height = b.Height;
     ToolBar->SetVisible(false);
     if (Store->ReadBool(section, "Float", false)) {
         ToolBar->ManualFloat(Rect(left, top, left + width, top + height));
     } else {
         // Only a control bar that was stored is looked for: a bar saved elsewhere stays
-        // in the parent it has.
-        const String dock = Store->ReadString(section, "Dock4", "");
+        // in the parent it has. Stores written before the key was "Dock" name it "Dock4".
+        const String dock = Store->ReadString(section, "Dock", Store->ReadString(section, "Dock4", ""));
         TComponent* found = dock.empty() || !ToolBar->GetOwner() ? nullptr : ToolBar->GetOwner()->FindComponent(dock);
         if (found) {
             auto* bar = dynamic_cast<TCustomControlBar*>(found);
@@ -395,8 +410,9 @@ void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
     } catch (const EReadError&) {
     }
     Site->SetAutoSize(false);
-    Site->SetWidth(Store->ReadInteger(section, "Width", Site->GetWidth()));
-    Site->SetHeight(Store->ReadInteger(section, "Height", Site->GetHeight()));
-    Site->Size = Store->ReadInteger(section, "Size", 100);
+    const StoredBounds b = ReadStoredBounds(Store, section, Site->GetBoundsRect());
+    Site->SetWidth(b.Width);
+    Site->SetHeight(b.Height);
+    Site->Size = std::clamp(Store->ReadInteger(section, "Size", 100), 0, std::max(Screen->GetWidth(), Screen->GetHeight()));
     Site->SetAutoSize(true);
 }

@@ -111,9 +111,24 @@ String TrptClassProperty::GetValue()
 
 // ---- numbers, characters, texts ----
 
+namespace {
+
+// A number the property's type cannot hold is no value of it.
+void CheckOrdinalRange(PPropInfo Prop, Int64 Value)
+{
+    if (Value < Prop->PropType->MinValue || Value > Prop->PropType->MaxValue) rptInvalidPropertyValue();
+}
+
+} // namespace
+
 String TrptIntegerProperty::GetValue() { return IntToStr(GetOrdValue()); }
 
-void TrptIntegerProperty::SetValue(const String& Text) { SetOrdValue(StrToInt64(Text)); }
+void TrptIntegerProperty::SetValue(const String& Text)
+{
+    const Int64 value = StrToInt64(Text);
+    CheckOrdinalRange(GetPropInfo(), value);
+    SetOrdValue(value);
+}
 
 String TrptFloatProperty::GetValue() { return FloatToStr(GetFloatValue()); }
 
@@ -145,6 +160,7 @@ void TrptCharProperty::SetValue(const String& Text)
         if (Text[0] != '#') rptInvalidPropertyValue();
         code = StrToInt(Text.substr(1, 254));
     }
+    CheckOrdinalRange(GetPropInfo(), code);
     SetOrdValue(code);
 }
 

@@ -21,7 +21,9 @@
 #include "report/rptShapeView.h"
 #include "report/rptWideStrings.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -436,7 +438,14 @@ bool TrptSubreportEditor::Execute(Integer Tag, bool Checked)
 
 // ---- registration ----
 
-void RegisterStandardComponentEditors()
+namespace {
+
+// The palette's categories of the standard objects.
+const char* const kCategories[] = {"Draw", "Other"};
+
+} // namespace
+
+void RegisterStandardObjects()
 {
     TrptObjectCollection* objects = GetObjectRegistry();
     const TClass line = TrptLineView::StaticClass();
@@ -447,8 +456,8 @@ void RegisterStandardComponentEditors()
     objects->RegisterObjectEx(TrptSubreport::StaticClass(), nullptr, String(), String(), 0, 4,
                               rptReportPageKind | rptDotMatrixPageKind);
     objects->RegisterObjectEx(TrptSysMemoView::StaticClass(), nullptr, String(), String(), 0, 32, 0);
-    objects->RegisterCategory("Draw", nullptr, 6, "obCatDraw");
-    objects->RegisterCategory("Other", nullptr, 66, "obCatOther");
+    objects->RegisterCategory(kCategories[0], nullptr, 6, "obCatDraw");
+    objects->RegisterCategory(kCategories[1], nullptr, 66, "obCatOther");
     objects->RegisterObjectEx(line, nullptr, String(), "Draw", 0, 5, rptDataPageKind | rptReportPageKind);
     objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 1, 7, 0);
     objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 2, 63, 0);
@@ -459,7 +468,26 @@ void RegisterStandardComponentEditors()
     objects->RegisterObjectEx(shape, nullptr, "obEllipse", "Draw", 2, 10, 0);
     objects->RegisterObjectEx(shape, nullptr, "obTrian", "Draw", 3, 11, 0);
     objects->RegisterObjectEx(shape, nullptr, "obDiamond", "Draw", 4, 31, 0);
+}
 
+void UnregisterStandardObjects()
+{
+    TrptObjectCollection* objects = GetObjectRegistry();
+    for (TClass cls : {TrptMemoView::StaticClass(), TrptPictureView::StaticClass(), TrptSubreport::StaticClass(),
+                       TrptSysMemoView::StaticClass(), TrptLineView::StaticClass(), TrptShapeView::StaticClass()})
+        objects->UnregisterObject(cls);
+    // The categories are the entries without a class.
+    for (Integer i = objects->GetCount() - 1; i >= 0; --i) {
+        const TrptObjectItem* item = objects->GetItem(i);
+        if (!item->ObjectClass && std::find(std::begin(kCategories), std::end(kCategories), item->Category) !=
+                                      std::end(kCategories))
+            objects->Delete(i);
+    }
+}
+
+void RegisterStandardComponentEditors()
+{
+    const TClass line = TrptLineView::StaticClass();
     // The view editor itself is entered by the report library, ahead of these, which
     // keeps every lookup as it would be with the view editor in its place here.
     TrptComponentEditorCollection* editors = GetComponentEditorRegistry();

@@ -186,6 +186,10 @@ public:
     bool Execute(Integer Tag, bool Checked) override;
 };
 
-// Enters the palette entries of the standard objects, then their component editors (the
-// view editor is the report library's own entry).
+// The palette entries of the standard objects and their categories: entered at the
+// designer's start-up, removed at its shut-down.
+void RegisterStandardObjects();
+void UnregisterStandardObjects();
+// The component editors of the standard objects (the view editor is the report library's
+// own entry).
 void RegisterStandardComponentEditors();

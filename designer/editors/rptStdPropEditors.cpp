@@ -7,6 +7,7 @@
 #include "designer/editors/rptMemoEditor.h"
 #include "designer/editors/rptPictureEditor.h"
 #include "designer/editors/rptValueTexts.h"
+#include "designer/surface/rptSurfaceGeometry.h"
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/window/rptDesgn.h"
 #include "platform/core/DateTime.h"
@@ -32,8 +33,12 @@
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptShapeView.h"
 #include "report/rptStyles.h"
 #include "report/rptUtils.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -568,9 +573,36 @@ String TrptLocSizeXProperty::GetValue()
     return FloatToStr2Decimals(rptPixelsToUnits(UnitsOf(*this), GetFloatValue(), Ratio));
 }
 
+namespace {
+
+// A typed length is taken only where the page can hold it (Limit, in the stored unit) and,
+// for a size, not below 0 unless Negative: else the objects keep their value and the
+// message gives the range in the unit typed (Limit shown as LimitShown).
+void CheckTypedLength(const String& Name, const String& Text, Extended Value, Extended Limit,
+                      Extended LimitShown, bool Negative)
+{
+    if (Value <= Limit && Value >= (Negative ? -Limit : 0)) return;
+    const Integer shown = Integer(std::trunc(LimitShown));
+    throw Exception(Format(GetResources()->Get("peOutOfRange"), {Name, Text, Negative ? -shown : 0, shown}));
+}
+
+} // namespace
+
 void TrptLocSizeXProperty::SetValue(const String& Text)
 {
-    SetFloatValue(rptUnitsToPixels(UnitsOf(*this), StrToFloatAnySeparator(Text), Ratio));
+    const Byte units = UnitsOf(*this);
+    const Extended value = rptUnitsToPixels(units, StrToFloatAnySeparator(Text), Ratio);
+    // Positions may lie before the page's edge; widths and heights only of diagonal lines
+    // run backwards.
+    const String name = GetName();
+    bool negative = name != "Width" && name != "Height";
+    if (!negative && value < 0)
+        negative = std::all_of(Objects.begin(), Objects.end(), [](TObject* Object) {
+            auto* line = dynamic_cast<TrptCustomLineView*>(Object);
+            return line && line->GetDiagonal();
+        });
+    CheckTypedLength(name, Text, value, rptMaxPagePixels, rptPixelsToUnits(units, rptMaxPagePixels, Ratio), negative);
+    SetFloatValue(value);
 }
 
 TrptPaperXProperty::TrptPaperXProperty() : Ratio(rptCharWidth) {}
@@ -584,7 +616,11 @@ String TrptPaperXProperty::GetValue()
 
 void TrptPaperXProperty::SetValue(const String& Text)
 {
-    SetFloatValue(rptUnitsToPaper(UnitsOf(*this), StrToFloatAnySeparator(Text), Ratio));
+    const Byte units = UnitsOf(*this);
+    const Extended value = rptUnitsToPaper(units, StrToFloatAnySeparator(Text), Ratio);
+    const Extended limit = rptMaxPagePixels / rpt01cm;
+    CheckTypedLength(GetName(), Text, value, limit, rptPaperToUnits(units, limit, Ratio), false);
+    SetFloatValue(value);
 }
 
 // ---- registration ----

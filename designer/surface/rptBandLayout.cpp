@@ -134,12 +134,17 @@ void StackBands(const std::vector<StackEntry>& Order, const TrptBandLayoutSettin
             continue;
         }
         const StackEntry& prev = Order[i - 1];
-        // The first grid line at or after the band above (a tiny excess is float noise).
-        const Extended n = std::ceil((prev.band->GetTop() + prev.band->GetHeight() + S.BandCaptionHeight + S.BandsGap) /
-                                         S.GridY - 1e-7);
+        const Extended above = prev.band->GetTop() + prev.band->GetHeight();
         const bool groupChange = (prev.place == BandPlace::Top && Order[i].place != BandPlace::Top) ||
                                  (Order[i].place == BandPlace::Bottom && prev.place != BandPlace::Bottom);
-        band->SetTop(rptRound8(n * S.GridY + (groupChange ? gap : 0)));
+        const Extended extra = groupChange ? gap : 0;
+        // The grid line nearest to the band above, its caption strip and the gap; the next
+        // one down where that line would lay this band's caption strip (or, without
+        // captions, the band itself) over the band above (a tiny overlap is float noise).
+        Extended n = Round((above + S.BandCaptionHeight + S.BandsGap) / S.GridY);
+        if (n * S.GridY + extra - S.BandCaptionHeight < above - 1e-7)
+            n += 1;
+        band->SetTop(rptRound8(n * S.GridY + extra));
     }
 }
 

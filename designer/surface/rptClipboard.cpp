@@ -1,5 +1,6 @@
 #include "designer/surface/rptClipboard.h"
 
+#include "designer/surface/rptSurfaceGeometry.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
@@ -189,7 +190,9 @@ void TrptClipboard::Paste()
         TrptXMLSerializer serializer(nullptr);
         TrptComponent* object = serializer.CreateObjectFromText(report, item.GetName() + " " + item.GetText(), false);
         if (!object) continue;   // a tag of blanks and control characters names no class
-        if (DuplicatePageBand(page, object) || !Accepts(kind, object)) {
+        // Like an object the page does not take, one whose place or size the page cannot
+        // hold (text from elsewhere: no designer copies it) is left out.
+        if (DuplicatePageBand(page, object) || !Accepts(kind, object) || !rptBoundsInReach(object)) {
             delete object;
             continue;
         }

@@ -185,7 +185,14 @@ void TrptDesignSurface::LockInput()
     inputLocked_ = true;
     insertState_ = isNone;
     mouseMode_ = mmIdle;
+    ForgetObjects();
     Invalidate();
+}
+
+void TrptDesignSurface::ForgetObjects()
+{
+    sizedBand_ = nullptr;
+    editedMemo_ = nullptr;
 }
 
 void TrptDesignSurface::UnlockInput()

@@ -170,7 +170,8 @@ public:
 
     // ---- operations ----
     // Stop and resume all mouse and keyboard handling (while locked only the background
-    // and the grid are painted); locking ends an insertion.
+    // and the grid are painted); locking ends an insertion and lets go of every object the
+    // surface names, since the window locks it before it frees or replaces the objects.
     void LockInput();
     void UnlockInput();
     // Repaints and reports the selection's bounds.
@@ -232,7 +233,9 @@ public:
     // handles aside); none when its drawing may reach anywhere (text not clipped, kinds
     // of objects whose drawing is not bounded).
     std::optional<TRect> PaintExtent(TrptComponent* Obj) const;
-    void DrawSelection(TCanvas* Canvas, TrptComponent* Obj);
+    // Corner: the object whose corner handle scales a multi-selection (FindCornerObject,
+    // found once for all the handles drawn), tinted.
+    void DrawSelection(TCanvas* Canvas, TrptComponent* Obj, TrptComponent* Corner);
     // A selection handle centred on the page point.
     void DrawHandle(TCanvas* Canvas, Extended X, Extended Y);
     // The figures drawn on the window in XOR (twice erases them) or dotted.
@@ -248,6 +251,9 @@ public:
     TNotifyEvent OnSelectChange;
 
 protected:
+    // Forgets every object the surface keeps apart from the window's lists (the band being
+    // sized, the text being edited).
+    virtual void ForgetObjects();
     // Called with every drag delta after grid snapping; Skip abandons the move. With
     // guides shown it pulls the delta onto the page's guides.
     virtual void AlignDelta(Extended& Dx, Extended& Dy, bool& Skip);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <limits>
 
 namespace {
@@ -22,7 +23,7 @@ void ReadGuides(TStrings* List, std::vector<Extended>& Values)
 {
     Values.clear();
     for (Integer i = 0; i < List->Count(); ++i)
-        Values.push_back(StrToFloatAnySeparator(List->Get(i)));
+        if (const std::optional<Extended> v = rptPagePosition(List->Get(i))) Values.push_back(*v);
 }
 
 bool Inserting(TrptMouseMode Mode)
@@ -197,16 +198,28 @@ void TrptGuideAligner::SnapToVGuides(Extended X, Extended& Dx) const
 
 void TrptGuideAligner::TEdges::Add(const TBox& Box, Integer Order)
 {
-    Lefts.push_back({Box.Left, Order});
-    Rights.push_back({Box.Right, Order});
-    Tops.push_back({Box.Top, Order});
-    Bottoms.push_back({Box.Bottom, Order});
+    Lefts.push_back({Box.Left, Box.Top, Order});
+    Rights.push_back({Box.Right, Box.Top, Order});
+    Tops.push_back({Box.Top, Box.Left, Order});
+    Bottoms.push_back({Box.Bottom, Box.Left, Order});
 }
 
 void TrptGuideAligner::TEdges::Sort()
 {
-    for (auto* edges : {&Lefts, &Rights, &Tops, &Bottoms})
-        std::sort(edges->begin(), edges->end(), [](const TEdge& a, const TEdge& b) { return a.At < b.At; });
+    for (auto* edges : {&Lefts, &Rights, &Tops, &Bottoms}) {
+        std::sort(edges->begin(), edges->end(), [](const TEdge& a, const TEdge& b) {
+            return std::tie(a.At, a.Other, a.Order) < std::tie(b.At, b.Other, b.Order);
+        });
+        std::vector<TEdge> merged;
+        for (const TEdge& e : *edges) {
+            if (!merged.empty() && merged.back().At == e.At && merged.back().Other == e.Other) {
+                if (merged.back().Next < 0) merged.back().Next = e.Order;
+                continue;
+            }
+            merged.push_back(e);
+        }
+        *edges = std::move(merged);
+    }
 }
 
 TrptGuideAligner::TBox TrptGuideAligner::AbsBox(TrptComponent* Obj)
@@ -264,9 +277,13 @@ void TrptGuideAligner::AddIndexedGuides(TrptComponent* Obj, bool Vertical, Exten
     auto lookup = [&](const std::vector<TEdge>& Edges, Integer Which) {
         auto it = std::lower_bound(Edges.begin(), Edges.end(), At - 2 * coincidence,
                                    [](const TEdge& e, Extended v) { return e.At < v; });
-        for (; it != Edges.end() && it->At < At + 2 * coincidence; ++it)
-            if (std::fabs(At - it->At) < coincidence && snapshot_[size_t(it->Order)] != Obj)
-                found.push_back({it->Order, Which});
+        for (; it != Edges.end() && it->At < At + 2 * coincidence; ++it) {
+            if (std::fabs(At - it->At) >= coincidence)
+                continue;
+            const Integer order = snapshot_[size_t(it->Order)] != Obj ? it->Order : it->Next;
+            if (order >= 0)
+                found.push_back({order, Which});
+        }
     };
     for (const TEdges* edges : {&x.Fixed, &x.Moved}) {
         lookup(Vertical ? edges->Lefts : edges->Tops, 0);

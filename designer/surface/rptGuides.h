@@ -81,11 +81,16 @@ private:
     struct TBox {
         Extended Left, Top, Right, Bottom;
     };
-    // One edge of an object that keeps its place: its coordinate and the object's place
-    // in the snapshot.
+    // One edge of an object: its coordinate, the other coordinate its alignment line starts
+    // from (the top of a left or right edge, the left of a top or bottom edge) and the
+    // object's place in the snapshot. Objects whose edges give the same line (stacked
+    // ones) share one entry: the first place, and the next one for when the first is the
+    // object whose lines are looked for.
     struct TEdge {
         Extended At;
+        Extended Other;
         Integer Order;
+        Integer Next = -1;
     };
     // The snapshot's objects while the selection moves, their boxes by place and their
     // edges sorted: of those that keep their place once, of those that move with the
@@ -93,6 +98,7 @@ private:
     struct TEdges {
         std::vector<TEdge> Lefts, Rights, Tops, Bottoms;
         void Add(const TBox& Box, Integer Order);
+        // Sorts the edges by place and merges those that give the same line.
         void Sort();
     };
     struct TMoveIndex {

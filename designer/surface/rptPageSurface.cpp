@@ -109,6 +109,13 @@ void TrptPageSurface::SnapshotObjects()
     guides_->SnapshotObjects();
 }
 
+void TrptPageSurface::ForgetObjects()
+{
+    TrptDesignSurface::ForgetObjects();
+    fieldMemo_ = nullptr;
+    guideIndex_ = -1;
+}
+
 // ---- deleting -------------------------------------------------------------------------
 
 void TrptPageSurface::DeleteObjects()
@@ -139,7 +146,10 @@ void TrptPageSurface::DrawColumnLines(TCanvas* Canvas)
     pen->SetMode(pmCopy);
     pen->SetWidth(1);
     for (Integer i = 0; i < page->GetColumns() && i < positions->Count(); ++i) {
-        const Integer x = Integer(Round(StrToFloatAnySeparator(positions->Get(i)) * rpt01cm * scale_));
+        const std::optional<Extended> at = rptPagePosition(positions->Get(i), rpt01cm);
+        if (!at)
+            continue;
+        const Integer x = Integer(Round(*at * scale_));
         if (x == 0)
             continue;
         Canvas->MoveTo(x, 0);
@@ -160,13 +170,19 @@ void TrptPageSurface::DrawPageGuides(TCanvas* Canvas)
     pen->SetWidth(1);
     TStrings* h = page->GetHGuides();
     for (Integer i = 0; i < h->Count(); ++i) {
-        const Integer y = Integer(Round(StrToFloatAnySeparator(h->Get(i)) * scale_));
+        const std::optional<Extended> at = rptPagePosition(h->Get(i));
+        if (!at)
+            continue;
+        const Integer y = Integer(Round(*at * scale_));
         Canvas->MoveTo(0, y);
         Canvas->LineTo(width, y);
     }
     TStrings* v = page->GetVGuides();
     for (Integer i = 0; i < v->Count(); ++i) {
-        const Integer x = Integer(Round(StrToFloatAnySeparator(v->Get(i)) * scale_));
+        const std::optional<Extended> at = rptPagePosition(v->Get(i));
+        if (!at)
+            continue;
+        const Integer x = Integer(Round(*at * scale_));
         Canvas->MoveTo(x, 0);
         Canvas->LineTo(x, height);
     }
@@ -310,14 +326,15 @@ void TrptPageSurface::DblClick()
 
 void TrptPageSurface::HoverGuides(Integer X, Integer Y)
 {
-    if (!ReportPage())
+    // Hidden guides are not used either: the pointer reaches the objects under them.
+    if (!ReportPage() || !showGuides_)
         return;
     for (bool vertical : {false, true}) {
         TStrings* guides = Guides(vertical);
         const Extended at = (vertical ? X : Y) / scale_;
         for (Integer i = 0; i < guides->Count(); ++i) {
-            const Extended v = StrToFloatAnySeparator(guides->Get(i));
-            if (v - kGuideReach < at && at < v + kGuideReach) {
+            const std::optional<Extended> v = rptPagePosition(guides->Get(i));
+            if (v && *v - kGuideReach < at && at < *v + kGuideReach) {
                 mouseMode_ = mmGuideDrag;
                 SetCursor(vertical ? crHSplit : crVSplit);
                 guideIndex_ = i;
@@ -358,7 +375,7 @@ void TrptPageSurface::DragGuide(Integer X, Integer Y)
     // Alt does not turn the grid off here.
     if (!GridAlign || rptSnapToGrid(dx, dy, GridX, GridY)) {
         objectsModified_ = true;
-        const Extended v = rptRound8(StrToFloatAnySeparator(guides->Get(guideIndex_)) + dx + dy);
+        const Extended v = rptRound8(rptPagePosition(guides->Get(guideIndex_)).value_or(0) + dx + dy);
         lastPoint_.X += dx;
         lastPoint_.Y += dy;
         guides->Put(guideIndex_, FloatToStr(v));
@@ -493,7 +510,7 @@ void TrptPageSurface::DropGuideOffPage()
     if (guideIndex_ < 0 || guideIndex_ >= guides->Count())
         return;
     const TSize size = ClientSize();
-    const Extended v = StrToFloatAnySeparator(guides->Get(guideIndex_));
+    const Extended v = rptPagePosition(guides->Get(guideIndex_)).value_or(0);
     const Extended limit = (guideVertical_ ? size.cx : size.cy) / scale_ - 3;
     if (v < 3 || v > limit) {
         guides->Delete(guideIndex_);

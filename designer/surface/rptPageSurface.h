@@ -131,6 +131,9 @@ public:
     // The field list is to be opened (the window shows it under FieldButtonRect).
     TNotifyEvent OnFieldListRequest;
 
+protected:
+    void ForgetObjects() override;
+
 private:
     TrptReportPage* ReportPage() const;
     TrptDataSet* FieldMemoDataSet() const;

@@ -55,18 +55,20 @@ std::vector<TrptRulerMark> RulerMarks(const TrptRulerGeometry& Geometry,
 {
     std::vector<TrptRulerMark> marks;
     const Extended step = RulerStep(Geometry.Units, Geometry.Scale, Geometry.Vertical);
-    // A scale of 0 (or below) has no ticks to walk.
-    if (!(step > 0)) return marks;
     const bool pixels = Geometry.Units == ruPixels;
     const Integer major = pixels ? 100 : 10;
     const Integer medium = pixels ? 50 : 5;
+    const Extended span = major * step;
+    // A scale of 0 (or below) has no ticks to walk; at a zoom so small that the major ticks
+    // come closer than a pixel none of them could be told from the next (and the walk, a
+    // tick at a time, would never end).
+    if (!(span >= 1)) return marks;
     const Extended length = Geometry.Size != 0 ? Geometry.Size : Geometry.Extent + Geometry.Start;
 
     // The widest number decides how many majors a number stands for.
     Int64 count = Round(length / step) + Geometry.Start;
     if (!pixels) count /= 10;
     const Integer widest = TextWidth(IntToStr(count));
-    const Extended span = major * step;
     const Integer labelEvery = widest > 1.5 * span ? 4 * major : widest > 0.7 * span ? 2 * major : major;
 
     const Integer origin = Origin(Geometry);

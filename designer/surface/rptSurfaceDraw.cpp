@@ -288,9 +288,12 @@ void TrptDesignSurface::DrawObjects(TCanvas* Canvas)
         }
         DrawObject(Canvas, obj);
     }
-    if (!buttonDown_)
-        for (Integer i = 0; i < SelectedCount(); ++i)
-            DrawSelection(Canvas, Selected(i));
+    if (!buttonDown_) {
+        const Integer count = SelectedCount();
+        TrptComponent* corner = count > 1 ? FindCornerObject() : nullptr;
+        for (Integer i = 0; i < count; ++i)
+            DrawSelection(Canvas, Selected(i), corner);
+    }
 }
 
 void TrptDesignSurface::DrawObject(TCanvas* Canvas, TrptComponent* Obj)
@@ -398,7 +401,7 @@ void TrptDesignSurface::DrawHandle(TCanvas* Canvas, Extended X, Extended Y)
         Line(Canvas, x, y + i, x + n, y + i);
 }
 
-void TrptDesignSurface::DrawSelection(TCanvas* Canvas, TrptComponent* Obj)
+void TrptDesignSurface::DrawSelection(TCanvas* Canvas, TrptComponent* Obj, TrptComponent* Corner)
 {
     SetPen(Canvas, clWhite, psSolid, pmXor);
     const Extended l = Obj->GetAbsLeft(), t = Obj->GetAbsTop();
@@ -410,7 +413,7 @@ void TrptDesignSurface::DrawSelection(TCanvas* Canvas, TrptComponent* Obj)
         DrawHandle(Canvas, l, b);
     }
     // The corner handle that scales a multi-selection is tinted.
-    if (SelectedCount() > 1 && Obj == FindCornerObject())
+    if (Obj == Corner)
         Canvas->GetPen()->SetColor(clGroupHandle);
     DrawHandle(Canvas, r, b);
     Canvas->GetPen()->SetColor(clWhite);

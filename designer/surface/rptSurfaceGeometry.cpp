@@ -42,6 +42,30 @@ bool rptIsDiagonalLine(TrptComponent* Obj)
     return line && line->GetDiagonal() && Obj->GetWidth() != 0 && Obj->GetHeight() != 0;
 }
 
+bool rptLengthInReach(Extended Value, bool Negative)
+{
+    // NaN fails both comparisons.
+    return Value <= rptMaxPagePixels && Value >= (Negative ? -rptMaxPagePixels : 0);
+}
+
+bool rptBoundsInReach(TrptComponent* Obj)
+{
+    auto* line = dynamic_cast<TrptLineView*>(Obj);
+    const bool negativeSizes = line && line->GetDiagonal();
+    return rptLengthInReach(Obj->GetLeft(), true) && rptLengthInReach(Obj->GetTop(), true) &&
+           rptLengthInReach(Obj->GetWidth(), negativeSizes) && rptLengthInReach(Obj->GetHeight(), negativeSizes);
+}
+
+std::optional<Extended> rptPagePosition(const String& Text, Extended Factor)
+{
+    try {
+        const Extended v = StrToFloatAnySeparator(Text) * Factor;
+        if (rptLengthInReach(v, true)) return v;
+    } catch (const EConvertError&) {
+    }
+    return std::nullopt;
+}
+
 bool rptHitTest(TrptComponent* Obj, Extended Px, Extended Py, Extended BandCaptionHeight)
 {
     const TrptFloatRect box = rptOrderedBox(Obj);

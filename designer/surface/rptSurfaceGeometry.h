@@ -8,6 +8,8 @@
 #include "platform/core/Types.h"
 #include "report/rptUtils.h"
 
+#include <optional>
+
 class TrptBand;
 class TrptComponent;
 
@@ -32,6 +34,20 @@ TrptBand* rptVerticalBand(TrptComponent* Obj);
 TrptFloatRect rptOrderedBox(TrptComponent* Obj);
 // The object's diagonal is a line (a diagonal TrptLineView with both sizes non-zero).
 bool rptIsDiagonalLine(TrptComponent* Obj);
+
+// The farthest a position or a size on the page may reach, page pixels (some 26 metres):
+// what the surface draws at its largest zoom within its pixel range.
+constexpr Extended rptMaxPagePixels = 100000;
+// A position (Negative) or size within that reach; a size below 0 is one too where
+// Negative allows it. Not a number, or infinite, is none.
+bool rptLengthInReach(Extended Value, bool Negative);
+// The object's Left, Top, Width and Height are in reach, its sizes not below 0 unless it
+// is a diagonal line (which keeps negative sizes).
+bool rptBoundsInReach(TrptComponent* Obj);
+// A position the page keeps as text (a guide in page pixels, a column in millimetres with
+// Factor the pixels of one): in page pixels, none where the text is no number or lies
+// beyond reach, as in a damaged file. Drawing and the pointer pass such an entry over.
+std::optional<Extended> rptPagePosition(const String& Text, Extended Factor = 1);
 
 // The object is under the page point (Px, Py): its box, widened by 4 across a line
 // without width or height, a horizontal band also on its caption strip above it and a

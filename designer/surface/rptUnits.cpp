@@ -34,11 +34,13 @@ std::optional<Byte> rptNextUnits(Byte Units, Byte GridType)
     return Byte(Units >= unPixels ? unCentimetres : Units + 1);
 }
 
-Extended rptLimitScale(Extended Scale)
+Extended rptLimitScale(Extended Scale, Extended Current)
 {
     if (Scale == 0)
         return 1;
-    return std::clamp(Scale, rptMinScale, rptMaxScale);
+    if (Scale > rptMaxScale)
+        return rptMaxScale;
+    return Scale > 0 ? Scale : Current;
 }
 
 Extended rptWheelScale(Extended Scale, bool Up)
@@ -77,7 +79,12 @@ std::optional<Extended> rptParseZoomText(const String& Text)
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     if (s.empty())
         return std::nullopt;
-    return StrToFloatAnySeparator(s) / 100;
+    return StrToFloatAnySeparator(s);
+}
+
+String rptTypedZoomText(Extended Percent)
+{
+    return FloatToStr(Percent) + "%";
 }
 
 Integer rptPageWidthZoom(Integer ViewWidth, Extended PaperWidth)

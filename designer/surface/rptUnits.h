@@ -36,12 +36,11 @@ const char* rptUnitsResourceName(Byte Units);
 // the unit does not decide (dialog pages, character cells).
 std::optional<Byte> rptNextUnits(Byte Units, Byte GridType);
 
-// The zoom a scale setter keeps: 0 means 1, above 20 is 20, and anything below a quarter
-// (a negative zoom typed into the box included) is a quarter, the smallest zoom the box
-// offers.
-constexpr Extended rptMinScale = 0.25;
+// The zoom a scale setter keeps: 0 means 1 and above 20 is 20. A zoom that is no positive
+// number (a negative one typed into the box, or not a number) would draw the page mirrored
+// or not at all: Current stays instead.
 constexpr Extended rptMaxScale = 20;
-Extended rptLimitScale(Extended Scale);
+Extended rptLimitScale(Extended Scale, Extended Current);
 // One turn of the wheel with Ctrl held: 5 percent larger or smaller, never below 30.
 Extended rptWheelScale(Extended Scale, bool Up);
 // The zoom tool's click: the left button zooms in by 1 (from 100 percent on) or by a
@@ -55,9 +54,11 @@ Extended rptZoomRectScale(Extended Scale, Extended RectWidth, Extended RectHeigh
 // The zoom box's text: the rounded percentage followed by "%".
 String rptZoomText(Extended Scale);
 // A typed zoom: the first "%" and all blanks out, "," or "." as the decimal separator;
-// the scale (percent / 100), none for a text without a number. A text that is no number
-// raises the conversion error.
+// the number typed (a percentage), none for a text without a number. A text that is no
+// number raises the conversion error.
 std::optional<Extended> rptParseZoomText(const String& Text);
+// The zoom box's text for a typed percentage taken as it is: the number and "%".
+String rptTypedZoomText(Extended Percent);
 // The percentages of the zoom box's "page width" and "whole page" items for a view of
 // the given size (pixels) and a paper in millimetres.
 Integer rptPageWidthZoom(Integer ViewWidth, Extended PaperWidth);

@@ -61,19 +61,32 @@ TEST_F(BandLayout, BandsStackInTheOrderTheyPrint)
 
 TEST_F(BandLayout, DistancesFollowTheGridTheCaptionsAndTheGap)
 {
+    // The second band starts on the grid line nearest to the first one's bottom plus the
+    // caption strip and the gap; where that line would put its caption strip (or the band
+    // itself) over the first band, on the line after it. A text object at the first
+    // band's bottom stays in it.
     struct Case {
         bool captions;
         Integer gap;
         bool headerFirst;
-        Extended firstTop, secondTop;
+        Extended firstBottom, secondTop;
     } cases[] = {
-        // 100 + 18.89765 + 4 is 32.5 grid steps: the band after starts on step 33.
-        {true, 4, false, 18.89765, 124.72449},
-        {true, 4, true, 18.89765, 124.72449 + 37.7953},
-        // 100 is 26.46 steps: the next band starts on step 27, never above the bottom.
-        {false, 0, false, 0, 27 * 3.77953},
+        // 56.89765 + 18.89765 + 4 is 21.11 grid steps: step 21.
+        {true, 4, false, 56.89765, 21 * 3.77953},
+        // 20.05 steps: step 20 would lay the caption strip over the band above.
+        {true, 0, false, 56.89765, 21 * 3.77953},
+        // 100 + 18.89765 + 4 is 32.52 steps: step 33.
+        {true, 4, false, 100, 124.72449},
+        {true, 4, true, 100, 124.72449 + 37.7953},
+        // 201.41744 + 22.89765 is 59.35 steps: step 59.
+        {true, 4, false, 201.41744, 222.99227},
+        // 26.46 steps: step 26 would lay the band over the one above.
+        {false, 0, false, 100, 27 * 3.77953},
+        // 25.66 steps: step 26.
+        {false, 0, false, 97, 26 * 3.77953},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondTop);
         Objects()->Clear();
         Selection()->Clear();
         report.Clear();
@@ -84,11 +97,14 @@ TEST_F(BandLayout, DistancesFollowTheGridTheCaptionsAndTheGap)
         TrptBand* first = c.headerFirst ? static_cast<TrptBand*>(Band<TrptPageHeader>("First", 0, 10))
                                         : static_cast<TrptBand*>(Band<TrptMasterData>("First", 0, 10));
         auto* second = Band<TrptMasterData>("Second", 500, 50);
+        auto* last = Memo(first, "Last", 10, 0);
         ShowPage();
-        ASSERT_NEAR(first->GetTop(), c.firstTop, 1e-9);
-        first->SetHeight(100 - first->GetTop());
+        ASSERT_NEAR(first->GetTop(), c.captions ? 18.89765 : 0, 1e-9);
+        first->SetHeight(c.firstBottom - first->GetTop());
+        last->SetTop(first->GetHeight() - 0.001);
         surface.AdjustBands(true);
-        EXPECT_NEAR(second->GetTop(), c.secondTop, 1e-8) << c.captions << c.headerFirst;
+        EXPECT_NEAR(second->GetTop(), c.secondTop, 1e-8);
+        EXPECT_EQ(last->GetParent(), first);
     }
 }
 

@@ -198,6 +198,38 @@ TEST_F(ClipboardTest, PastedObjectsGoIntoTheBandThatHoldsTheirTop)
     EXPECT_EQ(report.FindObject("Inside9")->GetGroupIndex(), 0);
 }
 
+// Pasted text from elsewhere may place or size an object where the page cannot hold it
+// (no designer copies such text): that object is left out, as one the page does not
+// take, and the rest paste as usual; a diagonal line keeps its negative size.
+TEST_F(ClipboardTest, ObjectsThePageCannotHoldAreLeftOut)
+{
+    const std::pair<const char*, const char*> beyond[] = {
+        {"TrptMemoView", " Top=\"1e308\""},
+        {"TrptMemoView", " Left=\"-1e308\""},
+        {"TrptMemoView", " Width=\"1e300\" Height=\"1e300\""},
+        {"TrptMemoView", " Height=\"99999999999999999999\""},
+        {"TrptMemoView", " Width=\"-5\""},
+        {"TrptMasterData", " Top=\"400\" Height=\"1e308\""},
+    };
+    for (auto [cls, attributes] : beyond) {
+        SCOPED_TRACE(attributes);
+        Paste("#RU3 clipboard#\n\r" + Element(cls, "Far1", attributes) +
+              Element("TrptMemoView", "Near1", " Left=\"8\" Top=\"410\""));
+        EXPECT_FALSE(report.FindObject("Far1"));
+        auto* near = report.FindObject("Near1");
+        ASSERT_TRUE(near);
+        EXPECT_EQ(near->GetParent(), page);
+        EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), std::vector<String>{"Near1"});
+        window.GetObjects()->Remove(near);
+        window.GetSelectedObjects()->Clear();
+        delete near;
+    }
+    Paste("#RU3 clipboard#\n\r" + Element("TrptLineView", "Line9", " Diagonal=\"True\" Width=\"-30\" Height=\"20\""));
+    auto* line = report.FindObject("Line9");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->GetWidth(), -30);
+}
+
 TEST_F(ClipboardTest, NamesStayUnlessTheReportHasThemAlready)
 {
     window.Select({memo1});

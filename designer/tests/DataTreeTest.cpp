@@ -6,10 +6,12 @@
 
 #include "designer/tools/rptDataTree.h"
 #include "designer/tools/rptDataTreeItems.h"
+#include "designer/window/rptDesignerForm.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
@@ -168,6 +170,63 @@ TEST_F(DataTreeWindow, DatasetsCollapsedWhenTheDesignersTreeClosedStartCollapsed
     TForm other(nullptr);
     delete new TrptDataTreeForm(&other);
     EXPECT_EQ(CollapsedDataSets, "Cust,");
+}
+
+// The designer window's own data tree leaves its collapsed datasets for the next window,
+// whether the window is closed as the user does it or freed.
+TEST(DataTreeOfTheWindow, DatasetsCollapsedWhenTheWindowEndsStartCollapsedInTheNext)
+{
+    PlatformScope platform;
+    TempRegistry registry;
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed);
+        CollapsedDataSets.clear();
+        TrptReport report(nullptr);
+        report.CheckDataPage();
+        for (const char* name : {"Cust", "st"}) {
+            auto* ds = new TrptUserDataSet(report.FindObject("Data"));
+            ds->SetName(name);
+            ds->GetFields()->SetText("Code\r\nQty\r\n");
+            report.GetDataSets()->AddDataSet(ds);
+        }
+        auto open = [&] {
+            report.DesignReport(false, false);
+            RunUntilIdle();
+            return dynamic_cast<TrptDesignerForm*>(report.Designer);
+        };
+        TrptDesignerForm* w = open();
+        ASSERT_NE(w, nullptr);
+        TTreeView* tree = w->GetDataTree()->DataTree;
+        TTreeNode* cust = nullptr;
+        for (Integer i = 0; i < tree->GetItems()->GetCount(); ++i)
+            if (tree->GetItems()->GetItem(i)->GetText() == "Cust") cust = tree->GetItems()->GetItem(i);
+        ASSERT_NE(cust, nullptr);
+        cust->Collapse(false);
+        if (closed) {
+            w->Close();
+            RunUntilIdle();
+        } else {
+            delete w;
+        }
+        EXPECT_EQ(report.Designer, nullptr);
+        EXPECT_EQ(CollapsedDataSets, "Cust,");
+
+        w = open();
+        ASSERT_NE(w, nullptr);
+        tree = w->GetDataTree()->DataTree;
+        for (Integer i = 0; i < tree->GetItems()->GetCount(); ++i) {
+            TTreeNode* node = tree->GetItems()->GetItem(i);
+            if (node->GetText() == "Cust") {
+                EXPECT_FALSE(node->GetExpanded());
+            }
+            if (node->GetText() == "st") {
+                EXPECT_TRUE(node->GetExpanded());
+            }
+        }
+        w->Close();
+        RunUntilIdle();
+    }
+    CollapsedDataSets.clear();
 }
 
 TEST_F(DataTreeWindow, WithoutDatasetsTheDataTabSaysSoAndADoubleClickReachesTheOwner)

@@ -1,12 +1,16 @@
 // The designer component: its defaults, the extension rule, the copied font, the one
 // current component, and its properties streamed with a form.
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptPreviewDesignerScope.h"
 
 #include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "report/rptReport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,54 @@ TEST(DesignerComponent, TheNewestIsCurrentAndAnyDestroyedClearsIt)
     EXPECT_EQ(CurrentDesigner(), second.get());
     second.reset();
     EXPECT_EQ(CurrentDesigner(), nullptr);
+}
+
+// The designer of a prepared page keeps its own component current while it is open, even
+// when the program frees its component meanwhile (saving stays off); at its end the
+// program's component is current again, or none when it was freed.
+TEST(DesignerComponent, APreparedPagesDesignerOutlivesTheProgramsComponent)
+{
+    for (bool freed : {false, true}) {
+        SCOPED_TRACE(freed);
+        auto program = std::make_unique<TrptDesigner>(nullptr);
+        program->SetRestrictions({drDontInsertObject});
+        {
+            TrptPreviewDesignerScope scope;
+            EXPECT_FALSE(rptDesignerAllows(drDontSaveReport));
+            EXPECT_FALSE(rptDesignerAllows(drDontInsertObject));
+            if (freed) program.reset();
+            EXPECT_FALSE(rptDesignerAllows(drDontSaveReport));
+            EXPECT_FALSE(rptDesignerAllows(drDontInsertObject));
+        }
+        EXPECT_EQ(CurrentDesigner(), program.get());
+        EXPECT_EQ(rptDesignerAllows(drDontInsertObject), freed);
+        EXPECT_TRUE(rptDesignerAllows(drDontSaveReport));
+    }
+}
+
+// The window's report files have the component's extension, "ru3" without one.
+TEST(DesignerComponent, TheWindowTakesTheComponentsExtension)
+{
+    PlatformScope platform;
+    TempRegistry registry;
+    for (auto [given, ext] : std::vector<std::pair<const char*, const char*>>{
+             {nullptr, "ru3"}, {"frf", "frf"}, {".frf", "frf"}, {".", "."}}) {
+        SCOPED_TRACE(given ? given : "no component");
+        std::unique_ptr<TrptDesigner> component;
+        if (given) {
+            component = std::make_unique<TrptDesigner>(nullptr);
+            component->SetTemplatesExt(given);
+        }
+        TrptReport report(nullptr);
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        auto* w = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetTemplatesExt(), ext);
+        EXPECT_NE(w->GetCaption().find(String("Untitled.") + ext), String::npos) << w->GetCaption();
+        w->Close();
+        RunUntilIdle();
+    }
 }
 
 TEST(DesignerComponent, PropertiesAndRestrictionsStreamWithTheirNames)

@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
@@ -26,7 +27,9 @@
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
 
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -153,13 +156,14 @@ TEST_F(DesignerSettings, AFirstStartReadsTheDefaultsAndTheDefaultLayout)
     EXPECT_LT(layout.ReportTree->GetTop(), layout.Inspector->GetTop());
 
     // The window opens maximized; every host is named with the key the layout routines
-    // read.
+    // read: "Dock4" for a window, "Dock" for a tool bar.
     std::unique_ptr<TCustomIniFile> defaults = NewDefaultDesignerLayout();
     EXPECT_TRUE(defaults->ReadBool("Form4.TrptDesignerForm", "Maximized", false));
     for (const char* section : {"Form4.TrptObjectInspector", "Form4.TrptDataTreeForm", "Form4.TrptReportTreeForm",
                                 "Form4.TrptWatchForm", "ToolBar4.StandardTB", "ToolBar4.TextTB", "ToolBar4.FrameTB"}) {
-        EXPECT_FALSE(defaults->ValueExists(section, "Dock")) << section;
-        EXPECT_TRUE(defaults->ValueExists(section, "Dock4")) << section;
+        const bool toolBar = String(section).rfind("ToolBar4.", 0) == 0;
+        EXPECT_EQ(defaults->ValueExists(section, "Dock"), toolBar) << section;
+        EXPECT_EQ(defaults->ValueExists(section, "Dock4"), !toolBar) << section;
     }
     EXPECT_FALSE(defaults->ReadBool("ToolBar4.AlignTB", "Visible", true));
 }
@@ -350,6 +354,98 @@ TEST_F(DesignerSettings, AnErrorWhileReadingFallsBackToTheDefaultLayout)
     EXPECT_EQ(settings.Units, 0);
     EXPECT_TRUE(settings.EditAfterInsert);
     EXPECT_EQ(layout.Inspector->GetHostDockSite(), Site("LeftDockSite2"));
+}
+
+// Places and sizes from a damaged store are held to what a window on the screen can
+// have: no window is moved out of reach or made larger than can be drawn.
+TEST_F(DesignerSettings, StoredPlacesAndSizesAreHeldToTheScreen)
+{
+    BuildWindow();
+    auto* bar = new TPanel(window.get());
+    bar->SetName("StandardTB");
+    bar->SetParent(window.get());
+    bar->SetDragKind(dkDock);
+    layout.ToolBars = {bar};
+    const Integer w = Screen->GetWidth(), h = Screen->GetHeight();
+    struct Case {
+        const char* Section;
+        const char* Key;
+        Integer Value;
+        bool Floating;
+        std::function<TControl*()> Placed;
+    };
+    const std::vector<Case> cases{
+        {"Form4.TrptObjectInspector", "Left", INT32_MAX, false, [&] { return layout.Inspector; }},
+        {"Form4.TrptObjectInspector", "Height", INT32_MAX, false, [&] { return layout.Inspector; }},
+        {"Form4.TrptObjectInspector", "Top", INT32_MIN, false, [&] { return layout.Inspector; }},
+        {"ToolBar4.StandardTB", "Width", INT32_MAX, true, [&] { return bar; }},
+        {"ToolBar4.StandardTB", "Left", INT32_MIN, false, [&] { return bar; }},
+        {"Dock4.LeftDockSite2", "Width", INT32_MAX, false, [&] { return Site("LeftDockSite2"); }},
+        {"Dock4.RightDockSite", "Height", INT32_MIN, false, [&] { return Site("RightDockSite"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.Section) + " " + c.Key);
+        DeleteFile(temp.File("designer.ini"));
+        WriteRaw([&](TCustomIniFile& ini) {
+            ini.WriteFloat(rptDesignerSection, "Scale", 1);
+            ini.WriteInteger(rptDesignerSection, "WorkspaceColor", Integer(clWhite));
+            ini.WriteBool("ToolBar4.StandardTB", "Float", c.Floating);
+            ini.WriteInteger(c.Section, c.Key, c.Value);
+        });
+        Load();
+        RunUntilIdle();
+        TControl* placed = c.Placed();
+        ASSERT_NE(placed, nullptr);
+        const TRect r = placed->GetBoundsRect();
+        EXPECT_TRUE(r.Left >= -w && r.Left <= 2 * w && r.Top >= -h && r.Top <= 2 * h) << r.Left << "," << r.Top;
+        EXPECT_TRUE(r.Width() >= 0 && r.Width() <= w && r.Height() >= 0 && r.Height() <= h)
+            << r.Width() << "x" << r.Height();
+        if (c.Floating) {
+            EXPECT_TRUE(bar->GetFloating());
+        }
+    }
+}
+
+// A tool bar's host is kept under "Dock"; a store written when the key was "Dock4" still
+// gives the bar its host.
+TEST_F(DesignerSettings, AToolBarsHostIsKeptUnderDock)
+{
+    BuildWindow();
+    auto* top = new TControlBar(window.get());
+    top->SetName("DockTop");
+    top->SetParent(window.get());
+    top->SetAlign(alTop);
+    auto* bar = new TPanel(window.get());
+    bar->SetName("StandardTB");
+    bar->SetParent(top);
+    layout.ToolBars = {bar};
+    TMemIniFile store("");
+    layout.Save(&store);
+    EXPECT_EQ(store.ReadString("ToolBar4.StandardTB", "Dock", ""), "DockTop");
+    EXPECT_FALSE(store.ValueExists("ToolBar4.StandardTB", "Dock4"));
+    EXPECT_NE(DefaultDesignerLayoutText().find("[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;"
+                                               "Height=27;Dock=DockTop;"),
+              String::npos);
+
+    bar->SetParent(window.get());
+    TMemIniFile older("");
+    older.WriteString("ToolBar4.StandardTB", "Dock4", "DockTop");
+    RestoreToolbarPosition(&older, bar);
+    EXPECT_EQ(bar->GetParent(), top);
+}
+
+// A registry store that cannot be written is passed over: nothing is raised, the window
+// closes all the same, and the answer says nothing was written.
+TEST_F(DesignerSettings, AStoreThatCannotBeWrittenIsPassedOver)
+{
+    TempRegistry registry;
+    ForceDirectories(registry.Dir().File("HKEY_CURRENT_USER.reg"));
+    report.SetIniFileName("\\Software\\TaloTest\\Designer");
+    TrptDesignerSettings s;
+    s.WorkspaceColor = clWhite;
+    bool written = true;
+    EXPECT_NO_THROW(written = SaveDesignerSettings(&report, false, s, TrptDesignerLayout{}));
+    EXPECT_FALSE(written);
 }
 
 TEST_F(DesignerSettings, APreparedPagesDesignerLeavesTheOtherToolWindowsAndTheSitesAlone)

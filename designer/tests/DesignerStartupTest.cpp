@@ -2,10 +2,13 @@
 // table, the property descriptions and the pencil cursor.
 #include "designer/DesignerResources.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Modules.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptRegistry.h"
+#include "report/rptMemoView.h"
 #include "report/rptResources.h"
 #include "designer/window/rptDesignerForm.h"
 
@@ -36,6 +39,70 @@ TEST(DesignerStartup, StringsAndThePencilCursor)
 
 namespace {
 
+// The object registry's entries of the designer's own classes and categories: class (or
+// category), flags, category and picture.
+std::vector<String> ObjectEntries()
+{
+    std::vector<String> entries;
+    TrptObjectCollection* objects = GetObjectRegistry();
+    for (Integer i = 0; i < objects->GetCount(); ++i) {
+        const TrptObjectItem* item = objects->GetItem(i);
+        const String entry = (item->ObjectClass ? String(item->ObjectClass->Name) : String("-")) + " " +
+                             IntToStr(item->Flags) + " " + item->Category + " " + IntToStr(item->ImageIndex);
+        for (const char* prefix : {"TrptMemoView ", "TrptLineView ", "TrptShapeView ", "TrptPictureView ",
+                                   "TrptSubreport ", "TrptSysMemoView ", "- 0 Draw ", "- 0 Other "})
+            if (entry.rfind(prefix, 0) == 0) entries.push_back(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+// The designer's shut-down takes its palette entries out again; a stop and start of the
+// system (the report library's registries made anew) gives the designer its entries and
+// editors back, each once.
+TEST(DesignerStartup, AStopAndStartGivesTheRegistriesBackAndTheShutDownTakesThemOut)
+{
+    plat::test::PlatformScope platform;
+    // The entries of some of the designer's property editors (tests may add their own).
+    auto designerEditors = [] {
+        std::vector<String> found;
+        TrptPropertyEditorCollection* registry = GetPropertyEditorRegistry();
+        for (Integer i = 0; i < registry->GetCount(); ++i) {
+            const TClass editor = registry->GetItem(i)->EditorClass;
+            for (const char* name : {"TrptNameProperty", "TrptLocSizeXProperty", "TrptLocSizeYProperty",
+                                     "TrptColorProperty", "TrptFontProperty", "TrptEventProperty"})
+                if (editor && String(editor->Name) == name) found.push_back(String(name) + " " + registry->GetItem(i)->PropertyName);
+        }
+        return found;
+    };
+    auto memoEditor = [] {
+        TrptMemoView memo(nullptr);
+        std::unique_ptr<TrptComponentEditor> editor(GetComponentEditorRegistry()->GetComponentEditor(&memo, nullptr, nullptr));
+        return editor ? String(editor->ClassName()) : String();
+    };
+    const std::vector<String> before = ObjectEntries();
+    const std::vector<String> editors = designerEditors();
+    ASSERT_EQ(before.size(), 16u);
+    ASSERT_FALSE(editors.empty());
+    EXPECT_EQ(memoEditor(), "TrptMemoEditor");
+
+    FinalizeDesigner();
+    EXPECT_TRUE(ObjectEntries().empty());
+    InitializeDesigner();
+    EXPECT_EQ(ObjectEntries(), before);
+    EXPECT_EQ(designerEditors(), editors);
+
+    plat::StopModules();
+    plat::StartModules();
+    EXPECT_EQ(ObjectEntries(), before);
+    EXPECT_EQ(designerEditors(), editors);
+    EXPECT_EQ(memoEditor(), "TrptMemoEditor");
+    EXPECT_GE(GetPropertyEditorRegistry()->EventEditorIndex, 0);
+}
+
+namespace {
+
 // The names of a resource document, in order.
 std::vector<String> NamesOf(const String& Document)
 {
@@ -60,10 +127,12 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     plat::test::PlatformScope platform;
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
     // 842 texts, and besides them the caption of the data tree's sort check box and the
-    // texts the editor dialogs, the connections dialog and a failed save add.
+    // texts the editor dialogs, the connections dialog, a failed save and a language file
+    // that does not load add.
     const char* const added[] = {"6004",          "dbNotAssigned", "peNotANumber",  "peOutOfRange",
                                  "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
-                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave"};
+                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave",
+                                 "dsCantLoadLanguage"};
     EXPECT_EQ(names.size(), 842u + std::size(added));
     for (const char* name : added)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -105,11 +174,13 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
 
 // The texts the user reads are in the interface's language: every text of the string
 // table and of the property descriptions holds Chinese, save those that are not words of
-// a language (format samples and patterns, system variables, printer pitches, names).
+// a language (format samples and patterns, system variables, printer pitches, names) and
+// those the system gives in English (a hint, two menu items and the file filters).
 TEST(DesignerStartup, NoTextIsEnglishAlone)
 {
     plat::test::PlatformScope platform;
-    const std::set<String> notWords = {"2469", "2470", "4900", "obBand", "vt1", "vt2", "vt3", "vt4", "vt5", "vt6"};
+    const std::set<String> notWords = {"2469", "2470", "4900", "obBand", "vt1", "vt2", "vt3", "vt4", "vt5", "vt6",
+                                       "2369", "2465", "2466", "2471", "2472", "2473", "dsRepFilter"};
     auto hasChinese = [](const String& Text) {
         return std::any_of(Text.begin(), Text.end(), [](char c) { return Byte(c) >= 0x80; });
     };
@@ -137,9 +208,16 @@ TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
         {"2000", "对象查看器"},
         {"2378", "文件(&F)"},
         {"2403", "关于 ZeraVurudi..."},
-        {"2471", "报表 (*.ru3)|*.ru3"},
-        {"2472", "Pascal 文件 (*.pas)|*.pas|C++ 文件 (*.cpp)|*.cpp|JavaScript 文件 (*.js)|*.js|Basic 文件 "
-                 "(*.vb)|*.vb|所有文件|*.*"},
+        // The system gives these in English.
+        {"2369", "Fit to Grid"},
+        {"2465", "SuperScript"},
+        {"2466", "SubScript"},
+        {"2471", "Report (*.ru3)|*.ru3"},
+        {"dsRepFilter", "Report (*.ru3)|*.ru3"},
+        {"2472", "Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files "
+                 "(*.vb)|*.vb|All files|*.*"},
+        {"2473", "Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files "
+                 "(*.vb)|*.vb|All files|*.*"},
         {"2475", "语言"},
         {"2478", "添加子band"},            // kept untranslated: the mark is removed
         {"6001", "基本和继承的报表有重复的对象。该怎么办?"},

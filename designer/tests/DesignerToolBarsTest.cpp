@@ -3,6 +3,7 @@
 // step, the selection decides which controls are enabled and what they show, the bars
 // keep their places from one opening to the next, and the context menu offers the
 // selected object's component editor items and runs them.
+#include "designer/surface/rptRuler.h"
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/surface/rptUnits.h"
 #include "designer/tests/ImageCells.h"
@@ -261,6 +262,50 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.504);
     typeIn(bars->ScaleCB, "75.5 %");
     EXPECT_DOUBLE_EQ(w->GetScale(), 0.755);
+}
+
+// A zoom typed into the box is taken as typed and shown so; one beyond 2000 percent is
+// bounded and the box shows the zoom in force, as it does after a text that is no number
+// or a zoom that is no positive number (both leave the zoom). A text without a number
+// changes nothing, not even the box.
+TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
+{
+    ASSERT_NE(Open(), nullptr);
+    TrptComboBox* box = bars->ScaleCB;
+    struct Case {
+        const char* Typed;
+        Extended Scale;
+        const char* Shown;
+        bool PageFocused;
+    };
+    const Case cases[] = {
+        {"150.5", 1.505, "150.5%", true}, {"12", 0.12, "12%", true},      {"1,5 %", 0.015, "1.5%", true},
+        {"3000", 20, "2000%", true},      {"-50", 20, "2000%", true},    {"abc", 20, "2000%", true},
+        {"%", 20, "%", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        box->SetFocus();
+        box->SetText(String());
+        TypeText(c.Typed);
+        PressKey(VK_RETURN);
+        RunUntilIdle();
+        EXPECT_DOUBLE_EQ(w->GetScale(), c.Scale);
+        EXPECT_DOUBLE_EQ(w->GetSurface()->GetScale(), c.Scale);
+        EXPECT_EQ(box->GetText(), c.Shown);
+        EXPECT_EQ(w->GetActiveControl() != box, c.PageFocused);
+    }
+    // The page, its rulers and the grid draw at the smallest zoom typed.
+    box->SetFocus();
+    box->SetText(String());
+    TypeText("0,0001");
+    PressKey(VK_RETURN);
+    RunUntilIdle();
+    EXPECT_DOUBLE_EQ(w->GetScale(), 0.000001);
+    for (TControl* c : {static_cast<TControl*>(w->GetWorkspace()), static_cast<TControl*>(w->GetTopRuler()),
+                        static_cast<TControl*>(w->GetLeftRuler())})
+        c->Invalidate();
+    RunUntilIdle();
 }
 
 // The zoom box shows the zoom in force however it was changed, so each of its entries

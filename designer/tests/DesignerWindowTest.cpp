@@ -13,9 +13,13 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
+#include "designer/window/rptFileCommands.h"
+#include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Lists.h"
+#include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -27,6 +31,8 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -35,6 +41,8 @@
 #include "report/rptResources.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace plat::test;
 
@@ -242,6 +250,102 @@ TEST_F(DesignerWindow, ObjectsAreSelectedAndDraggedAndEachChangeIsOneUndoStep)
     EXPECT_NEAR(dynamic_cast<TrptMemoView*>(report.FindObject("Left"))->GetLeft(), before + 10 * 3.77953, 1e-6);
 }
 
+// A dataset of two fields, whose band's text objects offer the field button.
+class TtestFieldDataSet : public TrptDataSet {
+public:
+    using TrptDataSet::TrptDataSet;
+    Integer FieldsCount() override { return 2; }
+    void GetFieldList(TStrings* List) override
+    {
+        List->Add("Name");
+        List->Add("City");
+    }
+};
+
+// The field button names the text object under the pointer. Whatever frees or replaces
+// the page's objects, or shows another page, lets go of it: the next paint reads no freed
+// object and draws no button of a page no longer shown.
+TEST_F(DesignerWindow, TheFieldButtonLetsGoOfItsTextWhenThePageIsReloadedOrLeft)
+{
+    TempDir dir{"designer-field-button"};
+    const String other = dir.Path() + "/Other.ru3";
+    {
+        TrptReport saved(nullptr);
+        new TrptReportPage(&saved);
+        saved.SaveToFile(other);
+    }
+    struct Case {
+        const char* Action;
+        std::function<void(TrptDesignerForm*)> Run;
+    };
+    const std::vector<Case> cases{
+        {"undo", [](TrptDesignerForm* w) { w->Undo(); }},
+        {"redo", [](TrptDesignerForm* w) { w->Redo(); }},
+        {"preview",
+         [](TrptDesignerForm* w) {
+             AnswerNextDialog([](TCustomForm* Form) { Form->Close(); });
+             w->PreviewReport();
+         }},
+        {"open another report",
+         [&](TrptDesignerForm* w) {
+             AnswerNextDialog(mrNo);
+             w->GetFileCommands()->LoadFile(other, false);
+         }},
+        {"new report",
+         [](TrptDesignerForm* w) {
+             AnswerNextDialog(mrNo);
+             w->GetFileCommands()->NewReport(0);
+         }},
+        {"delete the page", [](TrptDesignerForm* w) { ASSERT_TRUE(w->GetPageCommands()->DeletePage()); }},
+        {"another page's tab", [](TrptDesignerForm* w) { w->SetPage(w->GetReport()->GetPages(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        TComponent owner(nullptr);
+        TrptReport bound(nullptr);
+        auto* data = new TtestFieldDataSet(&owner);
+        data->SetName("Customers");
+        bound.GetDataSets()->AddDataSet(data);
+        auto* first = new TrptReportPage(&bound);
+        first->SetName("Page1");
+        auto* band = new TrptMasterData(first);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 400, 60);
+        band->SetDataSet(data);
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Left");
+        memo->SetBounds(20, 10, 150, 20);
+        for (const char* name : {"Page2", "Page3"}) (new TrptReportPage(&bound))->SetName(name);
+        bound.DesignReport(false, false);
+        RunUntilIdle();
+        auto* w = dynamic_cast<TrptDesignerForm*>(bound.Designer);
+        ASSERT_NE(w, nullptr);
+        TrptPageSurface* surface = w->GetSurface();
+        // One change and its undo: there is something to undo and to redo.
+        w->SetModified(true);
+        if (String(c.Action) == "redo") w->Undo();
+        auto* shown = dynamic_cast<TrptMemoView*>(bound.FindObject("Left"));
+        ASSERT_NE(shown, nullptr);
+        const Integer y = Integer(shown->GetAbsTop() * surface->GetScale()) + 5;
+        MoveTo(w->GetWorkspace(), {5, 2});
+        MoveTo(w->GetWorkspace(), {Integer(40 * surface->GetScale()), y});
+        RunUntilIdle();
+        ASSERT_EQ(surface->GetFieldMemo(), shown);
+
+        c.Run(w);
+        RunUntilIdle();
+        EXPECT_EQ(surface->GetFieldMemo(), nullptr);
+        EXPECT_EQ(surface->FieldButtonRect(), TRect{});
+        // Painted under the sanitizers: nothing freed is read.
+        w->GetWorkspace()->Invalidate();
+        RunUntilIdle();
+        AnswerNextDialog(mrNo);
+        w->Close();
+        RunUntilIdle();
+        EXPECT_EQ(bound.Designer, nullptr);
+    }
+}
+
 TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
 {
     TrptDesignerForm* w = Open();
@@ -339,6 +443,86 @@ TEST_F(DesignerWindow, ADoubleClickOnTheUnitNameSwitchesUnitsButNotOnADotMatrixP
     EXPECT_EQ(w->GetUnits(), unCharacters);
     ClickTab(w, 2);
     EXPECT_EQ(w->GetUnits(), unInches);
+}
+
+// The zoom and the unit belong to the report pages; Ctrl + wheel and a double-click on the
+// unit's name change them from the code page and the data page too (the data page keeps
+// its own pixels), and the report page shows them when it is reached. A dialog page,
+// designed on its own form in pixels, changes neither.
+TEST_F(DesignerWindow, TheCodeAndDataPagesChangeTheZoomAndUnitOfTheReportPages)
+{
+    (new TrptDialogPage(&report))->SetName("Dialog1");
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1", "Dialog1"}));
+    TStatusBar* bar = w->GetStatusBar();
+    struct Case {
+        Integer Tab;
+        Extended Zoom;
+        Byte User;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {0, 1.05, unInches, "英寸"},
+        {1, 1.05, unInches, "像素"},
+        {3, 1, unCentimetres, "像素"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tab);
+        ClickTab(w, 2);
+        w->SetScale(1);
+        w->SetUserUnits(unCentimetres);
+        ClickTab(w, c.Tab);
+        KeyDown(VK_CONTROL);
+        Wheel(w, 120);
+        KeyUp(VK_CONTROL);
+        EXPECT_NEAR(w->GetScale(), c.Zoom, 1e-9);
+        DoubleClick(bar, {20, 5});
+        Advance(1000);
+        EXPECT_EQ(w->GetUserUnits(), c.User);
+        EXPECT_EQ(bar->GetPanels()->GetItems(0)->GetText(), c.Shown);
+        ClickTab(w, 2);
+        EXPECT_NEAR(w->GetSurface()->GetScale(), c.Zoom, 1e-9);
+        EXPECT_EQ(w->GetUnits(), c.User);
+    }
+}
+
+// A stored unit the designer does not know is read as centimetres; characters, which only
+// the settings can hold, stay.
+TEST_F(DesignerWindow, AStoredUnitOutsideTheFourIsReadAsCentimetres)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (auto [stored, read] : std::vector<std::pair<Integer, Byte>>{
+             {7, unCentimetres}, {-1, unCentimetres}, {256, unCentimetres}, {2, unPixels}, {3, unCharacters}}) {
+        SCOPED_TRACE(stored);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.Units = stored;
+        w->ApplySettings(settings);
+        EXPECT_EQ(w->GetUserUnits(), read);
+    }
+}
+
+// The inspector's splitters from the settings stay inside it; a description panel lower
+// than 10 pixels is given its default 65.
+TEST_F(DesignerWindow, TheStoredSplittersStayInsideTheInspector)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TrptObjectInspector* inspector = w->GetInspector();
+    const Integer room = inspector->GetClientHeight();
+    ASSERT_GT(room, 65);
+    for (auto [stored, shown] : std::vector<std::pair<Integer, Integer>>{
+             {INT32_MAX, room}, {100000, room}, {80, 80}, {5, 65}, {0, 65}, {INT32_MIN, 65}}) {
+        SCOPED_TRACE(stored);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.Split1Pos = stored;
+        settings.SplitPos = stored;
+        w->ApplySettings(settings);
+        RunUntilIdle();
+        EXPECT_EQ(inspector->GetHintPanelHeight(), shown);
+        EXPECT_GE(inspector->GetSplitterPos(), 0);
+    }
 }
 
 // After the unit switch the status bar's position and the inspector's lengths are in the
@@ -584,7 +768,7 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     struct Case {
         Extended Set, Kept;
     };
-    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 0.25}, {0.5, 0.5}}) {
+    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.1}, {0.5, 0.5}}) {
         SCOPED_TRACE(c.Set);
         w->SetScale(c.Set);
         EXPECT_DOUBLE_EQ(w->GetScale(), c.Kept);
@@ -648,6 +832,55 @@ TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
         auto* after = dynamic_cast<TrptMemoView*>(temp.FindObject("Total"));
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->GetLeft(), answer == mrYes ? 60 : 20);
+        EXPECT_EQ(temp.Designer, nullptr);
+    }
+}
+
+// Undo and Redo on a prepared page bring its own properties back too, also those whose
+// older value is the default (which a snapshot leaves out): the page after each step is,
+// byte for byte, the page as it was at that step.
+TEST_F(DesignerWindow, PreviewPageModeUndoesAndRedoesThePagesOwnProperties)
+{
+    struct Change {
+        const char* What;
+        std::function<void(TrptReportPage*)> Make;
+    };
+    const std::vector<Change> changes{
+        {"colour", [](TrptReportPage* p) { p->SetColor(Integer(clRed)); }},
+        {"columns", [](TrptReportPage* p) { p->SetColumns(2); }},
+        {"guide", [](TrptReportPage* p) { p->GetHGuides()->Add("50"); }},
+        {"title before header", [](TrptReportPage* p) { p->TitleBeforeHeader = false; }},
+        {"orientation", [](TrptReportPage* p) { p->SetOrientation(poLandscape); }},
+    };
+    auto bytes = [](TrptComponent* Page) {
+        TMemoryStream stream;
+        Page->SaveToStream(&stream);
+        return String(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.What);
+        TrptReport temp(nullptr);
+        auto* one = new TrptReportPage(&temp);
+        one->SetName("Page1");
+        (new TrptMemoView(one))->SetName("Total");
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* w = dynamic_cast<TrptDesignerForm*>(form);
+            ASSERT_NE(w, nullptr);
+            const String loaded = bytes(temp.GetPages(0));
+            c.Make(static_cast<TrptReportPage*>(temp.GetPages(0)));
+            w->SetModified(true);
+            const String changed = bytes(temp.GetPages(0));
+            ASSERT_NE(changed, loaded);
+            w->Undo();
+            EXPECT_EQ(bytes(temp.GetPages(0)), loaded);
+            EXPECT_EQ(w->GetPage(), temp.GetPages(0));
+            w->Redo();
+            EXPECT_EQ(bytes(temp.GetPages(0)), changed);
+            EXPECT_EQ(temp.GetPagesCount(), 1);
+            AnswerNextDialog(mrNo);
+            w->Close();
+        });
+        temp.DesignReportInPreview();
         EXPECT_EQ(temp.Designer, nullptr);
     }
 }

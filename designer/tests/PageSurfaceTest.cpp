@@ -6,6 +6,7 @@
 #include "designer/surface/rptBandLayout.h"
 #include "designer/surface/rptPageSurface.h"
 #include "designer/surface/rptUnits.h"
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptDMPObjects.h"
@@ -46,7 +47,7 @@ class FakeHost : public TrptPageSurfaceHost {
 public:
     void ReloadPages(Integer Index) override { Reloads.push_back(Index); }
     Extended GetScale() override { return Surface->GetScale(); }
-    void SetScale(Extended Value) override { Surface->SetScale(rptLimitScale(Value)); }
+    void SetScale(Extended Value) override { Surface->SetScale(rptLimitScale(Value, Surface->GetScale())); }
     TPoint GetScrollPosition() override { return Scroll; }
     void SetScrollPosition(const TPoint& P) override
     {
@@ -363,6 +364,62 @@ TEST_F(PageSurface, ColumnLinesAndGuidesAreDrawnUnderTheObjects)
     surface.Paint(&canvas.Canvas);
     for (const String& line : canvas.Lines())
         EXPECT_EQ(line.find("#00CCFF"), String::npos) << line;
+}
+
+// Hidden guides are neither taken nor dragged: the pointer reaches the object under
+// them. Shown, the same gesture moves the guide and leaves the object.
+TEST_F(PageSurface, HiddenGuidesLeaveThePointerToTheObjectsUnderThem)
+{
+    surface.GridAlign = false;
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        auto* text = Memo(page, "Text", 50, 90);
+        ShowPage();
+        HGuides()->Clear();
+        HGuides()->Add("100");
+        ps().SetShowGuides(shown);
+        MoveTo(60, 101);
+        EXPECT_EQ(surface.GetMouseMode() == mmGuideDrag, shown);
+        Press(60, 101);
+        MoveTo(60, 131);
+        Release(60, 131);
+        EXPECT_EQ(Guides(HGuides()), shown ? Names{"130"} : Names{"100"});
+        EXPECT_NEAR(text->GetAbsTop(), shown ? 90 : 120, 1e-9);
+        delete text;
+        ShowPage();
+    }
+}
+
+// Guides and column positions a damaged file holds (no number, beyond any page) are
+// passed over by drawing, by the pointer and by the guides' pull on a drag; the page and
+// its objects are drawn and nothing is raised. A comma is a decimal separator.
+TEST_F(PageSurface, DamagedGuidesAndColumnPositionsArePassedOver)
+{
+    auto* text = Memo(page, "Text", 40, 40);
+    text->SetText(u"Total");
+    ShowPage();
+    page->SetColumns(2);
+    surface.SetScale(2);
+    for (const char* damaged : {"abc", "", "1e308", "-1e308"}) {
+        SCOPED_TRACE(damaged);
+        for (TStrings* list : {HGuides(), VGuides(), page->GetColumnPositions()}) {
+            list->Clear();
+            list->Add(damaged);
+            list->Add("12,5");
+        }
+        destest::RecordingCanvas canvas;
+        ASSERT_NO_THROW(surface.Paint(&canvas.Canvas));
+        const Names lines = canvas.Lines();
+        auto has = [&](const String& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        EXPECT_TRUE(has(Format("0,25-%d,25 solid #00CCFF", {surface.GetPageWidth() * 2})));
+        EXPECT_TRUE(has(Format("25,0-25,%d solid #00CCFF", {surface.GetPageHeight() * 2})));
+        const std::vector<String> calls = canvas.Calls("");
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const String& c) { return c.find("'Total'") != String::npos; }));
+        ASSERT_NO_THROW(MoveTo(45, 45));
+        EXPECT_NE(surface.GetMouseMode(), mmGuideDrag);
+        Select({text});
+        ASSERT_NO_THROW(Drag(45, 45, 60, 60));
+    }
 }
 
 // ---- the field button ------------------------------------------------------------------

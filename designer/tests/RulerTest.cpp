@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace plat::test;
 
 namespace {
@@ -104,7 +106,16 @@ TEST(RulerScale, WideNumbersThinOutToEverySecondOrFourthCentimetre)
 
 TEST(RulerScale, NoScaleNoTicks)
 {
-    EXPECT_TRUE(RulerMarks({ruCM, 0, 0, 0, 0, false, 300}, DigitWidth).empty());
+    // No zoom, a negative one, none at all, and zooms so small that a centimetre (an inch,
+    // a hundred pixels, ten characters) is less than a pixel: nothing to draw.
+    for (TrptRulerUnits units : {ruCM, ruInches, ruPixels, ruChars})
+        for (Extended scale : {0.0, -1.0, std::nan(""), 1e-300, 1e-9, 0.009})
+            EXPECT_TRUE(RulerMarks({units, scale, 0, 0, 0, false, 1200}, DigitWidth).empty())
+                << int(units) << " " << scale;
+    // At 30 percent the centimetres still show, one tick each.
+    const std::vector<TrptRulerMark> marks = RulerMarks({ruCM, 0.3, 0, 0, 0, false, 1200}, DigitWidth);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.size(), size_t(std::ceil(1200 / (37.7953 * 0.3))) - 1);
 }
 
 TEST(RulerScale, TheMarkerStandsAtThePositionUnlessScrolledAway)

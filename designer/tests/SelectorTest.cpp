@@ -167,6 +167,38 @@ TEST_F(Pickers, OtherChosenWhileTheDialogHoldsTheFocusIsReportedAndKept)
     EXPECT_EQ(OpenForms(), forms);
 }
 
+// "Other..." opens the platform's colour dialog opened full: any colour given there by its
+// red, green and blue is the colour chosen, and joins the palette's own colours.
+TEST_F(Pickers, OtherGivesAnyColourThroughTheColourDialog)
+{
+    auto* picker = new TrptColorSelector(button);
+    picker->SetColor(TColor(0x00112233));
+    TColor chosen = clNone;
+    picker->OnColorChanged = [&](TObject* s) {
+        fired.push_back(s);
+        chosen = static_cast<TrptColorSelector*>(s)->GetColor();
+    };
+    RunUntilIdle();
+    AnswerNextDialog([](TCustomForm* Dialog) {
+        const std::pair<const char*, const char*> parts[] = {{"RedEdit", "18"}, {"GreenEdit", "52"}, {"BlueEdit", "86"}};
+        for (auto [name, value] : parts) {
+            auto* edit = dynamic_cast<TEdit*>(Dialog->FindComponent(name));
+            ASSERT_NE(edit, nullptr) << name;
+            edit->SetFocus();
+            edit->SelectAll();
+            TypeText(value);
+        }
+        PressKey(VK_RETURN);
+    });
+    Click(picker, {70, 125});
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(fired.size(), 1u);
+    EXPECT_EQ(chosen, TColor(0x00563412));
+    bool kept = false;
+    for (Integer i = 38; i < TrptColorPalette::Count; ++i) kept = kept || rptColorPalette().Get(i) == TColor(0x00563412);
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(Pickers, ALineStyleChosen)
 {
     const std::pair<Integer, Integer> clicks[] = {{2, 0}, {40, 2}, {104, 5}};

@@ -13,6 +13,7 @@
 #include "designer/window/rptDesgn.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/Buttons.h"
@@ -27,12 +28,14 @@
 #include "report/rptPictureView.h"
 #include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
+#include "report/rptShapeView.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "script/Script.h"
 
 #include <initializer_list>
+#include <optional>
 
 using namespace plat::test;
 
@@ -109,6 +112,81 @@ TEST_F(StdPropEditors, LengthsShowAndReadInTheDesignersUnit)
     Row<TrptPaperYProperty>({page}, "PaperHeight")->SetValue("29,7");
     EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
     EXPECT_THROW(left->SetValue("two"), EConvertError);
+}
+
+// A typed length is taken only where the page can hold it: within some 26 metres, a
+// width or height not below 0 (a diagonal line's excepted). Anything else keeps the old
+// value and says why in the designer's language, so that no file is saved with a length
+// it cannot read back or a page cannot draw.
+TEST_F(StdPropEditors, TypedLengthsOutsideThePageAreRefused)
+{
+    auto* line = new TrptLineView(masterData);
+    line->SetDiagonal(true);
+    struct Case {
+        Byte Units;
+        TObject* Object;
+        const char* Name;
+        const char* Typed;
+        std::optional<Extended> Stored;   // none: refused
+        const char* Message;
+    };
+    const Case cases[] = {
+        {unCentimetres, memo1, "Height", "1e308", {}, "Height: \"1e308\" 必须在 0 到 2645 之间"},
+        {unCentimetres, memo1, "Height", "-1", {}, "Height: \"-1\" 必须在 0 到 2645 之间"},
+        {unCentimetres, memo1, "Width", "99999999999", {}, nullptr},
+        {unCentimetres, memo1, "Left", "-99999999999", {}, "Left: \"-99999999999\" 必须在 -2645 到 2645 之间"},
+        {unCentimetres, memo1, "Left", "-1", -96 / 2.54, nullptr},
+        {unCentimetres, memo1, "Height", "2,5", 2.5 * 96 / 2.54, nullptr},
+        {unPixels, memo1, "Top", "100000", 100000, nullptr},
+        {unPixels, memo1, "Top", "100001", {}, "Top: \"100001\" 必须在 -100000 到 100000 之间"},
+        {unInches, memo1, "Width", "0", 0, nullptr},
+        {unCharacters, memo1, "Width", "10417", {}, "Width: \"10417\" 必须在 0 到 10416 之间"},
+        {unPixels, line, "Height", "-20", -20, nullptr},
+        {unCentimetres, page, "PaperHeight", "1e308", {}, "PaperHeight: \"1e308\" 必须在 0 到 2645 之间"},
+        {unCentimetres, page, "LeftMargin", "-1", {}, nullptr},
+        {unCentimetres, page, "PaperHeight", "29.7", 297, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
+        designer->Units = c.Units;
+        // Across the page a character is 9.6 pixels, down it 17.
+        const bool across = String(c.Name) == "Width" || String(c.Name) == "Left";
+        std::unique_ptr<TrptPropertyEditor> row;
+        if (c.Object == page)
+            row = Row<TrptPaperYProperty>({c.Object}, c.Name);
+        else if (across)
+            row = Row<TrptLocSizeXProperty>({c.Object}, c.Name);
+        else
+            row = Row<TrptLocSizeYProperty>({c.Object}, c.Name);
+        PPropInfo prop = GetPropInfo(c.Object, c.Name);
+        const Extended before = GetFloatProp(c.Object, prop);
+        if (c.Stored) {
+            row->SetValue(c.Typed);
+            EXPECT_NEAR(GetFloatProp(c.Object, prop), *c.Stored, 1e-6);
+            continue;
+        }
+        try {
+            row->SetValue(c.Typed);
+            ADD_FAILURE() << "taken";
+        } catch (const EConvertError& e) {
+            ADD_FAILURE() << "an error in English: " << e.Message();
+        } catch (const Exception& e) {
+            if (c.Message) {
+                EXPECT_EQ(e.Message(), c.Message);
+            }
+        }
+        EXPECT_EQ(GetFloatProp(c.Object, prop), before);
+    }
+    // What was taken is saved and read back as it stands.
+    TMemoryStream saved;
+    report->SaveToStream(&saved);
+    saved.SetPosition(0);
+    TrptReport again(nullptr);
+    again.LoadFromStream(&saved);
+    auto* back = dynamic_cast<TrptMemoView*>(again.FindObject("Memo1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->GetHeight(), 2.5 * 96 / 2.54, 1e-6);
+    EXPECT_NEAR(back->GetTop(), 100000, 1e-6);
 }
 
 TEST_F(StdPropEditors, ModalResultsAndShortCuts)

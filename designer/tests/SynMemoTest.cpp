@@ -112,6 +112,29 @@ TEST_F(SynMemoTest, SelectionActiveLineGutterMarksAndErrorBarArePaintedWhereThey
     EXPECT_NE(Pixel(1, memo->GetClientHeight() - 2), ColorToRGB(clMaroon));
 }
 
+// Only whole rows are drawn: the strip under the last whole row, too low for a row,
+// stays in the editor's colour.
+TEST_F(SynMemoTest, NoPartOfARowIsDrawnUnderTheLastWholeOne)
+{
+    TStringList script;
+    for (Integer i = 0; i < 20; ++i) script.Add("begin WWWWWWWW; end;");
+    memo->SetLines(&script);
+    memo->SetHeight(4 * ch + ch / 2 + memo->GetHeight() - memo->GetClientHeight());
+    RunUntilIdle();
+    ASSERT_EQ(memo->GetClientHeight(), 4 * ch + ch / 2);
+    const Picture pic = Snapshot(memo);
+    const COLORREF window = ColorToRGB(clWindow);
+    Integer inked = 0;
+    for (Integer y = 4 * ch; y < memo->GetClientHeight(); ++y)
+        for (Integer x = gutter + 1; x < gutter + 20 * cw; ++x) inked += pic.ColorAt(x, y) != window;
+    EXPECT_EQ(inked, 0);
+    // The fourth row above it is drawn.
+    Integer fourth = 0;
+    for (Integer y = 3 * ch; y < 4 * ch; ++y)
+        for (Integer x = gutter + 1; x < gutter + 20 * cw; ++x) fourth += pic.ColorAt(x, y) != window;
+    EXPECT_GT(fourth, 0);
+}
+
 TEST_F(SynMemoTest, WithoutTheGutterTextStartsAtTheLeftEdgeAndNoMarksAreDrawn)
 {
     memo->SetShowGutter(false);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(Units, MillimetresToEachUnitAndBack)
@@ -70,11 +72,13 @@ TEST(Units, GridOfEachUnitAndTheUnitSwitch)
 
 TEST(Zoom, LimitsStepsAndTheWheel)
 {
-    const std::pair<Extended, Extended> limits[] = {{0, 1}, {1.5, 1.5}, {20, 20}, {25, 20},
-                                                    // No zoom below a quarter, none negative.
-                                                    {0.1, 0.25}, {-1.5, 0.25}};
+    // 0 is 1, above 20 is 20, any other positive zoom is kept; one that is no positive
+    // number keeps the zoom in force (here 0.75).
+    const std::pair<Extended, Extended> limits[] = {{0, 1},          {1.5, 1.5},    {20, 20},     {25, 20},
+                                                    {0.1, 0.1},      {0.05, 0.05},  {0.015, 0.015}, {0.24, 0.24},
+                                                    {-1.5, 0.75},    {std::nan(""), 0.75}};
     for (auto [in, out] : limits)
-        EXPECT_DOUBLE_EQ(rptLimitScale(in), out) << in;
+        EXPECT_DOUBLE_EQ(rptLimitScale(in, 0.75), out) << in;
 
     struct Click {
         Extended from;
@@ -88,7 +92,7 @@ TEST(Zoom, LimitsStepsAndTheWheel)
 
     EXPECT_DOUBLE_EQ(rptWheelScale(0.3, false), 0.3);
     EXPECT_DOUBLE_EQ(rptWheelScale(1, true), 1.05);
-    EXPECT_DOUBLE_EQ(rptLimitScale(rptWheelScale(20, true)), 20);
+    EXPECT_DOUBLE_EQ(rptLimitScale(rptWheelScale(20, true), 20), 20);
 
     EXPECT_DOUBLE_EQ(rptZoomRectScale(1, 292, 100, 600, 400), 2);
     EXPECT_DOUBLE_EQ(rptZoomRectScale(2, 100, 192, 600, 400), 4);
@@ -96,16 +100,18 @@ TEST(Zoom, LimitsStepsAndTheWheel)
 
 TEST(Zoom, TheZoomBoxTexts)
 {
-    const std::pair<const char*, Extended> typed[] = {{"150", 1.5}, {"150 %", 1.5}, {"150%", 1.5},
-                                                      {" 1 50", 1.5}, {"12,5", 0.125}, {"12.5%", 0.125}};
-    for (auto [text, scale] : typed)
-        EXPECT_DOUBLE_EQ(*rptParseZoomText(text), scale) << text;
+    const std::pair<const char*, Extended> typed[] = {{"150", 150}, {"150 %", 150}, {"150%", 150},
+                                                      {" 1 50", 150}, {"12,5", 12.5}, {"12.5%", 12.5}};
+    for (auto [text, percent] : typed)
+        EXPECT_DOUBLE_EQ(*rptParseZoomText(text), percent) << text;
     EXPECT_FALSE(rptParseZoomText("%"));
     EXPECT_FALSE(rptParseZoomText(""));
     EXPECT_THROW(rptParseZoomText("%%"), Exception);
     EXPECT_THROW(rptParseZoomText("abc"), Exception);
     EXPECT_EQ(rptZoomText(1.5), "150%");
     EXPECT_EQ(rptZoomText(0.125), "12%");
+    EXPECT_EQ(rptTypedZoomText(12.5), "12.5%");
+    EXPECT_EQ(rptTypedZoomText(150), "150%");
 
     // A4 in a view of 834 by 600: the width fits at 100 percent, the whole page at 50.
     EXPECT_EQ(rptPageWidthZoom(834, 210), 100);

@@ -24,7 +24,9 @@ TPanel* Page(TForm* Form)
 
 } // namespace
 
-TrptDataTreeForm::TrptDataTreeForm(TComponent* AOwner) : TForm(AOwner), contents_(std::make_unique<TscXMLDocument>())
+TrptDataTreeForm::TrptDataTreeForm(TComponent* AOwner)
+    : TForm(AOwner), contents_(std::make_unique<TscXMLDocument>()),
+      ownedByDesigner_(dynamic_cast<TrptCustomDesigner*>(AOwner) != nullptr)
 {
     SetBorderStyle(bsSizeToolWin);
     SetFormStyle(fsStayOnTop);
@@ -116,7 +118,7 @@ TrptDataTreeForm::TrptDataTreeForm(TComponent* AOwner) : TForm(AOwner), contents
 
 TrptDataTreeForm::~TrptDataTreeForm()
 {
-    if (dynamic_cast<TrptCustomDesigner*>(GetOwner())) CollapsedDataSets = CollapsedNames();
+    if (ownedByDesigner_) CollapsedDataSets = CollapsedNames();
 }
 
 TTreeView* TrptDataTreeForm::MakeTree(TPanel* Page)

@@ -95,6 +95,9 @@ private:
     void ClassesExpanding(TObject* Sender, TTreeNode* Node, bool& AllowExpansion);
 
     std::unique_ptr<TscXMLDocument> contents_;
+    // Told when the tree is made: the designer that owns it may be half gone by the time
+    // the tree is freed (by its dock site).
+    bool ownedByDesigner_;
     TrptReport* report_ = nullptr;
     bool updating_ = false;
     bool firstUpdate_ = true;

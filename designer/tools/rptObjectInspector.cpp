@@ -371,12 +371,15 @@ Integer TrptObjectInspector::GetHintPanelHeight() const
 
 void TrptObjectInspector::SetHintPanelHeight(Integer Value)
 {
-    HintPanel->SetHeight(Value);
+    // Not yet placed, the inspector has no height of its own: the screen's stands in.
+    const Integer room = GetClientHeight() > 0 ? GetClientHeight() : Screen->GetHeight();
+    HintPanel->SetHeight(std::clamp(Value, 0, room));
 }
 
 void TrptObjectInspector::SetSplitterPos(Integer Value)
 {
-    splitterPos_ = Value;
+    const Integer room = GetClientWidth() > 0 ? GetClientWidth() : Screen->GetWidth();
+    splitterPos_ = std::clamp(Value, 0, room);
     PlaceControls();
 }
 

@@ -54,9 +54,11 @@ public:
     void Lock() { locked_ = true; }
     void Unlock() { locked_ = false; }
     bool GetLocked() const { return locked_; }
+    // The description panel's height, held within the inspector (a damaged setting would
+    // otherwise push the other controls out of any size).
     Integer GetHintPanelHeight() const;
     void SetHintPanelHeight(Integer Value);
-    // The boundary between the name and the value column.
+    // The boundary between the name and the value column, within the inspector.
     Integer GetSplitterPos() const { return splitterPos_; }
     void SetSplitterPos(Integer Value);
     // The background of the object list and of the rows.

@@ -236,6 +236,8 @@ void TrptSyntaxMemo::DblClick()
 
 bool TrptSyntaxMemo::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 {
+    // With Ctrl held the wheel is the window's (the designer zooms with it).
+    if (Shift.Contains(ssCtrl)) return false;
     if (!TrptScrollWin::DoMouseWheelDown(Shift, MousePos)) {
         text_->SetOffset({text_->GetOffset().X, std::min(text_->GetOffset().Y + 1, text_->LineCount() - 1)});
         CodeScrollBarsChanged();
@@ -245,6 +247,7 @@ bool TrptSyntaxMemo::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
 
 bool TrptSyntaxMemo::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
 {
+    if (Shift.Contains(ssCtrl)) return false;
     if (!TrptScrollWin::DoMouseWheelUp(Shift, MousePos)) {
         text_->SetOffset({text_->GetOffset().X, text_->GetOffset().Y - 1});
         CodeScrollBarsChanged();
@@ -295,8 +298,8 @@ void TrptSyntaxMemo::Paint()
     }
     if (!text_->Highlighter().Updating() && charHeight_ > 0) {
         const TPoint offset = text_->GetOffset();
-        // Whole rows and the part of a row under them.
-        const Integer rows = (height + charHeight_ - 1) / charHeight_;
+        // The whole rows that fit; the strip under them keeps the editor's colour.
+        const Integer rows = height / charHeight_;
         text_->UpdateSyntax(offset.Y + rows);
         for (Integer i = offset.Y; i < offset.Y + rows && i < text_->LineCount(); ++i) {
             PaintLine(canvas, i);

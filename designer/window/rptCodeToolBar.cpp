@@ -56,7 +56,7 @@ TrptCodeToolBar::TrptCodeToolBar(TrptDesignerForm* Window, TWinControl* Parent) 
     CodeTB->SetHeight(27);
 
     LangL = new TLabel(Window);
-    LangL->SetCaption(GetResourceString(2306));
+    Window->GetCaptions().Bind(2306, [l = LangL](const String& Text) { l->SetCaption(Text); });
     LangL->SetLayout(tlCenter);
     LangL->SetParent(CodeTB);
     LangCB = new TComboBox(Window);
@@ -79,11 +79,10 @@ TrptCodeToolBar::TrptCodeToolBar(TrptDesignerForm* Window, TWinControl* Parent) 
     EvaluateB = NewButton(2305, kEvaluateImage, &TrptCodeToolBar::Evaluate);
     BreakPointB = NewButton(2476, kBreakPointImage, &TrptCodeToolBar::ToggleBreakPoint);
 
-    const String filter = GetResourceString(2472);
     OpenScriptDialog = new TOpenDialog(Window);
-    OpenScriptDialog->SetFilter(filter);
+    Window->GetCaptions().Bind(2472, [d = OpenScriptDialog](const String& Text) { d->SetFilter(Text); });
     SaveScriptDialog = new TSaveDialog(Window);
-    SaveScriptDialog->SetFilter(GetResourceString(2473));
+    Window->GetCaptions().Bind(2473, [d = SaveScriptDialog](const String& Text) { d->SetFilter(Text); });
     SaveScriptDialog->SetOptions({ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
     UpdateControls();
 }
@@ -92,7 +91,7 @@ TToolButton* TrptCodeToolBar::NewButton(Integer HintId, Integer ImageIndex, void
 {
     auto* button = new TToolButton(window_);
     button->SetImageIndex(ImageIndex);
-    button->SetHint(GetResourceString(HintId));
+    window_->GetCaptions().Bind(HintId, [button](const String& Text) { button->SetHint(Text); });
     button->OnClick = TNotifyEvent([this, Action](TObject*) { (this->*Action)(); });
     button->SetParent(CodeTB);
     return button;

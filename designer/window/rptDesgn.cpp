@@ -7,6 +7,7 @@
 namespace {
 
 TrptDesigner* currentDesigner = nullptr;
+bool currentHeld = false;
 
 } // namespace
 
@@ -19,7 +20,7 @@ TrptDesigner::TrptDesigner(TComponent* AOwner) : TComponent(AOwner), defaultFont
 
 TrptDesigner::~TrptDesigner()
 {
-    currentDesigner = nullptr;
+    if (!currentHeld || currentDesigner == this) currentDesigner = nullptr;
 }
 
 void TrptDesigner::SetDefaultFont(TFont* Value)
@@ -40,6 +41,11 @@ TrptDesigner* CurrentDesigner()
 void SetCurrentDesigner(TrptDesigner* Designer)
 {
     currentDesigner = Designer;
+}
+
+void HoldCurrentDesigner(bool Hold)
+{
+    currentHeld = Hold;
 }
 
 void PublishDesignerComponent()

@@ -115,6 +115,10 @@ TrptDesigner* CurrentDesigner();
 // Makes Designer the current component (the designer window of a prepared page does so
 // with one of its own for the time it is open).
 void SetCurrentDesigner(TrptDesigner* Designer);
+// While held, destroying a component other than the current one leaves the reference as
+// it is: the prepared page's designer keeps its own component, whose restrictions keep
+// that page from being saved as a report, whatever the program frees meanwhile.
+void HoldCurrentDesigner(bool Hold);
 // The restrictions of the current component (none without one).
 TrptDesignerRestrictions rptDesignerRestrictions();
 // True when the current designer component (if any) does not switch the command off.

@@ -62,7 +62,8 @@ constexpr Integer kTabScrollEntries = 256;
 
 TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
     : TrptCustomDesigner(AOwner, Report, PreviewDesigner), loaded_(std::make_unique<TMemoryStream>()),
-      tabScrollPositions_(kTabScrollEntries), templatesExt_(rptTemplatesExt(String()))
+      tabScrollPositions_(kTabScrollEntries),
+      templatesExt_(rptTemplatesExt(CurrentDesigner() ? CurrentDesigner()->GetTemplatesExt() : String()))
 {
     if (PreviewDesigner) previewScope_ = std::make_unique<TrptPreviewDesignerScope>();
     SetCaption("Report designer");
@@ -167,7 +168,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     commands_ = std::make_unique<TrptDesignerCommands>(this);
     surface->OnInsertDone = TNotifyEvent([this](TObject* Sender) { commands_->InsertDone(Sender); });
     surface->OnEditRequest = TNotifyEvent([this](TObject*) { commands_->Edit(); });
-    objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface);
+    objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface, captions_);
     objectPalette_->SetParent(this);
     fileCommands_ = std::make_unique<TrptFileCommands>(this, templatesExt_);
     preview_ = std::make_unique<TrptDesignerPreview>(this, &undo_, codeWindow_);
@@ -557,6 +558,21 @@ void TrptDesignerForm::SetModified(bool Value)
     UpdateControls();
 }
 
+TrptComponent* TrptDesignerForm::RestoreTarget()
+{
+    if (!GetPreviewDesigner() || GetReport()->GetPagesCount() == 0) return GetReport();
+    // A snapshot leaves out what stands at its default, and a page (unlike the report)
+    // keeps its own properties over a load: a fresh page of its class takes the designed
+    // page's place and the snapshot.
+    TrptPage* designed = GetReport()->GetPages(0);
+    TrptCustomDesigner::SetPage(nullptr);
+    auto* fresh = static_cast<TrptPage*>(designed->ClassType()->Factory(GetReport()));
+    TList* pages = GetReport()->GetObjects();
+    pages->Move(pages->IndexOf(fresh), 0);
+    delete designed;
+    return fresh;
+}
+
 void TrptDesignerForm::Undo()
 {
     if (!UndoAvailable()) return;
@@ -566,7 +582,7 @@ void TrptDesignerForm::Undo()
     // shows the script of the state undone to.
     GetReport()->SetScriptText(codeWindow_->GetLines());
     undo_.AddRedo(EditedComponent());
-    undo_.RestoreUndo(EditedComponent());
+    undo_.RestoreUndo(RestoreTarget());
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
@@ -577,7 +593,7 @@ void TrptDesignerForm::Redo()
     if (!RedoAvailable()) return;
     const Integer tab = tabControl_->GetTabIndex();
     ResetSelection();
-    undo_.RestoreRedo(EditedComponent());
+    undo_.RestoreRedo(RestoreTarget());
     undo_.AddUndo(EditedComponent());
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
@@ -821,11 +837,15 @@ void TrptDesignerForm::StatusBarMouseDown(TObject*, TMouseButton, TShiftState, I
 
 void TrptDesignerForm::StatusBarDblClick(TObject*)
 {
-    // A double-click on the unit's name goes on to the next unit of report pages.
-    if (!unitPanelPressed_ || !dynamic_cast<TrptReportPage*>(GetPage())) return;
-    if (const std::optional<Byte> next = rptNextUnits(Units, GetSurface()->GetGridType())) {
-        SetUnits(*next);
+    // A double-click on the unit's name goes on to the next unit of report pages, also from
+    // the code page and the data page. The data page keeps its pixels and its own grid (its
+    // unit in force is not the user's): the report pages show the new unit when they are
+    // reached.
+    if (!unitPanelPressed_) return;
+    const bool dataPage = dynamic_cast<TrptDataPage*>(GetPage());
+    if (const std::optional<Byte> next = rptNextUnits(dataPage ? userUnits_ : Units, GetSurface()->GetGridType())) {
         userUnits_ = *next;
+        if (!dataPage) SetUnits(*next);
     }
 }
 
@@ -859,7 +879,7 @@ void TrptDesignerForm::SetUserUnits(Byte Value)
 
 void TrptDesignerForm::SetScale(Extended Value)
 {
-    scale_ = rptLimitScale(Value);
+    scale_ = rptLimitScale(Value, scale_);
     toolBars_->ShowScale(scale_);
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         GetSurface()->SetScale(scale_);
@@ -871,10 +891,14 @@ void TrptDesignerForm::SetScale(Extended Value)
 bool TrptDesignerForm::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos)
 {
     if (TrptCustomDesigner::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-    if (!GetPage() || WheelDelta == 0) return false;
+    if (WheelDelta == 0) return false;
     if (Shift.Contains(ssCtrl)) {
-        if (dynamic_cast<TrptReportPage*>(GetPage())) SetScale(rptWheelScale(scale_, WheelDelta > 0));
+        // The zoom of report pages, also from the code page and the data page; a dialog
+        // page is designed on its own form, which does not zoom.
+        if (!dynamic_cast<TrptDialogPage*>(GetPage())) SetScale(rptWheelScale(scale_, WheelDelta > 0));
         if (scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    } else if (!GetPage()) {
+        return false;
     } else {
         TControlScrollBar* bar = scrollBox_->GetVertScrollBar();
         bar->SetPosition(bar->GetPosition() + (WheelDelta > 0 ? -16 : 16));

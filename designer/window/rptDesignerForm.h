@@ -11,6 +11,7 @@
 #include "designer/surface/rptPageSurface.h"
 #include "designer/surface/rptUndoBuffer.h"
 #include "designer/surface/rptUnits.h"
+#include "designer/window/rptCaptions.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "report/rptDesign.h"
 #include "report/rptPictureCache.h"
@@ -174,6 +175,9 @@ public:
     // The form of the dialog page shown, hosted in this window (nil on other pages).
     TrptDialogForm* GetDialogForm() const;
     const String& GetTemplatesExt() const { return templatesExt_; }
+    // The controls' hints, captions and filters from the string table, set again after a
+    // change of the interface language.
+    TrptCaptions& GetCaptions() { return captions_; }
 
     void Dispatch(TMessage& Message) override;
 
@@ -249,6 +253,9 @@ private:
     void ShowRestoredScript();
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
+    // What Undo and Redo load a snapshot into: the report, or in preview-page mode a fresh
+    // page of the designed page's class, in its place.
+    TrptComponent* RestoreTarget();
     void StoreScrollPosition(Integer Tab);
 
     TPanel* tabPanel_ = nullptr;
@@ -272,6 +279,7 @@ private:
     TrptObjectPaletteBar* objectPalette_ = nullptr;
     TrptPictureCache pictureCache_;
     TrptUndoBuffer undo_;
+    TrptCaptions captions_;
     // What was loaded, given back when the user throws the changes away at closing.
     std::unique_ptr<TMemoryStream> loaded_;
     std::unique_ptr<TrptDesignerCommands> commands_;

@@ -102,14 +102,17 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     settingsRead_ = true;
     inspector_->SetSplitterPos(Settings.SplitPos);
     inspector_->SetHintPanelHeight(Settings.Split1Pos);
+    if (inspector_->GetHintPanelHeight() < 10) inspector_->SetHintPanelHeight(65);
     // The page shown takes a new zoom too (the options dialog's defaults).
-    if (rptLimitScale(Settings.Scale) != scale_) SetScale(Settings.Scale);
+    if (rptLimitScale(Settings.Scale, scale_) != scale_) SetScale(Settings.Scale);
     ShowGrid = Settings.ShowGrid;
     GridAlign = Settings.GridAlign;
     SetShowRulers(Settings.ShowRulers);
     SetShowGuides(Settings.ShowGuides);
     GridSizes = TrptGridSizes{Settings.Grid1, Settings.Grid2, Settings.Grid3, Settings.Grid4};
-    userUnits_ = Byte(std::clamp(Settings.Units, 0, Integer(unCharacters)));
+    // A stored unit the designer does not know is read as its default, centimetres.
+    userUnits_ = Byte(Settings.Units >= unCentimetres && Settings.Units <= unCharacters ? Settings.Units
+                                                                                       : unCentimetres);
     Units = userUnits_;
     codeWindow_->GetFont()->SetName(Settings.ScriptFontName);
     codeWindow_->GetFont()->SetSize(Settings.ScriptFontSize);

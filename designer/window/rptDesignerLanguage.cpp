@@ -1,5 +1,6 @@
 #include "designer/window/rptDesignerLanguage.h"
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Registry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -18,9 +19,19 @@ String StoredDesignerLanguage()
     return registry.ReadString("Language");
 }
 
+String DesignerLanguageFile(const String& Language)
+{
+    const String file = GetModuleFolder() + Language + ".rrc";
+    // The search takes letters in either case.
+    TSearchRec found;
+    if (FindFirst(file, faAnyFile & ~faDirectory, found) != 0) return file;
+    FindClose(found);
+    return GetModuleFolder() + found.Name;
+}
+
 void SelectDesignerLanguage(const String& Language)
 {
-    GetResources()->LoadFromFile(GetModuleFolder() + Language + ".rrc");
+    GetResources()->LoadFromFile(DesignerLanguageFile(Language));
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (registry.OpenKey(DesignerLanguageKey(), false)) registry.WriteString("Language", Language);

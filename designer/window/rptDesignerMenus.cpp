@@ -6,6 +6,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerLanguage.h"
 #include "designer/window/rptFileCommands.h"
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ActnList.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 namespace {
 
@@ -202,8 +204,16 @@ void TrptDesignerMenus::UpdateItems()
 void TrptDesignerMenus::LanguageClick(TObject* Sender)
 {
     auto* item = static_cast<TMenuItem*>(Sender);
+    // A language file that does not load leaves the texts and the checked language as
+    // they were, and says so.
+    try {
+        SelectDesignerLanguage(item->GetCaption());
+    } catch (const Exception&) {
+        ShowErrorMessage(Format(GetResources()->Get("dsCantLoadLanguage"), {DesignerLanguageFile(item->GetCaption())}));
+        return;
+    }
     item->SetChecked(true);
-    SelectDesignerLanguage(item->GetCaption());
+    window_->GetCaptions().Apply();
     actions_->ApplyCaptions();
     ApplyCaptions();
 }

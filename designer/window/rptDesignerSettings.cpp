@@ -170,16 +170,16 @@ void TrptDesignerLayout::Save(TCustomIniFile* Store) const
 
 String DefaultDesignerLayoutText()
 {
-    // The keys naming a window's or a tool bar's host are the ones the layout routines
-    // read ("Dock4").
+    // The keys naming a host are the ones the layout routines read: "Dock4" for a window,
+    // "Dock" for a tool bar.
     return String("[Form4.TrptObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock4=LeftDockSite2;"
                   "[Form4.TrptDesignerForm];EditAfterInsert=1;Maximized=1;"
                   "[Form4.TrptDataTreeForm];Width=143;Dock4=RightDockSite;"
                   "[Form4.TrptReportTreeForm];Width=159;Dock4=LeftDockSite2;"
                   "[Form4.TrptWatchForm];Height=100;Dock4=CodeDockSite;"
-                  "[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock4=DockTop;"
-                  "[ToolBar4.TextTB];Float=0;Visible=1;Left=0;Top=27;Width=651;Height=27;Dock4=DockTop;"
-                  "[ToolBar4.FrameTB];Float=0;Visible=1;Left=651;Top=27;Width=305;Height=27;Dock4=DockTop;"
+                  "[ToolBar4.StandardTB];Float=0;Visible=1;Left=0;Top=0;Width=576;Height=27;Dock=DockTop;"
+                  "[ToolBar4.TextTB];Float=0;Visible=1;Left=0;Top=27;Width=651;Height=27;Dock=DockTop;"
+                  "[ToolBar4.FrameTB];Float=0;Visible=1;Left=651;Top=27;Width=305;Height=27;Dock=DockTop;"
                   "[ToolBar4.AlignTB];Visible=0;"
                   "[ToolBar4.ExtraToolsTB];Visible=0;"
                   "[Dock4.LeftDockSite2];Data=") +
@@ -222,7 +222,7 @@ void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, b
     std::unique_ptr<TCustomIniFile> store = OpenDesignerSettings(Report, Default);
     try {
         read(store.get());
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
         store = NewDefaultDesignerLayout();
         read(store.get());
     }
@@ -240,10 +240,14 @@ bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDe
         // The file is written once, not once per key.
         store = std::make_unique<TMemIniFile>(file);
     }
-    Settings.Write(store.get());
-    Layout.Save(store.get());
+    // A store that cannot be written (a registry store file the user may not write, an INI
+    // file that cannot be made) is passed over: the window closes all the same.
     try {
+        Settings.Write(store.get());
+        Layout.Save(store.get());
         store->UpdateFile();
+    } catch (const ERegistryException&) {
+        return false;
     } catch (const EFCreateError&) {
         return false;
     } catch (const EFOpenError&) {

@@ -105,8 +105,8 @@ std::unique_ptr<TCustomIniFile> OpenDesignerSettings(TrptReport* Report, bool De
 void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, bool PreviewDesigner,
                           Integer InspectorHeight, TrptDesignerSettings& Settings, const TrptDesignerLayout& Layout);
 // Writes the settings and the layout; nothing for a designer of a prepared page, before
-// the settings were read (a black workspace), or when the folder of an INI file store
-// cannot be made. True when written.
+// the settings were read (a black workspace), when the folder of an INI file store
+// cannot be made or the store cannot be written. True when written.
 bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDesignerSettings& Settings,
                           const TrptDesignerLayout& Layout);
 

@@ -66,7 +66,7 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     FontNameCB->SetParent(TextTB);
     FontNameCB->SetWidth(126);
     FontNameCB->SetTag(fmtFontName);
-    FontNameCB->SetHint(GetResourceString(2322));
+    window_->GetCaptions().Bind(2322, [c = FontNameCB](const String& Text) { c->SetHint(Text); });
     FontNameCB->SetDropDownCount(12);
     FontNameCB->ReloadFonts();
     FontNameCB->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
@@ -98,7 +98,7 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     RotationPopup->SetName("RotationPopup");
     for (Integer i = 0; i < Integer(std::size(kRotationAngles)); ++i) {
         auto* item = new TMenuItem(RotationPopup);
-        item->SetCaption(GetResourceString(2456 + i));
+        window_->GetCaptions().Bind(2456 + i, [item](const String& Text) { item->SetCaption(Text); });
         item->SetTag(fmtRotation);
         item->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
         RotationPopup->GetItems()->Add(item);
@@ -109,7 +109,7 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     DMPPopup->SetName("DMPPopup");
     for (Integer tag = fmtDMPFirst; tag <= fmtDMPLast; ++tag) {
         auto* item = new TMenuItem(DMPPopup);
-        item->SetCaption(GetResourceString(2462 + tag - fmtDMPFirst));
+        window_->GetCaptions().Bind(2462 + tag - fmtDMPFirst, [item](const String& Text) { item->SetCaption(Text); });
         item->SetTag(tag);
         item->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
         DMPPopup->GetItems()->Add(item);
@@ -229,23 +229,28 @@ void TrptDesignerToolBars::ApplyZoomBox()
     const String text = ScaleCB->GetText();
     TStrings* items = ScaleCB->GetItems();
     auto chose = [&](Integer Item) { return ScaleCB->GetItemIndex() == Item && text == items->Get(Item); };
-    std::optional<Extended> scale;
+    std::optional<Extended> percent;
     auto* page = dynamic_cast<TrptReportPage*>(window_->GetPage());
     TScrollBox* box = window_->GetScrollBox();
     if (page && chose(pageWidthItem)) {
-        scale = rptPageWidthZoom(box->GetWidth(), page->GetPaperWidth()) / 100.0;
+        percent = rptPageWidthZoom(box->GetWidth(), page->GetPaperWidth());
     } else if (page && chose(wholePageItem)) {
-        scale = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight()) /
-                100.0;
+        percent = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight());
     } else {
-        // A typed zoom that is no number leaves the zoom as it is.
         try {
-            scale = rptParseZoomText(text);
+            percent = rptParseZoomText(text);
+            // A text without a number does nothing.
+            if (!percent) return;
         } catch (const EConvertError&) {
+            // A typed zoom that is no number leaves the zoom as it is, and shows it.
         }
     }
-    if (scale) window_->SetScale(*scale);
-    ShowScale(window_->GetScale());
+    if (percent) window_->SetScale(*percent / 100);
+    // The number as typed, where the zoom took it; the zoom in force where it was bounded.
+    if (percent && window_->GetScale() == *percent / 100)
+        ShowZoomText(rptTypedZoomText(*percent));
+    else
+        ShowScale(window_->GetScale());
     if (box->CanFocus()) box->SetFocus();
 }
 
@@ -274,9 +279,14 @@ void TrptDesignerToolBars::ShowOptions(bool ShowGrid, bool GridAlign, Extended S
 
 void TrptDesignerToolBars::ShowScale(Extended Scale)
 {
+    ShowZoomText(rptZoomText(Scale));
+}
+
+void TrptDesignerToolBars::ShowZoomText(const String& Text)
+{
     updating_ = true;
     ScaleCB->SetItemIndex(-1);
-    ScaleCB->SetText(rptZoomText(Scale));
+    ScaleCB->SetText(Text);
     updating_ = false;
 }
 
@@ -286,7 +296,7 @@ TToolBar* TrptDesignerToolBars::NewBar(TWinControl* Dock, const char* Name, Inte
     auto* bar = new TToolBar(window_);
     bar->SetName(Name);
     bar->SetAlign(alNone);
-    bar->SetCaption(GetResourceString(CaptionId));
+    window_->GetCaptions().Bind(CaptionId, [bar](const String& Text) { bar->SetCaption(Text); });
     bar->SetImages(rptDesignerButtonImages());
     bar->SetShowHint(true);
     bar->SetDragKind(dkDock);
@@ -302,7 +312,7 @@ TToolButton* TrptDesignerToolBars::NewButton(TToolBar* Bar, Integer Tag, Integer
     auto* button = new TToolButton(window_);
     button->SetTag(Tag);
     button->SetImageIndex(ImageIndex);
-    if (HintId) button->SetHint(GetResourceString(HintId));
+    if (HintId) window_->GetCaptions().Bind(HintId, [button](const String& Text) { button->SetHint(Text); });
     button->SetStyle(Check ? tbsCheck : tbsButton);
     button->SetGrouped(Grouped);
     button->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
@@ -324,7 +334,7 @@ TrptComboBox* TrptDesignerToolBars::NewCombo(TToolBar* Bar, Integer Tag, Integer
     combo->SetParent(Bar);
     combo->SetWidth(Width);
     combo->SetTag(Tag);
-    combo->SetHint(GetResourceString(HintId));
+    window_->GetCaptions().Bind(HintId, [combo](const String& Text) { combo->SetHint(Text); });
     combo->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
     return combo;
 }

@@ -51,7 +51,9 @@ public:
     void ReloadStyles(TrptReport* Report);
     // The zoom box's choice: its page-width and whole-page entries fit the report page to
     // the view, another entry or a typed text is read as a percentage (either decimal
-    // separator); then the box shows the zoom in force and the page has the focus again.
+    // separator); then the box shows the number taken (the zoom in force where it was
+    // bounded or the text was no number) and the page has the focus again. A text without
+    // a number does nothing.
     void ApplyZoomBox();
     // The alignment palette's button of a command.
     TToolButton* AlignButton(TrptAlignCommand Command) const { return alignButtons_[Command]; }
@@ -115,6 +117,7 @@ public:
     TPopupMenu* DMPPopup;
 
 private:
+    void ShowZoomText(const String& Text);
     TToolBar* NewBar(TWinControl* Dock, const char* Name, Integer CaptionId, Integer Left,
                      Integer Top);
     // A check button (Check), grouped with its checked neighbours (Grouped), else a plain

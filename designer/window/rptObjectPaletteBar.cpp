@@ -1,6 +1,7 @@
 #include "designer/window/rptObjectPaletteBar.h"
 
 #include "designer/surface/rptPageSurface.h"
+#include "designer/window/rptCaptions.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptDMPObjects.h"
@@ -18,8 +19,8 @@ constexpr Integer kVerticalBandTags[] = {104, 105, 106, 107, 108, 112, 113, 114}
 } // namespace
 
 TrptObjectPaletteBar::TrptObjectPaletteBar(TComponent* AOwner, TrptDesignerCommands* Commands,
-                                           TrptPageSurface* Surface)
-    : TToolBar(AOwner), commands_(Commands), surface_(Surface)
+                                           TrptPageSurface* Surface, TrptCaptions& Captions)
+    : TToolBar(AOwner), commands_(Commands), surface_(Surface), captions_(Captions)
 {
     SetName("ObjectsTB1");
     SetAlign(alLeft);
@@ -43,7 +44,7 @@ TrptObjectPaletteBar::TrptObjectPaletteBar(TComponent* AOwner, TrptDesignerComma
 TMenuItem* TrptObjectPaletteBar::AddBandItem(TMenuItem* Parent, Integer Tag, Integer CaptionId)
 {
     auto* item = new TMenuItem(bandsPopup_);
-    item->SetCaption(GetResourceString(CaptionId));
+    captions_.Bind(CaptionId, [item](const String& Text) { item->SetCaption(Text); });
     item->SetTag(Tag);
     if (Tag >= 0) item->OnClick = TNotifyEvent(this, &TrptObjectPaletteBar::BandItemClick);
     Parent->Add(item);
@@ -59,7 +60,10 @@ void TrptObjectPaletteBar::Build()
         button->SetGrouped(true);
         button->SetImageIndex(palette.ImageIndex);
         button->SetTag(palette.Tag);
-        button->SetHint(palette.HintId ? GetResourceString(palette.HintId) : palette.Hint);
+        if (palette.HintId)
+            captions_.Bind(palette.HintId, [button](const String& Text) { button->SetHint(Text); });
+        else
+            button->SetHint(palette.Hint);
         button->OnClick = TNotifyEvent(this, &TrptObjectPaletteBar::ButtonClick);
         button->SetParent(this);
         entries_.push_back({button, palette});

@@ -13,6 +13,7 @@
 class TMenuItem;
 class TPopupMenu;
 class TToolButton;
+class TrptCaptions;
 class TrptDesignerCommands;
 class TrptPage;
 class TrptPageSurface;
@@ -20,7 +21,9 @@ class TrptPageSurface;
 class TrptObjectPaletteBar : public TToolBar {
     TALO_CLASS(TrptObjectPaletteBar, TToolBar)
 public:
-    TrptObjectPaletteBar(TComponent* AOwner, TrptDesignerCommands* Commands, TrptPageSurface* Surface);
+    // Captions: the window's texts from the string table, which its buttons and menus join.
+    TrptObjectPaletteBar(TComponent* AOwner, TrptDesignerCommands* Commands, TrptPageSurface* Surface,
+                         TrptCaptions& Captions);
 
     // Makes the buttons from the object registry (the window does it once it is shown).
     void Build();
@@ -53,6 +56,7 @@ private:
 
     TrptDesignerCommands* commands_;
     TrptPageSurface* surface_;
+    TrptCaptions& captions_;
     TrptPage* page_ = nullptr;
     TPopupMenu* bandsPopup_;
     TPopupMenu* objectsPopup_;

@@ -54,7 +54,10 @@ TMenuItem* TrptPagePopup::NewItem(const char* Name, Integer CaptionId, Integer I
 {
     auto* item = new TMenuItem(this);
     item->SetName(Name);
-    item->SetCaption(CaptionId ? GetResourceString(CaptionId) : String("-"));
+    if (CaptionId)
+        window_->GetCaptions().Bind(CaptionId, [item](const String& Text) { item->SetCaption(Text); });
+    else
+        item->SetCaption("-");
     item->SetImageIndex(ImageIndex);
     if (Action) item->OnClick = TNotifyEvent([Action](TObject*) { Action(); });
     GetItems()->Add(item);

@@ -9,15 +9,18 @@ TrptDesignerRestrictions rptPreviewPageRestrictions(TrptDesignerRestrictions Pro
                                               drDontEditVariables, drDontChangeReportOptions};
 }
 
-TrptPreviewDesignerScope::TrptPreviewDesignerScope() : saved_(CurrentDesigner())
+TrptPreviewDesignerScope::TrptPreviewDesignerScope() : saved_(HandleOf(CurrentDesigner()))
 {
-    const TrptDesignerRestrictions program = saved_ ? saved_->GetRestrictions() : TrptDesignerRestrictions{};
+    const TrptDesigner* program = CurrentDesigner();
+    const TrptDesignerRestrictions restrictions = program ? program->GetRestrictions() : TrptDesignerRestrictions{};
     own_ = std::make_unique<TrptDesigner>(nullptr);   // becomes the current component
-    own_->SetRestrictions(rptPreviewPageRestrictions(program));
+    own_->SetRestrictions(rptPreviewPageRestrictions(restrictions));
+    HoldCurrentDesigner(true);
 }
 
 TrptPreviewDesignerScope::~TrptPreviewDesignerScope()
 {
+    HoldCurrentDesigner(false);
     own_.reset();
-    SetCurrentDesigner(saved_);
+    SetCurrentDesigner(dynamic_cast<TrptDesigner*>(ObjectOf(saved_)));
 }

@@ -1,8 +1,9 @@
 // While the designer window edits a prepared page from the preview, a designer component
 // of its own is the current one: the program's restrictions together with a fixed set
 // that keeps the window to that page (no report created, opened, saved or run, no page
-// created or deleted, no variables or report options). The program's component is the
-// current one again when the scope ends.
+// created or deleted, no variables or report options), also when the program frees its
+// component meanwhile. The program's component is the current one again when the scope
+// ends, unless it was freed: then there is none.
 #pragma once
 
 #include "designer/window/rptDesgn.h"
@@ -20,6 +21,7 @@ public:
     TrptPreviewDesignerScope& operator=(const TrptPreviewDesignerScope&) = delete;
 
 private:
-    TrptDesigner* saved_;
+    // The program's component, by its handle: it may be freed while the scope lasts.
+    Cardinal saved_;
     std::unique_ptr<TrptDesigner> own_;
 };

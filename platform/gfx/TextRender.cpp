@@ -918,17 +918,32 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     if (!run.advances.empty() && pixels) {
         // On pixels each glyph goes over what is there on its own, as characters drawn
         // one by one do where their anti-aliased edges overlap.
+        // The run's font is given to cairo once; a glyph the font lacks (drawn as a box)
+        // or none at all goes through pango.
         double pen = text.x * PANGO_SCALE;
         for (PangoGlyphItem* item : text.runs) {
+            PangoFont* font = item->item->analysis.font;
+            cairo_scaled_font_t* scaled =
+                PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+            const bool direct = scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+            if (direct) cairo_set_scaled_font(cr, scaled);
             for (Integer g = 0; g < item->glyphs->num_glyphs; ++g) {
                 PangoGlyphInfo& info = item->glyphs->glyphs[g];
-                gint cluster = 0;
-                PangoGlyphString one{};
-                one.num_glyphs = 1;
-                one.glyphs = &info;
-                one.log_clusters = &cluster;
-                cairo_move_to(cr, pen / PANGO_SCALE, 0);
-                pango_cairo_show_glyph_string(cr, item->item->analysis.font, &one);
+                if (direct && !(info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) && info.glyph != PANGO_GLYPH_EMPTY) {
+                    // Placed as pango places it: from the pen, by the glyph's offsets.
+                    const cairo_glyph_t glyph{info.glyph, pen / PANGO_SCALE + double(info.geometry.x_offset) / PANGO_SCALE,
+                                              double(info.geometry.y_offset) / PANGO_SCALE};
+                    cairo_show_glyphs(cr, &glyph, 1);
+                } else {
+                    gint cluster = 0;
+                    PangoGlyphString one{};
+                    one.num_glyphs = 1;
+                    one.glyphs = &info;
+                    one.log_clusters = &cluster;
+                    cairo_move_to(cr, pen / PANGO_SCALE, 0);
+                    pango_cairo_show_glyph_string(cr, font, &one);
+                    if (direct) cairo_set_scaled_font(cr, scaled);
+                }
                 pen += info.geometry.width;
             }
         }

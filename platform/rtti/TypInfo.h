@@ -410,6 +410,8 @@ public:
     Int64 GetOrd(const TObject* obj) const override
     {
         if constexpr (TaloIsSet<T>::value) return Int64(this->Get(obj).Mask());
+        // A character's ordinal is its code, 0 to 255, as its type says.
+        else if constexpr (std::is_same_v<T, char>) return Int64(static_cast<unsigned char>(this->Get(obj)));
         else return Int64(this->Get(obj));
     }
     void SetOrd(TObject* obj, Int64 v) const override

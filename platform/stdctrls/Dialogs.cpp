@@ -324,15 +324,48 @@ TColorDialog::~TColorDialog() = default;
 
 bool TColorDialog::ShowOwnForm()
 {
-    // The classic basic colours as a grid of swatches.
+    // The classic basic colours as a grid of swatches; opened full, also the red, green
+    // and blue of any colour (RedEdit, GreenEdit, BlueEdit, 0 to 255).
     static const TColor basic[] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
                                    clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
-    TForm* f = MakeDialogForm(DefaultTitle(), 260, 150);
+    const bool full = options_.Contains(cdFullOpen);
+    TForm* f = MakeDialogForm(DefaultTitle(), full ? 390 : 260, 150);
     TColor chosen = color_;
     auto* sample = Place<TPanel>(f, Bounds(8, 110, 80, 30));
     sample->SetBevelOuter(bvLowered);
     sample->SetParentBackground(false);
     sample->SetColor(chosen);
+    std::vector<TEdit*> parts;
+    bool showing = false;
+    auto showParts = [&](TColor c) {
+        const Integer rgb = ColorToRGB(c);
+        showing = true;
+        for (size_t i = 0; i < parts.size(); ++i) parts[i]->SetText(IntToStr((rgb >> (8 * i)) & 0xFF));
+        showing = false;
+    };
+    if (full) {
+        const char* const captions[] = {"红(&R):", "绿(&G):", "蓝(&B):"};
+        const char* const names[] = {"RedEdit", "GreenEdit", "BlueEdit"};
+        for (Integer i = 0; i < 3; ++i) {
+            Place<TLabel>(f, Bounds(270, 11 + i * 30, 50, 16), captions[i]);
+            auto* edit = Place<TEdit>(f, Bounds(320, 8 + i * 30, 60, 22));
+            edit->SetName(names[i]);
+            parts.push_back(edit);
+        }
+        showParts(chosen);
+        for (TEdit* edit : parts)
+            edit->OnChange = [&](TObject*) {
+                if (showing) return;
+                Integer rgb = 0;
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const Integer v = StrToIntDef(Trim(parts[i]->GetText()), -1);
+                    if (v < 0 || v > 255) return;
+                    rgb |= v << (8 * i);
+                }
+                chosen = TColor(rgb);
+                sample->SetColor(chosen);
+            };
+    }
     for (Integer i = 0; i < 16; ++i) {
         auto* sw = Place<TPanel>(f, Bounds(8 + (i % 8) * 30, 8 + (i / 8) * 30, 26, 26));
         sw->SetBevelOuter(bvLowered);
@@ -342,6 +375,7 @@ bool TColorDialog::ShowOwnForm()
         sw->OnClick = [&, c](TObject*) {
             chosen = c;
             sample->SetColor(c);
+            showParts(c);
         };
     }
     AddOkCancel(f, 100, 72);

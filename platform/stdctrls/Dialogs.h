@@ -128,6 +128,8 @@ protected:
     bool IsSaveDialog() const override { return true; }
 };
 
+// The colour dialog: the sixteen basic colours, and opened full (cdFullOpen) also the red,
+// green and blue of any colour.
 class TColorDialog : public TCommonDialog {
     TALO_CLASS(TColorDialog, TCommonDialog)
 public:

@@ -449,8 +449,16 @@ void TSplitter::MoveTo(Integer delta)
     bool accept = true;
     if (OnCanResize) OnCanResize(this, size, accept);
     if (!accept) return;
-    if (a == alLeft || a == alRight) control_->SetWidth(size);
-    else control_->SetHeight(size);
+    // The control's edge away from the splitter stays: one aligned right or at the bottom
+    // grows towards the splitter (grown the other way, it could be laid out beyond the
+    // controls behind it).
+    const TRect r = control_->GetBoundsRect();
+    switch (a) {
+    case alLeft: control_->SetWidth(size); break;
+    case alRight: control_->SetBounds(r.Right - size, r.Top, size, r.Height()); break;
+    case alBottom: control_->SetBounds(r.Left, r.Bottom - size, r.Width(), size); break;
+    default: control_->SetHeight(size); break;
+    }
 }
 
 void TSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)

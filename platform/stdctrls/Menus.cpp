@@ -397,6 +397,15 @@ Level* LevelOf(HWND wnd)
 
 String TabText(TMenuItem* item) { return ShortCutToText(item->GetShortCut()); }
 
+// The menu font in bold, for the caption of a menu's default item (the caller deletes it).
+HFONT CreateBoldMenuFont()
+{
+    LOGFONT lf{};
+    GetObject(MenuFont(), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirect(&lf);
+}
+
 void PaintLevel(Level& l, HDC dc)
 {
     RECT cr;
@@ -408,6 +417,7 @@ void PaintLevel(Level& l, HDC dc)
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
     HGDIOBJ old = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
+    HFONT bold = CreateBoldMenuFont();
     TCustomImageList* images = T().menu ? T().menu->GetImages() : nullptr;
     for (size_t i = 0; i < l.items.size(); ++i) {
         TMenuItem* item = l.items[i];
@@ -448,7 +458,10 @@ void PaintLevel(Level& l, HDC dc)
             if (!item->GetEnabled() && !sel) plat::DrawDisabledText(dc, s.data(), Integer(s.size()), &rr, f);
             else DrawText(dc, s.data(), Integer(s.size()), &rr, f);
         };
+        // The default item's caption is bold.
+        if (item->GetDefault()) SelectObject(dc, bold);
         text(cap, tr, fmt);
+        if (item->GetDefault()) SelectObject(dc, MenuFont());
         String sc = TabText(item);
         if (!sc.empty()) text(sc, tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
         if (item->GetCount() > 0) {
@@ -457,6 +470,7 @@ void PaintLevel(Level& l, HDC dc)
         }
     }
     SelectObject(dc, old);
+    DeleteObject(bold);
 }
 
 LRESULT MenuProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -510,9 +524,12 @@ void OpenLevel(TMenuItem* parent, TPoint at, TPopupAlignment align, const TRect&
     if (images) itemHeight = std::max<Integer>(itemHeight, images->GetHeight() + 2);
     Integer iconWidth = images ? std::max<Integer>(CheckWidth, images->GetWidth() + 4) : CheckWidth;
     Integer textWidth = 0, scWidth = 0;
+    HFONT bold = CreateBoldMenuFont();
     for (TMenuItem* item : l.items) {
         RECT r{0, 0, 0, 0};
+        if (item->GetDefault()) SelectObject(dc, bold);
         DrawText(dc, item->GetCaption().data(), Integer(item->GetCaption().size()), &r, DT_SINGLELINE | DT_CALCRECT);
+        if (item->GetDefault()) SelectObject(dc, MenuFont());
         textWidth = std::max<Integer>(textWidth, r.Right);
         String sc = TabText(item);
         if (!sc.empty()) {
@@ -522,6 +539,7 @@ void OpenLevel(TMenuItem* parent, TPoint at, TPopupAlignment align, const TRect&
         }
     }
     SelectObject(dc, old);
+    DeleteObject(bold);
     ReleaseDC(nullptr, dc);
     Integer width = iconWidth + 2 + textWidth + (scWidth ? scWidth + 16 : 0) + ArrowWidth + 2 * Frame;
     Integer y = Frame;

@@ -1482,6 +1482,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ScrollBarMouseDown(w, Integer(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_SETREDRAW:
+        // The frame (its scroll bars) changed unseen while drawing was off: drawn anew.
+        if (wParam && w->noRedraw) {
+            w->noRedraw = false;
+            InvalidateFrame(w);
+        }
         w->noRedraw = wParam == 0;
         return 0;
     case WM_CANCELMODE:

@@ -522,17 +522,17 @@ TEST_F(PositionStore, ToolBarsFloatWhereTheyWereOrGoBackIntoTheirControlBar)
     ASSERT_TRUE(tools->ManualDock(bar));
     tools->SetBounds(11, 2, 150, 26);
     SaveToolbarPosition(&store, tools);
-    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock4", ""), "TopBar");
+    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock", ""), "TopBar");
     EXPECT_FALSE(store.ReadBool("ToolBar4.Standard", "Float", true));
 
     // Floating it is stored with its window's place, and floats there again although
-    // "Dock4" still names the control bar.
+    // "Dock" still names the control bar.
     ASSERT_TRUE(tools->ManualFloat(Rect(400, 300, 550, 326)));
     SaveToolbarPosition(&store, tools);
     EXPECT_TRUE(store.ReadBool("ToolBar4.Standard", "Float", false));
     EXPECT_EQ(store.ReadInteger("ToolBar4.Standard", "Left", 0), 400);
     EXPECT_EQ(store.ReadInteger("ToolBar4.Standard", "Top", 0), 300);
-    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock4", ""), "TopBar");
+    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock", ""), "TopBar");
     ASSERT_TRUE(tools->ManualDock(bar));
     RestoreToolbarPosition(&store, tools);
     ASSERT_TRUE(tools->GetFloating());
@@ -553,19 +553,23 @@ TEST_F(PositionStore, ToolBarsFloatWhereTheyWereOrGoBackIntoTheirControlBar)
     EXPECT_FALSE(tools->GetVisible());
     EXPECT_EQ(Screen->GetCustomFormCount(), forms);
 
-    // "Dock4" naming nothing leaves the bar where it is; naming no control bar fails.
-    store.WriteString("ToolBar4.Standard", "Dock4", "Gone");
+    // "Dock" naming nothing leaves the bar where it is; naming no control bar fails. A
+    // store written when the key was "Dock4" is read too.
+    store.WriteString("ToolBar4.Standard", "Dock", "Gone");
     EXPECT_NO_THROW(RestoreToolbarPosition(&store, tools));
     EXPECT_EQ(tools->GetParent(), bar);
+    store.WriteString("ToolBar4.Standard", "Dock", "Side");
+    EXPECT_THROW(RestoreToolbarPosition(&store, tools), EInvalidCast);
+    store.DeleteKey("ToolBar4.Standard", "Dock");
     store.WriteString("ToolBar4.Standard", "Dock4", "Side");
     EXPECT_THROW(RestoreToolbarPosition(&store, tools), EInvalidCast);
 
-    // A bar kept in a panel of its form is stored without "Dock4" and stays there.
+    // A bar kept in a panel of its form is stored without "Dock" and stays there.
     auto* extra = new TToolBar(&form);
     extra->SetName("Extra");
     extra->SetParent(side);
     SaveToolbarPosition(&store, extra);
-    EXPECT_EQ(store.ReadString("ToolBar4.Extra", "Dock4", "none"), "none");
+    EXPECT_EQ(store.ReadString("ToolBar4.Extra", "Dock", "none"), "none");
     EXPECT_NO_THROW(RestoreToolbarPosition(&store, extra));
     EXPECT_EQ(extra->GetParent(), side);
 }

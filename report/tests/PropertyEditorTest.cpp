@@ -173,6 +173,14 @@ TEST(PropertyEditors, DefaultEditorsConvertTextBothWays)
         {TrptCharProperty::StaticClass(), "Letter", "", Shows, "#0"},
         {TrptCharProperty::StaticClass(), "Letter", "AB", Invalid, "A"},
         {TrptCharProperty::StaticClass(), "Letter", "#x", ConvertError, "A"},
+        // Numbers the property's type cannot hold.
+        {TrptIntegerProperty::StaticClass(), "Count", "3000000000", Invalid, "0"},
+        {TrptIntegerProperty::StaticClass(), "Count", "-2147483649", Invalid, "0"},
+        {TrptCharProperty::StaticClass(), "Letter", "#300", Invalid, "A"},
+        {TrptCharProperty::StaticClass(), "Letter", "#-1", Invalid, "A"},
+        // Codes above 127 are characters too.
+        {TrptCharProperty::StaticClass(), "Letter", "#200", Shows, "\xC8"},
+        {TrptCharProperty::StaticClass(), "Letter", "#255", Shows, "\xFF"},
         {TrptStringProperty::StaticClass(), "Caption", "text", Shows, "text"},
         {TrptEnumProperty::StaticClass(), "Shape", "tsround", Shows, "tsRound"},
         {TrptEnumProperty::StaticClass(), "Shape", "round", Invalid, "tsSquare"},
@@ -197,6 +205,22 @@ TEST(PropertyEditors, DefaultEditorsConvertTextBothWays)
         case ConvertError: EXPECT_THROW(e->SetValue(c.text), EConvertError); break;
         }
         EXPECT_EQ(e->GetValue(), c.shown);
+    }
+
+    // Whatever a character row shows reads back as the same code.
+    for (Integer code : {0, 32, 33, 65, 127, 128, 200, 255}) {
+        SCOPED_TRACE(code);
+        TrptTestView view(nullptr);
+        std::unique_ptr<TrptPropertyEditor> e(TrptPropertyEditor::Create(TrptCharProperty::StaticClass(), nullptr));
+        e->Objects.push_back(&view);
+        e->PropInfos.push_back(GetPropInfo(&view, "Letter"));
+        SetOrdProp(&view, e->PropInfos[0], code);
+        EXPECT_EQ(GetOrdProp(&view, e->PropInfos[0]), code);
+        const String shown = e->GetValue();
+        EXPECT_EQ(shown, code < 33 ? "#" + IntToStr(code) : String(1, char(code)));
+        SetOrdProp(&view, e->PropInfos[0], 'A');
+        e->SetValue(shown);
+        EXPECT_EQ(GetOrdProp(&view, e->PropInfos[0]), code);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,40 @@ TEST_F(DialogsTest, AProviderAnswersEveryDialogWithoutAForm)
     EXPECT_EQ(found, "needle");
     EXPECT_TRUE(find.GetOptions().Contains(frFindNext));
     EXPECT_EQ(asked, (std::vector<String>{"TOpenDialog", "TSaveDialog", "TColorDialog", "TPrintDialog", "TFindDialog"}));
+}
+
+// Opened full, the colour dialog shows the red, green and blue of its colour and takes
+// any colour typed there; otherwise it offers the basic colours alone.
+TEST_F(DialogsTest, AColourDialogOpenedFullTakesAnyColour)
+{
+    TColorDialog color(nullptr);
+    color.SetColor(TColor(0x00123456));
+    color.SetOptions({cdFullOpen});
+    AnswerNextDialog([](TCustomForm* form) {
+        const std::pair<const char*, const char*> parts[] = {{"RedEdit", "86"}, {"GreenEdit", "52"}, {"BlueEdit", "18"}};
+        std::vector<TEdit*> edits;
+        for (auto [name, shown] : parts) {
+            auto* edit = dynamic_cast<TEdit*>(form->FindComponent(name));
+            ASSERT_NE(edit, nullptr) << name;
+            EXPECT_EQ(edit->GetText(), shown) << name;
+            edits.push_back(edit);
+        }
+        edits[0]->SetText("18");
+        edits[1]->SetText("300");   // no colour part: the colour stays until it is one
+        edits[2]->SetText("86");
+        edits[1]->SetText("52");
+        form->SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(color.Execute());
+    EXPECT_EQ(color.GetColor(), TColor(0x00563412));
+
+    color.SetOptions({});
+    AnswerNextDialog([](TCustomForm* form) {
+        EXPECT_EQ(form->FindComponent("RedEdit"), nullptr);
+        form->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(color.Execute());
+    EXPECT_EQ(color.GetColor(), TColor(0x00563412));
 }
 
 TEST_F(DialogsTest, OpenDialogFormListsFoldersAndFilteredFiles)

@@ -147,6 +147,57 @@ TEST_F(ExtCtrlsTest, SplitterDragResizesItsNeighbour)
     EXPECT_EQ(left->GetWidth(), 0);     // snapped shut below half the minimum
 }
 
+// Whichever side a splitter works on, its control grows towards it and keeps its far edge
+// against the control behind it, in small steps and in one larger than the room left;
+// the order of the aligned controls stays.
+TEST_F(ExtCtrlsTest, ASplitterKeepsTheOrderOfTheControlsOnEverySide)
+{
+    form->Show();
+    const Integer W = form->GetClientWidth(), H = form->GetClientHeight();
+    for (TAlign a : {alTop, alBottom, alLeft, alRight}) {
+        SCOPED_TRACE(int(a));
+        const bool across = a == alLeft || a == alRight, fromEnd = a == alBottom || a == alRight;
+        const Integer extent = across ? W : H;
+        // far (40), resized (56), the splitter (3), near (40), from the side they are
+        // aligned to.
+        auto place = [&](TControl* c, Integer at, Integer size) {
+            const Integer start = fromEnd ? extent - at - size : at;
+            c->SetAlign(a);
+            c->SetBoundsRect(across ? Bounds(start, 0, size, H) : Bounds(0, start, W, size));
+        };
+        auto* farPanel = Add<TPanel>({});
+        place(farPanel, 0, 40);
+        auto* resized = Add<TPanel>({});
+        place(resized, 40, 56);
+        auto* split = Add<TSplitter>({});
+        place(split, 96, 3);
+        auto* nearPanel = Add<TPanel>({});
+        place(nearPanel, 99, 40);
+        RunUntilIdle();
+        ASSERT_EQ(split->FindResizeControl(), resized);
+        const Integer grow = fromEnd ? -1 : 1;
+        const TPoint from = ScreenPoint(split);
+        auto along = [&](Integer d) { return across ? TPoint{from.X + d * grow, from.Y} : TPoint{from.X, from.Y + d * grow}; };
+        MouseDown(from);
+        MoveMouse(along(23));
+        MoveMouse(along(96));
+        MouseUp(along(96));
+        RunUntilIdle();
+        auto start = [&](TControl* c) {
+            const TRect r = c->GetBoundsRect();
+            return fromEnd ? extent - (across ? r.Right : r.Bottom) : (across ? r.Left : r.Top);
+        };
+        EXPECT_EQ(across ? resized->GetWidth() : resized->GetHeight(), 152);
+        EXPECT_EQ(start(farPanel), 0);
+        EXPECT_EQ(start(resized), 40);
+        EXPECT_EQ(start(split), 192);
+        EXPECT_EQ(start(nearPanel), 195);
+        for (TControl* c : {static_cast<TControl*>(farPanel), static_cast<TControl*>(resized),
+                            static_cast<TControl*>(split), static_cast<TControl*>(nearPanel)})
+            delete c;
+    }
+}
+
 TEST_F(ExtCtrlsTest, TrackAndProgressBarsKeepTheirPositionsInRange)
 {
     auto* track = Add<TTrackBar>(Bounds(10, 10, 200, 40));

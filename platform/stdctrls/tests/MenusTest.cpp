@@ -116,6 +116,38 @@ TEST_F(MenusTest, TextAfterAPictureIsDrawnAsWithoutIt)
     EXPECT_EQ(differ, 0);
 }
 
+// A menu's default item shows its caption in bold; the other items look as they did.
+TEST_F(MenusTest, TheDefaultItemIsBold)
+{
+    auto shown = [&](bool isDefault) {
+        menu->GetItems()->GetItems(2)->SetDefault(isDefault);
+        menu->Popup(200, 200);
+        const Picture pic = SnapshotWindow(plat::OpenMenuWindows()[0]);
+        PressKey(VK_ESCAPE);
+        return pic;
+    };
+    const Picture plain = shown(false), bold = shown(true);
+    ASSERT_EQ(plain.height, bold.height);
+    const Integer width = std::min(plain.width, bold.width);
+    // Rows where the two differ, and the ink of each.
+    Integer first = bold.height, last = -1, plainInk = 0, boldInk = 0;
+    auto dark = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 128; };
+    for (Integer y = 0; y < bold.height; ++y)
+        for (Integer x = 0; x < width; ++x) {
+            plainInk += dark(plain.At(x, y));
+            boldInk += dark(bold.At(x, y));
+            if (plain.At(x, y) != bold.At(x, y)) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    EXPECT_GT(boldInk, plainInk + 10);
+    // Only the third row (Open, the separator, then Save) changed.
+    ASSERT_GE(last, first);
+    EXPECT_GT(first, bold.height / 4);
+    EXPECT_LT(last, bold.height * 3 / 4);
+}
+
 TEST_F(MenusTest, MouseChoosesAndAPressOutsideCloses)
 {
     menu->SetAlignment(paRight);

@@ -11,6 +11,7 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/ActnList.h"
+#include "platform/gfx/testing/PictureTest.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,29 @@ TEST_F(StdCtrlsTest, ListBoxItemsSelectionAndOwnerDraw)
     for (auto& [i, s] : drawn)
         if (i == 0 && s.Contains(odSelected) && s.Contains(odFocused)) sawSelectedFocused = true;
     EXPECT_TRUE(sawSelectedFocused);
+}
+
+// A list filled beyond its height in one update shows its scroll bar when the update
+// ends, as one filled item by item does.
+TEST_F(StdCtrlsTest, AListFilledInOneUpdateShowsItsScrollBar)
+{
+    auto* quiet = Add<TListBox>(Bounds(10, 10, 150, 70));
+    auto* plain = Add<TListBox>(Bounds(200, 10, 150, 70));
+    form->Show();
+    RunUntilIdle();
+    quiet->GetItems()->BeginUpdate();
+    for (Integer i = 0; i < 12; ++i) quiet->GetItems()->Add("line " + IntToStr(i));
+    quiet->GetItems()->EndUpdate();
+    for (Integer i = 0; i < 12; ++i) plain->GetItems()->Add("line " + IntToStr(i));
+    RunUntilIdle();
+    ASSERT_LT(quiet->GetClientWidth(), quiet->GetWidth() - 4);
+    const Picture a = Snapshot(quiet), b = Snapshot(plain);
+    ASSERT_EQ(a.width, b.width);
+    // The bar's column, right of the client area.
+    Integer differ = 0;
+    for (Integer y = 0; y < a.height; ++y)
+        for (Integer x = quiet->GetClientWidth() + 2; x < a.width - 2; ++x) differ += a.At(x, y) != b.At(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(StdCtrlsTest, VirtualListBoxDrawsTextFromOnData)
