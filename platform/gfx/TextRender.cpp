@@ -689,21 +689,30 @@ Integer Advance(const FontInfo& fi, const char* ch, size_t n)
 // thousand characters, or of large characters, is longer.
 Integer ClampLength(double v) { return Integer(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX))); }
 
-// The end of each character along the line, in device pixels: the sum of the widths so
-// far plus the character extra after every character, as GDI spaces text. Summed in 64
-// bits (pango's own pixel rounding takes 32-bit units, some two million pixels).
-std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charExtra)
+// The end of each character along the line at the characters' own widths, in device
+// pixels, summed in 64 bits (pango's own pixel rounding takes 32-bit units, some two
+// million pixels).
+std::vector<double> NaturalEnds(const FontInfo& fi, const Chars& c)
 {
-    std::vector<Integer> ends;
+    std::vector<double> ends;
     ends.reserve(c.utf8Start.size());
     Int64 sum = 0;
     for (size_t k = 0; k < c.utf8Start.size(); ++k) {
         size_t from = size_t(c.utf8Start[k]);
         size_t to = k + 1 < c.utf8Start.size() ? size_t(c.utf8Start[k + 1]) : c.utf8.size();
         sum += Advance(fi, c.utf8.data() + from, to - from);
-        const double pixels = std::round(double((sum + PANGO_SCALE / 2) / PANGO_SCALE) * fi.scaleX);
-        ends.push_back(ClampLength(pixels + double(k + 1) * charExtra));
+        ends.push_back(std::round(double((sum + PANGO_SCALE / 2) / PANGO_SCALE) * fi.scaleX));
     }
+    return ends;
+}
+
+// The end of each character along the line, in device pixels: the sum of the widths so
+// far plus the character extra after every character, as GDI spaces text.
+std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charExtra)
+{
+    const std::vector<double> natural = NaturalEnds(fi, c);
+    std::vector<Integer> ends(natural.size());
+    for (size_t k = 0; k < natural.size(); ++k) ends[k] = ClampLength(natural[k] + double(k + 1) * charExtra);
     return ends;
 }
 
@@ -866,15 +875,13 @@ bool VisiblePart(cairo_t* cr, const TextRun& run, const FontInfo& fi, TextRun& p
 
     // Where each character ends along the baseline (device pixels), as placed.
     const Chars c = SplitChars(run.utf8.data(), run.utf8.size(), TextCoding::Utf8);
-    const std::vector<Integer> natural = CharEnds(fi, c, 0);
+    const std::vector<double> natural = NaturalEnds(fi, c);
     const size_t n = natural.size();
-    if (n == 0 || (std::abs(double(natural.back())) <= kLongRunPixels && given <= kLongRunPixels)) return false;
-    std::vector<double> ends(n);
-    double sum = 0;
-    for (size_t k = 0; k < n; ++k) {
-        sum += run.advances.empty() ? double(natural[k]) - (k ? natural[k - 1] : 0)
-                                    : k < run.advances.size() ? run.advances[k] : 0;
-        ends[k] = sum;
+    if (n == 0 || (natural.back() <= kLongRunPixels && given <= kLongRunPixels)) return false;
+    std::vector<double> ends = natural;
+    if (!run.advances.empty()) {
+        double sum = 0;
+        for (size_t k = 0; k < n; ++k) ends[k] = sum += k < run.advances.size() ? run.advances[k] : 0;
     }
 
     // The stretch of the baseline a glyph must reach to show: the painted area's corners
@@ -895,6 +902,8 @@ bool VisiblePart(cairo_t* cr, const TextRun& run, const FontInfo& fi, TextRun& p
     lo -= perChar;
     hi = Min(hi + perChar, lo + kLongRunPixels);
 
+    // The characters from the first to the last that reach it, as many as the engine lays
+    // out at their own widths (characters given no advance pile up in one place).
     size_t first = n, last = 0;
     for (size_t k = 0; k < n; ++k) {
         const double start = k ? ends[k - 1] : 0;
@@ -903,6 +912,11 @@ bool VisiblePart(cairo_t* cr, const TextRun& run, const FontInfo& fi, TextRun& p
             last = k;
         }
     }
+    for (size_t k = first + 1; k <= last && k < n; ++k)
+        if (natural[k] - (first ? natural[first - 1] : 0) > kLongRunPixels) {
+            last = k - 1;
+            break;
+        }
     const double shift = first < n && first > 0 ? ends[first - 1] : first < n ? 0 : ends.back();
     const size_t from = first < n ? size_t(c.utf8Start[first]) : run.utf8.size();
     const size_t to = first < n && last + 1 < n ? size_t(c.utf8Start[last + 1]) : run.utf8.size();
