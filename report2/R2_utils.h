@@ -44,6 +44,8 @@ void StreamSaveInt(TStream* Stream, Integer Value);
 constexpr Integer R2MaxPaperSize = 32767;                  // tenths of a millimetre
 constexpr Integer R2MaxPageExtent = R2MaxPaperSize * 100;  // thousandths of a millimetre
 constexpr Integer R2MaxPageLines = R2MaxPageExtent / 265;
+// The largest font size in points: characters as tall as the largest page.
+constexpr Integer R2MaxFontSize = Integer(Int64(R2MaxPageExtent) * 72 / 25400);
 // An i32 that must lie within Low..High; any other value is damage and raises EReadError
 // naming What, so no later arithmetic meets it.
 Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What);

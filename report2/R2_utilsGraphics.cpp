@@ -41,7 +41,7 @@ TFontStyles StreamStyleToFontStyles(Word Style)
 void StreamLoadFont(TStream* Stream, TFont* Font)
 {
     const String name = StreamLoadString(Stream);
-    const Integer size = StreamLoadInt(Stream);
+    const Integer size = StreamLoadIntIn(Stream, -R2MaxFontSize, R2MaxFontSize, "font size");
     const TFontStyles style = StreamStyleToFontStyles(StreamLoadWord(Stream));
     const TColor color = TColor(StreamLoadInt(Stream));
     const Byte charset = Byte(StreamLoadWord(Stream));

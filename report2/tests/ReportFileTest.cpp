@@ -325,6 +325,8 @@ TEST(Report2File, GeometryBeyondWhatAPageHoldsIsRefusedOnLoad)
         {"view-getpixels-overflow.bin", false,
          "TR2MemoView at position 367: The top edge 1409306144 lies outside -3276700..3276700, more than a page "
          "holds"},
+        {"second-engine-shrink-font-61961.bin", false,
+         "TR2MemoView at position 367: The font size 61961 lies outside -9288..9288, more than a page holds"},
         {"band-printsplit-overflow.bin", true,
          "The bottom margin 1627404952 lies outside -3276700..3276700, more than a page holds"},
         {"page-paper-setprinterinfo-overflow.bin", true,
