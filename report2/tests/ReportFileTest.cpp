@@ -325,8 +325,6 @@ TEST(Report2File, GeometryBeyondWhatAPageHoldsIsRefusedOnLoad)
         {"view-getpixels-overflow.bin", false,
          "TR2MemoView at position 367: The top edge 1409306144 lies outside -3276700..3276700, more than a page "
          "holds"},
-        {"second-engine-shrink-font-61961.bin", false,
-         "TR2MemoView at position 367: The font size 61961 lies outside -9288..9288, more than a page holds"},
         {"band-printsplit-overflow.bin", true,
          "The bottom margin 1627404952 lies outside -3276700..3276700, more than a page holds"},
         {"page-paper-setprinterinfo-overflow.bin", true,
@@ -380,6 +378,38 @@ TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
         EXPECT_FALSE(limit.Reached);
         EXPECT_EQ(report.GetEndPages()->Count(), 1);
     }
+}
+
+// A font size beyond what a page holds is read as the largest a page holds; a text that
+// shrinks its font to its width from there prints at a size that fits it.
+TEST(Report2File, AFontBeyondAPageIsReadAsTheLargestAndShrinksToItsWidth)
+{
+    plat::test::PlatformScope platform;
+    TR2Report report(nullptr);
+    report.ShowProgress = false;
+    Load(report, FileBytes("second-engine-shrink-font-61961.bin"));
+    auto* memo = dynamic_cast<TR2MemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->GetFont()->GetSize(), R2MaxFontSize);
+    EXPECT_EQ(memo->ScaleFontType, rmstByWidth);
+    ASSERT_TRUE(report.PrepareReport()) << report.ErrorText;
+    ASSERT_GT(report.GetEndPages()->Count(), 0);
+    TR2EndPage* page = report.GetEndPages()->GetPages(0);
+    page->RestorePage(&report);
+    bool seen = false;
+    for (TR2View* view : page->GetPage()->GetObjects())
+        if (auto* printed = dynamic_cast<TR2MemoView*>(view)) {
+            seen = true;
+            const Integer size = printed->GetFont()->GetSize();
+            EXPECT_GT(size, 0);
+            EXPECT_LT(size, R2MaxFontSize);
+            TCanvas* canvas = report.MeasureCanvas();
+            canvas->GetFont()->Assign(printed->GetFont());
+            for (Integer i = 0; i < printed->GetMemo()->Count(); ++i)
+                EXPECT_LE(canvas->TextWidth(printed->GetMemo()->Get(i)), printed->spWidth());
+        }
+    page->ReleasePage();
+    EXPECT_TRUE(seen);
 }
 
 // A text object whose width leaves no room for a character wraps a character a line,
