@@ -7,7 +7,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/rtti/TypInfo.h"
-#include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Parser.h"
@@ -77,7 +76,9 @@ bool TR2Dictionary::LoadFromStream(TStream* Stream)
     Clear();
     StreamLoadWord(Stream);   // the version: every version reads alike
     if (StreamLoadString(Stream) != R2DictionarySignature) {
-        Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
+        // What follows is no dictionary of this kind, and nothing tells where it ends: a
+        // report writes its dictionary last, so the rest of the stream is passed over.
+        Stream->SetPosition(Stream->GetSize());
         return false;
     }
     LoadList(Stream, *variables_);

@@ -33,8 +33,8 @@ public:
     void AddCacheItem(const String& Name, TR2Dataset* DataSet, const String& DataField);
 
     // Clears the dictionary, then reads a dictionary block. A block with another
-    // signature is not read: the dictionary stays empty and the answer is false, for the
-    // caller to report.
+    // signature is not read: the dictionary stays empty, the stream is left at its end
+    // and the answer is false, for the caller to report.
     bool LoadFromStream(TStream* Stream);
     void SaveToStream(TStream* Stream) const;
 

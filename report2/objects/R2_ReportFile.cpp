@@ -143,7 +143,9 @@ void TR2Report::LoadFromStream(TStream* Stream)
     while (Stream->GetPosition() < size) {
         const Byte tag = StreamLoadByte(Stream);
         if (tag == DictionaryTag) {
-            dictionary_->LoadFromStream(Stream);
+            // A dictionary of another kind is reported and the report loads without it.
+            if (!dictionary_->LoadFromStream(Stream) && ShowErrorMessages)
+                Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
         } else if (tag == PageTag) {
             TR2CustomPage* page = nullptr;
             if (version > 50) {

@@ -142,17 +142,16 @@ TEST(Report2Dictionary, TheBlockIsWrittenAndReadBack)
     other.Dictionary().SaveToStream(&again);
     EXPECT_EQ(again.DataString(), block);
 
-    // Another signature leaves the dictionary empty, with the error message.
+    // Another signature leaves the dictionary empty and the stream at its end, its lists
+    // not read; the caller says so.
     String wrong = block;
     wrong[10] = 'x';
     TStringStream bad(wrong);
-    plat::test::AnswerNextDialog(mrOk);
     EXPECT_FALSE(other.Dictionary().LoadFromStream(&bad));
     EXPECT_EQ(other.Dictionary().GetVariables()->Count(), 0);
     EXPECT_EQ(other.Dictionary().GetFieldAliases()->Count(), 0);
-    ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
-    EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
+    EXPECT_EQ(bad.GetPosition(), bad.GetSize());
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
 }
 
 TEST(Report2DataDictionary, AliasesAreLookedUpInTheUsersTable)

@@ -380,6 +380,36 @@ TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
     }
 }
 
+// A report whose dictionary block has another signature loads with an empty dictionary
+// and prepares; the error box says so only while error messages are shown.
+TEST(Report2File, ADictionaryOfAnotherKindIsPassedOverAndTheReportLoads)
+{
+    for (const bool messages : {true, false}) {
+        SCOPED_TRACE(messages ? "with error messages" : "without error messages");
+        plat::test::PlatformScope platform;
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        report.ShowErrorMessages = messages;
+        if (messages)
+            plat::test::AnswerNextDialog(mrOk);
+        Load(report, FileBytes("second-engine-dictionary-signature.bin"));
+        EXPECT_FALSE(report.ErrorFlag);
+        EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{});
+        EXPECT_EQ(report.GetDictionary()->GetVariables()->Count(), 0);
+        EXPECT_EQ(report.GetDictionary()->GetFieldAliases()->Count(), 0);
+        ASSERT_NE(report.FindObject("Memo1"), nullptr);
+        if (messages) {
+            ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+            EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+            EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
+        } else {
+            EXPECT_TRUE(plat::test::MessageBoxes().empty());
+        }
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+        EXPECT_EQ(report.GetEndPages()->Count(), 1);
+    }
+}
+
 // A font size beyond what a page holds is read as the largest a page holds; a text that
 // shrinks its font to its width from there prints at a size that fits it.
 TEST(Report2File, AFontBeyondAPageIsReadAsTheLargestAndShrinksToItsWidth)
