@@ -58,18 +58,24 @@ void TR2Dictionary::ClearCache() { cache_.clear(); }
 
 void TR2Dictionary::AddCacheItem(const String& Name, TR2Dataset* DataSet, const String& DataField)
 {
-    cache_.insert_or_assign(Name, CacheItem{DataSet, DataField});
+    cache_.insert_or_assign(Name, CacheItem{HandleOf(DataSet), DataField});
 }
 
-bool TR2Dictionary::CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField) const
+bool TR2Dictionary::CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField)
 {
     const auto cached = cache_.find(Name);
     if (cached == cache_.end())
         return false;
-    DataSet = cached->second.DataSet;
+    auto* dataSet = static_cast<TR2Dataset*>(ObjectOf(cached->second.DataSet));
+    if (!dataSet) {
+        cache_.erase(cached);
+        return false;
+    }
+    DataSet = dataSet;
     DataField = cached->second.DataField;
     return true;
 }
+
 
 bool TR2Dictionary::LoadFromStream(TStream* Stream)
 {
@@ -106,7 +112,9 @@ bool TR2Dictionary::Resolve(const String& Name, const String& Candidate)
 
 bool TR2Dictionary::IsVariable(const String& Name)
 {
-    if (cache_.contains(Name))
+    TR2Dataset* dataSet = nullptr;
+    String field;
+    if (CachedField(Name, dataSet, field))
         return true;
     const Integer index = variables_->IndexOf(Name);
     if (index >= 0) {
@@ -128,8 +136,10 @@ bool TR2Dictionary::IsVariable(const String& Name)
 Variant TR2Dictionary::GetValue(const String& Name)
 {
     Variant result = Null();
-    if (const auto cached = cache_.find(Name); cached != cache_.end()) {
-        cached->second.DataSet->FieldValue(cached->second.DataField, result);
+    TR2Dataset* dataSet = nullptr;
+    String field;
+    if (CachedField(Name, dataSet, field)) {
+        dataSet->FieldValue(field, result);
         return result;
     }
     const Integer index = variables_->IndexOf(Name);
