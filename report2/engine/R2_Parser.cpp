@@ -195,7 +195,10 @@ String TR2Parser::CompileToPostfix(const String& Expression)
     bool afterOperand = false;
     auto pushOperator = [&](char op) {
         afterOperand = false;
-        if (stack.empty() || Priority(op) < Priority(stack[0])) {
+        // A prefix operator (a sign, NOT, INT ...) comes before its operand: nothing
+        // pending is complete yet, so nothing is output for it. Otherwise 2 * -3 or
+        // a AND NOT b would output the operator before them without its right operand.
+        if (stack.empty() || !IsBinary(op) || Priority(op) < Priority(stack[0])) {
             stack.insert(stack.begin(), op);
             return;
         }

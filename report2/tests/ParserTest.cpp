@@ -36,6 +36,26 @@ TEST(Report2Parser, OperatorsAndTheirQuirks)
         EXPECT_EQ(AsText(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
 }
 
+// A sign or NOT right after another operator is read as a prefix of the operand that
+// follows, whatever the levels of the two operators.
+TEST(Report2Parser, ASignOrNotAfterAnOperatorIsAPrefix)
+{
+    TR2Parser parser;
+    parser.OnGetValue = [](const String& name, Variant& value) { value = name == "Qty" ? 4 : name == "A" ? 1 : 0; };
+    const struct {
+        const char* expression;
+        const char* result;
+    } cases[] = {
+        {"2 * -3", "-6"},        {"- -3", "3"},           {"1 - -2", "3"},       {"2 * +3", "6"},
+        {"6 / -2", "-3"},        {"[Qty] * -1", "-4"},    {"2 * - 3 + 1", "-5"}, {"-(1 + 2) * -2", "6"},
+        {"1 AND NOT 0", "1"},    {"a AND NOT b", "1"},    {"1 OR NOT 1", "1"},   {"2 > -1", "1"},
+        {"3 MOD -2", "1"},       {"NOT NOT 1", "1"},      {"2 * INT(-1.5)", "-2"},
+        {"NOT 0 AND 0", "0"},    // NOT still binds as AND does: (NOT 0) AND 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsText(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
+}
+
 TEST(Report2Parser, PostfixTextsAreKeptByCallers)
 {
     TR2Parser parser;
@@ -111,7 +131,6 @@ TEST(Report2Parser, CapacitiesAndMalformedCalls)
     } catch (const ER2ParserError& e) {
         EXPECT_EQ(String(e.Message()), "");
     }
-    EXPECT_THROW(parser.EvaluateExpression("1 AND NOT 0"), ER2ParserError);   // AND lacks its operand
     EXPECT_THROW(parser.EvaluateExpression("[open"), ER2ParserError);
 }
 
