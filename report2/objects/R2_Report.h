@@ -276,7 +276,8 @@ protected:
 private:
     // A name's value after OnGetValue: dictionary, built-in values, variables, object
     // properties, then the name as an expression (a name met again during its own
-    // evaluation gives Null, or its text inside a dictionary expression).
+    // evaluation gives Null, or its text inside a dictionary expression; a name nested
+    // deeper than R2MaxNameDepth raises ER2ParserError).
     void ResolveName(const String& Name, Variant& Value);
     // One pass: the dialog pages, then the report pages.
     void RunPass();
@@ -308,8 +309,8 @@ private:
     std::vector<String> evaluating_;
 };
 
-// How deep names may be evaluated inside each other's evaluation before the innermost
-// gives Null.
+// How deep names may be evaluated inside each other's evaluation: one more raises the
+// parser's error naming it.
 inline constexpr size_t R2MaxNameDepth = 64;
 
 // Publishes the report component (the engine's start-up).

@@ -1,6 +1,7 @@
 // How a report resolves names: the order of the sources of a value, built-in values,
 // formatted expressions, the guard against names that come back during their own
 // evaluation, and the names and functions a report script reaches.
+#include "BuildTesting.h"
 #include "ReportTesting.h"
 
 #include "interp/Errors.h"
@@ -110,11 +111,44 @@ TEST(Report2Names, NamesThatComeBackDuringTheirOwnEvaluationHaveNoValue)
     EXPECT_EQ(v.AsString(), "UNKNOWN");
     t.Report->DoGetValue("Unknown", v);
     EXPECT_TRUE(VarIsNull(v));
-    // A long chain ends at the depth limit instead of the end of the stack.
-    for (Integer i = 0; i < 200; ++i)
+}
+
+// A chain of dictionary variables as deep as names may nest gives its value; one deeper
+// is an error naming the name past the limit, and a run that meets it stops with the
+// calculation error instead of printing an empty text.
+TEST(Report2Names, AChainOfNamesDeeperThanTheLimitIsAnError)
+{
+    TestReport t;
+    TR2Variables* dictionary = t.Report->GetDictionary()->GetVariables();
+    const Integer deepest = Integer(R2MaxNameDepth) - 1;
+    for (Integer i = 0; i < deepest; ++i)
         dictionary->SetVariable(Format("N%d", {i}), Format("[N%d]", {i + 1}));
+    dictionary->SetVariable(Format("N%d", {deepest}), "7");
+    Variant v;
     t.Report->DoGetValue("N0", v);
-    EXPECT_TRUE(VarIsNull(v));
+    EXPECT_EQ(v.AsInteger(), 7);
+
+    dictionary->SetVariable(Format("N%d", {deepest}), Format("[N%d]", {deepest + 1}));
+    dictionary->SetVariable(Format("N%d", {deepest + 1}), "7");
+    const String message = Format("The name N%d is evaluated inside %d others, more than names may nest",
+                                  {deepest + 1, Integer(R2MaxNameDepth)});
+    try {
+        t.Report->DoGetValue("N0", v);
+        ADD_FAILURE() << "no error";
+    } catch (const ER2ParserError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+    // The names being evaluated are given back: a shorter chain evaluates again.
+    t.Report->DoGetValue("N1", v);
+    EXPECT_EQ(v.AsInteger(), 7);
+
+    r2test::BuildFixture f;
+    for (Integer i = 0; i <= deepest + 1; ++i)
+        f.Report->GetDictionary()->GetVariables()->SetVariable(Format("N%d", {i}), Format("[N%d]", {i + 1}));
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "[N0]")->SetName("Total");
+    EXPECT_FALSE(f.Prepare());
+    EXPECT_EQ(f.Report->ErrorText, String("计算时发生错误\r[N0]\r\r报表: \r对象: Total\r\r") + message);
 }
 
 TEST(Report2Names, FunctionsGoToTheLibrariesThenToTheHandler)
