@@ -275,7 +275,19 @@ Integer TR2ReportPage::PrintableWidthPixels() const
 
 // ---- TR2DialogPage ---------------------------------------------------------------------------
 
-TR2DialogPage::~TR2DialogPage() { delete Form; }
+TR2DialogPage::~TR2DialogPage() { FreeForm(); }
+
+void TR2DialogPage::FreeForm()
+{
+    if (!Form)
+        return;
+    // A form frees the controls it holds, and the controls belong to the page's objects
+    // (or to whoever made them): they go back to no parent first.
+    while (Form->GetControlCount() > 0)
+        Form->GetControls(0)->SetParent(nullptr);
+    delete Form;
+    Form = nullptr;
+}
 
 void TR2DialogPage::SaveToStream(TStream* Stream)
 {
@@ -307,7 +319,7 @@ void TR2DialogPage::PreparePage()
         return;
     if (report)
         report->SetCurPage(this);
-    delete Form;
+    FreeForm();
     Form = new TForm(nullptr);
 
     std::vector<TR2DialogControl*> controls;
@@ -351,14 +363,7 @@ void TR2DialogPage::DonePage()
     if (report && !report->FinalPass && !report->Terminated)
         return;
     Clear();
-    if (Form) {
-        // Controls whose objects are gone no longer sit on the form; any control left
-        // (owned elsewhere) goes back to no parent before the form is freed.
-        while (Form->GetControlCount() > 0)
-            Form->GetControls(0)->SetParent(nullptr);
-        delete Form;
-        Form = nullptr;
-    }
+    FreeForm();
 }
 
 // ---- TR2Pages --------------------------------------------------------------------------------

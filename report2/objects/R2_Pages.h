@@ -249,6 +249,10 @@ public:
     Byte Position = 4;
     // The form the page is shown in while the report runs; nil otherwise.
     TForm* Form = nullptr;
+
+private:
+    // Frees the form, its controls taken off it first.
+    void FreeForm();
 };
 
 // The report's design pages, owned.

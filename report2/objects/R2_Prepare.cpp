@@ -252,6 +252,8 @@ void TR2Report::RunPass()
         if (!DialogCancelled)
             BuildPages(multiple);
     } catch (...) {
+        // The run ends here: the pages are done with as at the end of a run.
+        Terminated = true;
         done();
         throw;
     }

@@ -1,6 +1,7 @@
 // Bands, report pages and dialog pages: their stream parts, the data-source writer, what a
 // band does at the start and end of a run, paper matching, band arrangement, and dialog
 // pages shown (and answered) as modal forms.
+#include "BuildTesting.h"
 #include "ReportTesting.h"
 
 #include "platform/core/Stream.h"
@@ -419,6 +420,54 @@ TEST(Report2DialogPages, ShownModallyWithItsControlsAndAnsweredOkOrCancel)
         EXPECT_EQ(f.Page->ObjectCount(), 0);
         EXPECT_EQ(f.Page->Form, nullptr);
         EXPECT_EQ(f.Edits[0]->GetParent(), nullptr);
+    }
+}
+
+// The controls belong to their objects' owner, never to the page's form: a form freed
+// while it holds them (shown again before the final pass, or left by a run that failed)
+// gives them back first (the sanitizers watch for a control freed under its owner).
+TEST(Report2DialogPages, TheFormNeverFreesTheControls)
+{
+    {
+        DialogFixture f;   // shown, kept by a pass that is not the final one, shown again
+        f.T.Report->DoublePass = true;
+        for (Integer shown = 0; shown < 2; ++shown) {
+            plat::test::AnswerNextDialog([&](TCustomForm* form) {
+                EXPECT_EQ(f.Edits[0]->GetParent(), form);
+                EXPECT_EQ(f.Edits[1]->GetParent(), form);
+                form->SetModalResult(mrOk);
+            });
+            f.Page->PreparePage();
+            f.Page->DonePage();
+            EXPECT_EQ(f.Page->ObjectCount(), 2);
+            EXPECT_NE(f.Page->Form, nullptr);
+        }
+        f.T.Report->FinalPass = true;
+        f.Page->DonePage();
+        EXPECT_EQ(f.Edits[0]->GetParent(), nullptr);
+        EXPECT_EQ(f.Edits[1]->GetParent(), nullptr);
+    }
+    {
+        // A run of two passes whose first pass fails after the dialog.
+        plat::test::PlatformScope platform;
+        r2test::BuildFixture f;
+        f.Report->DoublePass = true;
+        f.AddBand<TR2BandReportTitle>(0, 20);
+        TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+        TComponent host(nullptr);
+        auto* edit = new TEdit(&host);
+        auto* object = new TR2DialogControl();
+        object->SetParentPage(dialog);
+        object->Control = edit;
+        f.Report->OnBeginPage = [](Integer) { throw EInvalidOperation("The printer went away"); };
+        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_FALSE(f.Prepare());
+        EXPECT_EQ(f.Report->ErrorText, "Unknow Error!\r\nEInvalidOperation: The printer went away");
+        EXPECT_EQ(edit->GetParent(), nullptr);
+        EXPECT_EQ(host.GetComponentCount(), 1);
+        // The design is back, with its dialog page.
+        ASSERT_EQ(f.Report->GetPages()->Count(), 2);
+        EXPECT_EQ(f.Report->GetPages()->GetPages(1)->ClassName(), "TR2DialogPage");
     }
 }
 
