@@ -25,7 +25,8 @@ TEST(Report2Parser, OperatorsAndTheirQuirks)
         {"FRAC(1.25)", "0.25"}, {"STR(12) + 'x'", "12x"},
         {"2 >= 2", "1"}, {"1 <= 0", "0"}, {"1 <> 2", "1"}, {"'a' = 'a'", "1"}, {"3 < 2", "0"},
         {"'it''s'", "it's"}, {"TRUE + true", "2"}, {"FALSE", "0"},
-        {"1 + 2 ; garbage (", "3"}, {"", "0"}, {"(1 + 2", "3"}, {"1 + 2)", "3"},
+        {"1 + 2 ; garbage (", "3"}, {"1+2;x", "3"}, {"2;garbage(", "2"}, {"'a';b", "a"},
+        {"", "0"}, {"(1 + 2", "3"}, {"1 + 2)", "3"},
         {"1\t+\n2", "3"},   // tab and line feed are blanks
         {"IF(1 = 1, 'a', 'b')", "a"}, {"IF(0, 'a', 'b')", "b"},
         {"IF(1, 'ok', COPY('x', 'not a number', 1))", "ok"},   // the other branch is not evaluated
@@ -96,6 +97,9 @@ TEST(Report2Parser, NamesGoToTheOwner)
     };
     EXPECT_EQ(parser.EvaluateExpression("[Price] * 2 + qty + Customers.\"First Name\"").AsInteger(), 40);
     EXPECT_EQ(asked, (std::vector<String>{"Price", "QTY", "CUSTOMERS.\"FIRST NAME\""}));
+    asked.clear();
+    EXPECT_EQ(parser.EvaluateExpression("Qty;note").AsInteger(), 10);   // ";" ends the name
+    EXPECT_EQ(asked, (std::vector<String>{"QTY"}));
 
     std::vector<String> calls;
     parser.OnFunctionCall = [&](const String& name, std::vector<Variant>& params, bool& handled, Variant& result,
@@ -132,6 +136,32 @@ TEST(Report2Parser, CapacitiesAndMalformedCalls)
         EXPECT_EQ(String(e.Message()), "");
     }
     EXPECT_THROW(parser.EvaluateExpression("[open"), ER2ParserError);
+}
+
+// Calls nest their arguments' evaluations: nested as deep as a text may say, the answer
+// is the parser's error once they nest deeper than the limit, not the end of the stack.
+TEST(Report2Parser, CallsNestedBeyondTheLimitAreAnError)
+{
+    TR2Parser parser;
+    const auto nested = [](const char* open, const char* close, Integer depth) {
+        String text = "1";
+        for (Integer i = 0; i < depth; ++i)
+            text = open + text + close;
+        return text;
+    };
+    const Integer within = R2MaxExpressionDepth - 1;
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("IF(1, ", ", 0)", within))), "1");
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("COPY(", ", 1, 1)", within))), "1");
+    for (const Integer depth : {R2MaxExpressionDepth, 5000}) {
+        try {
+            parser.EvaluateExpression(nested("IF(1, ", ", 0)", depth));
+            ADD_FAILURE() << depth << " levels evaluated";
+        } catch (const ER2ParserError& e) {
+            EXPECT_EQ(e.Message(), "Expressions may nest at most 256 deep");
+        }
+    }
+    // The depth is given back after the error.
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("IF(1, ", ", 0)", within))), "1");
 }
 
 TEST(Report2Variables, NamedValuesInTheirOrder)

@@ -151,6 +151,22 @@ TEST(Report2Names, AChainOfNamesDeeperThanTheLimitIsAnError)
     EXPECT_EQ(f.Report->ErrorText, String("计算时发生错误\r[N0]\r\r报表: \r对象: Total\r\r") + message);
 }
 
+// A text nesting calls far deeper than expressions may nest (a damaged or generated
+// file): the run stops with the calculation error, the program goes on.
+TEST(Report2Names, ATextNestingCallsTooDeepStopsTheRunWithItsError)
+{
+    r2test::BuildFixture f;
+    String text = "1";
+    for (Integer i = 0; i < 5000; ++i)
+        text = "IF(1, " + text + ", 0)";
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "[" + text + "]")->SetName("Deep");
+    EXPECT_FALSE(f.Prepare());
+    EXPECT_TRUE(f.Report->ErrorText.starts_with("计算时发生错误")) << f.Report->ErrorText;
+    EXPECT_TRUE(f.Report->ErrorText.ends_with("对象: Deep\r\rExpressions may nest at most 256 deep"))
+        << f.Report->ErrorText.substr(f.Report->ErrorText.size() - 80);
+}
+
 TEST(Report2Names, FunctionsGoToTheLibrariesThenToTheHandler)
 {
     TestReport t;
