@@ -96,8 +96,8 @@ public:
     // The whole report: header, pages, objects, dictionary. A stream that is not a
     // report sets ErrorFlag and ErrorText, shows the error box and leaves one empty page;
     // records that cannot be read are skipped and listed in LoadWarnings; a dictionary of
-    // another kind is passed over (the report loads with an empty one) and shown in the
-    // error box while ShowErrorMessages is set.
+    // another kind is passed over (the report loads with an empty one), listed there too
+    // and shown in the error box while ShowErrorMessages is set.
     virtual void LoadFromStream(TStream* Stream);
     virtual void SaveToStream(TStream* Stream);
     // The stream in a file; FileName becomes the file's name.

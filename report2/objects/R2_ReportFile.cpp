@@ -144,8 +144,13 @@ void TR2Report::LoadFromStream(TStream* Stream)
         const Byte tag = StreamLoadByte(Stream);
         if (tag == DictionaryTag) {
             // A dictionary of another kind is reported and the report loads without it.
-            if (!dictionary_->LoadFromStream(Stream) && ShowErrorMessages)
-                Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
+            const Int64 at = Stream->GetPosition() - 1;
+            if (!dictionary_->LoadFromStream(Stream)) {
+                loadWarnings_.push_back(Format("The dictionary at position %d is of another kind: the report has none",
+                                               {Integer(at)}));
+                if (ShowErrorMessages)
+                    Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
+            }
         } else if (tag == PageTag) {
             TR2CustomPage* page = nullptr;
             if (version > 50) {

@@ -380,34 +380,50 @@ TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
     }
 }
 
-// A report whose dictionary block has another signature loads with an empty dictionary
-// and prepares; the error box says so only while error messages are shown.
+// A report whose dictionary block has another signature (the rest of the block whatever
+// it holds) loads with an empty dictionary, says so in its load warnings, and prepares;
+// the error box says so only while error messages are shown.
 TEST(Report2File, ADictionaryOfAnotherKindIsPassedOverAndTheReportLoads)
 {
-    for (const bool messages : {true, false}) {
-        SCOPED_TRACE(messages ? "with error messages" : "without error messages");
-        plat::test::PlatformScope platform;
-        TR2Report report(nullptr);
-        report.ShowProgress = false;
-        report.ShowErrorMessages = messages;
-        if (messages)
-            plat::test::AnswerNextDialog(mrOk);
-        Load(report, FileBytes("second-engine-dictionary-signature.bin"));
-        EXPECT_FALSE(report.ErrorFlag);
-        EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{});
-        EXPECT_EQ(report.GetDictionary()->GetVariables()->Count(), 0);
-        EXPECT_EQ(report.GetDictionary()->GetFieldAliases()->Count(), 0);
-        ASSERT_NE(report.FindObject("Memo1"), nullptr);
-        if (messages) {
-            ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
-            EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
-            EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
-        } else {
-            EXPECT_TRUE(plat::test::MessageBoxes().empty());
+    const std::string file = FileBytes("second-engine-dictionary-signature.bin");
+    const size_t block = file.rfind("\xfe\x35\x00", std::string::npos) + 1;   // after the dictionary's tag
+    ASSERT_EQ(file.substr(block + 4, 13), "XerezeZorizez");
+    // One variable N = 1, no aliases.
+    const std::string lists = std::string("\x01\x00\x00\x00\x01\x00N\x01\x00" "1", 10) + std::string(4, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"the file", file},
+        {"an empty signature", file.substr(0, block) + std::string("\x35\x00\x00\x00", 4) + lists},
+        {"another signature, lists after it", file.substr(0, block) + file.substr(block, 37) + lists},
+    };
+    for (const auto& [what, bytes] : files)
+        for (const bool messages : {true, false}) {
+            SCOPED_TRACE(String(what) + (messages ? ", with error messages" : ", without error messages"));
+            plat::test::PlatformScope platform;
+            TR2Report report(nullptr);
+            report.ShowProgress = false;
+            report.ShowErrorMessages = messages;
+            if (messages)
+                plat::test::AnswerNextDialog(mrOk);
+            Load(report, bytes);
+            EXPECT_FALSE(report.ErrorFlag);
+            EXPECT_EQ(report.GetLoadWarnings(),
+                      std::vector<String>{"The dictionary at position 562 is of another kind: the report has none"});
+            EXPECT_EQ(report.GetDictionary()->GetVariables()->Count(), 0);
+            EXPECT_EQ(report.GetDictionary()->GetFieldAliases()->Count(), 0);
+            ASSERT_NE(report.FindObject("Memo1"), nullptr);
+            if (messages) {
+                ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+                EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+                EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
+            } else {
+                EXPECT_TRUE(plat::test::MessageBoxes().empty());
+            }
+            EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+            EXPECT_EQ(report.GetEndPages()->Count(), 1);
         }
-        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
-        EXPECT_EQ(report.GetEndPages()->Count(), 1);
-    }
 }
 
 // A font size beyond what a page holds is read as the largest a page holds; a text that
