@@ -917,14 +917,17 @@ bool VisiblePart(cairo_t* cr, const TextRun& run, const FontInfo& fi, TextRun& p
             last = k - 1;
             break;
         }
-    const double shift = first < n && first > 0 ? ends[first - 1] : first < n ? 0 : ends.back();
+    // Their places, brought within the stretch: a character starting before it, or an end
+    // beyond it, cannot show, and the engine places nothing much farther away.
+    const auto within = [&](double along) { return Min(Max(along, lo), hi); };
+    const auto start = [&](size_t k) { return within(k ? ends[k - 1] : 0); };
+    const double shift = first < n ? start(first) : within(ends.back());
     const size_t from = first < n ? size_t(c.utf8Start[first]) : run.utf8.size();
     const size_t to = first < n && last + 1 < n ? size_t(c.utf8Start[last + 1]) : run.utf8.size();
     part = run;
     part.utf8 = run.utf8.substr(from, to - from);
     part.advances.clear();
-    for (size_t k = first; k <= last && k < n; ++k)
-        part.advances.push_back(ClampLength(ends[k] - (k ? ends[k - 1] : 0)));
+    for (size_t k = first; k <= last && k < n; ++k) part.advances.push_back(ClampLength(within(ends[k]) - start(k)));
     part.x = run.x + shift * ux;
     part.y = run.y + shift * uy;
     part.underlineFrom = Max(0, run.underlineFrom - Integer(from));
