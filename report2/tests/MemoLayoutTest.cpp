@@ -195,13 +195,17 @@ TEST(Report2Layout, DistributeWidthSpreadsTheDifference)
         {{5, 5, 5, 5}, 17, 20, {4, 4, 4, 5}},
         {{5, 5, 5}, 20, 15, {7, 7, 6}},
         {{}, 10, 0, {}},
+        // Differences beyond the 32-bit range (widths at its ends).
+        {{55, 55}, INT32_MIN, 110, {-1073741824, -1073741824}},
+        {{-2, -3}, INT32_MAX, -5, {1073741824, 1073741823}},
     };
     for (const auto& c : cases) {
         std::vector<Integer> advances = c.advances;
         DistributeWidth(advances.data(), Integer(advances.size()), c.target, c.actual);
         EXPECT_EQ(advances, c.spread) << c.target << " over " << c.advances.size();
-        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0) - std::accumulate(c.advances.begin(), c.advances.end(), 0),
-                  c.advances.empty() ? 0 : c.target - c.actual);
+        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), Int64(0)) -
+                      std::accumulate(c.advances.begin(), c.advances.end(), Int64(0)),
+                  c.advances.empty() ? 0 : Int64(c.target) - c.actual);
     }
 }
 
@@ -343,6 +347,30 @@ TEST(Report2Layout, LongLinesAndLargeFontsKeepTheirWidths)
             }
         }
     }
+}
+
+// A stored line width at either end of the 32-bit range, and the largest character
+// spacing a file holds over a long line: the characters are spread or stepped in range.
+TEST(Report2Layout, StoredWidthsAndSpacingAtTheEndsOfTheRangeDraw)
+{
+    for (const Integer stored : {INT32_MIN, -2000000000, INT32_MAX}) {
+        SCOPED_TRACE(stored);
+        LayoutFixture f;
+        f.Draw("WWWWWWWWWW");
+        f.Memo->LineWidths[0] = stored;
+        f.Out.Clear();
+        f.Memo->Draw(&f.Out.Canvas);
+        const auto calls = TextCalls(f.Out);
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].advances.size(), 10u);
+        EXPECT_EQ(std::accumulate(calls[0].advances.begin(), calls[0].advances.end(), Int64(0)), stored);
+    }
+    LayoutFixture f;
+    f.Memo->CharacterSpacing = R2MaxPageLines;
+    f.Memo->HAlign = rmhRight;
+    const auto calls = f.Draw(String(200000, 'W'));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].x, f.Memo->DrawRect.Right - 2 - f.Memo->LineWidths[0]);
 }
 
 // Shrinking the font to the object's width ends at the largest size at which every line

@@ -431,9 +431,28 @@ TEST(Report2File, ADictionaryOfAnotherKindIsPassedOverAndTheReportLoads)
 TEST(Report2File, AFontBeyondAPageIsReadAsTheLargestAndShrinksToItsWidth)
 {
     plat::test::PlatformScope platform;
+    const std::string file = FileBytes("second-engine-shrink-font-61961.bin");
+    const size_t size = file.find(std::string("\x09\xf2\x00\x00", 4));   // the text's font size
+    ASSERT_NE(size, std::string::npos);
+    const struct {
+        Integer stored, read;
+    } sizes[] = {{2000000000, R2MaxFontSize}, {-1610612736, -R2MaxFontSize}, {INT32_MIN, -R2MaxFontSize},
+                 {0, 0}, {-10, -10}, {R2MaxFontSize, R2MaxFontSize}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.stored);
+        std::string bytes = file;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[size + i] = char(Byte(uint32_t(c.stored) >> (8 * i)));
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        Load(report, bytes);
+        EXPECT_EQ(dynamic_cast<TR2MemoView*>(report.FindObject("Memo1"))->GetFont()->GetSize(), c.read);
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+    }
+
     TR2Report report(nullptr);
     report.ShowProgress = false;
-    Load(report, FileBytes("second-engine-shrink-font-61961.bin"));
+    Load(report, file);
     auto* memo = dynamic_cast<TR2MemoView*>(report.FindObject("Memo1"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->GetFont()->GetSize(), R2MaxFontSize);
