@@ -200,6 +200,7 @@ private:
     bool Stretches() const { return GetFlag(r2fStretched); }
 
 private:
+    bool rangeSaved_ = false;
     TR2RangeBegin savedRangeBegin_ = rmrbFirst;
     TR2RangeEnd savedRangeEnd_ = rmreLast;
     Integer savedRangeEndCount_ = 0;

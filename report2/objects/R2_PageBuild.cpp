@@ -683,8 +683,8 @@ void TR2ReportPage::AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bo
             return false;
         if (!Band->GetFlag(r2bPrintColumnFirst) && Band->CurColumn < Band->Columns)
             return true;
-        const Integer limit = Band->GetFlag(r2bPrintColumnFirst) ? Band->LinesPerPage * Band->Columns
-                                                                 : Band->LinesPerPage;
+        const Int64 limit = Band->GetFlag(r2bPrintColumnFirst) ? Int64(Band->LinesPerPage) * Band->Columns
+                                                               : Band->LinesPerPage;
         const bool linesAllow = Band->LinesPerPage <= 0 || Band->LinesOnPage < limit;
         return linesAllow && CurBottomY - CurY >= reserved + Band->Height;
     };

@@ -253,7 +253,7 @@ void TR2Report::RunPass()
             BuildPages(multiple);
     } catch (...) {
         // The run ends here: the pages are done with as at the end of a run.
-        Terminated = true;
+        Terminated = GetMasterReport()->Terminated = true;
         done();
         throw;
     }

@@ -225,6 +225,95 @@ TEST(Report2Bands, PrepareMakesOrFindsDatasetsAndUnprepareRestoresThem)
     EXPECT_EQ(r.Customers->GetRangeEndCount(), 0);
 }
 
+// A run that fails, wherever it fails, leaves a named dataset the range it had of its own;
+// a dataset that cannot open is the run's calculation error, also the report's own.
+TEST(Report2Bands, AFailedRunLeavesTheDatasetsOwnRange)
+{
+    enum Failure { BrokenBandBefore, FirstOfTwoPasses, SecondOfTwoPasses, OnePass, BrokenReportDataset };
+    const char* const calcError = "计算时发生错误\r\r报表: \r\rcannot open";
+    const struct {
+        Failure failure;
+        const char* error;
+    } cases[] = {
+        {BrokenBandBefore, calcError},
+        {FirstOfTwoPasses, "Unknow Error!\r\nException: stopped"},
+        {SecondOfTwoPasses, "Unknow Error!\r\nException: stopped"},
+        {OnePass, "Unknow Error!\r\nException: stopped"},
+        {BrokenReportDataset, calcError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Integer(c.failure));
+        plat::test::PlatformScope platform;
+        r2test::BuildFixture f;
+        auto* customers = new TR2UserDataset(f.Owner.get());
+        customers->SetName("Customers");
+        customers->SetRangeBegin(rmrbCurrent);
+        customers->SetRangeEnd(rmreCount);
+        customers->SetRangeEndCount(5);
+        auto* broken = new TR2UserDataset(f.Owner.get());
+        broken->SetName("Broken");
+        broken->OnInit = [](TObject*) { throw Exception("cannot open"); };
+        if (c.failure == BrokenBandBefore)
+            f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("Broken");
+        if (c.failure == BrokenReportDataset) {
+            f.Report->SetDataset(broken);
+            f.AddBand<TR2BandMasterData>(0, 20);
+        }
+        auto* band = f.AddBand<TR2BandDetailData>(40, 20);
+        band->SetName("Rows");
+        band->SetDataSetName("Customers");
+        band->RangeBegin = rmrbFirst;
+        band->RangeEnd = rmreCount;
+        band->RangeEndCount = 2;
+        f.Report->DoublePass = c.failure == FirstOfTwoPasses || c.failure == SecondOfTwoPasses;
+        f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+            if ((c.failure == FirstOfTwoPasses && !f.Report->FinalPass) ||
+                (c.failure == SecondOfTwoPasses && f.Report->FinalPass) || c.failure == OnePass)
+                throw Exception("stopped");
+        };
+        EXPECT_FALSE(f.Prepare());
+        EXPECT_EQ(f.Report->ErrorText, c.error);
+        EXPECT_EQ(customers->GetRangeBegin(), rmrbCurrent);
+        EXPECT_EQ(customers->GetRangeEnd(), rmreCount);
+        EXPECT_EQ(customers->GetRangeEndCount(), 5);
+    }
+}
+
+// Lines per page and columns written by name keep the bounds a file has: beyond them the
+// write is refused and the band keeps its value; at them blank rows still end.
+TEST(Report2Bands, LinesPerPageAndColumnsKeepTheBoundsAFileHas)
+{
+    const struct {
+        const char* name;
+        Integer value;
+        bool taken;
+    } writes[] = {
+        {"LinesPerPage", 100000, false}, {"LinesPerPage", INT32_MAX, false}, {"LinesPerPage", -1, true},
+        {"Columns", 25000, false},       {"Columns", INT32_MIN, false},      {"Columns", R2MaxPageLines, true},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(String(w.name) + " " + IntToStr(w.value));
+        TR2BandMasterData band;
+        band.LinesPerPage = band.Columns = 3;
+        if (w.taken) {
+            band.SetPropValue(&band, w.name, w.value);
+            EXPECT_EQ(GetPropValue(&band, w.name).AsInteger(), w.value);
+        } else {
+            EXPECT_THROW(band.SetPropValue(&band, w.name, w.value), ERangeError);
+            EXPECT_EQ(GetPropValue(&band, w.name).AsInteger(), 3);
+        }
+    }
+    plat::test::PlatformScope platform;
+    r2test::BuildFixture f;
+    auto* band = f.AddBand<TR2BandMasterData>(0, 20);
+    band->SetDataSetName("2");
+    band->SetFlag(r2bAutoAppendBlank, true);
+    band->SetFlag(r2bPrintColumnFirst, true);
+    band->SetPropValue(band, "LinesPerPage", R2MaxPageLines);
+    band->SetPropValue(band, "Columns", R2MaxPageLines);
+    EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+}
+
 TEST(Report2Bands, AMasterBandWithoutDataSourceWalksTheReportsDataset)
 {
     OwnedReport r;
