@@ -65,6 +65,14 @@ TR2Printer* TR2CustomPage::GetPrinter() const
     return report_ ? report_->GetMasterReport()->ReportPrinter() : GetDefaultReportPrinter();
 }
 
+void TR2CustomPage::NotifyObjects()
+{
+    if (!report_)
+        return;
+    for (TR2View* notified : report_->NotifyList)
+        notified->NotifyObject(report_->CurView);
+}
+
 TR2CustomBandView* TR2CustomPage::FirstBand(Byte BandType) const
 {
     TR2CustomBandView* first = nullptr;
@@ -103,10 +111,13 @@ void TR2ReportPage::ChangePaper(Integer Paper, Integer Width, Byte AOrientation,
 {
     TR2Printer* printer = GetPrinter();
     // A paper the printer does not list is asked for as its custom paper of that size
-    // (else the virtual printer would keep whatever size its custom paper last had).
+    // (else the virtual printer would keep whatever size its custom paper last had),
+    // from the driver's default bin, as when the printer refuses the paper.
     if (TR2PrinterInfo* info = printer->GetPrinterInfo();
-        info && Paper != R2CustomPaper && info->PaperNumber(info->PaperIndex(Paper)) != Paper)
+        info && Paper != R2CustomPaper && info->PaperNumber(info->PaperIndex(Paper)) != Paper) {
         Paper = R2CustomPaper;
+        ABin = -1;
+    }
     try {
         printer->SetPrinterInfo(Paper, Width, Height, AOrientation, ABin, false);
         printer->FillPageInfo(PrnInfo);
@@ -224,15 +235,18 @@ bool TR2ReportPage::ArrangeBands()
                 view->ParentBand = band;
     }
 
+    // The running position in 64 bits: bands as tall as a page each add up past the
+    // integer range; what lies beyond it stays at its end.
     bool moved = false;
-    Integer position = 0;
+    Int64 position = 0;
     auto place = [&](TR2CustomBandView* band) {
-        if (band->Top != position) {
-            const Integer shift = position - band->Top;
+        const Integer top = ClampToInteger(position);
+        if (band->Top != top) {
+            const Int64 shift = Int64(top) - band->Top;
             for (TR2View* view : GetObjects())
                 if (view->ParentBand == band)
-                    view->Top += shift;
-            band->Top = position;
+                    view->Top = ClampToInteger(view->Top + shift);
+            band->Top = top;
             moved = true;
         }
         position += band->Height;

@@ -54,6 +54,9 @@ public:
     TR2Printer* GetPrinter() const;
     // The first band of the kind in top order (bands at the same top in page order).
     TR2CustomBandView* FirstBand(Byte BandType) const;
+    // Every object of the report's notification list is told of the report's current
+    // object (one just printed).
+    void NotifyObjects();
 
     // The page's own part of the report stream (its objects are records of their own).
     virtual void LoadFromStream(TStream* Stream) = 0;

@@ -390,12 +390,61 @@ TEST(Report2Pages, APaperThePrinterLacksBecomesTheCustomPaperOfThatSize)
     TestReport t;
     t.Report->SetPrinterName("Virtual Printer");
     TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
-    page->ChangePaper(9999, 1234, 0, R2DefaultBin, 2345);
-    EXPECT_EQ(page->PaperSize, R2CustomPaper);
-    EXPECT_EQ(page->PaperWidth, 1234);
-    EXPECT_EQ(page->PaperHeight, 2345);
-    EXPECT_EQ(page->Bin, R2DefaultBin);
-    EXPECT_GT(page->PrnInfo.PageHeight, page->PrnInfo.PageWidth);
+    // From whatever bin it was asked for, it comes from the driver's default bin; a paper
+    // the printer lists keeps the bin asked for.
+    for (const Integer bin : {-1, 7, Integer(R2DefaultBin)}) {
+        SCOPED_TRACE(bin);
+        page->ChangePaper(9999, 1234, 0, bin, 2345);
+        EXPECT_EQ(page->PaperSize, R2CustomPaper);
+        EXPECT_EQ(page->PaperWidth, 1234);
+        EXPECT_EQ(page->PaperHeight, 2345);
+        EXPECT_EQ(page->Bin, R2DefaultBin);
+        EXPECT_GT(page->PrnInfo.PageHeight, page->PrnInfo.PageWidth);
+    }
+    page->ChangePaper(9, 2100, 0, 7, 2970);   // A4
+    EXPECT_EQ(page->PaperSize, 9);
+    EXPECT_EQ(page->Bin, 7);
+}
+
+// Bands as tall as a file allows, many of them: arranging them keeps every top in range
+// and in order, the later ones at the end of the range.
+TEST(Report2Pages, ArrangeBandsKeepsFarDownBandsInRange)
+{
+    for (const Integer count : {2, 700}) {
+        SCOPED_TRACE(count);
+        TestReport t;
+        std::vector<TR2BandMasterData*> bands;
+        for (Integer i = 0; i < count; ++i) {
+            bands.push_back(new TR2BandMasterData());
+            bands.back()->SetParentPage(t.Page);
+            bands.back()->Top = 10 + i;   // out of place: arranging moves every one
+            bands.back()->Height = R2MaxPageExtent;
+        }
+        EXPECT_TRUE(t.Page->ArrangeBands());
+        Int64 expected = 0;
+        for (TR2BandMasterData* band : bands) {
+            EXPECT_EQ(band->Top, ClampToInteger(expected));
+            expected += R2MaxPageExtent;
+        }
+    }
+}
+
+// The page tells every object of the report's notification list of the report's current
+// object.
+TEST(Report2Pages, NotifyObjectsTellsTheListOfTheCurrentObject)
+{
+    struct TListening : TR2MemoView {
+        void NotifyObject(TR2View* View) override { heard.push_back(View); }
+        std::vector<TR2View*> heard;
+    };
+    TestReport t;
+    auto* listening = new TListening();
+    listening->SetParentPage(t.Page);
+    auto* printed = t.Add<TR2MemoView>(0, 0, 10, 10);
+    t.Report->NotifyList = {listening};
+    t.Report->CurView = printed;
+    t.Page->NotifyObjects();
+    EXPECT_EQ(listening->heard, std::vector<TR2View*>{printed});
 }
 
 TEST(Report2Pages, ArrangeBandsClosesTheGapsAndCarriesTheObjects)
