@@ -319,8 +319,11 @@ void TR2DialogPage::LoadFromStream(TStream* Stream)
     SetName(StreamLoadString(Stream));
     Visible = StreamLoadFlag(Stream);
     Caption = StreamLoadString(Stream);
-    for (Integer* value : {&Left, &Top, &Width, &Height})
-        *value = StreamLoadInt(Stream);
+    // Screen pixels: a window is at most 32,767 pixels from the screen's corner and wide.
+    Left = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's left edge");
+    Top = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's top edge");
+    Width = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's width");
+    Height = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's height");
     Color = TColor(StreamLoadInt(Stream));
     BorderStyle = Byte(StreamLoadInt(Stream));
     Position = Byte(StreamLoadInt(Stream));
@@ -373,8 +376,9 @@ void TR2DialogPage::PreparePage()
 
 void TR2DialogPage::DonePage()
 {
+    // The run is the master's: inside a composite report a member's failure stops it.
     TR2Report* report = GetReport();
-    if (report && !report->FinalPass && !report->Terminated)
+    if (report && !report->FinalPass && !report->GetMasterReport()->Terminated)
         return;
     Clear();
     FreeForm();

@@ -11,6 +11,7 @@
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_CompositeReport.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Factory.h"
@@ -501,6 +502,30 @@ TEST(Report2DialogPages, StreamOfVersionZeroWithFourByteStyleAndPosition)
     EXPECT_EQ(Saved(copy), bytes);
     EXPECT_EQ(copy.Caption, "参数");
     EXPECT_EQ(copy.Left, 10);
+
+    // A place or size no screen has is damage, refused with the field named.
+    const size_t sizes = bytes.size() - 12 - 16;   // Left, Top, Width, Height before the last three
+    const struct {
+        size_t field;
+        Integer value;
+        const char* message;
+    } damaged[] = {
+        {2, 2000000000, "The dialog's width 2000000000 lies outside -32767..32767, more than a page holds"},
+        {3, -40000, "The dialog's height -40000 lies outside -32767..32767, more than a page holds"},
+        {0, INT32_MIN, "The dialog's left edge -2147483648 lies outside -32767..32767, more than a page holds"},
+    };
+    for (const auto& d : damaged) {
+        std::string bad = bytes;
+        for (size_t i = 0; i < 4; ++i)
+            bad[sizes + 4 * d.field + i] = char(Byte(uint32_t(d.value) >> (8 * i)));
+        TR2DialogPage refused(t.Report.get());
+        try {
+            LoadBytes(refused, bad);
+            ADD_FAILURE() << d.message;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), d.message);
+        }
+    }
 }
 
 // A dialog page with an edit control at (20, 30) and a second at (20, 70) whose tab
@@ -606,6 +631,32 @@ TEST(Report2DialogPages, TheFormNeverFreesTheControls)
         // The design is back, with its dialog page.
         ASSERT_EQ(f.Report->GetPages()->Count(), 2);
         EXPECT_EQ(f.Report->GetPages()->GetPages(1)->ClassName(), "TR2DialogPage");
+    }
+    {
+        // A two-pass member of a composite report whose text fails to print: the run, the
+        // composite's, stops without an exception, and the member's design is read back.
+        plat::test::PlatformScope platform;
+        TComponent owner(nullptr);
+        auto* composite = new TR2CompositeReport(&owner);
+        composite->ShowErrorMessages = composite->ShowProgress = false;
+        r2test::BuildFixture f;
+        f.Report->DoublePass = true;
+        f.AddBand<TR2BandReportTitle>(0, 20);
+        auto* failing = f.AddObject(0, 0, 100, 20, "x");
+        failing->SetName("Failing");
+        failing->OnBeforePrint = [](TObject*) { throw EInvalidOperation("cannot print"); };
+        TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+        TComponent host(nullptr);
+        auto* edit = new TEdit(&host);
+        auto* object = new TR2DialogControl();
+        object->SetParentPage(dialog);
+        object->Control = edit;
+        composite->Reports = {f.Report};
+        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_FALSE(composite->PrepareReport());
+        EXPECT_TRUE(composite->ErrorText.ends_with("cannot print")) << composite->ErrorText;
+        EXPECT_EQ(edit->GetParent(), nullptr);
+        EXPECT_EQ(host.GetComponentCount(), 1);
     }
 }
 
