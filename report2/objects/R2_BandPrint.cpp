@@ -108,7 +108,7 @@ void TR2Band::NotifyDataObjects()
 {
     TR2Report* report = GetReport();
     report->CalcBand = this;
-    for (TR2View* view : report->NotifyList)
+    for (TR2View* view : ReportPage()->NotifyList)
         if (auto* calc = dynamic_cast<TR2CalcMemoView*>(view))
             calc->Accumulate();
 }

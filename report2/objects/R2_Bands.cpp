@@ -170,11 +170,6 @@ void TR2Band::Prepare()
             Dataset = nullptr;
         ResolveBandDataSet(report, GetDataSetName(), IsVirtualDataSet, Dataset);
         ownsDataset_ = IsVirtualDataSet && Dataset;
-        if (BandType >= rmbtHeader && BandType <= rmbtCrossFooter) {
-            CrossDataset = nullptr;
-            ResolveBandDataSet(report, GetCrossDataSetName(), IsVirtualCrossDataSet, CrossDataset);
-            ownsCrossDataset_ = IsVirtualCrossDataSet && CrossDataset;
-        }
     }
     MaxCrossRecords = 0;
     if (report->ErrorFlag)
@@ -203,6 +198,15 @@ void TR2Band::Prepare()
         if (RangeEndCount > 0)
             Dataset->SetRangeEndCount(RangeEndCount);
     }
+}
+
+void TR2Band::PrepareCrossDataset()
+{
+    if (BandType < rmbtHeader || BandType > rmbtCrossFooter)
+        return;
+    CrossDataset = nullptr;
+    ResolveBandDataSet(GetReport(), GetCrossDataSetName(), IsVirtualCrossDataSet, CrossDataset);
+    ownsCrossDataset_ = IsVirtualCrossDataSet && CrossDataset;
 }
 
 void TR2Band::Unprepare()

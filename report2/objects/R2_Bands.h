@@ -105,6 +105,9 @@ public:
     void Prepare() override;
     // At the end of a run: puts the datasets' own ranges back, ends their walk and frees
     // the datasets made for the run.
+    // The cross dataset of a band of kinds 4 to 15, looked up and opened when the page
+    // has a cross data band.
+    void PrepareCrossDataset();
     void Unprepare();
 
     // The record numbers text objects read: within the group or master record, and

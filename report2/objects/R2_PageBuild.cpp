@@ -103,6 +103,10 @@ void TR2ReportPage::PrepareBands()
     // Fixed sub-reports print after the page: each whose page is a report page once it
     // is prepared (the sub-report object sets that page up).
     SubReports.clear();
+    // A sub-report page's data bands also accumulate the totals of the pages it prints in.
+    NotifyList.clear();
+    if (IsSubReportPage && ParentPage)
+        NotifyList = ParentPage->NotifyList;
     for (TR2View* view : GetObjects())
         if (auto* sub = dynamic_cast<TR2SubReportView*>(view)) {
             sub->Prepare();
@@ -284,6 +288,12 @@ void TR2ReportPage::PrepareBands()
             MaxLevel = std::max(MaxLevel, detail->Level);
         }
     }
+
+    // Cross datasets are looked up (and opened) only where a cross data band walks them.
+    if (!Bands[rmbtCrossData].Items.empty())
+        for (TSortList& list : Bands)
+            for (TR2CustomBandView* band : list.Items)
+                AsBand(band)->PrepareCrossDataset();
 }
 
 void TR2ReportPage::BindObjects()
@@ -292,7 +302,6 @@ void TR2ReportPage::BindObjects()
     // The page is the current one while its objects bind: a bracketed field name alone
     // is looked up in the dataset of its band on this page.
     report->SetCurPage(this);
-    CalcObjects.clear();
     for (TR2View* view : GetObjects()) {
         if (!view->IsBand && !IsSubReport(view))
             view->Prepare();
@@ -301,9 +310,6 @@ void TR2ReportPage::BindObjects()
             view->NotifyPrepare();
         }
     }
-    for (TR2View* view : CalcObjects)
-        if (std::find(report->NotifyList.begin(), report->NotifyList.end(), view) == report->NotifyList.end())
-            report->NotifyList.push_back(view);
     // Every object, bands included, bound by the data-field rule alone; one bound to a
     // blob field fetches its contents from the dataset when it prints.
     for (TR2View* view : GetObjects()) {
@@ -320,7 +326,7 @@ void TR2ReportPage::PrepareCalcObjects()
     TR2Report* report = GetReport();
     report->SetCurPage(this);
     const bool finalOfTwo = report->DoublePass && report->FinalPass;
-    for (TR2View* view : report->NotifyList) {
+    for (TR2View* view : NotifyList) {
         auto* calc = dynamic_cast<TR2CalcMemoView*>(view);
         if (!calc || calc->GetPage() != this)
             continue;

@@ -50,7 +50,7 @@ void TR2CustomPage::Delete(Integer Index)
         return;
     TR2View* view = objects_[size_t(Index)];
     ObjectRemoved(view);
-    std::erase(CalcObjects, view);
+    std::erase(NotifyList, view);
     delete view;   // leaves the list in its destructor
 }
 

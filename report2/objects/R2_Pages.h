@@ -77,8 +77,9 @@ public:
     Integer CrossColumn = 0;
     Integer CurrentRecord = 0;
     Integer CurX = 0, CurY = 0, CurBottomY = 0;
-    // The calculated text objects of the page, joined by their Prepare.
-    std::vector<TR2View*> CalcObjects;
+    // The calculated text objects the page's data bands accumulate: the page's own,
+    // joined by their Prepare, and on a sub-report page its parent page's before them.
+    std::vector<TR2View*> NotifyList;
 
 protected:
     // Takes the object off the list without touching it (it keeps the page).

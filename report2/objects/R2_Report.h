@@ -247,7 +247,8 @@ public:
     TR2CustomBandView* CurBand = nullptr;
     // The data band whose row the calculated text objects are accumulating.
     TR2CustomBandView* CalcBand = nullptr;
-    // The objects told after each data band prints (filled for each preparation).
+    // The objects with the notification flag, told of each text object printed (filled
+    // for each preparation).
     std::vector<TR2View*> NotifyList;
     String CurrentExpression;
     Variant CurrentValue;

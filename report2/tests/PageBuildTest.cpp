@@ -1018,6 +1018,78 @@ TEST(Report2Build, AStretchedBandWithCrossColumnsIsAsTallAsItsTallestColumn)
 
 namespace {
 
+// A data band accumulates the totals of its own page, and on a sub-report page those of
+// the page it prints in; a total on another design page takes nothing from it.
+TEST(Report2Build, DataBandsAccumulateTheTotalsOfTheirPageAndItsParents)
+{
+    {
+        BuildFixture f;
+        f.AddTable("Sales", {"Amount"}, {{10}, {20}, {12}});
+        auto* rows = f.AddBand<TR2BandMasterData>(0, 20);
+        rows->SetName("Rows");
+        rows->SetDataSetName("Sales");
+        f.AddObject(0, 0, 100, 20, "[Sales.Amount]");
+        TR2ReportPage* other = f.Report->GetPages()->AddReportPage();
+        other->SetName("Page2");
+        f.AddBand<TR2BandReportTitle>(0, 20, other);
+        auto* total = f.AddObject<TR2CalcMemoView>(0, 0, 100, 20, "[Sales.Amount]", other);
+        total->GetCalcOptions()->AggrBandName = "Rows";
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        // The total prints nothing (shown by its name).
+        EXPECT_EQ(f.Texts(), (Lines{"page 1", "10", "20", "12", "page 2", "CalcMemo1"}));
+    }
+    {
+        BuildFixture f;
+        f.AddTable("Sales", {"Amount"}, {{10}, {20}, {12}});
+        f.AddBand<TR2BandMasterData>(0, 40)->SetDataSetName("1");
+        auto* sub = f.AddObject<TR2SubReportView>(0, 0, 200, 20);
+        sub->SubReportType = rmstChild;
+        sub->SubPage = 1;
+        f.AddBand<TR2BandReportSummary>(100, 20);
+        auto* total = f.AddObject<TR2CalcMemoView>(0, 100, 100, 20, "[Sales.Amount]");
+        total->GetCalcOptions()->AggrBandName = "SubRows";
+        TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+        subPage->SetName("Page2");
+        auto* subRows = f.AddBand<TR2BandMasterData>(0, 20, subPage);
+        subRows->SetName("SubRows");
+        subRows->SetDataSetName("Sales");
+        f.AddObject(0, 0, 100, 20, "[Sales.Amount]", subPage);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Texts(), (Lines{"page 1", "10", "20", "12", "42"}));
+    }
+}
+
+// Cross datasets are looked up and opened only on a page with a cross data band.
+TEST(Report2Build, CrossDatasetsOpenOnlyWhereACrossDataBandWalksThem)
+{
+    for (const bool crossBand : {false, true}) {
+        SCOPED_TRACE(crossBand ? "with a cross data band" : "without one");
+        BuildFixture f;
+        Integer inits = 0;
+        auto* columns = new TR2UserDataset(f.Owner.get());
+        columns->SetName("Columns");
+        columns->OnInit = [&](TObject*) { ++inits; };
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("1");
+        master->SetCrossDataSetName("Columns");
+        f.AddObject(0, 0, 100, 20, "Row");
+        if (crossBand) {
+            auto* cross = f.AddBand<TR2BandCrossData>(0, 40);
+            cross->SetSpLeft(400);
+            cross->SetSpWidth(100);
+            cross->SetDataSetName("2");
+        } else {
+            // A cross dataset that cannot open is never asked.
+            auto* broken = new TR2DBDataSet(f.Owner.get());
+            broken->SetName("Broken");
+            auto* header = f.AddBand<TR2BandHeader>(40, 20);
+            header->SetCrossDataSetName("Broken");
+        }
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(inits, crossBand ? 1 : 0);
+    }
+}
+
 TEST(Report2Build, ChildSubReportsPrintInsideTheirRowAndPushTheNextRowDown)
 {
     BuildFixture f;
