@@ -449,7 +449,8 @@ void TR2ReportPage::BuildPage()
     }
     master->SavedCurY = CurY;
     master->SavedBottom = CurBottomY;
-    CurX = 0;
+    ResetCurX();
+    master->SuppressPageFooter = false;
     const Integer pageNo = master->CurPageNo;
     if (!manual)
         PrintPageFooters(true);
@@ -539,6 +540,8 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
     TR2Report* report = GetReport();
     TR2Report* master = report->GetMasterReport();
     TR2Dataset* dataset = Band->Dataset;
+    // What lies below this mark was pushed by the walks around this one.
+    const size_t outer = pending_.size();
     for (TR2Band* group = Band->FirstGroup; group; group = group->NextGroup) {
         ++group->LineNo;
         ++group->LineThroughNo;
@@ -568,7 +571,10 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
                 if (subsetEmptyPrints) {
                     Flush();
                 } else {
-                    pending_.erase(std::find(pending_.begin(), pending_.end(), Band));
+                    // The row is taken back (a deeper walk that printed nothing may have
+                    // dropped it already).
+                    if (const auto row = std::find(pending_.begin(), pending_.end(), Band); row != pending_.end())
+                        pending_.erase(row);
                     printed = false;
                 }
             }
@@ -596,8 +602,11 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
                 NewPage();
         }
     }
+    // Nothing of the walk printed: its last band still pending is dropped (never one an
+    // outer walk pushed), and the walk ends here.
     if (!pending_.empty()) {
-        pending_.pop_back();
+        if (pending_.size() > outer)
+            pending_.pop_back();
         return;
     }
     if (!groupChanged && Band->GetFlag(r2bAutoAppendBlank)) {
@@ -888,11 +897,14 @@ void TR2ReportPage::PrintOwnPageFooter(bool AtEnd)
 
 void TR2ReportPage::ResetCurX()
 {
-    // A child sub-report page goes on at its object's place in the parent's row.
+    // A child sub-report page goes on at its object's place in the parent's row, a fixed
+    // one at its object's place on the page: the whole sub-report stays in its column.
     auto* parent = dynamic_cast<TR2ReportPage*>(ParentPage);
     auto* object = static_cast<TR2SubReportView*>(SubReportObject);
     if (IsSubReportPage && parent && object && object->SubReportType == rmstChild)
         CurX = parent->CurX + object->Left;
+    else if (IsSubReportPage && object && object->SubReportType == rmstFixed)
+        CurX = object->Left;
     else
         CurX = 0;
 }

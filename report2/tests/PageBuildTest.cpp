@@ -899,6 +899,57 @@ TEST(Report2Build, AFixedSubReportPrintsAfterItsPageAtItsPlace)
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "Main @0,0", "Inside @300,200"}));
 }
 
+// A fixed sub-report over several pages keeps to its column: its rows and its page
+// footers, the last one too, print at its object's left on every page.
+TEST(Report2Build, AFixedSubReportKeepsItsColumnOnEveryPage)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Main");
+    auto* sub = f.AddObject<TR2SubReportView>(300, 200, 200, 500);
+    sub->SubReportType = rmstFixed;
+    sub->SubPage = 1;
+    TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+    subPage->SetName("Page2");
+    f.AddBand<TR2BandMasterData>(0, 200, subPage)->SetDataSetName("8");
+    f.AddObject(10, 0, 100, 20, "R[_RM_Line]", subPage);
+    auto* footer = f.AddBand<TR2BandPageFooter>(900, 20, subPage);
+    footer->SetFlag(r2bPrintOnLastPage, true);
+    f.AddObject(0, 900, 100, 20, "SubFoot", subPage);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    const Lines dump = f.Dump();
+    Integer rows = 0, footers = 0;
+    for (const String& line : dump) {
+        if (line.starts_with("R")) {
+            ++rows;
+            EXPECT_TRUE(line.find(" @310,") != String::npos) << line;
+        } else if (line.starts_with("SubFoot")) {
+            ++footers;
+            EXPECT_TRUE(line.find(" @300,") != String::npos) << line;
+        }
+    }
+    EXPECT_EQ(rows, 8);
+    EXPECT_GT(footers, 1);
+}
+
+// A caller that leaves out the page footers and their events: the footers of the page
+// breaks in the first page's build are left out; the build's last footer prints, the
+// flag being cleared at its end.
+TEST(Report2Build, SuppressedPageFootersAreLeftOutUntilTheFirstBuildEnds)
+{
+    BuildFixture f;
+    f.Report->SuppressPageFooter = f.Report->SuppressPageFooterEvent = true;
+    auto* rows = f.AddBand<TR2BandMasterData>(0, 20);
+    rows->SetDataSetName("3");
+    rows->SetFlag(r2bNewPageAfter, true);
+    f.AddObject(0, 0, 100, 20, "R[_RM_Line]");
+    f.AddBand<TR2BandPageFooter>(900, 20)->SetFlag(r2bPrintOnLastPage, true);
+    f.AddObject(0, 900, 100, 20, "Foot[_RM_Page]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "R1", "page 2", "R2", "page 3", "R3", "Foot3"}));
+    EXPECT_FALSE(f.Report->SuppressPageFooter);
+}
+
 }  // namespace
 
 namespace {
@@ -1087,6 +1138,54 @@ TEST(Report2Build, CrossDatasetsOpenOnlyWhereACrossDataBandWalksThem)
         }
         ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
         EXPECT_EQ(inits, crossBand ? 1 : 0);
+    }
+}
+
+// Three data levels whose innermost dataset is empty: the rows above it print nothing
+// (their details printed nothing) unless a band prints with an empty subset; a header or
+// group header pushed before the walk never goes in their place.
+TEST(Report2Build, ThreeLevelsOverAnEmptyInnermostDataset)
+{
+    enum Flag { None, OnMiddle, OnMaster };
+    const struct {
+        bool header, group;
+        Flag flag;
+        Lines bands;
+    } cases[] = {
+        {true, false, None, {}},
+        // The group never took a value (nothing of it printed): each record counts as a
+        // change of group, which flushes its pending header.
+        {false, true, None, {"G", "G"}},
+        {false, false, None, {}},
+        {true, false, OnMiddle, {"MH", "M1", "D2", "D2", "M1", "D2", "D2"}},
+        {false, true, OnMiddle, {"G", "M1", "D2", "D2", "M1", "D2", "D2"}},
+        {true, false, OnMaster, {"MH", "M1", "M1"}},
+        {false, false, OnMaster, {"M1", "M1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("header %d, group %d, flag %d", {Integer(c.header), Integer(c.group), Integer(c.flag)}));
+        BuildFixture f;
+        f.AddTable("Inner", {"X"}, {});
+        if (c.header)
+            f.AddBand<TR2BandHeader>(0, 20)->SetName("MH");
+        if (c.group) {
+            auto* group = f.AddBand<TR2BandGroupHeader>(20, 20);
+            group->SetName("G");
+            group->GroupCondition = "1";
+        }
+        auto* m1 = f.AddBand<TR2BandMasterData>(40, 20);
+        m1->SetName("M1");
+        m1->SetDataSetName("2");
+        auto* d2 = f.AddBand<TR2BandDetailData>(60, 20);
+        d2->SetName("D2");
+        d2->SetDataSetName("2");
+        auto* d3 = f.AddBand<TR2BandDetailData>(80, 20);
+        d3->SetName("D3");
+        d3->SetDataSetName("Inner");
+        d3->MasterBand = "D2";
+        (c.flag == OnMiddle ? d2 : m1)->SetFlag(r2bPrintIfSubsetEmpty, c.flag != None);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Bands, c.bands);
     }
 }
 
