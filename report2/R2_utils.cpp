@@ -138,7 +138,6 @@ Variant GetComponentPropValue(TComponent* Owner, const String& Path, const Strin
         return Variant(0);
     switch (prop->PropType->Kind) {
     case tkInteger:
-    case tkChar:
     case tkEnumeration:
         return Variant(Integer(GetOrdProp(c, prop)));
     case tkFloat:
