@@ -124,6 +124,86 @@ TEST(Report2File, ObjectEndsOutsideTheRecordRejectTheFile)
     }
 }
 
+// An object record whose end position is 0 has none: the record ends where its object's
+// own part does, and the rest of the report loads. One whose class makes no object has
+// nothing to skip it by, and the file is refused.
+TEST(Report2File, AnObjectRecordWithoutAnEndEndsWithItsObject)
+{
+    const auto withoutEnd = [](std::string bytes, const std::string& className) {
+        const size_t at = bytes.find(char(className.size()) + std::string(1, '\0') + className);
+        EXPECT_NE(at, std::string::npos) << className;
+        bytes.replace(at + 2 + className.size(), 4, std::string(4, '\0'));
+        return bytes;
+    };
+    TR2Report report(nullptr);
+    Load(report, withoutEnd(FixtureReport(), "TR2MemoView"));
+    EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 2);
+    EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{});
+    EXPECT_EQ(Saved(report), FixtureReport()) << "the writer puts the end back";
+
+    FixtureOptions unknownType;
+    unknownType.ExtraRecord = true;
+    TR2Report refused(nullptr);
+    try {
+        Load(refused, withoutEnd(FixtureReport(unknownType), "TR2Unknown"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().ends_with("holds a TR2Unknown, which is unknown here, and no end to skip it by"))
+            << e.Message();
+    }
+}
+
+// Whatever does not start with the report's signature (another kind of file, a text, a cut
+// signature) is the wrong-signature case: the error flag and text, the error box and one
+// empty page, whatever its first bytes say of a length.
+TEST(Report2File, AnythingWithoutTheSignatureIsNoReport)
+{
+    const std::string fixture = FixtureReport();
+    std::string lowered = fixture;
+    lowered[2] = 'r';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"a report of the other engine", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n<Report/>"},
+        {"a settings file", "[Shop]\r\nName=Talo\r\nTill=1\r\n"},
+        {"a short text", "hello world!"},
+        {"the signature cut", fixture.substr(0, 20)},
+        {"the signature one byte short", fixture.substr(0, 31)},
+        {"zeros", std::string(40, '\0')},
+        {"a lower-case signature", lowered},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        plat::test::PlatformScope platform;
+        plat::test::AnswerNextDialog(mrOk);
+        TR2Report report(nullptr);
+        Load(report, f.bytes);
+        EXPECT_TRUE(report.ErrorFlag);
+        EXPECT_EQ(report.ErrorText, "Not RerezeZorizez Report File!");
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez报表文件！");
+        EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+        ASSERT_EQ(report.GetPages()->Count(), 1);
+        EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 0);
+    }
+}
+
+// A report that cannot be stored leaves its file as it was.
+TEST(Report2File, AFailedSaveLeavesTheFileWhole)
+{
+    plat::test::TempDir dir("report2-save");
+    const String file = dir.File("Sale.rrf");
+    TR2Report report(nullptr);
+    Load(report, FixtureReport());
+    report.SaveToFile(file);
+    report.HeaderTexts[0] = String(70000, 'x');
+    EXPECT_THROW(report.SaveToFile(file), EWriteError);
+    TR2Report again(nullptr);
+    again.LoadFromFile(file);
+    EXPECT_EQ(Saved(again), FixtureReport());
+}
+
 TEST(Report2File, WrongSignatureShortAndTruncatedStreams)
 {
     plat::test::PlatformScope platform;
