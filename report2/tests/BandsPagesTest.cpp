@@ -660,6 +660,21 @@ TEST(Report2DialogPages, TheFormNeverFreesTheControls)
     }
 }
 
+// The hidden dialog form freed by whoever holds it is forgotten; dialogs show without it.
+TEST(Report2DialogPages, TheHiddenDialogFormIsForgottenWhenFreed)
+{
+    DialogFixture f;
+    TForm* engineForm = R2DialogForm();
+    auto* hidden = new TForm(nullptr);
+    SetR2DialogForm(hidden);
+    delete hidden;
+    EXPECT_EQ(R2DialogForm(), nullptr);
+    plat::test::AnswerNextDialog(mrOk);
+    f.Page->PreparePage();
+    EXPECT_FALSE(f.T.Report->DialogCancelled);
+    SetR2DialogForm(engineForm);
+}
+
 TEST(Report2DialogPages, NothingToShowOnlyActivatesAndTheFinalPassShowsNothing)
 {
     {

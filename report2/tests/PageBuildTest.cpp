@@ -833,28 +833,47 @@ TEST(Report2Prepare, ACancelledDialogEndsTheRunWithoutPages)
 
 namespace {
 
+// The progress form's lines: the page count follows the page number in the final pass of
+// two, and while the report is exported (its count is known by then, or is the count so far).
 TEST(Report2Progress, ThePassesShowTheirLinesAndCancelStopsTheRun)
 {
-    BuildFixture f;
-    f.Report->ShowProgress = true;
-    f.Report->DoublePass = true;
-    f.Report->HeaderTexts[0] = "Sales";
-    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
-    master->SetDataSetName("3");
-    std::vector<String> lines;
-    String caption;
-    f.Report->OnBeginBand = [&](TR2CustomBandView*) {
-        TR2ProgressForm* form = f.Report->GetProgressForm();
-        ASSERT_NE(form, nullptr);
-        caption = form->GetCaption();
-        lines.push_back(form->Label1->GetCaption());
+    struct TExportTarget : TR2ExportFilter {
+        void OnText(const TRect&, Integer, Integer, TR2View*, const String&) override {}
     };
-    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
-    EXPECT_EQ(caption, "正在准备报表 - Sales");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "进行第一次处理:  1");
-    EXPECT_EQ(lines.back(), "正在处理页:  1 从 1");
-    EXPECT_EQ(f.Report->GetProgressForm(), nullptr) << "freed after the run";
+    const struct {
+        bool doublePass, exporting;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {true, false, "进行第一次处理:  1", "正在处理页:  1 从 1"},
+        {false, false, "正在处理页:  1", "正在处理页:  1"},
+        {false, true, "正在处理页:  1 从 0", "正在处理页:  1 从 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("two passes %d, exporting %d", {Integer(c.doublePass), Integer(c.exporting)}));
+        BuildFixture f;
+        TExportTarget target;
+        f.Report->ShowProgress = true;
+        f.Report->DoublePass = c.doublePass;
+        f.Report->ExportFilter = c.exporting ? &target : nullptr;
+        f.Report->HeaderTexts[0] = "Sales";
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("3");
+        std::vector<String> lines;
+        String caption;
+        f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+            TR2ProgressForm* form = f.Report->GetProgressForm();
+            ASSERT_NE(form, nullptr);
+            caption = form->GetCaption();
+            lines.push_back(form->Label1->GetCaption());
+        };
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(caption, "正在准备报表 - Sales");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines.back(), c.last);
+        EXPECT_EQ(f.Report->GetProgressForm(), nullptr) << "freed after the run";
+    }
 }
 
 TEST(Report2Progress, CancelThroughTheMessageQueueStopsThePageGeneration)
