@@ -749,6 +749,42 @@ TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
     }
 }
 
+// Margins from the settings beyond what a file holds: the run is refused with the
+// margin named, before anything of the design changes.
+TEST(Report2Settings, MarginsBeyondAFilesBoundsRefuseTheRunAndKeepTheDesign)
+{
+    plat::test::TempDir dir("r2settings");
+    const String ini = dir.File("settings.ini");
+    const struct {
+        const char* key;
+        Integer value;
+        const char* error;
+    } cases[] = {
+        {"Page_0_LeftMargin", -4000000, "The left margin -4000000 lies outside -3276700..3276700, more than a page holds"},
+        {"Page_0_TopMargin", INT32_MIN, "The top margin -2147483648 lies outside -3276700..3276700, more than a page holds"},
+        {"Page_0_BottomMargin", -3276701, "The bottom margin -3276701 lies outside -3276700..3276700, more than a page holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            TIniFile file(ini);
+            file.EraseSection("T");
+            file.WriteInteger("T", "PageCount", 0);
+            for (const char* key : {"Page_0_LeftMargin", "Page_0_TopMargin", "Page_0_RightMargin", "Page_0_BottomMargin"})
+                file.WriteInteger("T", key, 15000);
+            file.WriteInteger("T", c.key, c.value);
+        }
+        SettingsCase s;
+        s.Report.ShowProgress = false;
+        s.Report.ShowErrorMessages = false;
+        s.Load(true, false, ini);
+        const std::string design = Saved(s.Report);
+        EXPECT_FALSE(s.Report.PrepareReport());
+        EXPECT_EQ(s.Report.ErrorText, c.error);
+        EXPECT_EQ(Saved(s.Report), design);
+    }
+}
+
 }  // namespace
 
 namespace {
