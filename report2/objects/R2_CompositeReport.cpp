@@ -5,6 +5,8 @@
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Pages.h"
 
+#include <algorithm>
+
 namespace {
 
 TR2ReportPage* FirstReportPage(TR2Report* Report)
@@ -39,6 +41,14 @@ void TR2CompositeReport::SetCompositeMode(TR2CompositeMode Value)
 void TR2CompositeReport::ClearCompositePages()
 {
     GetEndPages()->Release();
+    // A member that leads back here (a composite among its members) finds the list empty.
+    if (clearing_)
+        return;
+    clearing_ = true;
+    struct Done {
+        bool& clearing;
+        ~Done() { clearing = false; }
+    } done{clearing_};
     for (TR2Report* report : Reports)
         report->GetEndPages()->Clear();
 }
@@ -74,6 +84,18 @@ void TR2CompositeReport::CollectPages()
 
 void TR2CompositeReport::DoPrepareReport()
 {
+    // A composite among its own members (or among theirs) would run itself without end:
+    // the run fails.
+    if (running_ || std::find(Reports.begin(), Reports.end(), this) != Reports.end()) {
+        ErrorFlag = Terminated = true;
+        ErrorText = Format("The composite report %s contains itself", {GetName()});
+        return;
+    }
+    running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{running_};
     SetMasterReport(nullptr);
     GetEndPages()->OnClear = nullptr;
     if (compositeMode_ == rmPagePerPage || ShowPreparedReports) {
@@ -115,7 +137,8 @@ void TR2CompositeReport::DoPrepareReport()
         }
         ContinuePrev = CompositeContinue;
         CompositeContinue = false;
-        if (Terminated || report->Terminated)
+        // The run is the composite's: only its own stop (Cancel, an error) ends it.
+        if (Terminated)
             break;
     }
     TotalPages = GetEndPages()->Count();

@@ -214,13 +214,15 @@ void TR2Report::DoPrepareReport()
 
 void TR2Report::ShowProgressForPass()
 {
-    if (OnProgress || !ShowProgress || !progressForm_)
+    // A member of a composite report shows its passes on the composite's form.
+    TR2ProgressForm* form = GetMasterReport()->GetProgressForm();
+    if (OnProgress || !form)
         return;
     const String title = HeaderTexts[0];
-    progressForm_->SetCaption(LibraryText(47203) + (title.empty() ? String() : " - " + title));
-    progressForm_->CaptionPrefix = LibraryText(FinalPass ? 47205 : 47204);
-    progressForm_->Label1->SetCaption(progressForm_->CaptionPrefix + "  1");
-    progressForm_->Show();
+    form->SetCaption(LibraryText(47203) + (title.empty() ? String() : " - " + title));
+    form->CaptionPrefix = LibraryText(FinalPass ? 47205 : 47204);
+    form->Label1->SetCaption(form->CaptionPrefix + "  1");
+    form->Show();
 }
 
 void TR2Report::RunPass()

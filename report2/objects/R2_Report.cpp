@@ -152,8 +152,8 @@ void TR2Report::ShowPreparationProgress(Integer PageNo)
 {
     if (OnProgress)
         OnProgress(PageNo);
-    else if (progressForm_)
-        progressForm_->ShowPage(PageNo);
+    else if (TR2ProgressForm* form = GetMasterReport()->GetProgressForm())
+        form->ShowPage(PageNo);
     Application->ProcessMessages();
 }
 
