@@ -94,6 +94,10 @@ void TSortList::AddSorted(TR2CustomBandView* Band)
 
 // ---- TR2ReportPage ---------------------------------------------------------------------------
 
+namespace {
+const char* const kMarginNames[] = {"left margin", "top margin", "right margin", "bottom margin"};
+}  // namespace
+
 TR2ReportPage::TR2ReportPage(TR2Report* Report) : TR2CustomPage(Report), backPicture_(std::make_unique<TPicture>())
 {
 }
@@ -191,10 +195,9 @@ void TR2ReportPage::LoadFromStream(TStream* Stream)
     PaperSize = StreamLoadInt(Stream);
     PaperWidth = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper width");
     PaperHeight = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper height");
-    const char* const margins[] = {"left margin", "top margin", "right margin", "bottom margin"};
     Integer* const marginValues[] = {&LeftMargin, &TopMargin, &RightMargin, &BottomMargin};
     for (size_t i = 0; i < std::size(marginValues); ++i)
-        *marginValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, margins[i]);
+        *marginValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, kMarginNames[i]);
     Orientation = StreamLoadByte(Stream);
     PrintToPrevPage = StreamLoadFlag(Stream);
     Bin = StreamLoadInt(Stream);
@@ -276,6 +279,13 @@ Int64 TR2ReportPage::PrintableHeight() const
 
 String TR2ReportPage::NoRoomText() const
 {
+    // Margins set after loading (the print settings, a program) keep the bounds a file
+    // has, or the page could not be read back.
+    const Integer values[] = {LeftMargin, TopMargin, RightMargin, BottomMargin};
+    for (size_t i = 0; i < std::size(values); ++i)
+        if (values[i] < -R2MaxPageExtent || values[i] > R2MaxPageExtent)
+            return Format("The %s %d lies outside %d..%d, more than a page holds",
+                          {kMarginNames[i], values[i], -R2MaxPageExtent, R2MaxPageExtent});
     if (PrintableWidth() > 0 && PrintableHeight() > 0)
         return String();
     return Format("The margins leave no room on the page: %d wide and %d high between them",

@@ -125,8 +125,9 @@ public:
     // The room between the margins in internal units; 0 or less where they meet.
     Int64 PrintableWidth() const;
     Int64 PrintableHeight() const;
-    // What is wrong when the margins leave no room on the paper; empty when they leave
-    // some. Every band of such a page would be split over pages without end.
+    // What is wrong when a margin lies beyond what a file holds, or the margins leave no
+    // room on the paper; empty otherwise. Such a page could not be read back, or every
+    // band of it would be split over pages without end.
     String NoRoomText() const;
 
     // ---- a report run ----
