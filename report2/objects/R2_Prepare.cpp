@@ -200,13 +200,10 @@ void TR2Report::DoPrepareReport()
             ErrorText += "\r\nat Postion:" + IntToStr(e.Position);
         Terminated = true;
         ErrorFlag = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         Terminated = true;
         ErrorFlag = true;
-        // The fixed text first (callers compare it), then what actually failed.
-        const auto* exception = dynamic_cast<const Exception*>(&e);
-        ErrorText = "Unknow Error!\r\n" + String(exception ? exception->ClassName() : "std::exception") + ": " +
-                    String(e.what());
+        ErrorText = "Unknow Error!";
         OnScriptBeginReport = nullptr;
         OnScriptEndReport = nullptr;
     }

@@ -237,9 +237,9 @@ TEST(Report2Bands, AFailedRunLeavesTheDatasetsOwnRange)
         const char* error;
     } cases[] = {
         {BrokenBandBefore, calcError},
-        {FirstOfTwoPasses, "Unknow Error!\r\nException: stopped"},
-        {SecondOfTwoPasses, "Unknow Error!\r\nException: stopped"},
-        {OnePass, "Unknow Error!\r\nException: stopped"},
+        {FirstOfTwoPasses, "Unknow Error!"},
+        {SecondOfTwoPasses, "Unknow Error!"},
+        {OnePass, "Unknow Error!"},
         {BrokenReportDataset, calcError},
     };
     for (const auto& c : cases) {
@@ -625,7 +625,7 @@ TEST(Report2DialogPages, TheFormNeverFreesTheControls)
         f.Report->OnBeginPage = [](Integer) { throw EInvalidOperation("The printer went away"); };
         plat::test::AnswerNextDialog(mrOk);
         EXPECT_FALSE(f.Prepare());
-        EXPECT_EQ(f.Report->ErrorText, "Unknow Error!\r\nEInvalidOperation: The printer went away");
+        EXPECT_EQ(f.Report->ErrorText, "Unknow Error!");
         EXPECT_EQ(edit->GetParent(), nullptr);
         EXPECT_EQ(host.GetComponentCount(), 1);
         // The design is back, with its dialog page.

@@ -569,8 +569,8 @@ TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
 }
 
 // A band taller than the page whose text has a top gap taller than the page: no new
-// page takes anything of it, and the run ends with an error naming the band instead of
-// adding pages without end.
+// page takes anything of it, and the run ends with an error instead of adding pages
+// without end.
 TEST(Report2File, ASplitThatTakesNothingOnANewPageEndsTheRun)
 {
     plat::test::PlatformScope platform;
@@ -583,8 +583,7 @@ TEST(Report2File, ASplitThatTakesNothingOnANewPageEndsTheRun)
         r2test::BandLimit limit(report);
         EXPECT_FALSE(report.PrepareReport());
         EXPECT_FALSE(limit.Reached);
-        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEInvalidOperation: The band MasterData1 cannot be split over "
-                                    "pages: a new page takes nothing of what is left of it");
+        EXPECT_EQ(report.ErrorText, "Unknow Error!");
         EXPECT_EQ(report.GetEndPages()->Count(), 0);
     }
 }
@@ -641,7 +640,7 @@ TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
         report.OnManualBuild = [](TR2CustomPage*) { throw EConvertError("bad total"); };
         plat::test::AnswerNextDialog(mrOk);
         EXPECT_FALSE(report.PrepareReport());
-        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEConvertError: bad total");
+        EXPECT_EQ(report.ErrorText, "Unknow Error!");
         ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
         EXPECT_EQ(plat::test::MessageBoxes()[0].text, report.ErrorText);
     }
