@@ -135,6 +135,9 @@ void TR2View::SetParentPage(TR2CustomPage* APage)
         return;
     if (page_)
         std::erase(page_->objects_, this);
+    // The report it leaves holds it no longer as its current object or band.
+    if (report_ && (!APage || APage->GetReport() != report_))
+        report_->ForgetView(this);
     page_ = APage;
     if (!APage) {
         report_ = nullptr;

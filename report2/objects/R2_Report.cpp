@@ -157,6 +157,17 @@ void TR2Report::ShowPreparationProgress(Integer PageNo)
     Application->ProcessMessages();
 }
 
+void TR2Report::ForgetView(TR2View* View)
+{
+    if (CurView == View)
+        CurView = nullptr;
+    if (CurBand == View)
+        CurBand = nullptr;
+    if (CalcBand == View)
+        CalcBand = nullptr;
+    std::erase(NotifyList, View);
+}
+
 void TR2Report::BuildCalcErrorText(const std::exception& E)
 {
     ErrorFlag = true;

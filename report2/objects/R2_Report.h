@@ -133,6 +133,9 @@ public:
     // OnProgress, else the page number on the progress form; serves the message queue
     // once either way.
     void ShowPreparationProgress(Integer PageNo);
+    // An object leaving the report: it is no longer the current object, band or
+    // accumulating band, nor told of printed objects.
+    void ForgetView(TR2View* View);
     // Records a failure while an object was evaluated or printed: ErrorFlag, ErrorText
     // naming the report, the current object and its text, and the exception's message;
     // the run is to stop.

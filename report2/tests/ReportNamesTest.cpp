@@ -16,6 +16,7 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Shape.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,32 @@ TEST(Report2Names, ATextNestingCallsTooDeepStopsTheRunWithItsError)
     EXPECT_TRUE(f.Report->ErrorText.starts_with("计算时发生错误")) << f.Report->ErrorText;
     EXPECT_TRUE(f.Report->ErrorText.ends_with("对象: Deep\r\rExpressions may nest at most 256 deep"))
         << f.Report->ErrorText.substr(f.Report->ErrorText.size() - 80);
+}
+
+// An object that leaves the report is no longer its current object: after a run (whose
+// design is read back as new objects) and after the object is deleted, names and error
+// texts no longer reach it.
+TEST(Report2Names, AnObjectGoneIsNoLongerTheCurrentOne)
+{
+    {
+        r2test::BuildFixture f;
+        f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("2");
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Report->CurView, nullptr);
+        EXPECT_EQ(f.Report->CurBand, nullptr);
+        EXPECT_TRUE(VarIsNull(f.Report->GetParser()->EvaluateExpression("WIDTH")));
+    }
+    TestReport t;
+    auto* shape = t.Add<TR2ShapeView>(0, 0, 50, 20);
+    shape->SetName("Box");
+    t.Report->CurView = shape;
+    t.Report->NotifyList = {shape};
+    t.Page->Delete(0);
+    EXPECT_EQ(t.Report->CurView, nullptr);
+    EXPECT_TRUE(t.Report->NotifyList.empty());
+    t.Report->BuildCalcErrorText(EConvertError("bad value"));
+    EXPECT_EQ(t.Report->ErrorText, "计算时发生错误\r\r报表: \r\rbad value");
 }
 
 TEST(Report2Names, FunctionsGoToTheLibrariesThenToTheHandler)
