@@ -42,20 +42,31 @@ Double ToUnits(Int64 Value, Integer Unit)
     }
 }
 
-Integer FromUnits(Double Value, Integer Unit)
+namespace {
+
+Int64 UnitsOf(Double Value, Integer Unit)
 {
     switch (Unit) {
     case r2uPixels:
-        return Integer(Round(Value / 96 / InchesPerMm * 1000));
+        return Round(Value / 96 / InchesPerMm * 1000);
     case r2uInches:
-        return Integer(Round(Value / InchesPerMm * 1000));
+        return Round(Value / InchesPerMm * 1000);
     case r2uMillimetres:
-        return Integer(Round(Value * 1000));
+        return Round(Value * 1000);
     case r2uInternal:
-        return Integer(Round(Value));
+        return Round(Value);
     default:
         return 0;
     }
+}
+
+}  // namespace
+
+Integer FromUnits(Double Value, Integer Unit) { return ClampToInteger(UnitsOf(Value, Unit)); }
+
+Integer MeasureFromUnits(Double Value, Integer Unit, const char* What)
+{
+    return R2CheckedInRange(UnitsOf(Value, Unit), -R2MaxPageExtent, R2MaxPageExtent, What);
 }
 
 Integer UnitsToPixels(Integer Unit, Double Value) { return Integer(Round(ToUnits(FromUnits(Value, Unit), r2uPixels))); }
@@ -87,7 +98,10 @@ void TR2FrameLine::Assign(TPersistent* Source)
 
 Double TR2FrameLine::GetWidth() const { return ToUnits(Width, owner_ ? owner_->CurrentUnit() : r2uPixels); }
 
-void TR2FrameLine::SetWidth(Double Value) { Width = FromUnits(Value, owner_ ? owner_->CurrentUnit() : r2uPixels); }
+void TR2FrameLine::SetWidth(Double Value)
+{
+    Width = MeasureFromUnits(Value, owner_ ? owner_->CurrentUnit() : r2uPixels, "frame line width");
+}
 
 Integer TR2FrameLine::WidthPixels() const { return Integer(ToUnits(Width, r2uPixels)); }
 
@@ -166,13 +180,15 @@ Integer TR2View::GetPixels(Integer Index) const
 
 void TR2View::SetPixels(Integer Index, Integer Pixels)
 {
-    const Integer value = FromUnits(Pixels, r2uPixels);
+    static const char* const names[] = {"left edge", "top edge", "width", "height"};
+    if (Index < 0 || Index > 3)
+        return;
+    const Integer value = MeasureFromUnits(Pixels, r2uPixels, names[Index]);
     switch (Index) {
     case 0: Left = value; break;
     case 1: Top = value; break;
-    case 2: Width = value; break;
-    case 3: Height = value; break;
-    default: break;
+    case 2: Width = value; NeedsLayout = true; break;
+    default: Height = value; NeedsLayout = true; break;
     }
 }
 
@@ -219,20 +235,20 @@ bool TR2ReportView::GeometryWritable(bool Moving) const
 void TR2ReportView::SetLeft(Double Value)
 {
     if (GeometryWritable(true))
-        Left = FromUnits(Value, CurrentUnit());
+        Left = MeasureFromUnits(Value, CurrentUnit(), "left edge");
 }
 
 void TR2ReportView::SetTop(Double Value)
 {
     if (GeometryWritable(true))
-        Top = FromUnits(Value, CurrentUnit());
+        Top = MeasureFromUnits(Value, CurrentUnit(), "top edge");
 }
 
 void TR2ReportView::SetWidth(Double Value)
 {
     if (!GeometryWritable(false))
         return;
-    Width = FromUnits(Value, CurrentUnit());
+    Width = MeasureFromUnits(Value, CurrentUnit(), "width");
     NeedsLayout = true;
 }
 
@@ -240,7 +256,7 @@ void TR2ReportView::SetHeight(Double Value)
 {
     if (!GeometryWritable(false))
         return;
-    Height = FromUnits(Value, CurrentUnit());
+    Height = MeasureFromUnits(Value, CurrentUnit(), "height");
     NeedsLayout = true;
 }
 
@@ -290,6 +306,7 @@ bool TR2ReportView::SetPropValue(TPersistent* Obj, const String& PropName, const
 {
     if (PropName == "MEMO") {
         GetMemo()->SetText(Value.AsString());
+        NeedsLayout = true;
         return true;
     }
     if (PropName == "MEMO1") {

@@ -31,6 +31,9 @@ extern Integer R2Units;
 // An internal value in a unit, and back (rounded half to even); any other unit gives 0.
 Double ToUnits(Int64 Value, Integer Unit);
 Integer FromUnits(Double Value, Integer Unit);
+// A measure written through a property or a script, in internal units: beyond what a page
+// holds (as a file keeps it) ERangeError naming What, before anything changes.
+Integer MeasureFromUnits(Double Value, Integer Unit, const char* What);
 Integer UnitsToPixels(Integer Unit, Double Value);
 Double PixelsToUnits(Double Pixels, Integer Unit);
 
@@ -271,9 +274,9 @@ public:
     Double GetHeight() const { return ToUnits(Height, CurrentUnit()); }
     void SetHeight(Double Value);
     Double GetGapLeft() const { return ToUnits(GapLeft, CurrentUnit()); }
-    void SetGapLeft(Double Value) { GapLeft = FromUnits(Value, CurrentUnit()); }
+    void SetGapLeft(Double Value) { GapLeft = MeasureFromUnits(Value, CurrentUnit(), "left gap"); }
     Double GetGapTop() const { return ToUnits(GapTop, CurrentUnit()); }
-    void SetGapTop(Double Value) { GapTop = FromUnits(Value, CurrentUnit()); }
+    void SetGapTop(Double Value) { GapTop = MeasureFromUnits(Value, CurrentUnit(), "top gap"); }
     bool GetVisible() const { return Visible; }
     void SetVisible(bool Value) { Visible = Value; }
     TR2BandAlign GetBandAlign() const { return BandAlign; }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using r2test::TestReport;
 
 namespace {
@@ -67,6 +69,59 @@ TEST(Report2Views, GeometryReadsAndWritesInTheCurrentUnit)
     memo->Restrictions = {rmrtDontModify};
     memo->SetHeight(40);
     EXPECT_EQ(memo->spHeight(), 20);
+}
+
+// Geometry written by name or by a script beyond what a page holds (as a file keeps it)
+// is refused with the measure named, the old value kept; at the largest a page holds an
+// object draws (the sanitizers watch its corner sums), and text whose text, width or
+// height changed is laid out again.
+TEST(Report2Views, GeometryWritesKeepThePagesBounds)
+{
+    TestReport t;
+    auto* memo = t.Add<TR2MemoView>(10, 10, 100, 20);
+    const struct {
+        std::function<void()> write;
+        const char* message;
+    } writes[] = {
+        {[&] { memo->SetPropValue(memo, "Left", 1e7); }, "The left edge 2645838601 lies outside"},
+        {[&] { memo->SetPropValue(memo, "Width", -1e7); }, "The width -2645838601 lies outside"},
+        {[&] { memo->SetPixels(0, 9000000); }, "The left edge 2381254741 lies outside"},
+        {[&] { memo->SetPixels(3, INT32_MIN); }, "The height -568189513016 lies outside"},
+        {[&] { memo->SetPropValue(memo, "LeftFrame.Width", 1e7); }, "The frame line width 2645838601 lies outside"},
+        {[&] { memo->SetPropValue(memo, "GapTop", 1e7); }, "The top gap 2645838601 lies outside"},
+    };
+    const std::string before = Saved(*memo);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.message);
+        try {
+            w.write();
+            ADD_FAILURE() << "written";
+        } catch (const ERangeError& e) {
+            EXPECT_EQ(e.Message(), String(w.message) + " -3276700..3276700, more than a page holds");
+        }
+    }
+    EXPECT_EQ(Saved(*memo), before);
+
+    memo->SetPixels(0, Integer(ToUnits(R2MaxPageExtent / 2, r2uPixels)));
+    memo->SetPixels(2, Integer(ToUnits(R2MaxPageExtent / 2, r2uPixels)));
+    r2test::RecordingCanvas out;
+    for (const Byte mode : {Byte(0), Byte(2)}) {
+        t.Report->OutputMode = mode;
+        memo->Draw(&out.Canvas);
+    }
+
+    // Laid out again after a new text by name, and a new width or height by a script.
+    t.Report->OutputMode = 0;
+    const std::function<void()> changes[] = {
+        [&] { memo->SetPropValue(memo, "MEMO", "two words"); },
+        [&] { memo->SetPixels(2, 40); },
+        [&] { memo->SetPixels(3, 40); },
+    };
+    for (const auto& change : changes) {
+        memo->NeedsLayout = false;
+        change();
+        EXPECT_TRUE(memo->NeedsLayout);
+    }
 }
 
 TEST(Report2Views, NewObjectsTakeTheFirstFreeNameOfTheirKind)
