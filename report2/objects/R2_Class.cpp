@@ -391,14 +391,14 @@ void TR2ReportView::WriteRecord(TStream* Stream)
     SaveToStream(Stream);
 }
 
-Integer TR2ReportView::FrameAllowance(bool Horizontal, const Integer Widths[4]) const
+Integer TR2ReportView::FrameAllowance(bool Horizontal, const Integer Widths[4], bool InPixels) const
 {
     Integer allowance = 0;
     const Integer sides[2] = {Horizontal ? r2sLeft : r2sTop, Horizontal ? r2sRight : r2sBottom};
     for (Integer side : sides) {
         if (!Frame(side)->Visible)
             continue;
-        const Integer width = Integer(ToUnits(Widths[side], r2uPixels));
+        const Integer width = InPixels ? Integer(ToUnits(Widths[side], r2uPixels)) : Widths[side];
         allowance += Integer(Round(width / 2.0));
         if (Frame(side)->Style == rmpsDouble)
             allowance += Integer(Round(width * 2.0));

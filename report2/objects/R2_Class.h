@@ -328,8 +328,8 @@ protected:
     // Whether a designed write of the geometry is allowed (Moving: Left or Top).
     bool GeometryWritable(bool Moving) const;
     // Half the visible top and bottom (Horizontal: left and right) frame widths, plus
-    // twice a double line's width, in pixels.
-    Integer FrameAllowance(bool Horizontal, const Integer Widths[4]) const;
+    // twice a double line's width, each rounded in pixels (else in internal units).
+    Integer FrameAllowance(bool Horizontal, const Integer Widths[4], bool InPixels = true) const;
 
     String shiftWith_;
     String stretchWith_;
