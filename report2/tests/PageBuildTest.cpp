@@ -1206,6 +1206,27 @@ TEST(Report2Build, ThreeLevelsOverAnEmptyInnermostDataset)
     }
 }
 
+// A child sub-report's page takes the margins of the page it prints on: wherever its
+// object stands, what it aligns to the right ends at that page's right margin.
+TEST(Report2Build, AChildSubReportAlignsToThePagesRightMargin)
+{
+    for (const Integer left : {0, 200}) {
+        SCOPED_TRACE(left);
+        BuildFixture f;
+        f.AddBand<TR2BandMasterData>(0, 40)->SetDataSetName("1");
+        auto* sub = f.AddObject<TR2SubReportView>(left, 0, 200, 20);
+        sub->SubReportType = rmstChild;
+        sub->SubPage = 1;
+        TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+        subPage->SetName("Page2");
+        f.AddBand<TR2BandMasterData>(0, 20, subPage)->SetDataSetName("1");
+        f.AddObject(0, 0, 100, 20, "Right", subPage)->BandAlign = rmbaRight;
+        const Integer printable = f.Page->PrintableWidthPixels();
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Dump(), (Lines{"page 1", "Right @" + IntToStr(printable - 100) + ",0"}));
+    }
+}
+
 TEST(Report2Build, ChildSubReportsPrintInsideTheirRowAndPushTheNextRowDown)
 {
     BuildFixture f;
