@@ -63,7 +63,14 @@ void CopyUpTo(TStream* Stream, Int64 End, TMemoryStream& Target)
 
 void StreamSavePicture(TStream* Stream, TPicture* Picture)
 {
+    // A picture of a class the record has no kind for (a PNG, a GIF) is stored as the
+    // bitmap it draws: its own bytes under the bitmap's kind could not be read back.
     TGraphic* graphic = Picture->GetGraphic();
+    TBitmap drawn;
+    if (graphic && KindOfGraphic(graphic) == 1 && !dynamic_cast<TBitmap*>(graphic)) {
+        drawn.Assign(graphic);
+        graphic = &drawn;
+    }
     StreamSaveByte(Stream, KindOfGraphic(graphic));
     const Int64 placeholder = Stream->GetPosition();
     StreamSaveInt(Stream, 0);

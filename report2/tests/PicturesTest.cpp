@@ -10,8 +10,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Icon.h"
+#include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Png.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
@@ -108,6 +110,33 @@ TEST(Report2PictureRecords, EveryKindRoundTripsByteForByte)
     TPicture metafile;
     metafile.SetGraphic(&wmf);
     EXPECT_EQ(SavedGraphic(metafile.GetGraphic()), SampleWmf());
+}
+
+// A picture of a class the record has no kind for (a PNG or a GIF, taken by its content
+// from a file or a blob) is stored as the bitmap it draws, and reads back as it.
+TEST(Report2PictureRecords, OtherPicturesAreStoredAsTheBitmapTheyDraw)
+{
+    auto bitmap = SampleBitmap();
+    TPNGObject png;
+    png.Assign(bitmap.get());
+    TGIFImage gif;
+    gif.Assign(bitmap.get());
+    for (TGraphic* graphic : {static_cast<TGraphic*>(&png), static_cast<TGraphic*>(&gif)}) {
+        SCOPED_TRACE(graphic->ClassName());
+        TPicture picture;
+        picture.SetGraphic(graphic);
+        TMemoryStream stream;
+        StreamSavePicture(&stream, &picture);
+        stream.SetPosition(0);
+        TPicture loaded;
+        StreamLoadPicture(&stream, &loaded);
+        ASSERT_NE(dynamic_cast<TBitmap*>(loaded.GetGraphic()), nullptr);
+        TBitmap original, back;
+        original.Assign(graphic);
+        back.Assign(loaded.GetGraphic());
+        EXPECT_EQ(plat::test::Snapshot(back.GetCanvas()->GetHandle()).px,
+                  plat::test::Snapshot(original.GetCanvas()->GetHandle()).px);
+    }
 }
 
 TEST(Report2PictureRecords, DamagedRecordsAreRejected)
