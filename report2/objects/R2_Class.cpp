@@ -201,9 +201,13 @@ void TR2View::SetFlag(Integer Bit, bool Value)
 
 void TR2View::Assign(TPersistent* Source)
 {
+    // The copy goes through the source's stream, which only an object of the same class
+    // reads: any other source is refused before anything changes.
     auto* source = dynamic_cast<TR2View*>(Source);
     if (!source)
         return;
+    if (source->ClassType() != ClassType())
+        throw EConvertError("Cannot assign a %s to a %s", {source->ClassName(), ClassName()});
     ObjectType = source->ObjectType;
     source->PreparedForm = false;
     TMemoryStream stream;

@@ -202,7 +202,12 @@ void TR2Report::LoadFromStream(TStream* Stream)
                 if (view) {
                     view->PreparedForm = false;
                     view->Selected = false;
+                    // The record names the object: no name is made up for it first (a
+                    // search over every object read so far, for each object).
+                    const bool autoName = view->AutoName;
+                    view->AutoName = false;
                     view->SetParentPage(GetCurPage());
+                    view->AutoName = autoName;
                     view->LoadFromStream(Stream);
                     if (!GetCurPage())
                         throw EReadError("The object belongs to no page of the report");

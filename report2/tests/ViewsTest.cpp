@@ -3,6 +3,7 @@
 #include "ReportTesting.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Shape.h"
 #include "report2/printers/R2_Printer.h"
 
@@ -285,6 +287,36 @@ TEST(Report2Views, AssignCopiesThroughTheStream)
     EXPECT_EQ(copy.spWidth(), 70);
     EXPECT_EQ(copy.GetMemo()->GetText(), "[Name]\r\n");
     EXPECT_TRUE(copy.Selected);
+
+    // An object of another class is refused, the target as it was.
+    auto* shape = t.Add<TR2ShapeView>(1, 2, 30, 40);
+    auto* picture = t.Add<TR2PictureView>(3, 4, 50, 60);
+    const std::pair<TR2View*, TR2View*> kinds[] = {{shape, source}, {source, shape}, {picture, source}};
+    for (auto [target, from] : kinds) {
+        SCOPED_TRACE(target->ClassName() + " from " + from->ClassName());
+        const std::vector<Byte> before = Saved(target);
+        const Byte type = target->ObjectType;
+        EXPECT_THROW(target->Assign(from), EConvertError);
+        EXPECT_EQ(Saved(target), before);
+        EXPECT_EQ(target->ObjectType, type);
+    }
+    TR2Report again(nullptr);
+    r2test::Load(again, r2test::Saved(*t.Report));
+    EXPECT_EQ(again.GetPages()->GetPages(0)->ObjectCount(), 3);
+    EXPECT_EQ(again.GetLoadWarnings(), std::vector<String>{});
+}
+
+// A report of many objects keeps their names as its records give them.
+TEST(Report2Views, AReportOfManyObjectsKeepsTheirNames)
+{
+    TestReport t;
+    for (Integer i = 0; i < 2000; ++i)
+        t.Add<TR2ShapeView>(0, 0, 10, 10)->SetName(Format("Box%d", {2000 - i}));
+    TR2Report again(nullptr);
+    r2test::Load(again, r2test::Saved(*t.Report));
+    ASSERT_EQ(again.GetPages()->GetPages(0)->ObjectCount(), 2000);
+    EXPECT_EQ(again.GetPages()->GetPages(0)->GetObjects().front()->GetName(), "Box2000");
+    EXPECT_EQ(again.GetPages()->GetPages(0)->GetObjects().back()->GetName(), "Box1");
 }
 
 TEST(Report2Report, ACalculationErrorNamesTheReportTheObjectAndItsText)
