@@ -12,6 +12,7 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Designer.h"
 #include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
@@ -233,7 +234,10 @@ bool TR2ReportView::GeometryWritable(bool Moving) const
 {
     if (!report_ || !report_->Designing)
         return true;
-    return !Restrictions.Contains(rmrtDontModify) && !Restrictions.Contains(Moving ? rmrtDontMove : rmrtDontSize);
+    const Byte designer = report_->Designer ? report_->Designer->Restrictions() : 0;
+    const Integer designerBit = Moving ? r2drDontMove : r2drDontSize;
+    return !Restrictions.Contains(rmrtDontModify) && !Restrictions.Contains(Moving ? rmrtDontMove : rmrtDontSize) &&
+           !((designer >> r2drDontModify) & 1) && !((designer >> designerBit) & 1);
 }
 
 void TR2ReportView::SetLeft(Double Value)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TMenuItem;
+class TPopupMenu;
 class TStream;
 class TStringList;
 class TR2CustomBandView;
@@ -187,6 +189,25 @@ public:
     virtual void Prepare() {}
     // The designer's caption of the object.
     virtual void GetCaption(String& Text) { Text.clear(); }
+
+    // ---- designing (the report's Designer, see R2_Designer.h) ----
+    // The designer's zoom in percent while the report is designed by one, else 100.
+    Integer DesignerZoom() const;
+    // GetPixels of the geometry at the designer's zoom.
+    Integer GetDesignPixels(Integer Index) const;
+    // Round(Value x the designer's zoom / 100).
+    Integer ScaleByDesignerZoom(Integer Value) const;
+    // The region the object covers on the designer's page at its zoom; Extended: ten
+    // pixels more on every side. The caller deletes it.
+    virtual HRGN GetClipRgn(bool Extended);
+    // Asks the designer to open its editor for the object; nothing here.
+    virtual void ShowEditor() {}
+    // Adds the object's items to the designer's popup menu; nothing here. An item acts on
+    // the selection when clicked: the menu is built anew for each popup.
+    virtual void DefinePopupMenu(TPopupMenu* /*Menu*/) {}
+    // Writes the property Name on every object of the designer's selection that is
+    // Selected, between the designer's change notifications; nothing without a designer.
+    void SetPropertyInDesigner(const String& Name, const Variant& Value);
     virtual void LoadFromStream(TStream* Stream) = 0;
     virtual void SaveToStream(TStream* Stream) = 0;
     virtual void Draw(TCanvas* ACanvas) = 0;
@@ -234,6 +255,12 @@ public:
     TR2View* StretchPartner = nullptr;
 
 protected:
+    // A new item at the end of Menu.
+    static TMenuItem* AddMenuItem(TPopupMenu* Menu, const String& Caption, TNotifyEvent OnClick = nullptr);
+    // A check item, checked as Checked says, that turns its check mark over when clicked
+    // and writes the new mark into the property Name of the selection.
+    TMenuItem* AddPropertyMenuItem(TPopupMenu* Menu, const String& Caption, const String& Name, bool Checked);
+
     // Whether CreateUniqueName must pass the name by.
     virtual bool NameTaken(TR2Report* AReport, const String& Name) const;
     // A pixel frame width as BeginDraw left it (0 for an invisible line).
@@ -302,9 +329,15 @@ public:
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
 
-    // Places the object by BandAlign, ParentWidth and ParentHeight in its band; makes
-    // ACanvas the object's canvas and the object the report's current one.
+    // Places the object by BandAlign, ParentWidth and ParentHeight in its band (in a run
+    // the band printed, else the band under it on the designer's page); makes ACanvas
+    // the object's canvas and the object the report's current one.
     void AdjustToBand(TCanvas* ACanvas);
+    // The last band of the designer's page whose pixel rectangle holds the object's
+    // top-left corner; nil when none does or no designer edits the report.
+    TR2CustomBandView* FindBandUnder() const;
+    // Also covers the visible frame lines at the designer's zoom.
+    HRGN GetClipRgn(bool Extended) override;
     virtual void DrawFrame();
     // One copy of the object into a prepared page.
     virtual void Print(TStream* Stream);
@@ -343,6 +376,9 @@ class TR2StretcheableView : public TR2ReportView {
 public:
     bool GetStretched() const { return GetFlag(r2fStretched); }
     void SetStretched(bool Value) { SetFlag(r2fStretched, Value); }
+
+    // A separator and "伸展", checked when Stretched, setting Stretched on the selection.
+    void DefinePopupMenu(TPopupMenu* Menu) override;
 
     // The height the object needs, and the height of the lines a split left over, in
     // internal units.

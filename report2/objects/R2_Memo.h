@@ -89,6 +89,12 @@ public:
     TStringList* GetLayoutLines() const { return layoutLines_.get(); }
     void SetDisplayFormat(const String& Value) override;
 
+    // The designer's text editor; its menu: "变量格式..." and "字体..." (the designer's
+    // display-format and font dialogs), the stretch items, then check items for
+    // WordWrap, AutoWidth, TextOnly and HideZeros of the selection.
+    void ShowEditor() override;
+    void DefinePopupMenu(TPopupMenu* Menu) override;
+
     // VALUE / CALCVALUE, LASTVALUE, VALUECHANGED, then those of every report object.
     bool GetPropValue(TPersistent* Obj, const String& PropName, Variant& Value) override;
     bool SetPropValue(TPersistent* Obj, const String& PropName, const Variant& Value) override;

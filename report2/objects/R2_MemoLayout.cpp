@@ -414,7 +414,7 @@ void TR2CustomMemoView::DrawText()
     TextHeight = Integer(Round(TextHeight * ScaleY));
 
     HRGN savedClip = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, savedClip) == 1;
+    const bool hadClip = ::GetClipRgn(dc, savedClip) == 1;
     IntersectClipRect(dc, DrawRect.Left, DrawRect.Top, DrawRect.Right, DrawRect.Bottom);
 
     SelectedFont font(dc);

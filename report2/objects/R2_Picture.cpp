@@ -180,7 +180,7 @@ void TR2PictureView::Draw(TCanvas* ACanvas)
     BeginDraw();
     HDC dc = Canvas->GetHandle();
     HRGN savedClip = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, savedClip) == 1;
+    const bool hadClip = ::GetClipRgn(dc, savedClip) == 1;
     IntersectClipRect(dc, spLeft() - FrameWidthPx(r2sLeft), spTop() - FrameWidthPx(r2sTop),
                       spRight() + FrameWidthPx(r2sRight) / 2 + 1, spBottom() + FrameWidthPx(r2sBottom) / 2 + 1);
     if (DrawRect.Right >= DrawRect.Left && DrawRect.Bottom >= DrawRect.Top) {

@@ -26,6 +26,7 @@ class TR2CustomPreview;
 class TR2DataDictionary;
 class TR2EndPages;
 class TR2SaveReportOptions;
+class TR2Designer;
 class TR2ProgressForm;
 class TR2Dataset;
 class TR2Dictionary;
@@ -85,7 +86,7 @@ public:
     void SetReportFlag(Integer Index, bool Value);
     // An 8 x 8 bitmap's canvas at 96 pixels per inch that text is measured on.
     TCanvas* MeasureCanvas();
-    // No designer belongs to this system: false.
+    // Opens a designer for the report: none belongs to this library, so false.
     virtual bool DesignReport() { return false; }
     virtual bool CanDesign() { return true; }
     virtual String GetBaseName() { return "Report"; }
@@ -258,6 +259,8 @@ public:
     // Set when a preparation starts: every object draws its frame lines.
     bool PrintAllFrames = false;
     bool Designing = false;
+    // The designer editing the report while it is designed (its own to set and clear).
+    TR2Designer* Designer = nullptr;
     bool ErrorFlag = false;
     String ErrorText;
     // The five texts of the file header; the first is the report's title.
