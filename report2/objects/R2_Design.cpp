@@ -11,6 +11,11 @@
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
 
+const char* const R2FontSizeNames[32] = {
+    "初号", "小初", "一号", "小一", "二号", "小二", "三号", "小三", "四号", "小四", "五号", "小五", "六号", "5", "6", "7",
+    "8",    "9",    "10",   "11",   "12",   "14",   "16",   "18",   "20",   "22",   "24",   "26",   "28",   "36", "48", "72",
+};
+
 namespace {
 
 TR2Designer* DesignerOf(const TR2Report* Report) { return Report && Report->Designing ? Report->Designer : nullptr; }

@@ -25,6 +25,10 @@ enum class TR2DesignerDialog {
 // (r2drDontModify), change its size (r2drDontSize) or move (r2drDontMove).
 enum : Integer { r2drDontModify = 1, r2drDontSize = 2, r2drDontMove = 3 };
 
+// The font sizes a designer offers by name: the 13 Chinese type sizes from the largest
+// ("初号") to the smallest ("六号"), then the point sizes from 5 to 72.
+extern const char* const R2FontSizeNames[32];
+
 class TR2Designer {
 public:
     virtual ~TR2Designer() = default;

@@ -313,4 +313,16 @@ TEST(Report2Designer, MenuItemsChangeEverySelectedObjectBetweenTheNotifications)
     EXPECT_FALSE(first->GetFlag(r2fWordWrap));
 }
 
+TEST(Report2Designer, FontSizeNamesRunFromTheLargestChineseSizeToTheLargestPointSize)
+{
+    const std::vector<String> names(std::begin(R2FontSizeNames), std::end(R2FontSizeNames));
+    const std::vector<String> chinese(names.begin(), names.begin() + 13);
+    EXPECT_EQ(chinese, (std::vector<String>{"初号", "小初", "一号", "小一", "二号", "小二", "三号", "小三", "四号", "小四",
+                                            "五号", "小五", "六号"}));
+    std::vector<Integer> points;
+    for (auto it = names.begin() + 13; it != names.end(); ++it)
+        points.push_back(std::stoi(*it));
+    EXPECT_EQ(points, (std::vector<Integer>{5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}));
+}
+
 }  // namespace
