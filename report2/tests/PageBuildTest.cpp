@@ -695,6 +695,12 @@ TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
     f.AddObject(120, 0, 100, 20, "[_RM_TotalPages]");
     f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("Sales");
     f.AddObject(0, 40, 100, 20, "[Sales.Amount]");
+    // A total that printing leaves standing starts again with the final pass: going on
+    // from the first pass's total would print twice the sum.
+    f.AddBand<TR2BandReportSummary>(80, 20);
+    auto* summary = f.AddObject<TR2CalcMemoView>(0, 80, 100, 20, "[Sales.Amount]");
+    summary->GetCalcOptions()->AggrBandName = "MasterData1";
+    summary->GetCalcOptions()->ResetAfterPrint = false;
     // The script's main block sets the report's begin and end handlers (through a name the
     // report's value event answers); each pass runs them.
     String passes;
@@ -712,7 +718,7 @@ TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
     };
     f.Report->GetScriptLines()->SetText("var x: Integer; begin x := SetHandlers; end.");
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
-    EXPECT_EQ(f.Texts(), (Lines{"page 1", "42", "1", "10", "20", "12"}));
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "42", "1", "10", "20", "12", "42"}));
     EXPECT_EQ(passes, "begin 0 end 0/1 begin 1 end 1/1 ");
     EXPECT_FALSE(f.Report->OnScriptBeginReport) << "the handlers end with the run";
     EXPECT_FALSE(f.Report->OnScriptEndReport);
