@@ -68,8 +68,8 @@ void TR2CompositeReport::CollectPages()
         for (Integer k = 0;; ++k) {
             bool added = false;
             for (TR2Report* report : Reports)
-                if (TR2EndPage* page = report->GetEndPages()->GetPages(k)) {
-                    GetEndPages()->AddShared(page);
+                if (k < report->GetEndPages()->Count()) {
+                    GetEndPages()->AddShared(report->GetEndPages(), k);
                     added = true;
                 }
             if (!added)
@@ -78,7 +78,7 @@ void TR2CompositeReport::CollectPages()
     } else {
         for (TR2Report* report : Reports)
             for (Integer i = 0; i < report->GetEndPages()->Count(); ++i)
-                GetEndPages()->AddShared(report->GetEndPages()->GetPages(i));
+                GetEndPages()->AddShared(report->GetEndPages(), i);
     }
 }
 

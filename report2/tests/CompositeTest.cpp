@@ -86,6 +86,42 @@ TEST(Report2Composite, PagePerPageTakesTheMembersPagesInTurn)
     EXPECT_EQ(f.Composite->Reports[0]->GetEndPages()->Count(), 0);
 }
 
+// A composite shows its members' pages until a member frees them: prepared again on its
+// own, or freed, the member takes its pages from the composite too (the sanitizers
+// watch the reads).
+TEST(Report2Composite, AMemberFreeingItsPagesTakesThemFromTheComposite)
+{
+    for (const bool freeMember : {false, true}) {
+        SCOPED_TRACE(freeMember ? "member freed" : "member prepared again");
+        for (const TR2CompositeMode mode : {rmPagePerPage, rmReportPerReport}) {
+            CompositeFixture f;
+            f.Composite->SetCompositeMode(mode);
+            f.Composite->ShowPreparedReports = mode == rmReportPerReport;
+            TR2Report* a = AddMember(f.Owner.get(), "A", 2);
+            TR2Report* b = AddMember(f.Owner.get(), "B", 1);
+            if (f.Composite->ShowPreparedReports) {
+                ASSERT_TRUE(a->PrepareReport());
+                ASSERT_TRUE(b->PrepareReport());
+            }
+            f.Composite->Reports = {a, b};
+            ASSERT_TRUE(f.Composite->PrepareReport()) << f.Composite->ErrorText;
+            ASSERT_EQ(f.Composite->GetEndPages()->Count(), 3);
+            if (freeMember) {
+                f.Composite->Reports = {b};
+                delete a;
+            } else {
+                ASSERT_TRUE(a->PrepareReport());
+            }
+            EXPECT_EQ(PageTexts(f.Composite), Lines{});
+            // Prepared again page by page, the composite shows its members' new pages.
+            if (mode == rmPagePerPage) {
+                ASSERT_TRUE(f.Composite->PrepareReport()) << f.Composite->ErrorText;
+                EXPECT_EQ(f.Composite->GetEndPages()->Count(), freeMember ? 1 : 3);
+            }
+        }
+    }
+}
+
 TEST(Report2Composite, ShowPreparedReportsTakesThePagesAsTheyAre)
 {
     CompositeFixture f;
