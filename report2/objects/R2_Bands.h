@@ -48,6 +48,10 @@ public:
     bool UsesMemo() override { return false; }
     // Bands are drawn only by a designer, which this system does not contain.
     void Draw(TCanvas* /*ACanvas*/) override {}
+    // A separator and check items for the options of the band's kind (forced page break,
+    // print when empty, stretch, split, first and last page, reprint, blank rows), each
+    // turning the band's own option over.
+    void DefinePopupMenu(TPopupMenu* Menu) override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
 

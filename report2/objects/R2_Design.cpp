@@ -11,6 +11,9 @@
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
 
+#include <algorithm>
+#include <vector>
+
 const char* const R2FontSizeNames[32] = {
     "初号", "小初", "一号", "小一", "二号", "小二", "三号", "小三", "四号", "小四", "五号", "小五", "六号", "5", "6", "7",
     "8",    "9",    "10",   "11",   "12",   "14",   "16",   "18",   "20",   "22",   "24",   "26",   "28",   "36", "48", "72",
@@ -194,4 +197,34 @@ void TR2PictureView::DefinePopupMenu(TPopupMenu* Menu)
     // Only a stretched picture keeps its aspect ratio.
     AddPropertyMenuItem(Menu, "保持纵横比", "PictureRatio", GetPictureStretched() && GetPictureRatio())
         ->SetEnabled(GetPictureStretched());
+}
+
+void TR2CustomBandView::DefinePopupMenu(TPopupMenu* Menu)
+{
+    static const struct {
+        const char* Caption;
+        const char* Property;
+        std::vector<Byte> Kinds;
+    } items[] = {
+        {"强迫换页", "NewPageAfter", {0, 1, 5, 6, 7, 11}},
+        {"为空时打印", "PrintIfSubsetEmpty", {6, 7}},
+        {"伸展", "Stretched", {0, 1, 2, 4, 5, 6, 7, 11, 12, 13}},
+        {"分隔", "PageBreaked", {0, 1, 2, 4, 5, 6, 7, 11, 12, 13}},
+        {"在第一页", "PrintOnFirstPage", {2, 3}},
+        {"在最后一页", "PrintOnLastPage", {3}},
+        {"显示所有页", "ReprintOnNewPage", {4, 11, 13}},
+        {"自动增加空行", "AutoAppendBlank", {6, 7}},
+    };
+    AddMenuItem(Menu, cLineCaption);
+    for (const auto& entry : items) {
+        if (std::find(entry.Kinds.begin(), entry.Kinds.end(), BandType) == entry.Kinds.end())
+            continue;
+        Variant value;
+        GetPropValue(this, entry.Property, value);
+        TMenuItem* item = AddMenuItem(Menu, entry.Caption);
+        item->SetChecked(value.AsBoolean());
+        item->SetAutoCheck(true);
+        const String name = entry.Property;
+        item->OnClick = [this, item, name](TObject*) { SetPropValue(this, name, item->GetChecked()); };
+    }
 }

@@ -313,6 +313,45 @@ TEST(Report2Designer, MenuItemsChangeEverySelectedObjectBetweenTheNotifications)
     EXPECT_FALSE(first->GetFlag(r2fWordWrap));
 }
 
+TEST(Report2Designer, BandMenusOfferTheOptionsOfTheirKind)
+{
+    DesignedReport d;
+    using L = std::vector<String>;
+    const struct {
+        TR2CustomBandView* band;
+        L items;
+    } cases[] = {
+        {d.T.Add<TR2BandReportTitle>(), L{"-", "强迫换页", "伸展", "分隔"}},
+        {d.T.Add<TR2BandPageHeader>(), L{"-", "伸展", "分隔", "在第一页"}},
+        {d.T.Add<TR2BandPageFooter>(), L{"-", "在第一页", "在最后一页"}},
+        {d.T.Add<TR2BandHeader>(), L{"-", "伸展", "分隔", "显示所有页"}},
+        {d.T.Add<TR2BandFooter>(), L{"-", "强迫换页", "伸展", "分隔"}},
+        {d.T.Add<TR2BandMasterData>(), L{"-", "强迫换页", "为空时打印", "伸展", "分隔", "自动增加空行"}},
+        {d.T.Add<TR2BandDetailData>(), L{"-", "强迫换页", "为空时打印", "伸展", "分隔", "自动增加空行"}},
+        {d.T.Add<TR2BandGroupHeader>(), L{"-", "强迫换页", "伸展", "分隔", "显示所有页"}},
+        {d.T.Add<TR2BandGroupFooter>(), L{"-", "伸展", "分隔"}},
+        {d.T.Add<TR2BandCrossHeader>(), L{"-", "伸展", "分隔", "显示所有页"}},
+        {d.T.Add<TR2BandColumnFooter>(), L{"-"}},
+        {d.T.Add<TR2BandOverlay>(), L{"-"}},
+    };
+    for (const auto& c : cases) {
+        c.band->Flags = 0;
+        EXPECT_EQ(MenuItems(c.band), c.items) << c.band->GetName();
+    }
+
+    // An item turns the band's own option over; it is checked while the option is set.
+    auto* master = d.T.Add<TR2BandMasterData>();
+    auto* other = d.T.Add<TR2BandMasterData>();
+    master->Flags = other->Flags = 0;
+    d.Select({master, other});
+    ClickMenuItem(master, "自动增加空行");
+    EXPECT_TRUE(master->GetFlag(r2bAutoAppendBlank));
+    EXPECT_FALSE(other->GetFlag(r2bAutoAppendBlank));
+    EXPECT_EQ(MenuItems(master), (L{"-", "强迫换页", "为空时打印", "伸展", "分隔", "自动增加空行+"}));
+    ClickMenuItem(master, "自动增加空行");
+    EXPECT_FALSE(master->GetFlag(r2bAutoAppendBlank));
+}
+
 TEST(Report2Designer, FontSizeNamesRunFromTheLargestChineseSizeToTheLargestPointSize)
 {
     const std::vector<String> names(std::begin(R2FontSizeNames), std::end(R2FontSizeNames));
