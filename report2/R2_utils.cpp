@@ -74,6 +74,13 @@ Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* 
     return value;
 }
 
+Integer R2CheckedInRange(Int64 Value, Integer Low, Integer High, const char* What)
+{
+    if (Value < Low || Value > High)
+        throw ERangeError("The %s %d lies outside %d..%d, more than a page holds", {What, Value, Low, High});
+    return Integer(Value);
+}
+
 void StreamLoadLines(TStream* Stream, TStrings* Lines)
 {
     Lines->Clear();
@@ -131,7 +138,6 @@ Variant GetComponentPropValue(TComponent* Owner, const String& Path, const Strin
         return Variant(0);
     switch (prop->PropType->Kind) {
     case tkInteger:
-    case tkChar:
     case tkEnumeration:
         return Variant(Integer(GetOrdProp(c, prop)));
     case tkFloat:

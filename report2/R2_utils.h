@@ -44,9 +44,14 @@ void StreamSaveInt(TStream* Stream, Integer Value);
 constexpr Integer R2MaxPaperSize = 32767;                  // tenths of a millimetre
 constexpr Integer R2MaxPageExtent = R2MaxPaperSize * 100;  // thousandths of a millimetre
 constexpr Integer R2MaxPageLines = R2MaxPageExtent / 265;
+// The largest font size in points: characters as tall as the largest page.
+constexpr Integer R2MaxFontSize = Integer(Int64(R2MaxPageExtent) * 72 / 25400);
 // An i32 that must lie within Low..High; any other value is damage and raises EReadError
 // naming What, so no later arithmetic meets it.
 Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What);
+// The same bound for a value written through a property or a script: ERangeError naming
+// What beyond it, before anything changes.
+Integer R2CheckedInRange(Int64 Value, Integer Low, Integer High, const char* What);
 // A position or size worked out in 64 bits, kept within the 32-bit range (sums of many
 // lines or parts may leave it on damaged or extreme layouts).
 constexpr Integer ClampToInteger(Int64 Value)

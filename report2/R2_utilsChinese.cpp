@@ -78,10 +78,11 @@ String CurrencyToChineseCapital(Currency Amount)
         result.erase(0, 2);
     if (negative)
         result = "负" + result;
-    // An amount without fen (rounded to fen, half to even) ends in 整.
-    const Int64 scaled = std::llabs(Amount.Scaled());
-    Int64 fen = scaled / 100;
-    const Int64 rest = scaled % 100;
+    // An amount without fen (rounded to fen, half to even) ends in 整. The magnitude is
+    // unsigned: the lowest amount has no positive counterpart.
+    const uint64_t scaled = Amount.Scaled() < 0 ? 0 - uint64_t(Amount.Scaled()) : uint64_t(Amount.Scaled());
+    uint64_t fen = scaled / 100;
+    const uint64_t rest = scaled % 100;
     if (rest > 50 || (rest == 50 && fen % 2 == 1))
         ++fen;
     if (fen % 10 == 0)
@@ -161,7 +162,10 @@ String CapitalDigitAt(Integer Place, Double Value)
     String text = FloatToStr(Value);
     Integer point = Pos(String(1, FormatSettings.DecimalSeparator), text);
     if (point == 0) {
-        // A whole number reads as if its point followed the last digit.
+        // A whole number written in digits reads as if its point followed the last digit;
+        // one written with an exponent (1E20) has no digit at the point's places.
+        if (text.find('E') != String::npos)
+            return String();
         point = Length(text) + 1;
         text += FormatSettings.DecimalSeparator;
     }

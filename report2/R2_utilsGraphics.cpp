@@ -7,6 +7,7 @@
 #include "platform/gfx/Metafile.h"
 #include "report2/R2_utils.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,9 @@ TFontStyles StreamStyleToFontStyles(Word Style)
 void StreamLoadFont(TStream* Stream, TFont* Font)
 {
     const String name = StreamLoadString(Stream);
-    const Integer size = StreamLoadInt(Stream);
+    // A size beyond what a page holds (damage, or a mistyped size) is read as the largest
+    // a page holds: measuring and drawing text of a larger one only costs time and memory.
+    const Integer size = std::clamp(StreamLoadInt(Stream), -R2MaxFontSize, R2MaxFontSize);
     const TFontStyles style = StreamStyleToFontStyles(StreamLoadWord(Stream));
     const TColor color = TColor(StreamLoadInt(Stream));
     const Byte charset = Byte(StreamLoadWord(Stream));

@@ -11,7 +11,8 @@ class TStream;
 class TStrings;
 
 // ---- the font record -----------------------------------------------------------------
-// Name (a stream text), size in points (i32), style (u16: bit 0 italic, bit 1 bold,
+// Name (a stream text), size in points (i32; read as at most R2MaxFontSize either way),
+// style (u16: bit 0 italic, bit 1 bold,
 // bit 2 underline, bit 3 strike-out), colour (i32 as held) and character set (u16, the
 // low byte used).
 Word FontStylesToStreamStyle(TFontStyles Style);

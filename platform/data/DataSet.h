@@ -54,6 +54,9 @@ class FilterExpression;
 
 }  // namespace plat
 
+// The error of a dataset component that cannot reach its data.
+TALO_EXCEPTION(EDSError, EDatabaseError, "");
+
 // Raises EDatabaseError with the message (the framework's DatabaseError).
 [[noreturn]] void DatabaseError(const String& Message, TComponent* Component = nullptr);
 

@@ -132,7 +132,10 @@ Integer TFont::GetSize() const
 
 void TFont::SetSize(Integer Value)
 {
-    SetHeight(-MulDiv(Value, pixelsPerInch_, 72));
+    // The height's magnitude stays within the 32-bit range: the most negative height has
+    // no positive counterpart.
+    const Integer height = MulDiv(Value, pixelsPerInch_, 72);
+    SetHeight(height == INT32_MIN ? INT32_MAX : -height);
 }
 
 void TFont::SetHeight(Integer Value)

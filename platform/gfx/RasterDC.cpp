@@ -552,13 +552,73 @@ public:
         ds.Advance(steps - 1 - k1);
     }
 
-    // The outline of a wide pen along a path as one shape (so mix modes apply once).
+    // The outline of a wide pen along a path as one shape (so mix modes apply once); a
+    // geometric pen with a dash style strokes the "on" stretches of its dashes only, each
+    // with its caps (the dashes of the vector device, so that screen and paper agree).
     Region WidePath(const std::vector<TPoint>& pts, bool closed, const TRect& vis) const
+    {
+        std::vector<Region::PointF> centres;
+        for (const TPoint& p : pts) centres.push_back({p.X + 0.5, p.Y + 0.5});
+        std::vector<std::vector<Region::PointF>> polys;
+        DashState ds = DashesFor(*st.pen);
+        if (st.pen->ext && !ds.pattern.empty()) {
+            for (const auto& piece : DashPieces(centres, closed, ds)) WidePolys(piece, false, polys);
+        } else {
+            WidePolys(centres, closed, polys);
+        }
+        // Every piece turned the same way round, so that winding filling is their union.
+        for (auto& poly : polys) {
+            double area = 0;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const auto& p = poly[i];
+                const auto& q = poly[(i + 1) % poly.size()];
+                area += p.x * q.y - q.x * p.y;
+            }
+            if (area < 0) std::reverse(poly.begin(), poly.end());
+        }
+        return Region::FromPolygonsF(polys, WINDING, &vis);
+    }
+
+    // The stretches of a path (pixel centres) its dashes put on.
+    static std::vector<std::vector<Region::PointF>> DashPieces(const std::vector<Region::PointF>& pts, bool closed,
+                                                               DashState ds)
+    {
+        std::vector<std::vector<Region::PointF>> pieces;
+        std::vector<Region::PointF> piece;
+        double left = ds.left;
+        const size_t n = pts.size(), segs = closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            const Region::PointF a = pts[i], b = pts[(i + 1) % n];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            if (ds.On() && piece.empty()) piece.push_back(a);
+            double pos = 0;
+            while (len - pos > left) {
+                pos += left;
+                const Region::PointF at{a.x + (b.x - a.x) * pos / len, a.y + (b.y - a.y) * pos / len};
+                if (ds.On()) {
+                    piece.push_back(at);
+                    pieces.push_back(std::move(piece));
+                    piece.clear();
+                } else {
+                    piece = {at};
+                }
+                ds.index = (ds.index + 1) % ds.pattern.size();
+                left = ds.pattern[ds.index];
+            }
+            left -= len - pos;
+            if (ds.On()) piece.push_back(b);
+        }
+        if (ds.On() && piece.size() >= 2) pieces.push_back(std::move(piece));
+        return pieces;
+    }
+
+    // The pieces of a wide pen's outline along a path of pixel centres.
+    void WidePolys(const std::vector<Region::PointF>& pts, bool closed,
+                   std::vector<std::vector<Region::PointF>>& polys) const
     {
         double w = PenWidth(), hw = w / 2.0;
         UINT cap = st.pen->ext ? (st.pen->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
         UINT join = st.pen->ext ? (st.pen->style & PS_JOIN_MASK) : PS_JOIN_ROUND;
-        std::vector<std::vector<Region::PointF>> polys;
         auto circle = [&](double cx, double cy) {
             std::vector<Region::PointF> c;
             // Two vertices per pixel of width, up to a limit that keeps vast pens cheap.
@@ -572,8 +632,8 @@ public:
         size_t n = pts.size();
         size_t segs = closed ? n : n - 1;
         for (size_t i = 0; i < segs; ++i) {
-            TPoint a = pts[i], b = pts[(i + 1) % n];
-            double ax = a.X + 0.5, ay = a.Y + 0.5, bx = b.X + 0.5, by = b.Y + 0.5;
+            const Region::PointF a = pts[i], b = pts[(i + 1) % n];
+            double ax = a.x, ay = a.y, bx = b.x, by = b.y;
             double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
             if (len < 1e-9) { circle(ax, ay); continue; }
             double ux = dx / len, uy = dy / len, nx = -uy * hw, ny = ux * hw;
@@ -591,8 +651,8 @@ public:
             if (joinAtB) {
                 if (join == PS_JOIN_ROUND) circle(bx, by);
                 else {
-                    TPoint c = pts[(i + 2) % n];
-                    double cx = c.X + 0.5 - bx, cy = c.Y + 0.5 - by, cl = std::hypot(cx, cy);
+                    const Region::PointF c = pts[(i + 2) % n];
+                    double cx = c.x - bx, cy = c.y - by, cl = std::hypot(cx, cy);
                     if (cl > 1e-9) {
                         double mx = -cy / cl * hw, my = cx / cl * hw;
                         polys.push_back({{bx, by}, {bx + nx, by + ny}, {bx + mx, by + my}});
@@ -605,17 +665,6 @@ public:
                 if (last) circle(bx, by);
             }
         }
-        // Every piece turned the same way round, so that winding filling is their union.
-        for (auto& poly : polys) {
-            double area = 0;
-            for (size_t i = 0; i < poly.size(); ++i) {
-                const auto& p = poly[i];
-                const auto& q = poly[(i + 1) % poly.size()];
-                area += p.x * q.y - q.x * p.y;
-            }
-            if (area < 0) std::reverse(poly.begin(), poly.end());
-        }
-        return Region::FromPolygonsF(polys, WINDING, &vis);
     }
 
     void StrokeLines(const std::vector<TPoint>& pts, bool closed) override

@@ -685,19 +685,34 @@ Integer Advance(const FontInfo& fi, const char* ch, size_t n)
     return logical.width;
 }
 
-// The end of each character along the line, in device pixels: the sum of the widths so
-// far plus the character extra after every character, as GDI spaces text.
-std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charExtra)
+// A length kept within the 32-bit range GDI's lengths have: a line of some hundred
+// thousand characters, or of large characters, is longer.
+Integer ClampLength(double v) { return Integer(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX))); }
+
+// The end of each character along the line at the characters' own widths, in device
+// pixels, summed in 64 bits (pango's own pixel rounding takes 32-bit units, some two
+// million pixels).
+std::vector<double> NaturalEnds(const FontInfo& fi, const Chars& c)
 {
-    std::vector<Integer> ends;
+    std::vector<double> ends;
     ends.reserve(c.utf8Start.size());
     Int64 sum = 0;
     for (size_t k = 0; k < c.utf8Start.size(); ++k) {
         size_t from = size_t(c.utf8Start[k]);
         size_t to = k + 1 < c.utf8Start.size() ? size_t(c.utf8Start[k + 1]) : c.utf8.size();
         sum += Advance(fi, c.utf8.data() + from, to - from);
-        ends.push_back(Integer(std::lround(PANGO_PIXELS(sum) * fi.scaleX)) + Integer(k + 1) * charExtra);
+        ends.push_back(std::round(double((sum + PANGO_SCALE / 2) / PANGO_SCALE) * fi.scaleX));
     }
+    return ends;
+}
+
+// The end of each character along the line, in device pixels: the sum of the widths so
+// far plus the character extra after every character, as GDI spaces text.
+std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charExtra)
+{
+    const std::vector<double> natural = NaturalEnds(fi, c);
+    std::vector<Integer> ends(natural.size());
+    for (size_t k = 0; k < natural.size(); ++k) ends[k] = ClampLength(natural[k] + double(k + 1) * charExtra);
     return ends;
 }
 
@@ -841,12 +856,95 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
     p.x = placed.empty() ? 0 : double(placed.front().pen) / PANGO_SCALE;
 }
 
+// Pango places glyphs in 32-bit units of 1/1024 pixel: it lays a line out whole only up
+// to some two million pixels. A run longer than this (a line of some hundred thousand
+// characters, or of very large ones) is drawn from the characters that can reach the
+// area cairo paints on; the others lie beyond any surface.
+constexpr double kLongRunPixels = 1 << 20;
+
+// The characters of a long run that can reach the area cairo paints on, as a run of their
+// own that starts where the first of them does, each character where the whole run puts
+// it. False for a run that is not long: it is drawn whole.
+bool VisiblePart(cairo_t* cr, const TextRun& run, const FontInfo& fi, TextRun& part)
+{
+    // No character advances more than a few times the font's height and widest letter.
+    const double perChar = 4.0 * (fi.tm.tmHeight + fi.tm.tmMaxCharWidth);
+    double given = 0;
+    for (Integer a : run.advances) given += std::abs(double(a));
+    if (double(run.utf8.size()) * perChar <= kLongRunPixels && given <= kLongRunPixels) return false;
+
+    // Where each character ends along the baseline (device pixels), as placed.
+    const Chars c = SplitChars(run.utf8.data(), run.utf8.size(), TextCoding::Utf8);
+    const std::vector<double> natural = NaturalEnds(fi, c);
+    const size_t n = natural.size();
+    if (n == 0 || (natural.back() <= kLongRunPixels && given <= kLongRunPixels)) return false;
+    std::vector<double> ends = natural;
+    if (!run.advances.empty()) {
+        double sum = 0;
+        for (size_t k = 0; k < n; ++k) ends[k] = sum += k < run.advances.size() ? run.advances[k] : 0;
+    }
+
+    // The stretch of the baseline a glyph must reach to show: the painted area's corners
+    // projected on it, widened by a character's largest extent.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (run.clipRect) {
+        x1 = Max(x1, double(run.clipRect->Left)), y1 = Max(y1, double(run.clipRect->Top));
+        x2 = Min(x2, double(run.clipRect->Right)), y2 = Min(y2, double(run.clipRect->Bottom));
+    }
+    const double rad = run.angle * 3.14159265358979323846 / 180.0, ux = std::cos(rad), uy = -std::sin(rad);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double cx : {x1, x2})
+        for (double cy : {y1, y2}) {
+            const double along = (cx - run.x) * ux + (cy - run.y) * uy;
+            lo = Min(lo, along), hi = Max(hi, along);
+        }
+    lo -= perChar;
+    hi = Min(hi + perChar, lo + kLongRunPixels);
+
+    // The characters from the first to the last that reach it, as many as the engine lays
+    // out at their own widths (characters given no advance pile up in one place).
+    size_t first = n, last = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double start = k ? ends[k - 1] : 0;
+        if (Max(start, ends[k]) >= lo && Min(start, ends[k]) <= hi) {
+            first = Min(first, k);
+            last = k;
+        }
+    }
+    for (size_t k = first + 1; k <= last && k < n; ++k)
+        if (natural[k] - (first ? natural[first - 1] : 0) > kLongRunPixels) {
+            last = k - 1;
+            break;
+        }
+    // Their places, brought within the stretch: a character starting before it, or an end
+    // beyond it, cannot show, and the engine places nothing much farther away.
+    const auto within = [&](double along) { return Min(Max(along, lo), hi); };
+    const auto start = [&](size_t k) { return within(k ? ends[k - 1] : 0); };
+    const double shift = first < n ? start(first) : within(ends.back());
+    const size_t from = first < n ? size_t(c.utf8Start[first]) : run.utf8.size();
+    const size_t to = first < n && last + 1 < n ? size_t(c.utf8Start[last + 1]) : run.utf8.size();
+    part = run;
+    part.utf8 = run.utf8.substr(from, to - from);
+    part.advances.clear();
+    for (size_t k = first; k <= last && k < n; ++k) part.advances.push_back(ClampLength(within(ends[k]) - start(k)));
+    part.x = run.x + shift * ux;
+    part.y = run.y + shift * uy;
+    part.underlineFrom = Max(0, run.underlineFrom - Integer(from));
+    part.underlineTo = Min(Integer(part.utf8.size()), run.underlineTo - Integer(from));
+    if (run.underlineFrom < 0 || part.underlineTo <= part.underlineFrom) part.underlineFrom = part.underlineTo = -1;
+    if (run.boxWidth > 0) part.boxWidth = Max(0.0, Min(run.boxWidth, hi) - shift);
+    return true;
+}
+
 } // namespace
 
-void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
+void PaintTextRun(cairo_t* cr, const TextRun& whole, bool antialias)
 {
+    const FontInfo& fi = Realize(whole.font);
+    TextRun part;
+    const TextRun& run = VisiblePart(cr, whole, fi, part) ? part : whole;
     const LOGFONT& lf = run.font;
-    const FontInfo& fi = Realize(lf);
     bool aa = antialias && fi.aa;
     cairo_save(cr);
     if (run.fillRect) {
@@ -1005,18 +1103,18 @@ LOGFONT DeviceFont(const DeviceContext& d)
 const FontInfo& FontOfDC(const DeviceContext& d) { return Realize(DeviceFont(d)); }
 
 // Lengths along the text between logical units and device pixels (signed: character
-// extra may be negative).
+// extra may be negative), kept within the 32-bit range.
 Integer DevLen(const DeviceContext& d, Integer v)
 {
-    return d.st.map.Unscaled() ? v : Integer(std::lround(v * std::abs(d.st.map.ScaleX())));
+    return d.st.map.Unscaled() ? v : ClampLength(v * std::abs(d.st.map.ScaleX()));
 }
 Integer LogLen(const DeviceContext& d, Integer v)
 {
-    return d.st.map.Unscaled() ? v : Integer(std::lround(v / std::abs(d.st.map.ScaleX())));
+    return d.st.map.Unscaled() ? v : ClampLength(v / std::abs(d.st.map.ScaleX()));
 }
 Integer LogHeight(const DeviceContext& d, Integer v)
 {
-    return d.st.map.Unscaled() ? v : Integer(std::lround(v / std::abs(d.st.map.ScaleY())));
+    return d.st.map.Unscaled() ? v : ClampLength(v / std::abs(d.st.map.ScaleY()));
 }
 
 // The font's metrics in logical units.
@@ -1092,8 +1190,8 @@ void OutputText(DeviceContext& d, Integer x, Integer y, const Chars& c, const In
         Integer placed = 0;
         for (size_t k = 0; k < c.srcStart.size(); ++k) {
             for (Integer b = 0; b < c.srcLen[k]; ++b) sum += dx[c.srcStart[k] + b];
-            Integer end = DevLen(d, Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, sum))));
-            run.advances.push_back(end - placed);
+            Integer end = DevLen(d, ClampLength(double(sum)));
+            run.advances.push_back(ClampLength(double(end) - placed));
             placed = end;
         }
         width = placed;
@@ -1102,7 +1200,8 @@ void OutputText(DeviceContext& d, Integer x, Integer y, const Chars& c, const In
         std::vector<Integer> ends = CharEnds(fi, c, extra);
         width = ends.empty() ? 0 : ends.back();
         if (extra != 0)
-            for (size_t k = 0; k < ends.size(); ++k) run.advances.push_back(ends[k] - (k ? ends[k - 1] : 0));
+            for (size_t k = 0; k < ends.size(); ++k)
+                run.advances.push_back(ClampLength(double(ends[k]) - (k ? ends[k - 1] : 0)));
     }
     UINT align = d.st.textAlign;
     if (align & TA_UPDATECP) {

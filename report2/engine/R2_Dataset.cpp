@@ -95,7 +95,7 @@ void TR2DBDataSet::Notification(TComponent* AComponent, TOperation Operation)
 TDataSet* TR2DBDataSet::Checked() const
 {
     if (!dataSet_)
-        throw EDatabaseError("Unable to open dataset " + GetName());
+        throw EDSError("Unable to open dataset " + GetName());
     return dataSet_;
 }
 
@@ -120,8 +120,10 @@ void TR2DBDataSet::Init()
     Open();
     if (hasBookmark_)
         Checked()->FreeBookmark(bookmark_);
+    // A dataset without a current record (an empty one) gives the empty bookmark, which
+    // stands for none: there is nowhere to go back to.
     bookmark_ = Checked()->GetBookmark();
-    hasBookmark_ = true;
+    hasBookmark_ = !bookmark_.empty();
     rangeEndReached_ = false;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/rtti/TypInfo.h"
-#include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Parser.h"
@@ -59,25 +58,33 @@ void TR2Dictionary::ClearCache() { cache_.clear(); }
 
 void TR2Dictionary::AddCacheItem(const String& Name, TR2Dataset* DataSet, const String& DataField)
 {
-    cache_.insert_or_assign(Name, CacheItem{DataSet, DataField});
+    cache_.insert_or_assign(Name, CacheItem{HandleOf(DataSet), DataField});
 }
 
-bool TR2Dictionary::CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField) const
+bool TR2Dictionary::CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField)
 {
     const auto cached = cache_.find(Name);
     if (cached == cache_.end())
         return false;
-    DataSet = cached->second.DataSet;
+    auto* dataSet = static_cast<TR2Dataset*>(ObjectOf(cached->second.DataSet));
+    if (!dataSet) {
+        cache_.erase(cached);
+        return false;
+    }
+    DataSet = dataSet;
     DataField = cached->second.DataField;
     return true;
 }
+
 
 bool TR2Dictionary::LoadFromStream(TStream* Stream)
 {
     Clear();
     StreamLoadWord(Stream);   // the version: every version reads alike
     if (StreamLoadString(Stream) != R2DictionarySignature) {
-        Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
+        // What follows is no dictionary of this kind, and nothing tells where it ends: a
+        // report writes its dictionary last, so the rest of the stream is passed over.
+        Stream->SetPosition(Stream->GetSize());
         return false;
     }
     LoadList(Stream, *variables_);
@@ -105,7 +112,9 @@ bool TR2Dictionary::Resolve(const String& Name, const String& Candidate)
 
 bool TR2Dictionary::IsVariable(const String& Name)
 {
-    if (cache_.contains(Name))
+    TR2Dataset* dataSet = nullptr;
+    String field;
+    if (CachedField(Name, dataSet, field))
         return true;
     const Integer index = variables_->IndexOf(Name);
     if (index >= 0) {
@@ -127,8 +136,10 @@ bool TR2Dictionary::IsVariable(const String& Name)
 Variant TR2Dictionary::GetValue(const String& Name)
 {
     Variant result = Null();
-    if (const auto cached = cache_.find(Name); cached != cache_.end()) {
-        cached->second.DataSet->FieldValue(cached->second.DataField, result);
+    TR2Dataset* dataSet = nullptr;
+    String field;
+    if (CachedField(Name, dataSet, field)) {
+        dataSet->FieldValue(field, result);
         return result;
     }
     const Integer index = variables_->IndexOf(Name);

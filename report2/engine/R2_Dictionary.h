@@ -33,8 +33,8 @@ public:
     void AddCacheItem(const String& Name, TR2Dataset* DataSet, const String& DataField);
 
     // Clears the dictionary, then reads a dictionary block. A block with another
-    // signature is not read: the dictionary stays empty and the answer is false, for the
-    // caller to report.
+    // signature is not read: the dictionary stays empty, the stream is left at its end
+    // and the answer is false, for the caller to report.
     bool LoadFromStream(TStream* Stream);
     void SaveToStream(TStream* Stream) const;
 
@@ -42,8 +42,8 @@ public:
     // dataset field (remembered in the cache from then on).
     bool IsVariable(const String& Name);
     // The dataset and field a name resolved to (IsVariable remembers them); false for a
-    // name that resolved to none.
-    bool CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField) const;
+    // name that resolved to none, or whose dataset has been freed since (forgotten then).
+    bool CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField);
     // The value of a dictionary name: a cached field's value, a variable's value (an
     // expression evaluated with the report's parser), else what the process-wide and the
     // report's variables hold; Null when none has it.
@@ -58,8 +58,10 @@ public:
     TR2Variables* GetFieldAliases() const { return fieldAliases_.get(); }
 
 private:
+    // The dataset by its handle: a dataset freed while its names are cached is found
+    // gone, not read after it was freed.
     struct CacheItem {
-        TR2Dataset* DataSet;
+        Cardinal DataSet;
         String DataField;
     };
     struct NameLess {

@@ -61,10 +61,12 @@ bool IsSymbolOperator(char c) { return c == '*' || c == '+' || c == '-' || c == 
 
 bool IsPostfixOperator(char c) { return (c >= pfGreaterEqual && c <= pfRound && c != 8 && c != pfPlus) || IsSymbolOperator(c); }
 
-// Characters that end a name token. Tab and line feed separate like blanks.
+// Characters that end a name token. Tab and line feed separate like blanks; ";" ends the
+// expression also right after a name or number.
 bool EndsToken(char c)
 {
-    return c == '\r' || c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')' || c == '[' || IsSymbolOperator(c);
+    return c == '\r' || c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')' || c == '[' || c == ';' ||
+           IsSymbolOperator(c);
 }
 
 bool StartsNumber(const String& token) { return !token.empty() && ((token[0] >= '0' && token[0] <= '9') || token[0] == ',' || token[0] == '.'); }
@@ -195,7 +197,10 @@ String TR2Parser::CompileToPostfix(const String& Expression)
     bool afterOperand = false;
     auto pushOperator = [&](char op) {
         afterOperand = false;
-        if (stack.empty() || Priority(op) < Priority(stack[0])) {
+        // A prefix operator (a sign, NOT, INT ...) comes before its operand: nothing
+        // pending is complete yet, so nothing is output for it. Otherwise 2 * -3 or
+        // a AND NOT b would output the operator before them without its right operand.
+        if (stack.empty() || !IsBinary(op) || Priority(op) < Priority(stack[0])) {
             stack.insert(stack.begin(), op);
             return;
         }
@@ -284,6 +289,20 @@ String TR2Parser::CompileToPostfix(const String& Expression)
         if (op != '(')
             out += op;
     return out;
+}
+
+Variant TR2Parser::EvaluateExpression(const String& Expression)
+{
+    // A text nesting calls or names without end would otherwise end the program when the
+    // stack runs out.
+    if (depth_ >= R2MaxExpressionDepth)
+        throw ER2ParserError("Expressions may nest at most %d deep", {R2MaxExpressionDepth});
+    struct Nested {
+        Integer& depth;
+        explicit Nested(Integer& Depth) : depth(++Depth) {}
+        ~Nested() { --depth; }
+    } nested(depth_);
+    return Evaluate(CompileToPostfix(Expression));
 }
 
 Variant TR2Parser::NameValue(const String& Name)

@@ -15,13 +15,16 @@ class TR2CustomReport;
 
 // The parser's own failures: a call whose parentheses do not close (empty message, as
 // report authors have always seen it), a call with too many arguments, an operator
-// without its operands, a "[" that nothing closes.
+// without its operands, a "[" that nothing closes, expressions nested too deep.
 TALO_EXCEPTION(ER2ParserError, Exception, "");
 
 // The argument slots of a function call: the arguments' source texts, the unused slots
 // the empty text. A call takes at most R2MaxArguments arguments.
 inline constexpr Integer R2ArgumentSlots = 11;
 inline constexpr Integer R2MaxArguments = 10;
+// How deep expressions may be evaluated inside each other (a call's arguments, a name's
+// expression): far beyond any report's texts, well within the program's stack.
+inline constexpr Integer R2MaxExpressionDepth = 256;
 
 using TR2GetValueEvent = TEvent<void(const String& Name, Variant& Value)>;
 using TR2FunctionCallEvent = TEvent<void(const String& Name, std::vector<Variant>& Params, bool& Handled,
@@ -36,7 +39,9 @@ public:
     String CompileToPostfix(const String& Expression);
     // The value of a postfix text; 0 for an empty one.
     Variant Evaluate(const String& Postfix);
-    Variant EvaluateExpression(const String& Expression) { return Evaluate(CompileToPostfix(Expression)); }
+    // Compiles and evaluates. Calls and names evaluate their parts as expressions of their
+    // own: nested deeper than R2MaxExpressionDepth, ER2ParserError.
+    Variant EvaluateExpression(const String& Expression);
 
     // The report that made the parser: the root of component paths for the functions.
     TR2CustomReport* GetReport() const { return report_; }
@@ -51,6 +56,7 @@ private:
     Variant CallFunction(const String& Name, std::vector<Variant>& Params);
 
     TR2CustomReport* report_;
+    Integer depth_ = 0;   // expressions being evaluated inside each other
 };
 
 // Reads the argument list of a call whose "(" is just before position Start (1-based)

@@ -61,13 +61,21 @@ void TR2Report::DoGetValue(const String& Name, Variant& Value)
 
 void TR2Report::ResolveName(const String& Name, Variant& Value)
 {
-    const bool cameBack = Contains(evaluating_, Name) || evaluating_.size() >= R2MaxNameDepth;
+    const bool cameBack = Contains(evaluating_, Name);
+    // A chain of names deeper than the limit is an error the run reports with the name,
+    // not an empty value nobody sees the reason for.
+    auto checkDepth = [&] {
+        if (evaluating_.size() >= R2MaxNameDepth)
+            throw ER2ParserError("The name %s is evaluated inside %d others, more than names may nest",
+                                 {Name, Integer(evaluating_.size())});
+    };
     if (dictionary_->IsVariable(Name)) {
         // A dictionary variable met again while it is evaluated has no value.
         if (cameBack) {
             Value = Null();
             return;
         }
+        checkDepth();
         EvaluatingScope scope(evaluating_, Name);
         Value = dictionary_->GetValue(Name);
         return;
@@ -90,6 +98,7 @@ void TR2Report::ResolveName(const String& Name, Variant& Value)
         Value = InDictionaryExpression ? Variant(Name) : Null();
         return;
     }
+    checkDepth();
     EvaluatingScope scope(evaluating_, Name);
     Value = parser_->EvaluateExpression(Name);
 }

@@ -108,7 +108,7 @@ void TR2Band::NotifyDataObjects()
 {
     TR2Report* report = GetReport();
     report->CalcBand = this;
-    for (TR2View* view : report->NotifyList)
+    for (TR2View* view : ReportPage()->NotifyList)
         if (auto* calc = dynamic_cast<TR2CalcMemoView*>(view))
             calc->Accumulate();
 }
@@ -505,9 +505,10 @@ void TR2Band::PrintObject(TR2View* View)
                 report->OnAfterPrint(View);
             View->Left = left;
             View->Top = top;
-            if (dynamic_cast<TR2CustomMemoView*>(View) && (!stretchable || stretchable->SplitState <= 1))
-                for (TR2View* notified : report->NotifyList)
-                    notified->NotifyObject(View);
+            if (dynamic_cast<TR2CustomMemoView*>(View) && (!stretchable || stretchable->SplitState <= 1)) {
+                report->CurView = View;
+                page->NotifyObjects();
+            }
         } else {
             report->CurView = View;
             const bool memo = dynamic_cast<TR2CustomMemoView*>(View) != nullptr;
@@ -659,8 +660,8 @@ void TR2Band::PrintCrossColumn(TR2Band* Cross, Integer X)
             view->PreparedForm = false;
             view->Left = left;
             view->Top = top;
-            for (TR2View* notified : report->NotifyList)
-                notified->NotifyObject(view);
+            report->CurView = view;
+            ReportPage()->NotifyObjects();
         } catch (const Exception& e) {
             report->BuildCalcErrorText(e);
             return;

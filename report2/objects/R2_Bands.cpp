@@ -170,22 +170,24 @@ void TR2Band::Prepare()
             Dataset = nullptr;
         ResolveBandDataSet(report, GetDataSetName(), IsVirtualDataSet, Dataset);
         ownsDataset_ = IsVirtualDataSet && Dataset;
-        if (BandType >= rmbtHeader && BandType <= rmbtCrossFooter) {
-            CrossDataset = nullptr;
-            ResolveBandDataSet(report, GetCrossDataSetName(), IsVirtualCrossDataSet, CrossDataset);
-            ownsCrossDataset_ = IsVirtualCrossDataSet && CrossDataset;
-        }
     }
     MaxCrossRecords = 0;
     if (report->ErrorFlag)
         return;
     if (BandType == rmbtMasterData && !Dataset && report->GetDataset()) {
-        // Taken once and kept from one run to the next.
+        // Taken once and kept from one run to the next; a failing Init is the run's
+        // calculation error, as for the datasets named by the band.
         Dataset = report->GetDataset();
-        Dataset->Init();
+        try {
+            Dataset->Init();
+        } catch (const Exception& e) {
+            report->BuildCalcErrorText(e);
+            return;
+        }
     }
     if (!Dataset)
         return;
+    rangeSaved_ = true;
     savedRangeBegin_ = Dataset->GetRangeBegin();
     savedRangeEnd_ = Dataset->GetRangeEnd();
     savedRangeEndCount_ = Dataset->GetRangeEndCount();
@@ -198,14 +200,26 @@ void TR2Band::Prepare()
     }
 }
 
+void TR2Band::PrepareCrossDataset()
+{
+    if (BandType < rmbtHeader || BandType > rmbtCrossFooter)
+        return;
+    CrossDataset = nullptr;
+    ResolveBandDataSet(GetReport(), GetCrossDataSetName(), IsVirtualCrossDataSet, CrossDataset);
+    ownsCrossDataset_ = IsVirtualCrossDataSet && CrossDataset;
+}
+
 void TR2Band::Unprepare()
 {
     if (Dataset) {
-        if (RangeBegin != rmrbDefault || RangeEnd != rmreDefault) {
+        // Only a range this run took is given back (a run that failed before taking it
+        // leaves the dataset's own).
+        if (rangeSaved_ && (RangeBegin != rmrbDefault || RangeEnd != rmreDefault)) {
             Dataset->SetRangeBegin(savedRangeBegin_);
             Dataset->SetRangeEnd(savedRangeEnd_);
             Dataset->SetRangeEndCount(savedRangeEndCount_);
         }
+        rangeSaved_ = false;
         Dataset->Exit();
         if (ownsDataset_)
             delete Dataset;
@@ -287,7 +301,9 @@ plat::Published<C>& PublishOptions(plat::Published<C>&& Publisher, Byte Kind)
 template <class C>
 void PublishColumns(plat::Published<C>& Publisher)
 {
-    Publisher.Property("Columns", [](C* b) { return b->Columns; }, [](C* b, Integer v) { b->Columns = v; })
+    Publisher
+        .Property("Columns", [](C* b) { return b->Columns; },
+                  [](C* b, Integer v) { b->Columns = R2CheckedInRange(v, -R2MaxPageLines, R2MaxPageLines, "column count"); })
         .Property("ColumnGap", [](C* b) { return b->GetColumnMeasure(0); },
                   [](C* b, Double v) { b->SetColumnMeasure(0, v); })
         .Property("ColumnWidth", [](C* b) { return b->GetColumnMeasure(1); },
@@ -295,7 +311,10 @@ void PublishColumns(plat::Published<C>& Publisher)
         .Property("ColumnOffset", [](C* b) { return b->GetColumnMeasure(2); },
                   [](C* b, Double v) { b->SetColumnMeasure(2, v); })
         .Property("DataSetName", &C::GetDataSetName, &C::SetDataSetName)
-        .Property("LinesPerPage", [](C* b) { return b->LinesPerPage; }, [](C* b, Integer v) { b->LinesPerPage = v; })
+        .Property("LinesPerPage", [](C* b) { return b->LinesPerPage; },
+                  [](C* b, Integer v) {
+                      b->LinesPerPage = R2CheckedInRange(v, -R2MaxPageLines, R2MaxPageLines, "lines per page");
+                  })
         .Property("RangeBegin", [](C* b) { return b->RangeBegin; }, [](C* b, TR2RangeBegin v) { b->RangeBegin = v; })
         .Property("RangeEnd", [](C* b) { return b->RangeEnd; }, [](C* b, TR2RangeEnd v) { b->RangeEnd = v; })
         .Property("RangeEndCount", [](C* b) { return b->RangeEndCount; },

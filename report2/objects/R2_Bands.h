@@ -48,6 +48,10 @@ public:
     bool UsesMemo() override { return false; }
     // Bands are drawn only by a designer, which this system does not contain.
     void Draw(TCanvas* /*ACanvas*/) override {}
+    // A separator and check items for the options of the band's kind (forced page break,
+    // print when empty, stretch, split, first and last page, reprint, blank rows), each
+    // turning the band's own option over.
+    void DefinePopupMenu(TPopupMenu* Menu) override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
 
@@ -105,6 +109,9 @@ public:
     void Prepare() override;
     // At the end of a run: puts the datasets' own ranges back, ends their walk and frees
     // the datasets made for the run.
+    // The cross dataset of a band of kinds 4 to 15, looked up and opened when the page
+    // has a cross data band.
+    void PrepareCrossDataset();
     void Unprepare();
 
     // The record numbers text objects read: within the group or master record, and
@@ -200,6 +207,7 @@ private:
     bool Stretches() const { return GetFlag(r2fStretched); }
 
 private:
+    bool rangeSaved_ = false;
     TR2RangeBegin savedRangeBegin_ = rmrbFirst;
     TR2RangeEnd savedRangeEnd_ = rmreLast;
     Integer savedRangeEndCount_ = 0;

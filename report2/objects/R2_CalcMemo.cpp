@@ -93,8 +93,8 @@ void TR2CalcMemoView::ResetValues()
 void TR2CalcMemoView::Prepare()
 {
     TR2CustomMemoView::Prepare();
-    if (page_ && std::find(page_->CalcObjects.begin(), page_->CalcObjects.end(), this) == page_->CalcObjects.end())
-        page_->CalcObjects.push_back(this);
+    if (page_ && std::find(page_->NotifyList.begin(), page_->NotifyList.end(), this) == page_->NotifyList.end())
+        page_->NotifyList.push_back(this);
     compiledInitial_.clear();
     compiledAggregate_.clear();
     if (report_ && calcOptions_->CalcType == rmdcUser) {

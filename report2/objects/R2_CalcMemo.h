@@ -59,6 +59,9 @@ public:
     bool GetOutBigNum() const { return GetFlag(r2fOutBigNum); }
     void SetOutBigNum(bool Value) { SetFlag(r2fOutBigNum, Value); }
 
+    // The text object's menu, then "统计类型..." (the designer's aggregate dialog) and
+    // "打印后初始化", which turns ResetAfterPrint over on each selected calculated object.
+    void DefinePopupMenu(TPopupMenu* Menu) override;
     // VALUE and CALCVALUE give the current aggregate as a number.
     bool GetPropValue(TPersistent* Obj, const String& PropName, Variant& Value) override;
     void Prepare() override;

@@ -12,6 +12,7 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Designer.h"
 #include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
@@ -42,20 +43,31 @@ Double ToUnits(Int64 Value, Integer Unit)
     }
 }
 
-Integer FromUnits(Double Value, Integer Unit)
+namespace {
+
+Int64 UnitsOf(Double Value, Integer Unit)
 {
     switch (Unit) {
     case r2uPixels:
-        return Integer(Round(Value / 96 / InchesPerMm * 1000));
+        return Round(Value / 96 / InchesPerMm * 1000);
     case r2uInches:
-        return Integer(Round(Value / InchesPerMm * 1000));
+        return Round(Value / InchesPerMm * 1000);
     case r2uMillimetres:
-        return Integer(Round(Value * 1000));
+        return Round(Value * 1000);
     case r2uInternal:
-        return Integer(Round(Value));
+        return Round(Value);
     default:
         return 0;
     }
+}
+
+}  // namespace
+
+Integer FromUnits(Double Value, Integer Unit) { return ClampToInteger(UnitsOf(Value, Unit)); }
+
+Integer MeasureFromUnits(Double Value, Integer Unit, const char* What)
+{
+    return R2CheckedInRange(UnitsOf(Value, Unit), -R2MaxPageExtent, R2MaxPageExtent, What);
 }
 
 Integer UnitsToPixels(Integer Unit, Double Value) { return Integer(Round(ToUnits(FromUnits(Value, Unit), r2uPixels))); }
@@ -87,7 +99,10 @@ void TR2FrameLine::Assign(TPersistent* Source)
 
 Double TR2FrameLine::GetWidth() const { return ToUnits(Width, owner_ ? owner_->CurrentUnit() : r2uPixels); }
 
-void TR2FrameLine::SetWidth(Double Value) { Width = FromUnits(Value, owner_ ? owner_->CurrentUnit() : r2uPixels); }
+void TR2FrameLine::SetWidth(Double Value)
+{
+    Width = MeasureFromUnits(Value, owner_ ? owner_->CurrentUnit() : r2uPixels, "frame line width");
+}
 
 Integer TR2FrameLine::WidthPixels() const { return Integer(ToUnits(Width, r2uPixels)); }
 
@@ -135,6 +150,9 @@ void TR2View::SetParentPage(TR2CustomPage* APage)
         return;
     if (page_)
         std::erase(page_->objects_, this);
+    // The report it leaves holds it no longer as its current object or band.
+    if (report_ && (!APage || APage->GetReport() != report_))
+        report_->ForgetView(this);
     page_ = APage;
     if (!APage) {
         report_ = nullptr;
@@ -163,13 +181,15 @@ Integer TR2View::GetPixels(Integer Index) const
 
 void TR2View::SetPixels(Integer Index, Integer Pixels)
 {
-    const Integer value = FromUnits(Pixels, r2uPixels);
+    static const char* const names[] = {"left edge", "top edge", "width", "height"};
+    if (Index < 0 || Index > 3)
+        return;
+    const Integer value = MeasureFromUnits(Pixels, r2uPixels, names[Index]);
     switch (Index) {
     case 0: Left = value; break;
     case 1: Top = value; break;
-    case 2: Width = value; break;
-    case 3: Height = value; break;
-    default: break;
+    case 2: Width = value; NeedsLayout = true; break;
+    default: Height = value; NeedsLayout = true; break;
     }
 }
 
@@ -182,9 +202,13 @@ void TR2View::SetFlag(Integer Bit, bool Value)
 
 void TR2View::Assign(TPersistent* Source)
 {
+    // The copy goes through the source's stream, which only an object of the same class
+    // reads: any other source is refused before anything changes.
     auto* source = dynamic_cast<TR2View*>(Source);
     if (!source)
         return;
+    if (source->ClassType() != ClassType())
+        throw EConvertError("Cannot assign a %s to a %s", {source->ClassName(), ClassName()});
     ObjectType = source->ObjectType;
     source->PreparedForm = false;
     TMemoryStream stream;
@@ -210,26 +234,29 @@ bool TR2ReportView::GeometryWritable(bool Moving) const
 {
     if (!report_ || !report_->Designing)
         return true;
-    return !Restrictions.Contains(rmrtDontModify) && !Restrictions.Contains(Moving ? rmrtDontMove : rmrtDontSize);
+    const Byte designer = report_->Designer ? report_->Designer->Restrictions() : 0;
+    const Integer designerBit = Moving ? r2drDontMove : r2drDontSize;
+    return !Restrictions.Contains(rmrtDontModify) && !Restrictions.Contains(Moving ? rmrtDontMove : rmrtDontSize) &&
+           !((designer >> r2drDontModify) & 1) && !((designer >> designerBit) & 1);
 }
 
 void TR2ReportView::SetLeft(Double Value)
 {
     if (GeometryWritable(true))
-        Left = FromUnits(Value, CurrentUnit());
+        Left = MeasureFromUnits(Value, CurrentUnit(), "left edge");
 }
 
 void TR2ReportView::SetTop(Double Value)
 {
     if (GeometryWritable(true))
-        Top = FromUnits(Value, CurrentUnit());
+        Top = MeasureFromUnits(Value, CurrentUnit(), "top edge");
 }
 
 void TR2ReportView::SetWidth(Double Value)
 {
     if (!GeometryWritable(false))
         return;
-    Width = FromUnits(Value, CurrentUnit());
+    Width = MeasureFromUnits(Value, CurrentUnit(), "width");
     NeedsLayout = true;
 }
 
@@ -237,7 +264,7 @@ void TR2ReportView::SetHeight(Double Value)
 {
     if (!GeometryWritable(false))
         return;
-    Height = FromUnits(Value, CurrentUnit());
+    Height = MeasureFromUnits(Value, CurrentUnit(), "height");
     NeedsLayout = true;
 }
 
@@ -287,6 +314,7 @@ bool TR2ReportView::SetPropValue(TPersistent* Obj, const String& PropName, const
 {
     if (PropName == "MEMO") {
         GetMemo()->SetText(Value.AsString());
+        NeedsLayout = true;
         return true;
     }
     if (PropName == "MEMO1") {
@@ -371,14 +399,14 @@ void TR2ReportView::WriteRecord(TStream* Stream)
     SaveToStream(Stream);
 }
 
-Integer TR2ReportView::FrameAllowance(bool Horizontal, const Integer Widths[4]) const
+Integer TR2ReportView::FrameAllowance(bool Horizontal, const Integer Widths[4], bool InPixels) const
 {
     Integer allowance = 0;
     const Integer sides[2] = {Horizontal ? r2sLeft : r2sTop, Horizontal ? r2sRight : r2sBottom};
     for (Integer side : sides) {
         if (!Frame(side)->Visible)
             continue;
-        const Integer width = Integer(ToUnits(Widths[side], r2uPixels));
+        const Integer width = InPixels ? Integer(ToUnits(Widths[side], r2uPixels)) : Widths[side];
         allowance += Integer(Round(width / 2.0));
         if (Frame(side)->Style == rmpsDouble)
             allowance += Integer(Round(width * 2.0));

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TMenuItem;
+class TPopupMenu;
 class TStream;
 class TStringList;
 class TR2CustomBandView;
@@ -31,6 +33,9 @@ extern Integer R2Units;
 // An internal value in a unit, and back (rounded half to even); any other unit gives 0.
 Double ToUnits(Int64 Value, Integer Unit);
 Integer FromUnits(Double Value, Integer Unit);
+// A measure written through a property or a script, in internal units: beyond what a page
+// holds (as a file keeps it) ERangeError naming What, before anything changes.
+Integer MeasureFromUnits(Double Value, Integer Unit, const char* What);
 Integer UnitsToPixels(Integer Unit, Double Value);
 Double PixelsToUnits(Double Pixels, Integer Unit);
 
@@ -184,6 +189,25 @@ public:
     virtual void Prepare() {}
     // The designer's caption of the object.
     virtual void GetCaption(String& Text) { Text.clear(); }
+
+    // ---- designing (the report's Designer, see R2_Designer.h) ----
+    // The designer's zoom in percent while the report is designed by one, else 100.
+    Integer DesignerZoom() const;
+    // GetPixels of the geometry at the designer's zoom.
+    Integer GetDesignPixels(Integer Index) const;
+    // Round(Value x the designer's zoom / 100).
+    Integer ScaleByDesignerZoom(Integer Value) const;
+    // The region the object covers on the designer's page at its zoom; Extended: ten
+    // pixels more on every side. The caller deletes it.
+    virtual HRGN GetClipRgn(bool Extended);
+    // Asks the designer to open its editor for the object; nothing here.
+    virtual void ShowEditor() {}
+    // Adds the object's items to the designer's popup menu; nothing here. An item acts on
+    // the selection when clicked: the menu is built anew for each popup.
+    virtual void DefinePopupMenu(TPopupMenu* /*Menu*/) {}
+    // Writes the property Name on every object of the designer's selection that is
+    // Selected, between the designer's change notifications; nothing without a designer.
+    void SetPropertyInDesigner(const String& Name, const Variant& Value);
     virtual void LoadFromStream(TStream* Stream) = 0;
     virtual void SaveToStream(TStream* Stream) = 0;
     virtual void Draw(TCanvas* ACanvas) = 0;
@@ -231,6 +255,12 @@ public:
     TR2View* StretchPartner = nullptr;
 
 protected:
+    // A new item at the end of Menu.
+    static TMenuItem* AddMenuItem(TPopupMenu* Menu, const String& Caption, TNotifyEvent OnClick = nullptr);
+    // A check item, checked as Checked says, that turns its check mark over when clicked
+    // and writes the new mark into the property Name of the selection.
+    TMenuItem* AddPropertyMenuItem(TPopupMenu* Menu, const String& Caption, const String& Name, bool Checked);
+
     // Whether CreateUniqueName must pass the name by.
     virtual bool NameTaken(TR2Report* AReport, const String& Name) const;
     // A pixel frame width as BeginDraw left it (0 for an invisible line).
@@ -271,9 +301,9 @@ public:
     Double GetHeight() const { return ToUnits(Height, CurrentUnit()); }
     void SetHeight(Double Value);
     Double GetGapLeft() const { return ToUnits(GapLeft, CurrentUnit()); }
-    void SetGapLeft(Double Value) { GapLeft = FromUnits(Value, CurrentUnit()); }
+    void SetGapLeft(Double Value) { GapLeft = MeasureFromUnits(Value, CurrentUnit(), "left gap"); }
     Double GetGapTop() const { return ToUnits(GapTop, CurrentUnit()); }
-    void SetGapTop(Double Value) { GapTop = FromUnits(Value, CurrentUnit()); }
+    void SetGapTop(Double Value) { GapTop = MeasureFromUnits(Value, CurrentUnit(), "top gap"); }
     bool GetVisible() const { return Visible; }
     void SetVisible(bool Value) { Visible = Value; }
     TR2BandAlign GetBandAlign() const { return BandAlign; }
@@ -299,9 +329,15 @@ public:
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
 
-    // Places the object by BandAlign, ParentWidth and ParentHeight in its band; makes
-    // ACanvas the object's canvas and the object the report's current one.
+    // Places the object by BandAlign, ParentWidth and ParentHeight in its band (in a run
+    // the band printed, else the band under it on the designer's page); makes ACanvas
+    // the object's canvas and the object the report's current one.
     void AdjustToBand(TCanvas* ACanvas);
+    // The last band of the designer's page whose pixel rectangle holds the object's
+    // top-left corner; nil when none does or no designer edits the report.
+    TR2CustomBandView* FindBandUnder() const;
+    // Also covers the visible frame lines at the designer's zoom.
+    HRGN GetClipRgn(bool Extended) override;
     virtual void DrawFrame();
     // One copy of the object into a prepared page.
     virtual void Print(TStream* Stream);
@@ -325,8 +361,8 @@ protected:
     // Whether a designed write of the geometry is allowed (Moving: Left or Top).
     bool GeometryWritable(bool Moving) const;
     // Half the visible top and bottom (Horizontal: left and right) frame widths, plus
-    // twice a double line's width, in pixels.
-    Integer FrameAllowance(bool Horizontal, const Integer Widths[4]) const;
+    // twice a double line's width, each rounded in pixels (else in internal units).
+    Integer FrameAllowance(bool Horizontal, const Integer Widths[4], bool InPixels = true) const;
 
     String shiftWith_;
     String stretchWith_;
@@ -340,6 +376,9 @@ class TR2StretcheableView : public TR2ReportView {
 public:
     bool GetStretched() const { return GetFlag(r2fStretched); }
     void SetStretched(bool Value) { SetFlag(r2fStretched, Value); }
+
+    // A separator and "伸展", checked when Stretched, setting Stretched on the selection.
+    void DefinePopupMenu(TPopupMenu* Menu) override;
 
     // The height the object needs, and the height of the lines a split left over, in
     // internal units.

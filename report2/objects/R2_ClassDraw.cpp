@@ -42,9 +42,8 @@ void TR2View::BeginDraw()
         Saved.FrameWidths[side] = Frame(side)->Width;
 
     if (!report_ || report_->OutputMode == 0) {
-        // No designer belongs to this system, so the designed zoom is always 100 %.
         OffsetX = OffsetY = 0;
-        ScaleX = ScaleY = 1.0;
+        ScaleX = ScaleY = DesignerZoom() / 100.0;
     }
     Left = FromUnits(OffsetX, r2uPixels) + Integer(Round(Left * ScaleX));
     Top = FromUnits(OffsetY, r2uPixels) + Integer(Round(Top * ScaleY));
@@ -204,9 +203,7 @@ void TR2ReportView::AdjustToBand(TCanvas* ACanvas)
     const bool parentWidth = GetFlag(r2fParentWidth), parentHeight = GetFlag(r2fParentHeight);
     if (BandAlign == rmbaNone && !parentWidth && !parentHeight)
         return;
-    // Outside a run the band under the object is the designer's to find; no designer
-    // belongs to this system.
-    TR2CustomBandView* band = report_ && report_->OutputMode != 0 ? report_->CurBand : nullptr;
+    TR2CustomBandView* band = !report_ ? nullptr : report_->OutputMode != 0 ? report_->CurBand : FindBandUnder();
     if (!band)
         return;
     const bool cross = IsCrossBandType(band->BandType);

@@ -5,6 +5,8 @@
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Pages.h"
 
+#include <algorithm>
+
 namespace {
 
 TR2ReportPage* FirstReportPage(TR2Report* Report)
@@ -39,6 +41,14 @@ void TR2CompositeReport::SetCompositeMode(TR2CompositeMode Value)
 void TR2CompositeReport::ClearCompositePages()
 {
     GetEndPages()->Release();
+    // A member that leads back here (a composite among its members) finds the list empty.
+    if (clearing_)
+        return;
+    clearing_ = true;
+    struct Done {
+        bool& clearing;
+        ~Done() { clearing = false; }
+    } done{clearing_};
     for (TR2Report* report : Reports)
         report->GetEndPages()->Clear();
 }
@@ -58,8 +68,8 @@ void TR2CompositeReport::CollectPages()
         for (Integer k = 0;; ++k) {
             bool added = false;
             for (TR2Report* report : Reports)
-                if (TR2EndPage* page = report->GetEndPages()->GetPages(k)) {
-                    GetEndPages()->AddShared(page);
+                if (k < report->GetEndPages()->Count()) {
+                    GetEndPages()->AddShared(report->GetEndPages(), k);
                     added = true;
                 }
             if (!added)
@@ -68,12 +78,24 @@ void TR2CompositeReport::CollectPages()
     } else {
         for (TR2Report* report : Reports)
             for (Integer i = 0; i < report->GetEndPages()->Count(); ++i)
-                GetEndPages()->AddShared(report->GetEndPages()->GetPages(i));
+                GetEndPages()->AddShared(report->GetEndPages(), i);
     }
 }
 
 void TR2CompositeReport::DoPrepareReport()
 {
+    // A composite among its own members (or among theirs) would run itself without end:
+    // the run fails.
+    if (running_ || std::find(Reports.begin(), Reports.end(), this) != Reports.end()) {
+        ErrorFlag = Terminated = true;
+        ErrorText = Format("The composite report %s contains itself", {GetName()});
+        return;
+    }
+    running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{running_};
     SetMasterReport(nullptr);
     GetEndPages()->OnClear = nullptr;
     if (compositeMode_ == rmPagePerPage || ShowPreparedReports) {
@@ -115,7 +137,8 @@ void TR2CompositeReport::DoPrepareReport()
         }
         ContinuePrev = CompositeContinue;
         CompositeContinue = false;
-        if (Terminated || report->Terminated)
+        // The run is the composite's: only its own stop (Cancel, an error) ends it.
+        if (Terminated)
             break;
     }
     TotalPages = GetEndPages()->Count();

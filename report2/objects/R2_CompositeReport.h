@@ -31,6 +31,8 @@ public:
 
 private:
     TR2CompositeMode compositeMode_ = rmReportPerReport;
+    bool running_ = false;    // while its run is under way
+    bool clearing_ = false;   // while its members' pages are cleared
 };
 
 void PublishCompositeReport();

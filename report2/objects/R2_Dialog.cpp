@@ -15,7 +15,17 @@ TForm* gDialogForm = nullptr;
 }  // namespace
 
 TForm* R2DialogForm() { return gDialogForm; }
-void SetR2DialogForm(TForm* Form) { gDialogForm = Form; }
+
+void SetR2DialogForm(TForm* Form)
+{
+    gDialogForm = Form;
+    // Forgotten when freed, whoever frees it.
+    if (Form)
+        CallWhenFreed(Form, [](void* Freed) {
+            if (gDialogForm == Freed)
+                gDialogForm = nullptr;
+        }, Form);
+}
 
 TR2DialogComponent::TR2DialogComponent()
 {

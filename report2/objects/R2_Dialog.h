@@ -10,7 +10,7 @@ class TControl;
 class TForm;
 
 // The engine's hidden form "R2DialogForm" that owns the controls of dialog pages; nil
-// until the engine makes it.
+// until the engine makes it, and again once it is freed.
 TForm* R2DialogForm();
 void SetR2DialogForm(TForm* Form);
 

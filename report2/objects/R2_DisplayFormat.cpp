@@ -95,9 +95,7 @@ void ParseDisplayFormat(String& FormatText, TR2FormatRecord& Format)
         Format.Category = 1;
         Format.SubFormat = 4;
         Format.Separator = '.';
-        // A leading digit belongs to the format ("0.00"); only the letter is removed.
-        if (!std::isdigit(Byte(first)))
-            FormatText.erase(0, 1);
+        FormatText.erase(0, 1);
     } else if (first == 'D' || first == 'd') {
         Format.Category = 2;
         Format.SubFormat = 7;

@@ -10,6 +10,8 @@
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
 
+#include <algorithm>
+
 TR2EndPage::TR2EndPage() = default;
 TR2EndPage::~TR2EndPage() = default;
 
@@ -90,6 +92,7 @@ TR2EndPages::~TR2EndPages()
 {
     OnClear = nullptr;
     Clear();
+    ReleaseViewers();
 }
 
 void TR2EndPages::Clear()
@@ -109,9 +112,35 @@ void TR2EndPages::Release()
         pages_.erase(pages_.begin());
         Free(entry);
     }
+    for (TR2EndPages* source : sources_)
+        std::erase(source->viewers_, this);
+    sources_.clear();
 }
 
-void TR2EndPages::AddShared(TR2EndPage* Page) { pages_.push_back({Page, false}); }
+void TR2EndPages::AddShared(TR2EndPages* Owner, Integer Index)
+{
+    pages_.push_back({Owner->GetPages(Index), false});
+    if (std::find(sources_.begin(), sources_.end(), Owner) == sources_.end()) {
+        sources_.push_back(Owner);
+        Owner->viewers_.push_back(this);
+    }
+}
+
+void TR2EndPages::Free(const Entry& E)
+{
+    if (!E.Owned)
+        return;
+    ReleaseViewers();
+    delete E.Page;
+}
+
+void TR2EndPages::ReleaseViewers()
+{
+    const std::vector<TR2EndPages*> viewers = std::move(viewers_);
+    viewers_.clear();
+    for (TR2EndPages* viewer : viewers)
+        viewer->Release();
+}
 
 void TR2EndPages::Delete(Integer Index)
 {

@@ -80,8 +80,10 @@ public:
     void AddBackPicture(Integer Left, Integer Top, Integer Width, Integer Height, TPicture* Picture);
     Integer BackPictureCount() const { return Integer(pictures_.size()); }
     TR2BkPicture* GetBackPicture(Integer Index) const;
-    // Appends a page another list owns (a composite report's view of its reports' pages).
-    void AddShared(TR2EndPage* Page);
+    // Appends the page at Index of another list (a composite report's view of its
+    // reports' pages). Once that list frees a page of its own, this list lets go of every
+    // page it shows, so that it never holds a freed one.
+    void AddShared(TR2EndPages* Owner, Integer Index);
     // Empties the list, freeing only the pages it owns.
     void Release();
 
@@ -92,9 +94,13 @@ private:
         TR2EndPage* Page;
         bool Owned;
     };
-    void Free(const Entry& E) { if (E.Owned) delete E.Page; }
+    void Free(const Entry& E);
+    // Empties the lists that show pages of this one.
+    void ReleaseViewers();
 
     TR2Report* report_;
     std::vector<Entry> pages_;
+    // The lists showing pages of this one, and the lists this one shows pages of.
+    std::vector<TR2EndPages*> viewers_, sources_;
     std::vector<std::unique_ptr<TR2BkPicture>> pictures_;
 };

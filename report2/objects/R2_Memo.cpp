@@ -76,6 +76,8 @@ void TR2CustomMemoView::SetFont(TFont* Value)
 
 void TR2CustomMemoView::SetMemo(TStrings* Value)
 {
+    if (!Value)
+        throw EConvertError("Cannot assign a nil to a %s", {GetMemo()->ClassName()});
     GetMemo()->Assign(*Value);
     NeedsLayout = true;
 }
@@ -324,7 +326,7 @@ Integer TR2CustomMemoView::CalcHeight()
 Integer TR2CustomMemoView::RemainHeight()
 {
     RemainHeightValue = FromUnits(GetMemo1()->Count() * LineHeight, r2uPixels) + 2 * Saved.GapTop +
-                        FromUnits(FrameAllowance(false, Saved.FrameWidths), r2uPixels);
+                        FrameAllowance(false, Saved.FrameWidths, false);
     return RemainHeightValue;
 }
 

@@ -19,8 +19,8 @@ TALO_ENUM(TR2VAlign, rmvTop, rmvCenter, rmvBottom);
 
 // ---- display formats -------------------------------------------------------------------
 
-// Reads the category of a display format from its first letter: a digit or N a number
-// (the digit stays in the text, the letter goes), D a date, T a time, B a Boolean pair;
+// Reads the category of a display format from its first character, which the text then
+// loses: a digit or N a number ("0.00" is ".00"), D a date, T a time, B a Boolean pair;
 // an empty text the value as it is. Any other first character changes nothing.
 void ParseDisplayFormat(String& FormatText, TR2FormatRecord& Format);
 // Splits "Expr #format" into the expression and its format, starting from the view's
@@ -88,6 +88,12 @@ public:
     void SetMemo(TStrings* Value);
     TStringList* GetLayoutLines() const { return layoutLines_.get(); }
     void SetDisplayFormat(const String& Value) override;
+
+    // The designer's text editor; its menu: "变量格式..." and "字体..." (the designer's
+    // display-format and font dialogs), the stretch items, then check items for
+    // WordWrap, AutoWidth, TextOnly and HideZeros of the selection.
+    void ShowEditor() override;
+    void DefinePopupMenu(TPopupMenu* Menu) override;
 
     // VALUE / CALCVALUE, LASTVALUE, VALUECHANGED, then those of every report object.
     bool GetPropValue(TPersistent* Obj, const String& PropName, Variant& Value) override;

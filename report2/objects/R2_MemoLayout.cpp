@@ -69,23 +69,24 @@ void DistributeWidth(Integer* Advances, Integer Count, Integer Target, Integer A
 {
     if (Count <= 0)
         return;
-    Integer d = Target - Actual;
+    // Worked out in 64 bits: the widths of very long lines lie near the integer limit.
+    Int64 d = Int64(Target) - Actual;
     if (std::abs(d) >= Count) {
-        const Integer share = d / Count;
+        const Int64 share = d / Count;
         for (Integer i = 0; i < Count; ++i)
-            Advances[i] += share;
+            Advances[i] = ClampToInteger(Advances[i] + share);
         d -= share * Count;
     }
     if (d == 0)
         return;
     const Integer sign = d > 0 ? 1 : -1;
-    const Integer step = Count / std::abs(d);
+    const Integer step = Integer(Count / std::abs(d));
     for (Integer i = 0; d != 0 && i < Count; i += step) {
-        Advances[i] += sign;
+        Advances[i] = ClampToInteger(Int64(Advances[i]) + sign);
         d -= sign;
     }
     if (d != 0)
-        Advances[Count / 2] += d;
+        Advances[Count / 2] = ClampToInteger(Advances[Count / 2] + d);
 }
 
 HFONT TR2CustomMemoView::CreateRotatedFont(TFont* AFont, Integer Angle, Integer CharWidth) const
@@ -127,10 +128,23 @@ void TR2CustomMemoView::LayoutText()
     if (ScaleFontType == rmstByWidth && report_ && report_->OutputMode != 0) {
         const Integer available = spWidth() - 2 * PixelsOf(GapLeft) - horizontalAllowance;
         if (available > 9) {
+            // Each line takes the font down to the largest size at which it fits, 0 when
+            // none does. Widths grow with the size, so the size is found by halving the
+            // range still open, not a point at a time (a size of thousands of points
+            // would be measured thousands of times).
             TStringList* memo1 = GetMemo1();
-            for (Integer i = 0; i < memo1->Count(); ++i)
-                while (canvas->TextWidth(memo1->Get(i)) > available && font->GetSize() > 0)
-                    font->SetSize(font->GetSize() - 1);
+            for (Integer i = 0; i < memo1->Count(); ++i) {
+                const String line = memo1->Get(i);
+                if (font->GetSize() <= 0 || canvas->TextWidth(line) <= available)
+                    continue;
+                Integer fits = 0, tooWide = font->GetSize();
+                while (tooWide - fits > 1) {
+                    const Integer size = fits + (tooWide - fits) / 2;
+                    font->SetSize(size);
+                    (canvas->TextWidth(line) <= available ? fits : tooWide) = size;
+                }
+                font->SetSize(fits);
+            }
             font_->SetSize(font->GetSize());
         }
     }
@@ -327,7 +341,7 @@ void TR2CustomMemoView::DrawLineText(Integer X, Integer Y, const String& Line, I
     }
     std::vector<Integer> advances(size_t(count), 0);
     for (Integer k = 0; k < count; ++k)
-        advances[size_t(k)] = ends[size_t(k)] - (k > 0 ? ends[size_t(k - 1)] : 0);
+        advances[size_t(k)] = ClampToInteger(Int64(ends[size_t(k)]) - (k > 0 ? ends[size_t(k - 1)] : 0));
     DistributeWidth(advances.data(), count, W, size.cx);
     ExtTextOut(pen->Dc, X, Y, pen->Options, clip, Line.data(), UINT(count), advances.data());
 }
@@ -386,7 +400,7 @@ void TR2CustomMemoView::DrawText()
     const Integer lines = memo1->Count();
     std::vector<Integer> lw(size_t(lines), 0);
     for (Integer i = 0; i < lines && size_t(i) < LineWidths.size(); ++i)
-        lw[size_t(i)] = Integer(Round(LineWidths[size_t(i)] * ScaleX));
+        lw[size_t(i)] = ClampToInteger(Round(LineWidths[size_t(i)] * ScaleX));
 
     SetBkMode(dc, TRANSPARENT);
     TFont* canvasFont = Canvas->GetFont();
@@ -400,7 +414,7 @@ void TR2CustomMemoView::DrawText()
     TextHeight = Integer(Round(TextHeight * ScaleY));
 
     HRGN savedClip = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, savedClip) == 1;
+    const bool hadClip = ::GetClipRgn(dc, savedClip) == 1;
     IntersectClipRect(dc, DrawRect.Left, DrawRect.Top, DrawRect.Right, DrawRect.Bottom);
 
     SelectedFont font(dc);
@@ -446,14 +460,15 @@ void TR2CustomMemoView::DrawText()
             Integer w = lw[size_t(i)];
             if (tags && (HAlign == rmhRight || HAlign == rmhCenter))
                 w = TaggedExtent(line, true);
+            // Positions from widths near the integer limit: worked out in 64 bits.
             Integer x = r.Left + gapX;
             if (HAlign == rmhRight)
-                x = r.Right - gapX - w;
+                x = ClampToInteger(Int64(r.Right) - gapX - w);
             else if (HAlign == rmhCenter)
-                x = r.Left + (r.Right - r.Left - w) / 2;
+                x = ClampToInteger(r.Left + (Int64(r.Right) - r.Left - w) / 2);
             const Integer n = gaps(line);
             if (HAlign == rmhEuqal && n > 0)
-                DrawChars(x, y, line, Integer(Trunc(Double(r.Right - r.Left - TaggedExtent(line, true) - 2 * gapX) / n)));
+                DrawChars(x, y, line, Integer(Trunc((Double(r.Right - r.Left) - TaggedExtent(line, true) - 2 * gapX) / n)));
             else if (tags)
                 DrawChars(x, y, line, 0);
             else
@@ -491,11 +506,11 @@ void TR2CustomMemoView::DrawText()
             switch (RotationType) {
             case rmrt90: {
                 const Integer text = TaggedExtent(line, true);
-                const Integer y = HAlign == rmhRight    ? r.Top + gapY + w
-                                  : HAlign == rmhCenter ? r.Bottom - (r.Bottom - r.Top - w) / 2
+                const Integer y = HAlign == rmhRight    ? ClampToInteger(Int64(r.Top) + gapY + w)
+                                  : HAlign == rmhCenter ? ClampToInteger(r.Bottom - (Int64(r.Bottom) - r.Top - w) / 2)
                                                         : r.Bottom - gapY;
                 if (justify)
-                    DrawChars(x, y, line, Integer(Trunc(Double(r.Bottom - r.Top - text) / n)));
+                    DrawChars(x, y, line, Integer(Trunc((Double(r.Bottom - r.Top) - text) / n)));
                 else if (tags)
                     DrawChars(x, y, line, 0);
                 else
@@ -505,11 +520,12 @@ void TR2CustomMemoView::DrawText()
             }
             case rmrt270: {
                 const Integer text = TaggedExtent(line, true);
-                const Integer y = HAlign == rmhRight    ? r.Bottom - text - gapY
-                                  : HAlign == rmhCenter ? r.Top + (r.Bottom - r.Top - text - 2 * gapY) / 2
-                                                        : r.Top + gapY;
+                const Integer y = HAlign == rmhRight ? ClampToInteger(Int64(r.Bottom) - text - gapY)
+                                  : HAlign == rmhCenter
+                                      ? ClampToInteger(r.Top + (Int64(r.Bottom) - r.Top - text - 2 * gapY) / 2)
+                                      : r.Top + gapY;
                 if (justify)
-                    DrawChars(x, y, line, Integer(Trunc(Double(r.Bottom - r.Top - text - 2 * gapY) / n)));
+                    DrawChars(x, y, line, Integer(Trunc((Double(r.Bottom - r.Top) - text - 2 * gapY) / n)));
                 else if (tags)
                     DrawChars(x, y, line, 0);
                 else
@@ -519,20 +535,21 @@ void TR2CustomMemoView::DrawText()
             }
             case rmrt180: {
                 const Integer h = TaggedExtent(line, false);
-                const Integer y = HAlign == rmhRight    ? r.Bottom - h - gapY
-                                  : HAlign == rmhCenter ? r.Top + (r.Bottom - r.Top - h - 2 * gapY) / 2
-                                                        : r.Top + gapY;
-                DrawChars(x, y, line, justify ? Integer(Trunc(Double(r.Bottom - r.Top - h - 2 * gapY) / n)) : 0);
+                const Integer y = HAlign == rmhRight ? ClampToInteger(Int64(r.Bottom) - h - gapY)
+                                  : HAlign == rmhCenter
+                                      ? ClampToInteger(r.Top + (Int64(r.Bottom) - r.Top - h - 2 * gapY) / 2)
+                                      : r.Top + gapY;
+                DrawChars(x, y, line, justify ? Integer(Trunc((Double(r.Bottom - r.Top) - h - 2 * gapY) / n)) : 0);
                 x = ClampToInteger(Int64(x) - pitch);
                 break;
             }
             default: {   // rmrt360
                 const Integer text = TaggedExtent(line, false);
-                const Integer startX = HAlign == rmhRight    ? r.Right - text - gapX
-                                       : HAlign == rmhCenter ? r.Left + (r.Right - r.Left - text) / 2
+                const Integer startX = HAlign == rmhRight ? ClampToInteger(Int64(r.Right) - text - gapX)
+                                       : HAlign == rmhCenter ? ClampToInteger(r.Left + (Int64(r.Right) - r.Left - text) / 2)
                                                              : r.Left + gapX;
                 DrawChars(startX, y0, line,
-                          justify ? Integer(Trunc(Double(r.Right - r.Left - text - 2 * gapX) / n)) : 0);
+                          justify ? Integer(Trunc((Double(r.Right - r.Left) - text - 2 * gapX) / n)) : 0);
                 y0 = ClampToInteger(Int64(y0) + pitch);
                 break;
             }

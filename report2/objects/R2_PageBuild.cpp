@@ -103,6 +103,10 @@ void TR2ReportPage::PrepareBands()
     // Fixed sub-reports print after the page: each whose page is a report page once it
     // is prepared (the sub-report object sets that page up).
     SubReports.clear();
+    // A sub-report page's data bands also accumulate the totals of the pages it prints in.
+    NotifyList.clear();
+    if (IsSubReportPage && ParentPage)
+        NotifyList = ParentPage->NotifyList;
     for (TR2View* view : GetObjects())
         if (auto* sub = dynamic_cast<TR2SubReportView*>(view)) {
             sub->Prepare();
@@ -284,6 +288,12 @@ void TR2ReportPage::PrepareBands()
             MaxLevel = std::max(MaxLevel, detail->Level);
         }
     }
+
+    // Cross datasets are looked up (and opened) only where a cross data band walks them.
+    if (!Bands[rmbtCrossData].Items.empty())
+        for (TSortList& list : Bands)
+            for (TR2CustomBandView* band : list.Items)
+                AsBand(band)->PrepareCrossDataset();
 }
 
 void TR2ReportPage::BindObjects()
@@ -292,7 +302,6 @@ void TR2ReportPage::BindObjects()
     // The page is the current one while its objects bind: a bracketed field name alone
     // is looked up in the dataset of its band on this page.
     report->SetCurPage(this);
-    CalcObjects.clear();
     for (TR2View* view : GetObjects()) {
         if (!view->IsBand && !IsSubReport(view))
             view->Prepare();
@@ -301,9 +310,6 @@ void TR2ReportPage::BindObjects()
             view->NotifyPrepare();
         }
     }
-    for (TR2View* view : CalcObjects)
-        if (std::find(report->NotifyList.begin(), report->NotifyList.end(), view) == report->NotifyList.end())
-            report->NotifyList.push_back(view);
     // Every object, bands included, bound by the data-field rule alone; one bound to a
     // blob field fetches its contents from the dataset when it prints.
     for (TR2View* view : GetObjects()) {
@@ -320,7 +326,7 @@ void TR2ReportPage::PrepareCalcObjects()
     TR2Report* report = GetReport();
     report->SetCurPage(this);
     const bool finalOfTwo = report->DoublePass && report->FinalPass;
-    for (TR2View* view : report->NotifyList) {
+    for (TR2View* view : NotifyList) {
         auto* calc = dynamic_cast<TR2CalcMemoView*>(view);
         if (!calc || calc->GetPage() != this)
             continue;
@@ -443,7 +449,8 @@ void TR2ReportPage::BuildPage()
     }
     master->SavedCurY = CurY;
     master->SavedBottom = CurBottomY;
-    CurX = 0;
+    ResetCurX();
+    master->SuppressPageFooter = false;
     const Integer pageNo = master->CurPageNo;
     if (!manual)
         PrintPageFooters(true);
@@ -533,6 +540,8 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
     TR2Report* report = GetReport();
     TR2Report* master = report->GetMasterReport();
     TR2Dataset* dataset = Band->Dataset;
+    // What lies below this mark was pushed by the walks around this one.
+    const size_t outer = pending_.size();
     for (TR2Band* group = Band->FirstGroup; group; group = group->NextGroup) {
         ++group->LineNo;
         ++group->LineThroughNo;
@@ -562,7 +571,10 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
                 if (subsetEmptyPrints) {
                     Flush();
                 } else {
-                    pending_.erase(std::find(pending_.begin(), pending_.end(), Band));
+                    // The row is taken back (a deeper walk that printed nothing may have
+                    // dropped it already).
+                    if (const auto row = std::find(pending_.begin(), pending_.end(), Band); row != pending_.end())
+                        pending_.erase(row);
                     printed = false;
                 }
             }
@@ -590,8 +602,11 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
                 NewPage();
         }
     }
+    // Nothing of the walk printed: its last band still pending is dropped (never one an
+    // outer walk pushed), and the walk ends here.
     if (!pending_.empty()) {
-        pending_.pop_back();
+        if (pending_.size() > outer)
+            pending_.pop_back();
         return;
     }
     if (!groupChanged && Band->GetFlag(r2bAutoAppendBlank)) {
@@ -683,8 +698,8 @@ void TR2ReportPage::AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bo
             return false;
         if (!Band->GetFlag(r2bPrintColumnFirst) && Band->CurColumn < Band->Columns)
             return true;
-        const Integer limit = Band->GetFlag(r2bPrintColumnFirst) ? Band->LinesPerPage * Band->Columns
-                                                                 : Band->LinesPerPage;
+        const Int64 limit = Band->GetFlag(r2bPrintColumnFirst) ? Int64(Band->LinesPerPage) * Band->Columns
+                                                               : Band->LinesPerPage;
         const bool linesAllow = Band->LinesPerPage <= 0 || Band->LinesOnPage < limit;
         return linesAllow && CurBottomY - CurY >= reserved + Band->Height;
     };
@@ -882,11 +897,14 @@ void TR2ReportPage::PrintOwnPageFooter(bool AtEnd)
 
 void TR2ReportPage::ResetCurX()
 {
-    // A child sub-report page goes on at its object's place in the parent's row.
+    // A child sub-report page goes on at its object's place in the parent's row, a fixed
+    // one at its object's place on the page: the whole sub-report stays in its column.
     auto* parent = dynamic_cast<TR2ReportPage*>(ParentPage);
     auto* object = static_cast<TR2SubReportView*>(SubReportObject);
     if (IsSubReportPage && parent && object && object->SubReportType == rmstChild)
         CurX = parent->CurX + object->Left;
+    else if (IsSubReportPage && object && object->SubReportType == rmstFixed)
+        CurX = object->Left;
     else
         CurX = 0;
 }

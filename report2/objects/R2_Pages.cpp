@@ -50,7 +50,7 @@ void TR2CustomPage::Delete(Integer Index)
         return;
     TR2View* view = objects_[size_t(Index)];
     ObjectRemoved(view);
-    std::erase(CalcObjects, view);
+    std::erase(NotifyList, view);
     delete view;   // leaves the list in its destructor
 }
 
@@ -63,6 +63,14 @@ void TR2CustomPage::Clear()
 TR2Printer* TR2CustomPage::GetPrinter() const
 {
     return report_ ? report_->GetMasterReport()->ReportPrinter() : GetDefaultReportPrinter();
+}
+
+void TR2CustomPage::NotifyObjects()
+{
+    if (!report_)
+        return;
+    for (TR2View* notified : report_->NotifyList)
+        notified->NotifyObject(report_->CurView);
 }
 
 TR2CustomBandView* TR2CustomPage::FirstBand(Byte BandType) const
@@ -86,6 +94,10 @@ void TSortList::AddSorted(TR2CustomBandView* Band)
 
 // ---- TR2ReportPage ---------------------------------------------------------------------------
 
+namespace {
+const char* const kMarginNames[] = {"left margin", "top margin", "right margin", "bottom margin"};
+}  // namespace
+
 TR2ReportPage::TR2ReportPage(TR2Report* Report) : TR2CustomPage(Report), backPicture_(std::make_unique<TPicture>())
 {
 }
@@ -103,10 +115,13 @@ void TR2ReportPage::ChangePaper(Integer Paper, Integer Width, Byte AOrientation,
 {
     TR2Printer* printer = GetPrinter();
     // A paper the printer does not list is asked for as its custom paper of that size
-    // (else the virtual printer would keep whatever size its custom paper last had).
+    // (else the virtual printer would keep whatever size its custom paper last had),
+    // from the driver's default bin, as when the printer refuses the paper.
     if (TR2PrinterInfo* info = printer->GetPrinterInfo();
-        info && Paper != R2CustomPaper && info->PaperNumber(info->PaperIndex(Paper)) != Paper)
+        info && Paper != R2CustomPaper && info->PaperNumber(info->PaperIndex(Paper)) != Paper) {
         Paper = R2CustomPaper;
+        ABin = -1;
+    }
     try {
         printer->SetPrinterInfo(Paper, Width, Height, AOrientation, ABin, false);
         printer->FillPageInfo(PrnInfo);
@@ -180,10 +195,9 @@ void TR2ReportPage::LoadFromStream(TStream* Stream)
     PaperSize = StreamLoadInt(Stream);
     PaperWidth = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper width");
     PaperHeight = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper height");
-    const char* const margins[] = {"left margin", "top margin", "right margin", "bottom margin"};
     Integer* const marginValues[] = {&LeftMargin, &TopMargin, &RightMargin, &BottomMargin};
     for (size_t i = 0; i < std::size(marginValues); ++i)
-        *marginValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, margins[i]);
+        *marginValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, kMarginNames[i]);
     Orientation = StreamLoadByte(Stream);
     PrintToPrevPage = StreamLoadFlag(Stream);
     Bin = StreamLoadInt(Stream);
@@ -224,15 +238,18 @@ bool TR2ReportPage::ArrangeBands()
                 view->ParentBand = band;
     }
 
+    // The running position in 64 bits: bands as tall as a page each add up past the
+    // integer range; what lies beyond it stays at its end.
     bool moved = false;
-    Integer position = 0;
+    Int64 position = 0;
     auto place = [&](TR2CustomBandView* band) {
-        if (band->Top != position) {
-            const Integer shift = position - band->Top;
+        const Integer top = ClampToInteger(position);
+        if (band->Top != top) {
+            const Int64 shift = Int64(top) - band->Top;
             for (TR2View* view : GetObjects())
                 if (view->ParentBand == band)
-                    view->Top += shift;
-            band->Top = position;
+                    view->Top = ClampToInteger(view->Top + shift);
+            band->Top = top;
             moved = true;
         }
         position += band->Height;
@@ -262,6 +279,13 @@ Int64 TR2ReportPage::PrintableHeight() const
 
 String TR2ReportPage::NoRoomText() const
 {
+    // Margins set after loading (the print settings, a program) keep the bounds a file
+    // has, or the page could not be read back.
+    const Integer values[] = {LeftMargin, TopMargin, RightMargin, BottomMargin};
+    for (size_t i = 0; i < std::size(values); ++i)
+        if (values[i] < -R2MaxPageExtent || values[i] > R2MaxPageExtent)
+            return Format("The %s %d lies outside %d..%d, more than a page holds",
+                          {kMarginNames[i], values[i], -R2MaxPageExtent, R2MaxPageExtent});
     if (PrintableWidth() > 0 && PrintableHeight() > 0)
         return String();
     return Format("The margins leave no room on the page: %d wide and %d high between them",
@@ -275,7 +299,19 @@ Integer TR2ReportPage::PrintableWidthPixels() const
 
 // ---- TR2DialogPage ---------------------------------------------------------------------------
 
-TR2DialogPage::~TR2DialogPage() { delete Form; }
+TR2DialogPage::~TR2DialogPage() { FreeForm(); }
+
+void TR2DialogPage::FreeForm()
+{
+    if (!Form)
+        return;
+    // A form frees the controls it holds, and the controls belong to the page's objects
+    // (or to whoever made them): they go back to no parent first.
+    while (Form->GetControlCount() > 0)
+        Form->GetControls(0)->SetParent(nullptr);
+    delete Form;
+    Form = nullptr;
+}
 
 void TR2DialogPage::SaveToStream(TStream* Stream)
 {
@@ -293,8 +329,11 @@ void TR2DialogPage::LoadFromStream(TStream* Stream)
     SetName(StreamLoadString(Stream));
     Visible = StreamLoadFlag(Stream);
     Caption = StreamLoadString(Stream);
-    for (Integer* value : {&Left, &Top, &Width, &Height})
-        *value = StreamLoadInt(Stream);
+    // Screen pixels: a window is at most 32,767 pixels from the screen's corner and wide.
+    Left = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's left edge");
+    Top = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's top edge");
+    Width = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's width");
+    Height = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's height");
     Color = TColor(StreamLoadInt(Stream));
     BorderStyle = Byte(StreamLoadInt(Stream));
     Position = Byte(StreamLoadInt(Stream));
@@ -307,7 +346,7 @@ void TR2DialogPage::PreparePage()
         return;
     if (report)
         report->SetCurPage(this);
-    delete Form;
+    FreeForm();
     Form = new TForm(nullptr);
 
     std::vector<TR2DialogControl*> controls;
@@ -347,18 +386,12 @@ void TR2DialogPage::PreparePage()
 
 void TR2DialogPage::DonePage()
 {
+    // The run is the master's: inside a composite report a member's failure stops it.
     TR2Report* report = GetReport();
-    if (report && !report->FinalPass && !report->Terminated)
+    if (report && !report->FinalPass && !report->GetMasterReport()->Terminated)
         return;
     Clear();
-    if (Form) {
-        // Controls whose objects are gone no longer sit on the form; any control left
-        // (owned elsewhere) goes back to no parent before the form is freed.
-        while (Form->GetControlCount() > 0)
-            Form->GetControls(0)->SetParent(nullptr);
-        delete Form;
-        Form = nullptr;
-    }
+    FreeForm();
 }
 
 // ---- TR2Pages --------------------------------------------------------------------------------

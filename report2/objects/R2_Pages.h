@@ -54,6 +54,9 @@ public:
     TR2Printer* GetPrinter() const;
     // The first band of the kind in top order (bands at the same top in page order).
     TR2CustomBandView* FirstBand(Byte BandType) const;
+    // Every object of the report's notification list is told of the report's current
+    // object (one just printed).
+    void NotifyObjects();
 
     // The page's own part of the report stream (its objects are records of their own).
     virtual void LoadFromStream(TStream* Stream) = 0;
@@ -74,8 +77,9 @@ public:
     Integer CrossColumn = 0;
     Integer CurrentRecord = 0;
     Integer CurX = 0, CurY = 0, CurBottomY = 0;
-    // The calculated text objects of the page, joined by their Prepare.
-    std::vector<TR2View*> CalcObjects;
+    // The calculated text objects the page's data bands accumulate: the page's own,
+    // joined by their Prepare, and on a sub-report page its parent page's before them.
+    std::vector<TR2View*> NotifyList;
 
 protected:
     // Takes the object off the list without touching it (it keeps the page).
@@ -121,8 +125,9 @@ public:
     // The room between the margins in internal units; 0 or less where they meet.
     Int64 PrintableWidth() const;
     Int64 PrintableHeight() const;
-    // What is wrong when the margins leave no room on the paper; empty when they leave
-    // some. Every band of such a page would be split over pages without end.
+    // What is wrong when a margin lies beyond what a file holds, or the margins leave no
+    // room on the paper; empty otherwise. Such a page could not be read back, or every
+    // band of it would be split over pages without end.
     String NoRoomText() const;
 
     // ---- a report run ----
@@ -249,6 +254,10 @@ public:
     Byte Position = 4;
     // The form the page is shown in while the report runs; nil otherwise.
     TForm* Form = nullptr;
+
+private:
+    // Frees the form, its controls taken off it first.
+    void FreeForm();
 };
 
 // The report's design pages, owned.

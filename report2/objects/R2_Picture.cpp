@@ -63,7 +63,14 @@ void CopyUpTo(TStream* Stream, Int64 End, TMemoryStream& Target)
 
 void StreamSavePicture(TStream* Stream, TPicture* Picture)
 {
+    // A picture of a class the record has no kind for (a PNG, a GIF) is stored as the
+    // bitmap it draws: its own bytes under the bitmap's kind could not be read back.
     TGraphic* graphic = Picture->GetGraphic();
+    TBitmap drawn;
+    if (graphic && KindOfGraphic(graphic) == 1 && !dynamic_cast<TBitmap*>(graphic)) {
+        drawn.Assign(graphic);
+        graphic = &drawn;
+    }
     StreamSaveByte(Stream, KindOfGraphic(graphic));
     const Int64 placeholder = Stream->GetPosition();
     StreamSaveInt(Stream, 0);
@@ -173,7 +180,7 @@ void TR2PictureView::Draw(TCanvas* ACanvas)
     BeginDraw();
     HDC dc = Canvas->GetHandle();
     HRGN savedClip = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, savedClip) == 1;
+    const bool hadClip = ::GetClipRgn(dc, savedClip) == 1;
     IntersectClipRect(dc, spLeft() - FrameWidthPx(r2sLeft), spTop() - FrameWidthPx(r2sTop),
                       spRight() + FrameWidthPx(r2sRight) / 2 + 1, spBottom() + FrameWidthPx(r2sBottom) / 2 + 1);
     if (DrawRect.Right >= DrawRect.Left && DrawRect.Bottom >= DrawRect.Top) {

@@ -43,6 +43,10 @@ public:
     void SetReprintOnOverFlow(bool Value) { SetFlag(r2fReprintOnOverFlow, Value); }
 
     void GetCaption(String& Text) override;
+    // The designer's picture editor; its menu: check items for PictureStretched,
+    // PictureCenter and (enabled while stretched) PictureRatio of the selection.
+    void ShowEditor() override;
+    void DefinePopupMenu(TPopupMenu* Menu) override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
     void Draw(TCanvas* ACanvas) override;

@@ -200,13 +200,10 @@ void TR2Report::DoPrepareReport()
             ErrorText += "\r\nat Postion:" + IntToStr(e.Position);
         Terminated = true;
         ErrorFlag = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         Terminated = true;
         ErrorFlag = true;
-        // The fixed text first (callers compare it), then what actually failed.
-        const auto* exception = dynamic_cast<const Exception*>(&e);
-        ErrorText = "Unknow Error!\r\n" + String(exception ? exception->ClassName() : "std::exception") + ": " +
-                    String(e.what());
+        ErrorText = "Unknow Error!";
         OnScriptBeginReport = nullptr;
         OnScriptEndReport = nullptr;
     }
@@ -214,13 +211,15 @@ void TR2Report::DoPrepareReport()
 
 void TR2Report::ShowProgressForPass()
 {
-    if (OnProgress || !ShowProgress || !progressForm_)
+    // A member of a composite report shows its passes on the composite's form.
+    TR2ProgressForm* form = GetMasterReport()->GetProgressForm();
+    if (OnProgress || !form)
         return;
     const String title = HeaderTexts[0];
-    progressForm_->SetCaption(LibraryText(47203) + (title.empty() ? String() : " - " + title));
-    progressForm_->CaptionPrefix = LibraryText(FinalPass ? 47205 : 47204);
-    progressForm_->Label1->SetCaption(progressForm_->CaptionPrefix + "  1");
-    progressForm_->Show();
+    form->SetCaption(LibraryText(47203) + (title.empty() ? String() : " - " + title));
+    form->CaptionPrefix = LibraryText(FinalPass ? 47205 : 47204);
+    form->Label1->SetCaption(form->CaptionPrefix + "  1");
+    form->Show();
 }
 
 void TR2Report::RunPass()
@@ -252,6 +251,8 @@ void TR2Report::RunPass()
         if (!DialogCancelled)
             BuildPages(multiple);
     } catch (...) {
+        // The run ends here: the pages are done with as at the end of a run.
+        Terminated = GetMasterReport()->Terminated = true;
         done();
         throw;
     }

@@ -152,9 +152,20 @@ void TR2Report::ShowPreparationProgress(Integer PageNo)
 {
     if (OnProgress)
         OnProgress(PageNo);
-    else if (progressForm_)
-        progressForm_->ShowPage(PageNo);
+    else if (TR2ProgressForm* form = GetMasterReport()->GetProgressForm())
+        form->ShowPage(PageNo);
     Application->ProcessMessages();
+}
+
+void TR2Report::ForgetView(TR2View* View)
+{
+    if (CurView == View)
+        CurView = nullptr;
+    if (CurBand == View)
+        CurBand = nullptr;
+    if (CalcBand == View)
+        CalcBand = nullptr;
+    std::erase(NotifyList, View);
 }
 
 void TR2Report::BuildCalcErrorText(const std::exception& E)

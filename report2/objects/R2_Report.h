@@ -26,6 +26,7 @@ class TR2CustomPreview;
 class TR2DataDictionary;
 class TR2EndPages;
 class TR2SaveReportOptions;
+class TR2Designer;
 class TR2ProgressForm;
 class TR2Dataset;
 class TR2Dictionary;
@@ -85,7 +86,7 @@ public:
     void SetReportFlag(Integer Index, bool Value);
     // An 8 x 8 bitmap's canvas at 96 pixels per inch that text is measured on.
     TCanvas* MeasureCanvas();
-    // No designer belongs to this system: false.
+    // Opens a designer for the report: none belongs to this library, so false.
     virtual bool DesignReport() { return false; }
     virtual bool CanDesign() { return true; }
     virtual String GetBaseName() { return "Report"; }
@@ -94,8 +95,10 @@ public:
 
     // ---- the report stream ----
     // The whole report: header, pages, objects, dictionary. A stream that is not a
-    // report sets ErrorFlag and ErrorText and leaves one empty page; records that cannot
-    // be read are skipped and listed in LoadWarnings. Nothing here shows a message.
+    // report sets ErrorFlag and ErrorText, shows the error box and leaves one empty page;
+    // records that cannot be read are skipped and listed in LoadWarnings; a dictionary of
+    // another kind is passed over (the report loads with an empty one), listed there too
+    // and shown in the error box while ShowErrorMessages is set.
     virtual void LoadFromStream(TStream* Stream);
     virtual void SaveToStream(TStream* Stream);
     // The stream in a file; FileName becomes the file's name.
@@ -131,6 +134,9 @@ public:
     // OnProgress, else the page number on the progress form; serves the message queue
     // once either way.
     void ShowPreparationProgress(Integer PageNo);
+    // An object leaving the report: it is no longer the current object, band or
+    // accumulating band, nor told of printed objects.
+    void ForgetView(TR2View* View);
     // Records a failure while an object was evaluated or printed: ErrorFlag, ErrorText
     // naming the report, the current object and its text, and the exception's message;
     // the run is to stop.
@@ -245,13 +251,16 @@ public:
     TR2CustomBandView* CurBand = nullptr;
     // The data band whose row the calculated text objects are accumulating.
     TR2CustomBandView* CalcBand = nullptr;
-    // The objects told after each data band prints (filled for each preparation).
+    // The objects with the notification flag, told of each text object printed (filled
+    // for each preparation).
     std::vector<TR2View*> NotifyList;
     String CurrentExpression;
     Variant CurrentValue;
     // Set when a preparation starts: every object draws its frame lines.
     bool PrintAllFrames = false;
     bool Designing = false;
+    // The designer editing the report while it is designed (its own to set and clear).
+    TR2Designer* Designer = nullptr;
     bool ErrorFlag = false;
     String ErrorText;
     // The five texts of the file header; the first is the report's title.
@@ -274,7 +283,8 @@ protected:
 private:
     // A name's value after OnGetValue: dictionary, built-in values, variables, object
     // properties, then the name as an expression (a name met again during its own
-    // evaluation gives Null, or its text inside a dictionary expression).
+    // evaluation gives Null, or its text inside a dictionary expression; a name nested
+    // deeper than R2MaxNameDepth raises ER2ParserError).
     void ResolveName(const String& Name, Variant& Value);
     // One pass: the dialog pages, then the report pages.
     void RunPass();
@@ -306,8 +316,8 @@ private:
     std::vector<String> evaluating_;
 };
 
-// How deep names may be evaluated inside each other's evaluation before the innermost
-// gives Null.
+// How deep names may be evaluated inside each other's evaluation: one more raises the
+// parser's error naming it.
 inline constexpr size_t R2MaxNameDepth = 64;
 
 // Publishes the report component (the engine's start-up).

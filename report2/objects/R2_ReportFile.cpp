@@ -23,6 +23,18 @@ constexpr Byte PageTag = 255;
 constexpr Byte DictionaryTag = 254;
 constexpr Byte LastObjectTag = 100;
 
+// Whether the stream starts with the signature (a stream text): a length of another
+// signature, or one longer than the stream, is no report either.
+bool ReadSignature(TStream* Stream, const String& Expected)
+{
+    const Word length = StreamLoadWord(Stream);
+    if (length != Expected.size() || Stream->GetSize() - Stream->GetPosition() < length)
+        return false;
+    String text(length, '\0');
+    Stream->ReadBuffer(text.data(), length);
+    return text == Expected;
+}
+
 // How the header names the report's printer: the two pseudo entries by their fixed
 // names, any other printer by its name as the report holds it (also when this machine
 // lacks that printer, so that saving does not change the report's printer).
@@ -102,7 +114,7 @@ void TR2Report::LoadFromStream(TStream* Stream)
     Clear();
     if (Stream->GetSize() - Stream->GetPosition() < 10)
         return;
-    if (StreamLoadString(Stream) != Signature + char(26)) {
+    if (!ReadSignature(Stream, Signature + char(26))) {
         ErrorFlag = true;
         ErrorText = "Not RerezeZorizez Report File!";
         Application->MessageBox("不是RerezeZorizez报表文件！", "错误", MB_ICONERROR);
@@ -143,7 +155,14 @@ void TR2Report::LoadFromStream(TStream* Stream)
     while (Stream->GetPosition() < size) {
         const Byte tag = StreamLoadByte(Stream);
         if (tag == DictionaryTag) {
-            dictionary_->LoadFromStream(Stream);
+            // A dictionary of another kind is reported and the report loads without it.
+            const Int64 at = Stream->GetPosition() - 1;
+            if (!dictionary_->LoadFromStream(Stream)) {
+                loadWarnings_.push_back(Format("The dictionary at position %d is of another kind: the report has none",
+                                               {Integer(at)}));
+                if (ShowErrorMessages)
+                    Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
+            }
         } else if (tag == PageTag) {
             TR2CustomPage* page = nullptr;
             if (version > 50) {
@@ -169,22 +188,33 @@ void TR2Report::LoadFromStream(TStream* Stream)
                 className = StreamLoadString(Stream);
                 end = StreamLoadInt(Stream);
                 // An end at or before the record's start would read the same records
-                // forever; one past the stream's end is no record of this file.
-                if (end <= start || end > size)
+                // forever; one past the stream's end is no record of this file. An end of
+                // 0 is none: the record ends where its object's own part does.
+                if (end != 0 && (end <= start || end > size))
                     throw EReadError(Format("The object record at position %d ends at %d, outside the file",
                                             {Integer(start), end}));
                 SetCurPage(pages_->GetPages(StreamLoadByte(Stream)));
                 std::unique_ptr<TR2View> view(CreateObjectByType(tag, className));
+                if (!view && end == 0)
+                    throw EReadError(Format("The object record at position %d holds a %s, which is unknown here, "
+                                            "and no end to skip it by",
+                                            {Integer(start), className}));
                 if (view) {
                     view->PreparedForm = false;
                     view->Selected = false;
+                    // The record names the object: no name is made up for it first (a
+                    // search over every object read so far, for each object).
+                    const bool autoName = view->AutoName;
+                    view->AutoName = false;
                     view->SetParentPage(GetCurPage());
+                    view->AutoName = autoName;
                     view->LoadFromStream(Stream);
                     if (!GetCurPage())
                         throw EReadError("The object belongs to no page of the report");
                     view.release();
                 }
-                Stream->SetPosition(end);
+                if (end != 0)
+                    Stream->SetPosition(end);
             } catch (const Exception& e) {
                 // A record that cannot be read is skipped through its end position and
                 // reported; without a sound end position the file cannot be read on.
@@ -255,7 +285,9 @@ void TR2Report::LoadFromFile(const String& AFileName)
 
 void TR2Report::SaveToFile(const String& AFileName)
 {
-    TFileStream stream(AFileName, fmCreate);
+    // Written whole first: a report that cannot be stored leaves the file as it was.
+    TMemoryStream stream;
     SaveToStream(&stream);
+    stream.SaveToFile(AFileName);
     FileName = AFileName;
 }

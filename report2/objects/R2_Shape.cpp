@@ -34,17 +34,30 @@ void TR2ShapeView::SaveToStream(TStream* Stream)
     StreamSaveByte(Stream, brush_->GetStyle());
 }
 
+namespace {
+
+// A byte of an enumeration with values 0 .. Last; any other is damage.
+Byte LoadChoice(TStream* Stream, Byte Last, const char* What)
+{
+    const Byte value = StreamLoadByte(Stream);
+    if (value > Last)
+        throw EReadError("The %s %d is none of 0..%d", {What, Integer(value), Integer(Last)});
+    return value;
+}
+
+}  // namespace
+
 void TR2ShapeView::LoadFromStream(TStream* Stream)
 {
     TR2ReportView::LoadFromStream(Stream);
     StreamLoadWord(Stream);
-    Shape = TR2ShapeType(StreamLoadByte(Stream));
+    Shape = TR2ShapeType(LoadChoice(Stream, rmVertLine, "shape"));
     pen_->SetColor(StreamLoadInt(Stream));
-    pen_->SetMode(TPenMode(StreamLoadByte(Stream)));
-    pen_->SetStyle(TPenStyle(StreamLoadByte(Stream)));
+    pen_->SetMode(TPenMode(LoadChoice(Stream, pmNotXor, "pen mode")));
+    pen_->SetStyle(TPenStyle(LoadChoice(Stream, psInsideFrame, "pen style")));
     pen_->SetWidth(StreamLoadInt(Stream));
     brush_->SetColor(StreamLoadInt(Stream));
-    brush_->SetStyle(TBrushStyle(StreamLoadByte(Stream)));
+    brush_->SetStyle(TBrushStyle(LoadChoice(Stream, bsDiagCross, "brush style")));
 }
 
 void TR2ShapeView::Draw(TCanvas* ACanvas)
@@ -148,16 +161,18 @@ void TR2SubReportView::Prepare()
     sub->ParentPages.assign(1, parent);
     if (parent->IsSubReportPage)
         sub->ParentPages.insert(sub->ParentPages.end(), parent->ParentPages.begin(), parent->ParentPages.end());
-    sub->LeftMargin = Left + parent->LeftMargin;
     if (SubReportType == rmstChild) {
-        // The left margin of a sub-report page is its own; the others follow the page
-        // the chain ends at.
+        // The margins are those of the page the chain ends at: the sub-report's rows
+        // print at its object's place, and what it aligns right or to the band's width
+        // ends at that page's right margin.
         auto* last = dynamic_cast<TR2ReportPage*>(sub->ParentPages.back());
+        sub->LeftMargin = last->LeftMargin;
         sub->TopMargin = last->TopMargin;
         sub->RightMargin = last->RightMargin;
         sub->BottomMargin = last->BottomMargin;
     } else {
         sub->DesignPageNo = SubPage + 1;
+        sub->LeftMargin = Left + parent->LeftMargin;
         sub->TopMargin = Top + parent->TopMargin;
         sub->RightMargin = sub->BottomMargin = 0;
         sub->PrnInfo.PageWidth = spWidth();
@@ -171,12 +186,9 @@ void TR2SubReportView::Prepare()
 void TR2SubReportView::Draw(TCanvas* ACanvas)
 {
     AdjustToBand(ACanvas);
-    // The placeholder has no frame lines; the object's own are back after the draw.
-    bool visible[4];
-    for (Integer side = r2sLeft; side <= r2sBottom; ++side) {
-        visible[side] = Frame(side)->Visible;
+    // The placeholder has no frame lines, from now on.
+    for (Integer side = r2sLeft; side <= r2sBottom; ++side)
         Frame(side)->Visible = false;
-    }
     BeginDraw();
     TFont* font = Canvas->GetFont();
     font->SetName(LibraryText(47444));
@@ -194,8 +206,6 @@ void TR2SubReportView::Draw(TCanvas* ACanvas)
     Canvas->GetBrush()->SetStyle(bsClear);
     Canvas->TextRect(DrawRect, spLeft() + 2, spTop() + 2, name_);
     EndDraw();
-    for (Integer side = r2sLeft; side <= r2sBottom; ++side)
-        Frame(side)->Visible = visible[side];
 }
 
 void PublishShapeClasses()

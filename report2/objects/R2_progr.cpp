@@ -64,9 +64,11 @@ void TR2ProgressForm::Attach(TR2Report* Report)
 
 void TR2ProgressForm::ShowPage(Integer PageNo)
 {
+    // The page count is known in the final pass of two, and while the report is exported.
     String text = CaptionPrefix + "  " + IntToStr(PageNo);
-    if (report_ && report_->DoublePass && report_->FinalPass)
-        text += Format(" %s %d", {LibraryText(OfText), report_->TotalPages});
+    TR2Report* master = report_ ? report_->GetMasterReport() : nullptr;
+    if (master && ((master->DoublePass && master->FinalPass) || master->ExportFilter))
+        text += Format(" %s %d", {LibraryText(OfText), master->TotalPages});
     Label1->SetCaption(text);
 }
 

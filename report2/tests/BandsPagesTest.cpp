@@ -1,6 +1,7 @@
 // Bands, report pages and dialog pages: their stream parts, the data-source writer, what a
 // band does at the start and end of a run, paper matching, band arrangement, and dialog
 // pages shown (and answered) as modal forms.
+#include "BuildTesting.h"
 #include "ReportTesting.h"
 
 #include "platform/core/Stream.h"
@@ -10,6 +11,7 @@
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_CompositeReport.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Factory.h"
@@ -224,6 +226,95 @@ TEST(Report2Bands, PrepareMakesOrFindsDatasetsAndUnprepareRestoresThem)
     EXPECT_EQ(r.Customers->GetRangeEndCount(), 0);
 }
 
+// A run that fails, wherever it fails, leaves a named dataset the range it had of its own;
+// a dataset that cannot open is the run's calculation error, also the report's own.
+TEST(Report2Bands, AFailedRunLeavesTheDatasetsOwnRange)
+{
+    enum Failure { BrokenBandBefore, FirstOfTwoPasses, SecondOfTwoPasses, OnePass, BrokenReportDataset };
+    const char* const calcError = "计算时发生错误\r\r报表: \r\rcannot open";
+    const struct {
+        Failure failure;
+        const char* error;
+    } cases[] = {
+        {BrokenBandBefore, calcError},
+        {FirstOfTwoPasses, "Unknow Error!"},
+        {SecondOfTwoPasses, "Unknow Error!"},
+        {OnePass, "Unknow Error!"},
+        {BrokenReportDataset, calcError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Integer(c.failure));
+        plat::test::PlatformScope platform;
+        r2test::BuildFixture f;
+        auto* customers = new TR2UserDataset(f.Owner.get());
+        customers->SetName("Customers");
+        customers->SetRangeBegin(rmrbCurrent);
+        customers->SetRangeEnd(rmreCount);
+        customers->SetRangeEndCount(5);
+        auto* broken = new TR2UserDataset(f.Owner.get());
+        broken->SetName("Broken");
+        broken->OnInit = [](TObject*) { throw Exception("cannot open"); };
+        if (c.failure == BrokenBandBefore)
+            f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("Broken");
+        if (c.failure == BrokenReportDataset) {
+            f.Report->SetDataset(broken);
+            f.AddBand<TR2BandMasterData>(0, 20);
+        }
+        auto* band = f.AddBand<TR2BandDetailData>(40, 20);
+        band->SetName("Rows");
+        band->SetDataSetName("Customers");
+        band->RangeBegin = rmrbFirst;
+        band->RangeEnd = rmreCount;
+        band->RangeEndCount = 2;
+        f.Report->DoublePass = c.failure == FirstOfTwoPasses || c.failure == SecondOfTwoPasses;
+        f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+            if ((c.failure == FirstOfTwoPasses && !f.Report->FinalPass) ||
+                (c.failure == SecondOfTwoPasses && f.Report->FinalPass) || c.failure == OnePass)
+                throw Exception("stopped");
+        };
+        EXPECT_FALSE(f.Prepare());
+        EXPECT_EQ(f.Report->ErrorText, c.error);
+        EXPECT_EQ(customers->GetRangeBegin(), rmrbCurrent);
+        EXPECT_EQ(customers->GetRangeEnd(), rmreCount);
+        EXPECT_EQ(customers->GetRangeEndCount(), 5);
+    }
+}
+
+// Lines per page and columns written by name keep the bounds a file has: beyond them the
+// write is refused and the band keeps its value; at them blank rows still end.
+TEST(Report2Bands, LinesPerPageAndColumnsKeepTheBoundsAFileHas)
+{
+    const struct {
+        const char* name;
+        Integer value;
+        bool taken;
+    } writes[] = {
+        {"LinesPerPage", 100000, false}, {"LinesPerPage", INT32_MAX, false}, {"LinesPerPage", -1, true},
+        {"Columns", 25000, false},       {"Columns", INT32_MIN, false},      {"Columns", R2MaxPageLines, true},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(String(w.name) + " " + IntToStr(w.value));
+        TR2BandMasterData band;
+        band.LinesPerPage = band.Columns = 3;
+        if (w.taken) {
+            band.SetPropValue(&band, w.name, w.value);
+            EXPECT_EQ(GetPropValue(&band, w.name).AsInteger(), w.value);
+        } else {
+            EXPECT_THROW(band.SetPropValue(&band, w.name, w.value), ERangeError);
+            EXPECT_EQ(GetPropValue(&band, w.name).AsInteger(), 3);
+        }
+    }
+    plat::test::PlatformScope platform;
+    r2test::BuildFixture f;
+    auto* band = f.AddBand<TR2BandMasterData>(0, 20);
+    band->SetDataSetName("2");
+    band->SetFlag(r2bAutoAppendBlank, true);
+    band->SetFlag(r2bPrintColumnFirst, true);
+    band->SetPropValue(band, "LinesPerPage", R2MaxPageLines);
+    band->SetPropValue(band, "Columns", R2MaxPageLines);
+    EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+}
+
 TEST(Report2Bands, AMasterBandWithoutDataSourceWalksTheReportsDataset)
 {
     OwnedReport r;
@@ -300,12 +391,61 @@ TEST(Report2Pages, APaperThePrinterLacksBecomesTheCustomPaperOfThatSize)
     TestReport t;
     t.Report->SetPrinterName("Virtual Printer");
     TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
-    page->ChangePaper(9999, 1234, 0, R2DefaultBin, 2345);
-    EXPECT_EQ(page->PaperSize, R2CustomPaper);
-    EXPECT_EQ(page->PaperWidth, 1234);
-    EXPECT_EQ(page->PaperHeight, 2345);
-    EXPECT_EQ(page->Bin, R2DefaultBin);
-    EXPECT_GT(page->PrnInfo.PageHeight, page->PrnInfo.PageWidth);
+    // From whatever bin it was asked for, it comes from the driver's default bin; a paper
+    // the printer lists keeps the bin asked for.
+    for (const Integer bin : {-1, 7, Integer(R2DefaultBin)}) {
+        SCOPED_TRACE(bin);
+        page->ChangePaper(9999, 1234, 0, bin, 2345);
+        EXPECT_EQ(page->PaperSize, R2CustomPaper);
+        EXPECT_EQ(page->PaperWidth, 1234);
+        EXPECT_EQ(page->PaperHeight, 2345);
+        EXPECT_EQ(page->Bin, R2DefaultBin);
+        EXPECT_GT(page->PrnInfo.PageHeight, page->PrnInfo.PageWidth);
+    }
+    page->ChangePaper(9, 2100, 0, 7, 2970);   // A4
+    EXPECT_EQ(page->PaperSize, 9);
+    EXPECT_EQ(page->Bin, 7);
+}
+
+// Bands as tall as a file allows, many of them: arranging them keeps every top in range
+// and in order, the later ones at the end of the range.
+TEST(Report2Pages, ArrangeBandsKeepsFarDownBandsInRange)
+{
+    for (const Integer count : {2, 700}) {
+        SCOPED_TRACE(count);
+        TestReport t;
+        std::vector<TR2BandMasterData*> bands;
+        for (Integer i = 0; i < count; ++i) {
+            bands.push_back(new TR2BandMasterData());
+            bands.back()->SetParentPage(t.Page);
+            bands.back()->Top = 10 + i;   // out of place: arranging moves every one
+            bands.back()->Height = R2MaxPageExtent;
+        }
+        EXPECT_TRUE(t.Page->ArrangeBands());
+        Int64 expected = 0;
+        for (TR2BandMasterData* band : bands) {
+            EXPECT_EQ(band->Top, ClampToInteger(expected));
+            expected += R2MaxPageExtent;
+        }
+    }
+}
+
+// The page tells every object of the report's notification list of the report's current
+// object.
+TEST(Report2Pages, NotifyObjectsTellsTheListOfTheCurrentObject)
+{
+    struct TListening : TR2MemoView {
+        void NotifyObject(TR2View* View) override { heard.push_back(View); }
+        std::vector<TR2View*> heard;
+    };
+    TestReport t;
+    auto* listening = new TListening();
+    listening->SetParentPage(t.Page);
+    auto* printed = t.Add<TR2MemoView>(0, 0, 10, 10);
+    t.Report->NotifyList = {listening};
+    t.Report->CurView = printed;
+    t.Page->NotifyObjects();
+    EXPECT_EQ(listening->heard, std::vector<TR2View*>{printed});
 }
 
 TEST(Report2Pages, ArrangeBandsClosesTheGapsAndCarriesTheObjects)
@@ -362,6 +502,30 @@ TEST(Report2DialogPages, StreamOfVersionZeroWithFourByteStyleAndPosition)
     EXPECT_EQ(Saved(copy), bytes);
     EXPECT_EQ(copy.Caption, "参数");
     EXPECT_EQ(copy.Left, 10);
+
+    // A place or size no screen has is damage, refused with the field named.
+    const size_t sizes = bytes.size() - 12 - 16;   // Left, Top, Width, Height before the last three
+    const struct {
+        size_t field;
+        Integer value;
+        const char* message;
+    } damaged[] = {
+        {2, 2000000000, "The dialog's width 2000000000 lies outside -32767..32767, more than a page holds"},
+        {3, -40000, "The dialog's height -40000 lies outside -32767..32767, more than a page holds"},
+        {0, INT32_MIN, "The dialog's left edge -2147483648 lies outside -32767..32767, more than a page holds"},
+    };
+    for (const auto& d : damaged) {
+        std::string bad = bytes;
+        for (size_t i = 0; i < 4; ++i)
+            bad[sizes + 4 * d.field + i] = char(Byte(uint32_t(d.value) >> (8 * i)));
+        TR2DialogPage refused(t.Report.get());
+        try {
+            LoadBytes(refused, bad);
+            ADD_FAILURE() << d.message;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), d.message);
+        }
+    }
 }
 
 // A dialog page with an edit control at (20, 30) and a second at (20, 70) whose tab
@@ -420,6 +584,95 @@ TEST(Report2DialogPages, ShownModallyWithItsControlsAndAnsweredOkOrCancel)
         EXPECT_EQ(f.Page->Form, nullptr);
         EXPECT_EQ(f.Edits[0]->GetParent(), nullptr);
     }
+}
+
+// The controls belong to their objects' owner, never to the page's form: a form freed
+// while it holds them (shown again before the final pass, or left by a run that failed)
+// gives them back first (the sanitizers watch for a control freed under its owner).
+TEST(Report2DialogPages, TheFormNeverFreesTheControls)
+{
+    {
+        DialogFixture f;   // shown, kept by a pass that is not the final one, shown again
+        f.T.Report->DoublePass = true;
+        for (Integer shown = 0; shown < 2; ++shown) {
+            plat::test::AnswerNextDialog([&](TCustomForm* form) {
+                EXPECT_EQ(f.Edits[0]->GetParent(), form);
+                EXPECT_EQ(f.Edits[1]->GetParent(), form);
+                form->SetModalResult(mrOk);
+            });
+            f.Page->PreparePage();
+            f.Page->DonePage();
+            EXPECT_EQ(f.Page->ObjectCount(), 2);
+            EXPECT_NE(f.Page->Form, nullptr);
+        }
+        f.T.Report->FinalPass = true;
+        f.Page->DonePage();
+        EXPECT_EQ(f.Edits[0]->GetParent(), nullptr);
+        EXPECT_EQ(f.Edits[1]->GetParent(), nullptr);
+    }
+    {
+        // A run of two passes whose first pass fails after the dialog.
+        plat::test::PlatformScope platform;
+        r2test::BuildFixture f;
+        f.Report->DoublePass = true;
+        f.AddBand<TR2BandReportTitle>(0, 20);
+        TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+        TComponent host(nullptr);
+        auto* edit = new TEdit(&host);
+        auto* object = new TR2DialogControl();
+        object->SetParentPage(dialog);
+        object->Control = edit;
+        f.Report->OnBeginPage = [](Integer) { throw EInvalidOperation("The printer went away"); };
+        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_FALSE(f.Prepare());
+        EXPECT_EQ(f.Report->ErrorText, "Unknow Error!");
+        EXPECT_EQ(edit->GetParent(), nullptr);
+        EXPECT_EQ(host.GetComponentCount(), 1);
+        // The design is back, with its dialog page.
+        ASSERT_EQ(f.Report->GetPages()->Count(), 2);
+        EXPECT_EQ(f.Report->GetPages()->GetPages(1)->ClassName(), "TR2DialogPage");
+    }
+    {
+        // A two-pass member of a composite report whose text fails to print: the run, the
+        // composite's, stops without an exception, and the member's design is read back.
+        plat::test::PlatformScope platform;
+        TComponent owner(nullptr);
+        auto* composite = new TR2CompositeReport(&owner);
+        composite->ShowErrorMessages = composite->ShowProgress = false;
+        r2test::BuildFixture f;
+        f.Report->DoublePass = true;
+        f.AddBand<TR2BandReportTitle>(0, 20);
+        auto* failing = f.AddObject(0, 0, 100, 20, "x");
+        failing->SetName("Failing");
+        failing->OnBeforePrint = [](TObject*) { throw EInvalidOperation("cannot print"); };
+        TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+        TComponent host(nullptr);
+        auto* edit = new TEdit(&host);
+        auto* object = new TR2DialogControl();
+        object->SetParentPage(dialog);
+        object->Control = edit;
+        composite->Reports = {f.Report};
+        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_FALSE(composite->PrepareReport());
+        EXPECT_TRUE(composite->ErrorText.ends_with("cannot print")) << composite->ErrorText;
+        EXPECT_EQ(edit->GetParent(), nullptr);
+        EXPECT_EQ(host.GetComponentCount(), 1);
+    }
+}
+
+// The hidden dialog form freed by whoever holds it is forgotten; dialogs show without it.
+TEST(Report2DialogPages, TheHiddenDialogFormIsForgottenWhenFreed)
+{
+    DialogFixture f;
+    TForm* engineForm = R2DialogForm();
+    auto* hidden = new TForm(nullptr);
+    SetR2DialogForm(hidden);
+    delete hidden;
+    EXPECT_EQ(R2DialogForm(), nullptr);
+    plat::test::AnswerNextDialog(mrOk);
+    f.Page->PreparePage();
+    EXPECT_FALSE(f.T.Report->DialogCancelled);
+    SetR2DialogForm(engineForm);
 }
 
 TEST(Report2DialogPages, NothingToShowOnlyActivatesAndTheFinalPassShowsNothing)

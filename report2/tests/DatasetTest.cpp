@@ -1,6 +1,7 @@
 // Band datasets: record counts, event-driven datasets, walks over a memory dataset and
 // an SQLite query with their ranges, typed empty values for Null, blob fields, and the
 // error of a dataset without its data.
+#include "BuildTesting.h"
 #include "report2/engine/R2_Dataset.h"
 
 #include "platform/core/FileUtils.h"
@@ -235,13 +236,49 @@ TEST_F(Report2DBDataSet, WithoutItsDatasetEveryStepRaisesTheDatabaseError)
     try {
         dataset_.Init();
         ADD_FAILURE() << "no exception";
-    } catch (const EDatabaseError& e) {
+    } catch (const EDSError& e) {
         EXPECT_EQ(e.Message(), "Unable to open dataset Customers");
+        EXPECT_EQ(String(e.ClassName()), "EDSError");
     }
-    EXPECT_THROW(dataset_.First(), EDatabaseError);
-    EXPECT_THROW(dataset_.Eof(), EDatabaseError);
+    EXPECT_THROW(dataset_.First(), EDSError);
+    EXPECT_THROW(dataset_.Eof(), EDSError);
     Variant v;
-    EXPECT_THROW(dataset_.FieldValue("Name", v), EDatabaseError);
+    EXPECT_THROW(dataset_.FieldValue("Name", v), EDSError);
+    dataset_.SetCloseDataSet(true);
+    EXPECT_THROW(dataset_.Exit(), EDSError);
+}
+
+// Ranges from or to the current record over a dataset with no record: there is no
+// current record to go back to, so the walk visits nothing and the report prints the
+// rest of its page.
+TEST_F(Report2DBDataSet, CurrentRangesOverAnEmptyDatasetVisitNothing)
+{
+    data_->EmptyDataSet();
+    const struct {
+        TR2RangeBegin begin;
+        TR2RangeEnd end;
+    } ranges[] = {{rmrbCurrent, rmreLast}, {rmrbFirst, rmreCurrent}, {rmrbCurrent, rmreCurrent}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(Integer(r.begin) * 10 + Integer(r.end));
+        dataset_.SetRangeBegin(r.begin);
+        dataset_.SetRangeEnd(r.end);
+        EXPECT_EQ(Walk(), std::vector<String>{});
+    }
+    plat::test::PlatformScope platform;
+    r2test::BuildFixture f;
+    dataset_.SetRangeBegin(rmrbFirst);
+    dataset_.SetRangeEnd(rmreLast);
+    auto* customers = new TR2DBDataSet(f.Owner.get());
+    customers->SetName("Customers");
+    customers->SetDataSet(data_.get());
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Title");
+    auto* band = f.AddBand<TR2BandMasterData>(40, 20);
+    band->SetDataSetName("Customers");
+    band->RangeBegin = rmrbCurrent;
+    f.AddObject(0, 40, 100, 20, "[Customers.Name]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (std::vector<String>{"page 1", "Title @0,0"}));
 }
 
 TEST_F(Report2DBDataSet, OpeningClosingAndTheFreedDataset)

@@ -17,12 +17,9 @@ namespace {
 class TDictionaryReport : public TR2CustomReport {
     TALO_CLASS(TDictionaryReport, TR2CustomReport)
 public:
-    TDictionaryReport() : TR2CustomReport(nullptr), parser_(this), dictionary_(this), customers_(nullptr)
+    TDictionaryReport() : TR2CustomReport(nullptr), parser_(this), dictionary_(this)
     {
-        customers_.OnGetFieldValue = [this](TR2Dataset*, const String& field, Variant& value) {
-            ++reads;
-            value = field + " of record " + VarToStr(record);
-        };
+        NewCustomers();
         parser_.OnGetValue = [this](const String& name, Variant& value) {
             sawDictionaryFlag = sawDictionaryFlag || InDictionaryExpression;
             if (dictionary_.IsVariable(name))
@@ -35,8 +32,8 @@ public:
     bool ResolveFieldReference(const String& Reference, TR2Dataset*& DataSet, String& FieldName) override
     {
         for (const char* field : {"Name", "City"})
-            if (Reference == String("Customers.\"") + field + "\"" || Reference == field) {
-                DataSet = &customers_;
+            if (customers_ && (Reference == String("Customers.\"") + field + "\"" || Reference == field)) {
+                DataSet = customers_.get();
                 FieldName = field;
                 return true;
             }
@@ -44,16 +41,28 @@ public:
     }
 
     TR2Dictionary& Dictionary() { return dictionary_; }
+    // Customers made anew (whose values name the generation), or freed.
+    void NewCustomers()
+    {
+        ++generation;
+        customers_ = std::make_unique<TR2UserDataset>(nullptr);
+        customers_->OnGetFieldValue = [this](TR2Dataset*, const String& field, Variant& value) {
+            ++reads;
+            value = field + " of record " + VarToStr(record) + (generation > 1 ? " of dataset " + IntToStr(generation) : "");
+        };
+    }
+    void FreeCustomers() { customers_.reset(); }
 
     Integer record = 1;
     Integer reads = 0;
+    Integer generation = 0;
     bool sawDictionaryFlag = false;
 
 private:
     TR2Parser parser_;
     TR2Variables variables_;
     TR2Dictionary dictionary_;
-    TR2UserDataset customers_;
+    std::unique_ptr<TR2UserDataset> customers_;
 };
 
 TEST(Report2Dictionary, VariablesAreExpressionsFromTheFirstOn)
@@ -114,6 +123,37 @@ TEST(Report2Dictionary, FieldReferencesAreResolvedOnceAndReadFromTheDataset)
     EXPECT_FALSE(dict.IsVariable("Who"));
 }
 
+// A dataset freed while names stay cached for it: the names are forgotten, not read from
+// the freed dataset (the sanitizers watch), and resolve again once a dataset answers them.
+TEST(Report2Dictionary, NamesCachedForAFreedDatasetAreForgotten)
+{
+    TDictionaryReport report;
+    TR2Dictionary& dict = report.Dictionary();
+    dict.GetVariables()->SetVariable("First", "1");
+    dict.GetVariables()->SetVariable("Who", "Customers.\"Name\"");
+    const String names[] = {"Who", "Customers.\"City\"", "Name"};
+    for (const String& name : names)
+        EXPECT_TRUE(dict.IsVariable(name)) << name;
+
+    report.FreeCustomers();
+    TR2Dataset* dataSet = nullptr;
+    String field;
+    for (const String& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(dict.CachedField(name, dataSet, field));
+        // Nothing answers the field any more; the variable stays a variable.
+        EXPECT_EQ(VarToStr(dict.GetValue(name)), "");
+        EXPECT_EQ(dict.IsVariable(name), name == "Who");
+    }
+    EXPECT_EQ(report.reads, 0);
+
+    report.NewCustomers();
+    for (const String& name : names)
+        EXPECT_TRUE(dict.IsVariable(name)) << name;
+    EXPECT_EQ(VarToStr(dict.GetValue("Name")), "Name of record 1 of dataset 2");
+    EXPECT_EQ(VarToStr(dict.GetValue("Who")), "Name of record 1 of dataset 2");
+}
+
 TEST(Report2Dictionary, TheBlockIsWrittenAndReadBack)
 {
     plat::test::PlatformScope platform;
@@ -142,17 +182,16 @@ TEST(Report2Dictionary, TheBlockIsWrittenAndReadBack)
     other.Dictionary().SaveToStream(&again);
     EXPECT_EQ(again.DataString(), block);
 
-    // Another signature leaves the dictionary empty, with the error message.
+    // Another signature leaves the dictionary empty and the stream at its end, its lists
+    // not read; the caller says so.
     String wrong = block;
     wrong[10] = 'x';
     TStringStream bad(wrong);
-    plat::test::AnswerNextDialog(mrOk);
     EXPECT_FALSE(other.Dictionary().LoadFromStream(&bad));
     EXPECT_EQ(other.Dictionary().GetVariables()->Count(), 0);
     EXPECT_EQ(other.Dictionary().GetFieldAliases()->Count(), 0);
-    ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
-    EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
+    EXPECT_EQ(bad.GetPosition(), bad.GetSize());
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
 }
 
 TEST(Report2DataDictionary, AliasesAreLookedUpInTheUsersTable)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 using r2test::RecordingCanvas;
@@ -194,13 +195,17 @@ TEST(Report2Layout, DistributeWidthSpreadsTheDifference)
         {{5, 5, 5, 5}, 17, 20, {4, 4, 4, 5}},
         {{5, 5, 5}, 20, 15, {7, 7, 6}},
         {{}, 10, 0, {}},
+        // Differences beyond the 32-bit range (widths at its ends).
+        {{55, 55}, INT32_MIN, 110, {-1073741824, -1073741824}},
+        {{-2, -3}, INT32_MAX, -5, {1073741824, 1073741823}},
     };
     for (const auto& c : cases) {
         std::vector<Integer> advances = c.advances;
         DistributeWidth(advances.data(), Integer(advances.size()), c.target, c.actual);
         EXPECT_EQ(advances, c.spread) << c.target << " over " << c.advances.size();
-        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0) - std::accumulate(c.advances.begin(), c.advances.end(), 0),
-                  c.advances.empty() ? 0 : c.target - c.actual);
+        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), Int64(0)) -
+                      std::accumulate(c.advances.begin(), c.advances.end(), Int64(0)),
+                  c.advances.empty() ? 0 : Int64(c.target) - c.actual);
     }
 }
 
@@ -293,6 +298,112 @@ TEST(Report2Layout, StackedChineseTextRunsInColumnsFromRightToLeft)
     EXPECT_EQ(calls[2].text, "数");
     EXPECT_EQ(calls[2].x, calls[0].x - 15);     // the next line is the next column to the left
     EXPECT_EQ(calls[2].y, calls[0].y);
+}
+
+// Lines as long, or fonts as large, as a page allows and more: one line of a few hundred
+// thousand characters, or of large ones, is wider than the text engine lays out in one
+// piece. It measures its characters' widths added up, and drawn right-aligned, level or
+// turned, it starts that width before the edge (the sanitizers watch the sums).
+TEST(Report2Layout, LongLinesAndLargeFontsKeepTheirWidths)
+{
+    const struct {
+        Integer size, count;
+        Double scale;
+    } cases[] = {{10, 200000, 1},   {10, 100000, 2},          {72, 25000, 1}, {200, 10000, 1},
+                 {2000, 1000, 1},   {R2MaxFontSize, 190000, 1}, {R2MaxFontSize, 100000, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d characters at %d points, scale %g", {c.count, c.size, c.scale}));
+        LayoutFixture f;
+        f.Memo->GetFont()->SetSize(c.size);
+        f.Memo->HAlign = rmhRight;
+        const String line(size_t(c.count), 'W');
+        auto calls = f.Draw(line);
+        // Beyond the integer range a width stops at its largest value.
+        const Int64 width = ClampToInteger(Int64(c.count) * WidthOf(f.Memo, "W", c.size));
+        ASSERT_EQ(f.Memo->LineWidths.size(), 1u);
+        EXPECT_EQ(f.Memo->LineWidths[0], width);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].x, f.Memo->DrawRect.Right - 2 - width);
+
+        const Int64 scaled = ClampToInteger(Round(width * c.scale));
+        f.Memo->ScaleX = f.Memo->ScaleY = c.scale;
+        for (const TR2RotationType rotation : {rmrtNone, rmrt90}) {
+            f.Memo->RotationType = rotation;
+            f.Out.Clear();
+            f.Memo->Draw(&f.Out.Canvas);
+            calls = TextCalls(f.Out);
+            ASSERT_EQ(calls.size(), 1u);
+            const TRect& r = f.Memo->DrawRect;
+            const Integer gap = Integer(2 * c.scale);
+            if (rotation == rmrtNone) {
+                EXPECT_EQ(calls[0].x, ClampToInteger(r.Right - gap - scaled));
+            } else {
+                EXPECT_EQ(calls[0].y, ClampToInteger(r.Top + gap + scaled));
+            }
+            if (c.scale != 1 && scaled < INT32_MAX) {   // at the limit it is the natural width too
+                ASSERT_EQ(calls[0].advances.size(), size_t(c.count));
+                EXPECT_EQ(std::accumulate(calls[0].advances.begin(), calls[0].advances.end(), Int64(0)), scaled);
+                EXPECT_GT(*std::min_element(calls[0].advances.begin(), calls[0].advances.end()), 0);
+            }
+        }
+    }
+}
+
+// A stored line width at either end of the 32-bit range, and the largest character
+// spacing a file holds over a long line: the characters are spread or stepped in range.
+TEST(Report2Layout, StoredWidthsAndSpacingAtTheEndsOfTheRangeDraw)
+{
+    for (const Integer stored : {INT32_MIN, -2000000000, INT32_MAX}) {
+        SCOPED_TRACE(stored);
+        LayoutFixture f;
+        f.Draw("WWWWWWWWWW");
+        f.Memo->LineWidths[0] = stored;
+        f.Out.Clear();
+        f.Memo->Draw(&f.Out.Canvas);
+        const auto calls = TextCalls(f.Out);
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].advances.size(), 10u);
+        EXPECT_EQ(std::accumulate(calls[0].advances.begin(), calls[0].advances.end(), Int64(0)), stored);
+    }
+    LayoutFixture f;
+    f.Memo->CharacterSpacing = R2MaxPageLines;
+    f.Memo->HAlign = rmhRight;
+    const auto calls = f.Draw(String(200000, 'W'));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].x, f.Memo->DrawRect.Right - 2 - f.Memo->LineWidths[0]);
+}
+
+// Shrinking the font to the object's width ends at the largest size at which every line
+// fits, from any size up to the largest a page holds.
+TEST(Report2Layout, ShrinkingToTheWidthEndsAtTheLargestSizeThatFits)
+{
+    const struct {
+        Integer size;
+        const char* text;
+    } cases[] = {{R2MaxFontSize, "Total 12.50"}, {72, "Total 12.50\r\nW"}, {72, "Wide\r\nThe widest line"},
+                 {10, "ab"}, {5000, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%s from %d points", {c.text, c.size}));
+        LayoutFixture f;
+        f.Memo->ScaleFontType = rmstByWidth;
+        f.Memo->GetFont()->SetSize(c.size);
+        f.Memo->GetMemo1()->SetText(c.text);
+        f.Memo->LayoutText();
+        const Integer size = f.Memo->GetFont()->GetSize();
+        const Integer available = 200 - 2 * 2;
+        Integer widest = 0, widestAbove = 0;
+        TStringList lines;
+        lines.SetText(c.text);
+        for (Integer i = 0; i < lines.Count(); ++i) {
+            widest = Max(widest, WidthOf(f.Memo, lines.Get(i), size));
+            widestAbove = Max(widestAbove, WidthOf(f.Memo, lines.Get(i), size + 1));
+        }
+        EXPECT_LE(widest, available);
+        if (size < c.size) {
+            EXPECT_GT(widestAbove, available);
+        }
+        EXPECT_GT(size, 0);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(Report2DisplayFormats, TheFirstLetterChoosesTheCategory)
     } cases[] = {
         {"N0.00", "0.00", 1, 4, '.'},
         {"n#,##0", "#,##0", 1, 4, '.'},
-        {"0.00", "0.00", 1, 4, '.'},          // the digit stays in the format
+        {"0.00", ".00", 1, 4, '.'},           // the digit chooses and goes like a letter
+        {"000", "00", 1, 4, '.'},
+        {"5", "", 1, 4, '.'},
         {"Dyyyy-mm-dd", "yyyy-mm-dd", 2, 7, ','},
         {"Thh:nn", "hh:nn", 3, 4, ','},
         {"B否;是", "否;是", 4, 4, ','},
@@ -104,6 +106,11 @@ TEST(Report2DisplayFormats, TheSuffixOfABracketedExpression)
     SplitFormatSuffix(nullptr, expression, format, record);
     EXPECT_EQ(format, "");
     EXPECT_EQ(record.Category, 0);
+    // A format starting with a digit loses it: "Qty #000" shows 7 as 07.
+    expression = "Qty #000";
+    SplitFormatSuffix(nullptr, expression, format, record);
+    EXPECT_EQ(format, "00");
+    EXPECT_EQ(FormatValue(7, record, format), "07");
 }
 
 // Every record of a prepared page stream, read back.
@@ -388,6 +395,50 @@ TEST(Report2Memos, ASplitPrintsWhatFitsAndKeepsTheRest)
     f.Memo->Print(&f.Out);
     EXPECT_EQ(ReadRecords(f.Out)[0]->GetMemo()->GetText(), "5\r\n6\r\n7\r\n8\r\n");
     EXPECT_EQ(f.Memo->GetMemo1()->GetText(), "9\r\n10\r\n");
+}
+
+// The height of what is left after a split counts the frame lines in internal units: half
+// of each visible top and bottom line, twice more for a double one.
+TEST(Report2Memos, TheRestOfASplitCountsItsFrameLinesInInternalUnits)
+{
+    const struct {
+        Integer width;   // internal units
+        TR2PenStyle style;
+        bool top, bottom;
+        Integer remaining;
+    } cases[] = {
+        {265, rmpsSolid, true, true, 7938 + 1058 + 132 + 132},
+        {794, rmpsSolid, true, true, 7938 + 1058 + 397 + 397},
+        {529, rmpsDouble, true, false, 7938 + 1058 + 264 + 1058},
+        {265, rmpsSolid, false, false, 7938 + 1058},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d units, style %d", {c.width, Integer(c.style)}));
+        PrintFixture f;
+        f.Memo->GetMemo()->SetText("1\r\n2\r\n3");
+        f.Memo->SetSpHeight(30);   // room for one line of 15 pixels, whatever the frame lines
+        for (const Integer side : {Integer(r2sTop), Integer(r2sBottom)}) {
+            f.Memo->Frame(side)->Visible = side == r2sTop ? c.top : c.bottom;
+            f.Memo->Frame(side)->Width = c.width;
+            f.Memo->Frame(side)->Style = c.style;
+        }
+        f.Memo->CalcHeight();
+        f.Memo->SplitState = 2;
+        f.Memo->Print(&f.Out);
+        ASSERT_EQ(f.Memo->GetMemo1()->Count(), 2);
+        EXPECT_EQ(f.Memo->RemainHeight(), c.remaining);
+    }
+}
+
+// A nil written to the text of a text object is refused like a nil font or frame line.
+TEST(Report2Memos, ANilTextIsRefused)
+{
+    TestReport t;
+    auto* memo = t.Add<TR2MemoView>();
+    for (const char* property : {"Memo", "Font", "LeftFrame", "Highlight.Font", "RepeatedOptions"}) {
+        SCOPED_TRACE(property);
+        EXPECT_THROW(memo->SetPropValue(memo, property, 0), EConvertError);
+    }
 }
 
 TEST(Report2Memos, APreparedCopyDrawsItsLinesWithoutLayingThemOutAgain)

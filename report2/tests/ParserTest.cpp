@@ -25,12 +25,33 @@ TEST(Report2Parser, OperatorsAndTheirQuirks)
         {"FRAC(1.25)", "0.25"}, {"STR(12) + 'x'", "12x"},
         {"2 >= 2", "1"}, {"1 <= 0", "0"}, {"1 <> 2", "1"}, {"'a' = 'a'", "1"}, {"3 < 2", "0"},
         {"'it''s'", "it's"}, {"TRUE + true", "2"}, {"FALSE", "0"},
-        {"1 + 2 ; garbage (", "3"}, {"", "0"}, {"(1 + 2", "3"}, {"1 + 2)", "3"},
+        {"1 + 2 ; garbage (", "3"}, {"1+2;x", "3"}, {"2;garbage(", "2"}, {"'a';b", "a"},
+        {"", "0"}, {"(1 + 2", "3"}, {"1 + 2)", "3"},
         {"1\t+\n2", "3"},   // tab and line feed are blanks
         {"IF(1 = 1, 'a', 'b')", "a"}, {"IF(0, 'a', 'b')", "b"},
         {"IF(1, 'ok', COPY('x', 'not a number', 1))", "ok"},   // the other branch is not evaluated
         {"COPY('abcdef', 2, 3)", "bcd"}, {"copy('a,(b', 1, 3) + 'c'", "a,(c"},
         {"CNUMBER(105)", "一百零五"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsText(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
+}
+
+// A sign or NOT right after another operator is read as a prefix of the operand that
+// follows, whatever the levels of the two operators.
+TEST(Report2Parser, ASignOrNotAfterAnOperatorIsAPrefix)
+{
+    TR2Parser parser;
+    parser.OnGetValue = [](const String& name, Variant& value) { value = name == "Qty" ? 4 : name == "A" ? 1 : 0; };
+    const struct {
+        const char* expression;
+        const char* result;
+    } cases[] = {
+        {"2 * -3", "-6"},        {"- -3", "3"},           {"1 - -2", "3"},       {"2 * +3", "6"},
+        {"6 / -2", "-3"},        {"[Qty] * -1", "-4"},    {"2 * - 3 + 1", "-5"}, {"-(1 + 2) * -2", "6"},
+        {"1 AND NOT 0", "1"},    {"a AND NOT b", "1"},    {"1 OR NOT 1", "1"},   {"2 > -1", "1"},
+        {"3 MOD -2", "1"},       {"NOT NOT 1", "1"},      {"2 * INT(-1.5)", "-2"},
+        {"NOT 0 AND 0", "0"},    // NOT still binds as AND does: (NOT 0) AND 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(AsText(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
@@ -76,6 +97,9 @@ TEST(Report2Parser, NamesGoToTheOwner)
     };
     EXPECT_EQ(parser.EvaluateExpression("[Price] * 2 + qty + Customers.\"First Name\"").AsInteger(), 40);
     EXPECT_EQ(asked, (std::vector<String>{"Price", "QTY", "CUSTOMERS.\"FIRST NAME\""}));
+    asked.clear();
+    EXPECT_EQ(parser.EvaluateExpression("Qty;note").AsInteger(), 10);   // ";" ends the name
+    EXPECT_EQ(asked, (std::vector<String>{"QTY"}));
 
     std::vector<String> calls;
     parser.OnFunctionCall = [&](const String& name, std::vector<Variant>& params, bool& handled, Variant& result,
@@ -111,8 +135,33 @@ TEST(Report2Parser, CapacitiesAndMalformedCalls)
     } catch (const ER2ParserError& e) {
         EXPECT_EQ(String(e.Message()), "");
     }
-    EXPECT_THROW(parser.EvaluateExpression("1 AND NOT 0"), ER2ParserError);   // AND lacks its operand
     EXPECT_THROW(parser.EvaluateExpression("[open"), ER2ParserError);
+}
+
+// Calls nest their arguments' evaluations: nested as deep as a text may say, the answer
+// is the parser's error once they nest deeper than the limit, not the end of the stack.
+TEST(Report2Parser, CallsNestedBeyondTheLimitAreAnError)
+{
+    TR2Parser parser;
+    const auto nested = [](const char* open, const char* close, Integer depth) {
+        String text = "1";
+        for (Integer i = 0; i < depth; ++i)
+            text = open + text + close;
+        return text;
+    };
+    const Integer within = R2MaxExpressionDepth - 1;
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("IF(1, ", ", 0)", within))), "1");
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("COPY(", ", 1, 1)", within))), "1");
+    for (const Integer depth : {R2MaxExpressionDepth, 5000}) {
+        try {
+            parser.EvaluateExpression(nested("IF(1, ", ", 0)", depth));
+            ADD_FAILURE() << depth << " levels evaluated";
+        } catch (const ER2ParserError& e) {
+            EXPECT_EQ(e.Message(), "Expressions may nest at most 256 deep");
+        }
+    }
+    // The depth is given back after the error.
+    EXPECT_EQ(AsText(parser.EvaluateExpression(nested("IF(1, ", ", 0)", within))), "1");
 }
 
 TEST(Report2Variables, NamedValuesInTheirOrder)

@@ -10,8 +10,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Icon.h"
+#include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Png.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
@@ -108,6 +110,33 @@ TEST(Report2PictureRecords, EveryKindRoundTripsByteForByte)
     TPicture metafile;
     metafile.SetGraphic(&wmf);
     EXPECT_EQ(SavedGraphic(metafile.GetGraphic()), SampleWmf());
+}
+
+// A picture of a class the record has no kind for (a PNG or a GIF, taken by its content
+// from a file or a blob) is stored as the bitmap it draws, and reads back as it.
+TEST(Report2PictureRecords, OtherPicturesAreStoredAsTheBitmapTheyDraw)
+{
+    auto bitmap = SampleBitmap();
+    TPNGObject png;
+    png.Assign(bitmap.get());
+    TGIFImage gif;
+    gif.Assign(bitmap.get());
+    for (TGraphic* graphic : {static_cast<TGraphic*>(&png), static_cast<TGraphic*>(&gif)}) {
+        SCOPED_TRACE(graphic->ClassName());
+        TPicture picture;
+        picture.SetGraphic(graphic);
+        TMemoryStream stream;
+        StreamSavePicture(&stream, &picture);
+        stream.SetPosition(0);
+        TPicture loaded;
+        StreamLoadPicture(&stream, &loaded);
+        ASSERT_NE(dynamic_cast<TBitmap*>(loaded.GetGraphic()), nullptr);
+        TBitmap original, back;
+        original.Assign(graphic);
+        back.Assign(loaded.GetGraphic());
+        EXPECT_EQ(plat::test::Snapshot(back.GetCanvas()->GetHandle()).px,
+                  plat::test::Snapshot(original.GetCanvas()->GetHandle()).px);
+    }
 }
 
 TEST(Report2PictureRecords, DamagedRecordsAreRejected)
@@ -353,6 +382,32 @@ TEST(Report2Shapes, TheStreamOfAShape)
     EXPECT_EQ(loaded.GetPen()->GetWidth(), 4);
     EXPECT_EQ(loaded.GetPen()->GetMode(), pmXor);
     EXPECT_EQ(loaded.GetBrush()->GetStyle(), bsCross);
+
+    // A choice byte beyond its enumeration is damage, refused with the field named.
+    const std::string bytes = std::string(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+    const struct {
+        size_t fromEnd;
+        const char* message;
+    } damaged[] = {
+        {1, "The brush style 200 is none of 0..7"},
+        {10, "The pen style 200 is none of 0..6"},
+        {11, "The pen mode 200 is none of 0..15"},
+        {16, "The shape 200 is none of 0..12"},
+    };
+    for (const auto& d : damaged) {
+        std::string bad = bytes;
+        bad[bad.size() - d.fromEnd] = char(200);
+        TMemoryStream in;
+        in.WriteBuffer(bad.data(), Integer(bad.size()));
+        in.SetPosition(0);
+        TR2ShapeView refused;
+        try {
+            refused.LoadFromStream(&in);
+            ADD_FAILURE() << d.message;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), d.message);
+        }
+    }
 }
 
 // ---- sub-reports ----------------------------------------------------------------------------
@@ -372,7 +427,7 @@ TEST(Report2SubReports, PrepareSetsTheSubPageUp)
     EXPECT_EQ(sub->ParentPage, t.Page);
     EXPECT_EQ(sub->SubReportObject, view);
     EXPECT_EQ(sub->ParentPages, (std::vector<TR2CustomPage*>{t.Page}));
-    EXPECT_EQ(sub->LeftMargin, view->Left + 15000);
+    EXPECT_EQ(sub->LeftMargin, 15000);
     EXPECT_EQ(sub->TopMargin, 5000);
     EXPECT_EQ(sub->RightMargin, 6000);
     EXPECT_EQ(sub->BottomMargin, 7000);
@@ -381,6 +436,7 @@ TEST(Report2SubReports, PrepareSetsTheSubPageUp)
     view->SubReportType = rmstFixed;
     view->Prepare();
     EXPECT_EQ(sub->DesignPageNo, 2);
+    EXPECT_EQ(sub->LeftMargin, view->Left + 15000);
     EXPECT_EQ(sub->TopMargin, view->Top + 5000);
     EXPECT_EQ(sub->RightMargin + sub->BottomMargin, 0);
     EXPECT_EQ(sub->PrnInfo.PageWidth, 300);
@@ -399,7 +455,7 @@ TEST(Report2SubReports, PrepareSetsTheSubPageUp)
     EXPECT_FALSE(view->Placed);
 }
 
-TEST(Report2SubReports, TheirPlaceholderLeavesTheFrameLinesAsTheyWere)
+TEST(Report2SubReports, TheirPlaceholderHidesTheFrameLinesForGood)
 {
     TestReport t;
     auto* view = t.Add<TR2SubReportView>(10, 20, 80, 30);
@@ -411,8 +467,8 @@ TEST(Report2SubReports, TheirPlaceholderLeavesTheFrameLinesAsTheyWere)
     const auto text = out.Calls({"ExtTextOut"});
     ASSERT_EQ(text.size(), 1u);
     EXPECT_NE(text[0].find("'SubReport1'"), String::npos);
-    EXPECT_TRUE(view->GetLeftFrame()->Visible);
-    EXPECT_TRUE(view->GetBottomFrame()->Visible);
+    EXPECT_FALSE(view->GetLeftFrame()->Visible);
+    EXPECT_FALSE(view->GetBottomFrame()->Visible);
 }
 
 // ---- dialog objects ---------------------------------------------------------------------------

@@ -124,6 +124,86 @@ TEST(Report2File, ObjectEndsOutsideTheRecordRejectTheFile)
     }
 }
 
+// An object record whose end position is 0 has none: the record ends where its object's
+// own part does, and the rest of the report loads. One whose class makes no object has
+// nothing to skip it by, and the file is refused.
+TEST(Report2File, AnObjectRecordWithoutAnEndEndsWithItsObject)
+{
+    const auto withoutEnd = [](std::string bytes, const std::string& className) {
+        const size_t at = bytes.find(char(className.size()) + std::string(1, '\0') + className);
+        EXPECT_NE(at, std::string::npos) << className;
+        bytes.replace(at + 2 + className.size(), 4, std::string(4, '\0'));
+        return bytes;
+    };
+    TR2Report report(nullptr);
+    Load(report, withoutEnd(FixtureReport(), "TR2MemoView"));
+    EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 2);
+    EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{});
+    EXPECT_EQ(Saved(report), FixtureReport()) << "the writer puts the end back";
+
+    FixtureOptions unknownType;
+    unknownType.ExtraRecord = true;
+    TR2Report refused(nullptr);
+    try {
+        Load(refused, withoutEnd(FixtureReport(unknownType), "TR2Unknown"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().ends_with("holds a TR2Unknown, which is unknown here, and no end to skip it by"))
+            << e.Message();
+    }
+}
+
+// Whatever does not start with the report's signature (another kind of file, a text, a cut
+// signature) is the wrong-signature case: the error flag and text, the error box and one
+// empty page, whatever its first bytes say of a length.
+TEST(Report2File, AnythingWithoutTheSignatureIsNoReport)
+{
+    const std::string fixture = FixtureReport();
+    std::string lowered = fixture;
+    lowered[2] = 'r';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"a report of the other engine", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n<Report/>"},
+        {"a settings file", "[Shop]\r\nName=Talo\r\nTill=1\r\n"},
+        {"a short text", "hello world!"},
+        {"the signature cut", fixture.substr(0, 20)},
+        {"the signature one byte short", fixture.substr(0, 31)},
+        {"zeros", std::string(40, '\0')},
+        {"a lower-case signature", lowered},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        plat::test::PlatformScope platform;
+        plat::test::AnswerNextDialog(mrOk);
+        TR2Report report(nullptr);
+        Load(report, f.bytes);
+        EXPECT_TRUE(report.ErrorFlag);
+        EXPECT_EQ(report.ErrorText, "Not RerezeZorizez Report File!");
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez报表文件！");
+        EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+        ASSERT_EQ(report.GetPages()->Count(), 1);
+        EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 0);
+    }
+}
+
+// A report that cannot be stored leaves its file as it was.
+TEST(Report2File, AFailedSaveLeavesTheFileWhole)
+{
+    plat::test::TempDir dir("report2-save");
+    const String file = dir.File("Sale.rrf");
+    TR2Report report(nullptr);
+    Load(report, FixtureReport());
+    report.SaveToFile(file);
+    report.HeaderTexts[0] = String(70000, 'x');
+    EXPECT_THROW(report.SaveToFile(file), EWriteError);
+    TR2Report again(nullptr);
+    again.LoadFromFile(file);
+    EXPECT_EQ(Saved(again), FixtureReport());
+}
+
 TEST(Report2File, WrongSignatureShortAndTruncatedStreams)
 {
     plat::test::PlatformScope platform;
@@ -380,6 +460,103 @@ TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
     }
 }
 
+// A report whose dictionary block has another signature (the rest of the block whatever
+// it holds) loads with an empty dictionary, says so in its load warnings, and prepares;
+// the error box says so only while error messages are shown.
+TEST(Report2File, ADictionaryOfAnotherKindIsPassedOverAndTheReportLoads)
+{
+    const std::string file = FileBytes("second-engine-dictionary-signature.bin");
+    const size_t block = file.rfind("\xfe\x35\x00", std::string::npos) + 1;   // after the dictionary's tag
+    ASSERT_EQ(file.substr(block + 4, 13), "XerezeZorizez");
+    // One variable N = 1, no aliases.
+    const std::string lists = std::string("\x01\x00\x00\x00\x01\x00N\x01\x00" "1", 10) + std::string(4, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"the file", file},
+        {"an empty signature", file.substr(0, block) + std::string("\x35\x00\x00\x00", 4) + lists},
+        {"another signature, lists after it", file.substr(0, block) + file.substr(block, 37) + lists},
+    };
+    for (const auto& [what, bytes] : files)
+        for (const bool messages : {true, false}) {
+            SCOPED_TRACE(String(what) + (messages ? ", with error messages" : ", without error messages"));
+            plat::test::PlatformScope platform;
+            TR2Report report(nullptr);
+            report.ShowProgress = false;
+            report.ShowErrorMessages = messages;
+            if (messages)
+                plat::test::AnswerNextDialog(mrOk);
+            Load(report, bytes);
+            EXPECT_FALSE(report.ErrorFlag);
+            EXPECT_EQ(report.GetLoadWarnings(),
+                      std::vector<String>{"The dictionary at position 562 is of another kind: the report has none"});
+            EXPECT_EQ(report.GetDictionary()->GetVariables()->Count(), 0);
+            EXPECT_EQ(report.GetDictionary()->GetFieldAliases()->Count(), 0);
+            ASSERT_NE(report.FindObject("Memo1"), nullptr);
+            if (messages) {
+                ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+                EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+                EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
+            } else {
+                EXPECT_TRUE(plat::test::MessageBoxes().empty());
+            }
+            EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+            EXPECT_EQ(report.GetEndPages()->Count(), 1);
+        }
+}
+
+// A font size beyond what a page holds is read as the largest a page holds; a text that
+// shrinks its font to its width from there prints at a size that fits it.
+TEST(Report2File, AFontBeyondAPageIsReadAsTheLargestAndShrinksToItsWidth)
+{
+    plat::test::PlatformScope platform;
+    const std::string file = FileBytes("second-engine-shrink-font-61961.bin");
+    const size_t size = file.find(std::string("\x09\xf2\x00\x00", 4));   // the text's font size
+    ASSERT_NE(size, std::string::npos);
+    const struct {
+        Integer stored, read;
+    } sizes[] = {{2000000000, R2MaxFontSize}, {-1610612736, -R2MaxFontSize}, {INT32_MIN, -R2MaxFontSize},
+                 {0, 0}, {-10, -10}, {R2MaxFontSize, R2MaxFontSize}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.stored);
+        std::string bytes = file;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[size + i] = char(Byte(uint32_t(c.stored) >> (8 * i)));
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        Load(report, bytes);
+        EXPECT_EQ(dynamic_cast<TR2MemoView*>(report.FindObject("Memo1"))->GetFont()->GetSize(), c.read);
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+    }
+
+    TR2Report report(nullptr);
+    report.ShowProgress = false;
+    Load(report, file);
+    auto* memo = dynamic_cast<TR2MemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->GetFont()->GetSize(), R2MaxFontSize);
+    EXPECT_EQ(memo->ScaleFontType, rmstByWidth);
+    ASSERT_TRUE(report.PrepareReport()) << report.ErrorText;
+    ASSERT_GT(report.GetEndPages()->Count(), 0);
+    TR2EndPage* page = report.GetEndPages()->GetPages(0);
+    page->RestorePage(&report);
+    bool seen = false;
+    for (TR2View* view : page->GetPage()->GetObjects())
+        if (auto* printed = dynamic_cast<TR2MemoView*>(view)) {
+            seen = true;
+            const Integer size = printed->GetFont()->GetSize();
+            EXPECT_GT(size, 0);
+            EXPECT_LT(size, R2MaxFontSize);
+            TCanvas* canvas = report.MeasureCanvas();
+            canvas->GetFont()->Assign(printed->GetFont());
+            for (Integer i = 0; i < printed->GetMemo()->Count(); ++i)
+                EXPECT_LE(canvas->TextWidth(printed->GetMemo()->Get(i)), printed->spWidth());
+        }
+    page->ReleasePage();
+    EXPECT_TRUE(seen);
+}
+
 // A text object whose width leaves no room for a character wraps a character a line,
 // and the preparation ends.
 TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
@@ -392,8 +569,8 @@ TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
 }
 
 // A band taller than the page whose text has a top gap taller than the page: no new
-// page takes anything of it, and the run ends with an error naming the band instead of
-// adding pages without end.
+// page takes anything of it, and the run ends with an error instead of adding pages
+// without end.
 TEST(Report2File, ASplitThatTakesNothingOnANewPageEndsTheRun)
 {
     plat::test::PlatformScope platform;
@@ -406,8 +583,7 @@ TEST(Report2File, ASplitThatTakesNothingOnANewPageEndsTheRun)
         r2test::BandLimit limit(report);
         EXPECT_FALSE(report.PrepareReport());
         EXPECT_FALSE(limit.Reached);
-        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEInvalidOperation: The band MasterData1 cannot be split over "
-                                    "pages: a new page takes nothing of what is left of it");
+        EXPECT_EQ(report.ErrorText, "Unknow Error!");
         EXPECT_EQ(report.GetEndPages()->Count(), 0);
     }
 }
@@ -464,7 +640,7 @@ TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
         report.OnManualBuild = [](TR2CustomPage*) { throw EConvertError("bad total"); };
         plat::test::AnswerNextDialog(mrOk);
         EXPECT_FALSE(report.PrepareReport());
-        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEConvertError: bad total");
+        EXPECT_EQ(report.ErrorText, "Unknow Error!");
         ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
         EXPECT_EQ(plat::test::MessageBoxes()[0].text, report.ErrorText);
     }
@@ -569,6 +745,42 @@ TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
         c.Load(true, false, ini);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(c.Report.PrintOffsetTop, 0);
+    }
+}
+
+// Margins from the settings beyond what a file holds: the run is refused with the
+// margin named, before anything of the design changes.
+TEST(Report2Settings, MarginsBeyondAFilesBoundsRefuseTheRunAndKeepTheDesign)
+{
+    plat::test::TempDir dir("r2settings");
+    const String ini = dir.File("settings.ini");
+    const struct {
+        const char* key;
+        Integer value;
+        const char* error;
+    } cases[] = {
+        {"Page_0_LeftMargin", -4000000, "The left margin -4000000 lies outside -3276700..3276700, more than a page holds"},
+        {"Page_0_TopMargin", INT32_MIN, "The top margin -2147483648 lies outside -3276700..3276700, more than a page holds"},
+        {"Page_0_BottomMargin", -3276701, "The bottom margin -3276701 lies outside -3276700..3276700, more than a page holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            TIniFile file(ini);
+            file.EraseSection("T");
+            file.WriteInteger("T", "PageCount", 0);
+            for (const char* key : {"Page_0_LeftMargin", "Page_0_TopMargin", "Page_0_RightMargin", "Page_0_BottomMargin"})
+                file.WriteInteger("T", key, 15000);
+            file.WriteInteger("T", c.key, c.value);
+        }
+        SettingsCase s;
+        s.Report.ShowProgress = false;
+        s.Report.ShowErrorMessages = false;
+        s.Load(true, false, ini);
+        const std::string design = Saved(s.Report);
+        EXPECT_FALSE(s.Report.PrepareReport());
+        EXPECT_EQ(s.Report.ErrorText, c.error);
+        EXPECT_EQ(Saved(s.Report), design);
     }
 }
 

@@ -1,6 +1,7 @@
 // How a report resolves names: the order of the sources of a value, built-in values,
 // formatted expressions, the guard against names that come back during their own
 // evaluation, and the names and functions a report script reaches.
+#include "BuildTesting.h"
 #include "ReportTesting.h"
 
 #include "interp/Errors.h"
@@ -15,6 +16,7 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Shape.h"
 
 #include <gtest/gtest.h>
 
@@ -110,11 +112,86 @@ TEST(Report2Names, NamesThatComeBackDuringTheirOwnEvaluationHaveNoValue)
     EXPECT_EQ(v.AsString(), "UNKNOWN");
     t.Report->DoGetValue("Unknown", v);
     EXPECT_TRUE(VarIsNull(v));
-    // A long chain ends at the depth limit instead of the end of the stack.
-    for (Integer i = 0; i < 200; ++i)
+}
+
+// A chain of dictionary variables as deep as names may nest gives its value; one deeper
+// is an error naming the name past the limit, and a run that meets it stops with the
+// calculation error instead of printing an empty text.
+TEST(Report2Names, AChainOfNamesDeeperThanTheLimitIsAnError)
+{
+    TestReport t;
+    TR2Variables* dictionary = t.Report->GetDictionary()->GetVariables();
+    const Integer deepest = Integer(R2MaxNameDepth) - 1;
+    for (Integer i = 0; i < deepest; ++i)
         dictionary->SetVariable(Format("N%d", {i}), Format("[N%d]", {i + 1}));
+    dictionary->SetVariable(Format("N%d", {deepest}), "7");
+    Variant v;
     t.Report->DoGetValue("N0", v);
-    EXPECT_TRUE(VarIsNull(v));
+    EXPECT_EQ(v.AsInteger(), 7);
+
+    dictionary->SetVariable(Format("N%d", {deepest}), Format("[N%d]", {deepest + 1}));
+    dictionary->SetVariable(Format("N%d", {deepest + 1}), "7");
+    const String message = Format("The name N%d is evaluated inside %d others, more than names may nest",
+                                  {deepest + 1, Integer(R2MaxNameDepth)});
+    try {
+        t.Report->DoGetValue("N0", v);
+        ADD_FAILURE() << "no error";
+    } catch (const ER2ParserError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+    // The names being evaluated are given back: a shorter chain evaluates again.
+    t.Report->DoGetValue("N1", v);
+    EXPECT_EQ(v.AsInteger(), 7);
+
+    r2test::BuildFixture f;
+    for (Integer i = 0; i <= deepest + 1; ++i)
+        f.Report->GetDictionary()->GetVariables()->SetVariable(Format("N%d", {i}), Format("[N%d]", {i + 1}));
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "[N0]")->SetName("Total");
+    EXPECT_FALSE(f.Prepare());
+    EXPECT_EQ(f.Report->ErrorText, String("计算时发生错误\r[N0]\r\r报表: \r对象: Total\r\r") + message);
+}
+
+// A text nesting calls far deeper than expressions may nest (a damaged or generated
+// file): the run stops with the calculation error, the program goes on.
+TEST(Report2Names, ATextNestingCallsTooDeepStopsTheRunWithItsError)
+{
+    r2test::BuildFixture f;
+    String text = "1";
+    for (Integer i = 0; i < 5000; ++i)
+        text = "IF(1, " + text + ", 0)";
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "[" + text + "]")->SetName("Deep");
+    EXPECT_FALSE(f.Prepare());
+    EXPECT_TRUE(f.Report->ErrorText.starts_with("计算时发生错误")) << f.Report->ErrorText;
+    EXPECT_TRUE(f.Report->ErrorText.ends_with("对象: Deep\r\rExpressions may nest at most 256 deep"))
+        << f.Report->ErrorText.substr(f.Report->ErrorText.size() - 80);
+}
+
+// An object that leaves the report is no longer its current object: after a run (whose
+// design is read back as new objects) and after the object is deleted, names and error
+// texts no longer reach it.
+TEST(Report2Names, AnObjectGoneIsNoLongerTheCurrentOne)
+{
+    {
+        r2test::BuildFixture f;
+        f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("2");
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Report->CurView, nullptr);
+        EXPECT_EQ(f.Report->CurBand, nullptr);
+        EXPECT_TRUE(VarIsNull(f.Report->GetParser()->EvaluateExpression("WIDTH")));
+    }
+    TestReport t;
+    auto* shape = t.Add<TR2ShapeView>(0, 0, 50, 20);
+    shape->SetName("Box");
+    t.Report->CurView = shape;
+    t.Report->NotifyList = {shape};
+    t.Page->Delete(0);
+    EXPECT_EQ(t.Report->CurView, nullptr);
+    EXPECT_TRUE(t.Report->NotifyList.empty());
+    t.Report->BuildCalcErrorText(EConvertError("bad value"));
+    EXPECT_EQ(t.Report->ErrorText, "计算时发生错误\r\r报表: \r\rbad value");
 }
 
 TEST(Report2Names, FunctionsGoToTheLibrariesThenToTheHandler)

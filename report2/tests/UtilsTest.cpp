@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Filer.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -225,6 +226,19 @@ TEST_F(Report2Paths, PropertyValuesOfComponentsFoundByPath)
     EXPECT_EQ(GetComponentPropValue(&root, "Form1.Query1", "Tag").AsInteger(), 42);
     EXPECT_EQ(GetComponentPropValue(&root, "Form1.Query1", "Name").AsString(), "Query1");
     EXPECT_EQ(GetComponentPropValue(&root, "Form1.Query1", "Nothing").AsInteger(), 0);
+    // Integers, enumerations, floats and texts; any other kind (a character, a set, an
+    // object, an event) is 0.
+    auto* edit = new TEdit(form_);
+    edit->SetName("Edit1");
+    edit->SetText("typed");
+    edit->SetPasswordChar('*');
+    const struct {
+        const char* property;
+        const char* value;
+    } properties[] = {{"Visible", "1"},      {"Text", "typed"}, {"PasswordChar", "0"}, {"Font", "0"},
+                      {"Anchors", "0"},      {"OnChange", "0"}, {"Left", "0"}};
+    for (const auto& p : properties)
+        EXPECT_EQ(VarToStr(GetComponentPropValue(&root, "Form1.Edit1", p.property)), p.value) << p.property;
     EXPECT_EQ(GetComponentPropValue(&root, "Form1.Missing", "Tag").AsInteger(), 0);
     EXPECT_EQ(GetComponentPropValue(nullptr, "Form1.Query1", "Tag").AsInteger(), 0);
 }
@@ -272,6 +286,11 @@ TEST(Report2Numbers, ChineseCapitalMoney)
     };
     for (auto [amount, text] : cases)
         EXPECT_EQ(CurrencyToChineseCapital(StrToCurr(amount)), text) << amount;
+    // The ends of the range.
+    EXPECT_EQ(CurrencyToChineseCapital(Currency::FromScaled(INT64_MIN)),
+              "负玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分零厘捌");
+    EXPECT_EQ(CurrencyToChineseCapital(Currency::FromScaled(INT64_MAX)),
+              "玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分零厘柒");
 }
 
 TEST(Report2Numbers, ChineseNumberWords)
@@ -299,6 +318,7 @@ TEST(Report2Numbers, CapitalDigitsAndDigitTexts)
     } cases[] = {
         {1, 12.5, "贰"}, {2, 12.5, "壹"}, {3, 12.5, ""}, {0, 12.5, ""}, {2, 123.45, "贰"},
         {1, 5, "伍"},    {2, 5, ""},      {1, -5, "伍"}, {2, -5, ""},
+        {1, 1e20, ""},   {2, 1e20, ""},   {1, 1.5e20, "壹"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CapitalDigitAt(c.place, c.value), c.digit) << c.place << " " << c.value;

@@ -74,6 +74,23 @@ TEST(Report2Frames, FourAlikeLinesAreOneFigureOtherwiseEachLineItself)
     EXPECT_FALSE(f.FrameCalls().empty());
 }
 
+// A dashed, dotted or dash-dotted frame line 2 pixels wide shows its gaps on a bitmap, as
+// on paper.
+TEST(Report2Frames, WideBrokenLinesShowTheirGaps)
+{
+    for (const TR2PenStyle style : {rmpsDash, rmpsDot, rmpsDashDot, rmpsDashDotDot}) {
+        SCOPED_TRACE(Integer(style));
+        FramedMemo f;
+        f.Memo->GetTopFrame()->Style = style;
+        f.FrameCalls();
+        Integer changes = 0;
+        for (Integer x = 20; x < 100; ++x)
+            if ((GetPixel(f.Out.Dc(), x, 20) == 0) != (GetPixel(f.Out.Dc(), x + 1, 20) == 0))
+                ++changes;
+        EXPECT_GE(changes, 4);
+    }
+}
+
 TEST(Report2Frames, DoubleLinesShrinkTheDrawingRectangle)
 {
     FramedMemo f;

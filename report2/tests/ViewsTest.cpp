@@ -3,6 +3,7 @@
 #include "ReportTesting.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -12,10 +13,13 @@
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Shape.h"
 #include "report2/printers/R2_Printer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using r2test::TestReport;
 
@@ -67,6 +71,59 @@ TEST(Report2Views, GeometryReadsAndWritesInTheCurrentUnit)
     memo->Restrictions = {rmrtDontModify};
     memo->SetHeight(40);
     EXPECT_EQ(memo->spHeight(), 20);
+}
+
+// Geometry written by name or by a script beyond what a page holds (as a file keeps it)
+// is refused with the measure named, the old value kept; at the largest a page holds an
+// object draws (the sanitizers watch its corner sums), and text whose text, width or
+// height changed is laid out again.
+TEST(Report2Views, GeometryWritesKeepThePagesBounds)
+{
+    TestReport t;
+    auto* memo = t.Add<TR2MemoView>(10, 10, 100, 20);
+    const struct {
+        std::function<void()> write;
+        const char* message;
+    } writes[] = {
+        {[&] { memo->SetPropValue(memo, "Left", 1e7); }, "The left edge 2645838601 lies outside"},
+        {[&] { memo->SetPropValue(memo, "Width", -1e7); }, "The width -2645838601 lies outside"},
+        {[&] { memo->SetPixels(0, 9000000); }, "The left edge 2381254741 lies outside"},
+        {[&] { memo->SetPixels(3, INT32_MIN); }, "The height -568189513016 lies outside"},
+        {[&] { memo->SetPropValue(memo, "LeftFrame.Width", 1e7); }, "The frame line width 2645838601 lies outside"},
+        {[&] { memo->SetPropValue(memo, "GapTop", 1e7); }, "The top gap 2645838601 lies outside"},
+    };
+    const std::string before = Saved(*memo);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.message);
+        try {
+            w.write();
+            ADD_FAILURE() << "written";
+        } catch (const ERangeError& e) {
+            EXPECT_EQ(e.Message(), String(w.message) + " -3276700..3276700, more than a page holds");
+        }
+    }
+    EXPECT_EQ(Saved(*memo), before);
+
+    memo->SetPixels(0, Integer(ToUnits(R2MaxPageExtent / 2, r2uPixels)));
+    memo->SetPixels(2, Integer(ToUnits(R2MaxPageExtent / 2, r2uPixels)));
+    r2test::RecordingCanvas out;
+    for (const Byte mode : {Byte(0), Byte(2)}) {
+        t.Report->OutputMode = mode;
+        memo->Draw(&out.Canvas);
+    }
+
+    // Laid out again after a new text by name, and a new width or height by a script.
+    t.Report->OutputMode = 0;
+    const std::function<void()> changes[] = {
+        [&] { memo->SetPropValue(memo, "MEMO", "two words"); },
+        [&] { memo->SetPixels(2, 40); },
+        [&] { memo->SetPixels(3, 40); },
+    };
+    for (const auto& change : changes) {
+        memo->NeedsLayout = false;
+        change();
+        EXPECT_TRUE(memo->NeedsLayout);
+    }
 }
 
 TEST(Report2Views, NewObjectsTakeTheFirstFreeNameOfTheirKind)
@@ -230,6 +287,36 @@ TEST(Report2Views, AssignCopiesThroughTheStream)
     EXPECT_EQ(copy.spWidth(), 70);
     EXPECT_EQ(copy.GetMemo()->GetText(), "[Name]\r\n");
     EXPECT_TRUE(copy.Selected);
+
+    // An object of another class is refused, the target as it was.
+    auto* shape = t.Add<TR2ShapeView>(1, 2, 30, 40);
+    auto* picture = t.Add<TR2PictureView>(3, 4, 50, 60);
+    const std::pair<TR2View*, TR2View*> kinds[] = {{shape, source}, {source, shape}, {picture, source}};
+    for (auto [target, from] : kinds) {
+        SCOPED_TRACE(target->ClassName() + " from " + from->ClassName());
+        const std::vector<Byte> before = Saved(target);
+        const Byte type = target->ObjectType;
+        EXPECT_THROW(target->Assign(from), EConvertError);
+        EXPECT_EQ(Saved(target), before);
+        EXPECT_EQ(target->ObjectType, type);
+    }
+    TR2Report again(nullptr);
+    r2test::Load(again, r2test::Saved(*t.Report));
+    EXPECT_EQ(again.GetPages()->GetPages(0)->ObjectCount(), 3);
+    EXPECT_EQ(again.GetLoadWarnings(), std::vector<String>{});
+}
+
+// A report of many objects keeps their names as its records give them.
+TEST(Report2Views, AReportOfManyObjectsKeepsTheirNames)
+{
+    TestReport t;
+    for (Integer i = 0; i < 2000; ++i)
+        t.Add<TR2ShapeView>(0, 0, 10, 10)->SetName(Format("Box%d", {2000 - i}));
+    TR2Report again(nullptr);
+    r2test::Load(again, r2test::Saved(*t.Report));
+    ASSERT_EQ(again.GetPages()->GetPages(0)->ObjectCount(), 2000);
+    EXPECT_EQ(again.GetPages()->GetPages(0)->GetObjects().front()->GetName(), "Box2000");
+    EXPECT_EQ(again.GetPages()->GetPages(0)->GetObjects().back()->GetName(), "Box1");
 }
 
 TEST(Report2Report, ACalculationErrorNamesTheReportTheObjectAndItsText)

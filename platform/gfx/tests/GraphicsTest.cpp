@@ -68,6 +68,14 @@ TEST_F(GraphicsClasses, FontSizeAndHeightFollowPixelsPerInch)
         EXPECT_EQ(f.GetHeight(), c.height) << c.ppi << " " << c.size;
         EXPECT_EQ(f.GetSize(), c.size);
     }
+    // Sizes at the ends of the range give a height of the opposite sign (a size whose
+    // height leaves the range as MulDiv does, -1), never an overflow.
+    const Case extremes[] = {{96, -1610612736, INT32_MAX}, {96, INT32_MIN, 1}, {96, 2000000000, 1}, {96, -10, 13}};
+    for (const Case& c : extremes) {
+        TFont f;
+        f.SetSize(c.size);
+        EXPECT_EQ(f.GetHeight(), c.height) << c.size;
+    }
     // Assigning between resolutions keeps the point size.
     TFont screen, printer;
     screen.SetSize(10);

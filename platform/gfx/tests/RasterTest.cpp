@@ -197,6 +197,36 @@ TEST(GfxRaster, PenStylesAndMixModes)
     }
 }
 
+// A geometric pen wider than a pixel draws its dashes as the thin pen and the vector device
+// do, each dash with its own caps; a cosmetic wide pen stays solid, as on Windows.
+TEST(GfxRaster, WideGeometricPensDrawTheirDashes)
+{
+    const LOGBRUSH black{BS_SOLID, 0, 0};
+    const struct {
+        DWORD style;
+        Integer width;
+        bool geometric;
+        const char* row;
+    } cases[] = {
+        {PS_DASH, 2, true, "##################......##################......######"},
+        {PS_DASH, 3, true, "##################......##################......######"},
+        {PS_DOT, 2, true, "###...###...###...###...###...###...###...###...###..."},
+        {PS_DASHDOT, 3, true, "#########......###......#########......###......######"},
+        {PS_SOLID, 2, true, "######################################################"},
+        {PS_DASH, 2, false, "######################################################"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.width) + (c.geometric ? " geometric" : ""));
+        AsciiSurface s(60, 7);
+        HPEN pen = c.geometric ? ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | c.style, DWORD(c.width), &black, 0, nullptr)
+                               : CreatePen(Integer(c.style), c.width, 0);
+        Use use(s.dc, pen);
+        MoveToEx(s.dc, 3, 3, nullptr);
+        LineTo(s.dc, 57, 3);
+        EXPECT_EQ(s.Ascii({3, 3, 57, 4}), std::string(c.row) + "\n");
+    }
+}
+
 TEST(GfxRaster, PolygonFillModes)
 {
     // A square path around a hole drawn the same way round: the hole is empty under

@@ -847,3 +847,40 @@ TEST(GfxText, TwoDCsMeasureAlikeOnlyWithTheSameFontExtraAndUnscaledUnits)
     EXPECT_FALSE(SameTextMeasures(one.dc, nullptr));
 }
 
+
+// A line longer than the text engine lays out in one piece (a few hundred thousand
+// characters, or large ones): it measures the sum of its characters' widths, kept within
+// the 32-bit range, and the part of it on the surface draws as a short line of the same
+// characters at the same places does, level or turned.
+TEST(GfxText, ALineLongerThanTheEngineLaysOutDrawsWhereItShows)
+{
+    struct Case { Integer height, count, escapement; bool advances; };
+    const Case cases[] = {
+        {-13, 250000, 0, false}, {-13, 250000, 0, true}, {-96, 30000, 0, false},
+        {-400, 10000, 0, false}, {-13, 250000, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " x " + std::to_string(c.count) + " at " +
+                     std::to_string(c.escapement) + (c.advances ? " with advances" : ""));
+        const std::string longLine(size_t(c.count), 'W');
+        TextSurface whole(400, 400, "Arial", c.height, c.escapement), tail(400, 400, "Arial", c.height, c.escapement);
+        const Integer w = whole.Width("W");
+        EXPECT_EQ(whole.Width(longLine.c_str()), Int64(w) * c.count);
+        // Drawn right-aligned from the middle: only the line's last characters show, as
+        // the last characters alone drawn there at the same advances.
+        const Integer advance = c.advances ? w + 1 : w;
+        const std::vector<Integer> dx(size_t(c.count), advance);
+        SetTextAlign(whole.dc, TA_RIGHT | TA_BASELINE);
+        ExtTextOut(whole.dc, 200, 200, 0, nullptr, longLine.data(), UINT(c.count), c.advances ? dx.data() : nullptr);
+        const Integer shown = 400 / w + 2;
+        SetTextAlign(tail.dc, TA_RIGHT | TA_BASELINE);
+        ExtTextOut(tail.dc, 200, 200, 0, nullptr, longLine.data(), UINT(shown), dx.data());
+        EXPECT_FALSE(IsRectEmpty(whole.Ink()));
+        EXPECT_EQ(Snapshot(whole.dc).px, Snapshot(tail.dc).px);
+    }
+    // Wider than the 32-bit range: the width stops at its largest value.
+    TextSurface vast(40, 40, "Arial", -32767);
+    const std::string line(100000, 'W');
+    EXPECT_EQ(vast.Width(line.c_str()), INT32_MAX);
+    TextOut(vast.dc, 0, 0, line.data(), Integer(line.size()));
+}
