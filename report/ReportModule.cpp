@@ -45,12 +45,14 @@ std::vector<TClass> RegisteredClasses()
 {
     std::vector<TClass> classes = {
         TrptFrame::StaticClass(),
+        TrptHighlight::StaticClass(),
         TrptReport::StaticClass(),
         TrptStyleItem::StaticClass(),
         TrptDataPage::StaticClass(),
         TrptReportPage::StaticClass(),
         TrptDialogPage::StaticClass(),
         TrptSubreport::StaticClass(),
+        TrptNullBand::StaticClass(),
         TrptMemoView::StaticClass(),
         TrptSysMemoView::StaticClass(),
         TrptShapeView::StaticClass(),

@@ -20,6 +20,7 @@
 #include "report/rptGraphicUtils.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptProgress.h"
@@ -141,7 +142,7 @@ TrptReport::~TrptReport()
     if (TrptCustomDesigner* designer = std::exchange(Designer, nullptr))
         delete designer;
     delete progressForm_;
-    if (preview_) preview_->ReportUnlinked();
+    SetPreview(nullptr);
     // The tree goes first: its objects may still look at the report's collections.
     SetParent(nullptr);
     TrptComponent::Clear();
@@ -771,6 +772,11 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
                 used = true;
             }
     dataSet_.Removed(AComponent);
+    // By address as well: the control is past its own destructor.
+    if (AComponent && AComponent == previewComponent_) {
+        preview_ = nullptr;
+        previewComponent_ = nullptr;
+    }
     // The open designer's data tree no longer lists it.
     if (used && Designer)
         Designer->UpdateDataTree();
@@ -804,6 +810,10 @@ void PublishReport()
         .Property("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions)
         .Property("IniFile", &R::GetIniFileName, &R::SetIniFileName)
         .Property("OldStyleProgress", &R::GetOldStyleProgress, &R::SetOldStyleProgress).Default(false)
+        // The preview control is a form's: a form stream names it, a report file never does.
+        .Property("Preview", [](R* r) { return dynamic_cast<TrptPreview*>(r->GetPreview()); },
+                  [](R* r, TrptPreview* v) { r->SetPreview(v); })
+        .Stored([](R* r) { return !r->Writing; })
         .Property("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions)
         .Property("PrintOptions", &R::GetPrintOptions, &R::SetPrintOptions)
         .Property("ReportOptions", &R::GetReportOptions, &R::SetReportOptions)

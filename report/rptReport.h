@@ -438,6 +438,7 @@ private:
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
     TrptCustomPreview* preview_ = nullptr;
+    TComponent* previewComponent_ = nullptr;   // the preview as a component, when it is one
     // The progress window shown while printing, exporting or (old style) preparing: made
     // only once the job has lasted kProgressWindowDelay milliseconds, so that a job of a
     // moment (a receipt) neither flashes a window nor takes the working form's input.

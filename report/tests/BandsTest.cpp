@@ -473,8 +473,6 @@ void BuildBandSample(TrptReport& report)
     Extended top = 0;
     Integer n = 0;
     for (TClass cls : BandClasses()) {
-        if (cls == TrptNullBand::StaticClass())
-            continue;
         auto* band = static_cast<TrptBand*>(CreateObject(cls, page));
         band->CreateUniqueName();
         band->SetBounds(0, top, 718, 20 + n);

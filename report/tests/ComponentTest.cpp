@@ -454,6 +454,30 @@ TEST(ReportComponentClasses, MetadataAnswersAsTheTypesDo)
     EXPECT_EQ(rptObjectAs<TrptComponent>(nullptr), nullptr);
 }
 
+// Report files and form streams create these by name; the band table lists the band kinds
+// alone, the null band is registered besides it.
+TEST(ReportRegistries, TheLibraryRegistersItsClassesByName)
+{
+    const char* const names[] = {
+        "TrptChild", "TrptColumnFooter", "TrptColumnHeader", "TrptCustomMemoView", "TrptMasterData",
+        "TrptDetailData", "TrptSubdetailData", "TrptDataBand4", "TrptDataBand5", "TrptDataBand6",
+        "TrptDialogPage", "TrptFooter", "TrptFrame", "TrptGroupFooter", "TrptGroupHeader", "TrptHeader",
+        "TrptHighlight", "TrptLineView", "TrptMemoView", "TrptOverlay", "TrptPageFooter", "TrptPageHeader",
+        "TrptPictureView", "TrptReport", "TrptReportPage", "TrptReportSummary", "TrptReportTitle",
+        "TrptShapeView", "TrptSubreport", "TrptSysMemoView", "TrptStyleItem", "TrptNullBand",
+        "TrptCustomLineView", "TrptDataPage",
+    };
+    for (const char* name : names) {
+        const TClass cls = GetClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_EQ(String(cls->Name), name);
+    }
+    const std::vector<TClass>& bands = BandClasses();
+    ASSERT_EQ(bands.size(), 18u);
+    EXPECT_EQ(bands.front(), TrptReportTitle::StaticClass());
+    EXPECT_EQ(bands.back(), TrptOverlay::StaticClass());
+}
+
 TEST(ReportRegistries, ObjectKindsAndRegistration)
 {
     RegisterTestObjects();

@@ -11,10 +11,12 @@
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
@@ -604,6 +606,37 @@ TEST_F(ReportFiles, HostEventsTravelInAFormFile)
     EXPECT_EQ(copy->OnUserFunction("F", params).AsInteger(), 1);
     EXPECT_EQ(read.seen, (std::vector<String>{"notify", "build", "connect", "disconnect", "function F"}));
     EXPECT_TRUE(host.seen.empty());
+}
+
+// A report file never names the preview control (it belongs to a form, see
+// PreviewControlFile). Every report linked to a control forgets it when the control goes,
+// also one whose link another report took over since.
+TEST_F(ReportFiles, LinkedReportsForgetThePreviewWhenItGoes)
+{
+    plat::test::PlatformScope platform;
+    auto* shelf = new TForm(nullptr);
+    auto* shared = new TrptPreview(shelf);
+    shared->SetParent(shelf);
+    TrptReport first(nullptr), second(nullptr);
+    new TrptReportPage(&first);
+    new TrptReportPage(&second);
+    first.SetPreview(shared);
+
+    TMemoryStream file;
+    first.SaveToStream(&file);
+    const String xml(static_cast<const char*>(file.Memory()), size_t(file.GetSize()));
+    EXPECT_EQ(xml.find("Preview="), String::npos) << xml;
+
+    second.SetPreview(shared);
+    EXPECT_EQ(first.GetPreview(), shared);
+    EXPECT_EQ(shared->Report, &second);
+    delete shelf;
+    EXPECT_EQ(first.GetPreview(), nullptr);
+    EXPECT_EQ(second.GetPreview(), nullptr);
+    first.GetEngineOptions()->SetNewSilentMode(simSilent);
+    second.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_TRUE(first.PrepareReport());
+    EXPECT_TRUE(second.PrepareReport());
 }
 
 namespace {
