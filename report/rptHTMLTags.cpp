@@ -4,7 +4,11 @@
 #include "platform/core/CodePage.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
+#include "report/rptUtils.h"
 #include "report/rptWideStrings.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -208,7 +212,7 @@ Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& T
     auto changes = [&](size_t i) { return i < Tags.size() && !Tags[i].NoChange; };
 
     Canvas->Lock();
-    Integer total = 0;
+    Int64 total = 0;
     std::vector<Integer> extents;
     size_t start = 0;
     while (start < n) {
@@ -223,15 +227,16 @@ Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& T
                               extents.data(), &size);
         Integer before = 0;
         for (size_t i = start; i < end; ++i) {
-            Integer width = extents[i - start] - before + Spacing;
+            Extended width = Extended(extents[i - start]) - before + Spacing;
             before = extents[i - start];
             if (i < Tags.size() && Tags[i].Reduced)
-                width = Integer(Round(width / 1.5));
-            Widths[i] = width;
-            total += width;
+                width /= 1.5;
+            Widths[i] = rptDeviceUnits(width);
+            total += Widths[i];
         }
         start = end;
     }
     Canvas->Unlock();
-    return total;
+    // A line of many wide characters (or of a great spacing) measures past 32 bits.
+    return Integer(std::clamp<Int64>(total, INT32_MIN, INT32_MAX));
 }

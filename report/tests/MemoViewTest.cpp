@@ -331,6 +331,36 @@ TEST_F(MemoView, SplitPartsCarryParagraphMarksAndFlowGoesOn)
     EXPECT_EQ(memo->GetFlowTo(), nullptr);
 }
 
+// A line spacing as negative as the font is tall (or more) puts every line where the
+// first one stands: splitting keeps all of them in the part, none is lost or read
+// outside the lines, and nothing raises; a FlowTo object gets nothing.
+TEST_F(MemoView, LinesThatStandInOnePlaceAllStayInThePart)
+{
+    const WideString text = u"one two three four five six seven eight";
+    memo->SetText(text);
+    memo->SetWidth(80);
+    memo->SetHeight(30);
+    memo->CalcHeight();   // the drawer takes the object's font
+    const Extended tall = report.GetDrawText()->LineAdvance() - memo->GetLineSpacing();
+    auto* next = NewMemo("Next", 0, 50, 80, 100);
+    for (Extended spacing : {-tall, -tall - 0.22, -100.0}) {
+        SCOPED_TRACE(spacing);
+        memo->SetLineSpacing(spacing);
+        memo->SetText(text);
+        memo->BeginSplit();
+        EXPECT_EQ(memo->FillPart(), 0.0001);
+        EXPECT_EQ(memo->PendingText, u"");
+        EXPECT_EQ(WithoutBreak(memo->GetText()), text);
+
+        memo->SetText(text);
+        memo->SetFlowTo(next);
+        next->SetText(u"");
+        Output(memo);
+        EXPECT_EQ(WithoutBreak(next->GetText()), u"");
+        memo->SetFlowTo(nullptr);
+    }
+}
+
 TEST_F(MemoView, ChangedAttributesAlwaysCarryTheText)
 {
     TrptMemoView reference(nullptr);
