@@ -100,6 +100,8 @@ TEST_F(MemoView, ExpressionsFormatsAndDelimiters)
         {u"[1234.5]", format(fkNumeric, "#,##0.00"), u"1,234.50"},
         {u"[7.6]", format(fkNumeric, "%d"), u"8"},
         {u"['abc']", format(fkNumeric, "%d"), u"abc"},   // not a number: shown as text
+        // A width no line holds is a format error: the value is shown as text.
+        {u"[1 #n%999999999d]", nullptr, u"1"},
         {u"[1 = 1]", format(fkBoolean, "No,Yes"), u"Yes"},
         {u"[1 = 2]", format(fkBoolean, "No,Yes"), u"No"},
         {u"[1 = 2 #bOff,On]", nullptr, u"Off"},
