@@ -653,7 +653,9 @@ void PublishMemoViews()
         .Property("FirstParaBreak", &M::GetFirstParaBreak, &M::SetFirstParaBreak).Default(false)
         .Property("LastParaBreak", &M::GetLastParaBreak, &M::SetLastParaBreak).Default(false);
 
+    // A system text shows what the report knows, never a field.
     plat::Published<TrptSysMemoView> sys;
+    sys.Withdraw("DataField").Withdraw("DataSet").Withdraw("DataSetName");
     PublishShared(sys);
 
     using V = TrptMemoView;

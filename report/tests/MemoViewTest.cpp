@@ -10,6 +10,7 @@
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptBands.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptFrame.h"
@@ -25,6 +26,7 @@
 #include "DisplayList.h"
 #include "TemplateFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -209,6 +211,33 @@ TEST_F(MemoView, PrintTimeFieldsRotationCaptionsAndCharsets)
     memo->SetAnsiText("\xCF\xF0\xE8");
     EXPECT_EQ(memo->GetText(), u"При\r\n");
     EXPECT_EQ(memo->GetAnsiText(), "\xCF\xF0\xE8\r\n");
+}
+
+// A text object binds to a field; a system text, whatever it inherits, does not publish the
+// binding: no file, script or inspector reaches it there.
+TEST(MemoViewPublished, OnlyTheTextObjectPublishesAFieldBinding)
+{
+    struct Case {
+        TClass cls;
+        const char* property;
+        bool published;
+    };
+    const Case cases[] = {
+        {TrptMemoView::StaticClass(), "DataField", true},
+        {TrptMemoView::StaticClass(), "DataSet", true},
+        {TrptMemoView::StaticClass(), "DataSetName", true},
+        {TrptSysMemoView::StaticClass(), "DataField", false},
+        {TrptSysMemoView::StaticClass(), "DataSet", false},
+        {TrptSysMemoView::StaticClass(), "DataSetName", false},
+        {TrptSysMemoView::StaticClass(), "Memo", true},
+        {TrptSysMemoView::StaticClass(), "Frame", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPublishedProp(c.cls, c.property), c.published) << c.cls->Name << "." << c.property;
+        const TPropList list = GetPropList(c.cls);
+        const bool listed = std::any_of(list.begin(), list.end(), [&](PPropInfo p) { return p->Name == c.property; });
+        EXPECT_EQ(listed, c.published) << c.cls->Name << "." << c.property;
+    }
 }
 
 TEST_F(MemoView, HeightAndWidthFollowTheLayout)
