@@ -276,9 +276,9 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
     const Integer units = std::abs(extra);
     const bool justified = Align == 3 && blanks > 0;
     if (justified) {
-        // Every blank takes its share; the remainder goes one unit each to as many blanks,
-        // from the start, so the line ends exactly at the edge.
-        Integer rest = units % blanks;
+        // Every blank takes its share; the blanks numbered 0 to the remainder, from the
+        // start, take one unit more.
+        Integer rest = units % blanks + 1;
         for (Integer i = 0; i < len; ++i) {
             if (!IsBlank(text[size_t(i)]))
                 continue;
