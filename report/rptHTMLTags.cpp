@@ -188,6 +188,21 @@ TrptHTMLTags TrptHTMLTagsList::ExpandTags(WideString& Line)
     return tags;
 }
 
+WideString rptTextInCharset(const WideString& Text, Byte Charset)
+{
+    const Cardinal codePage = CodePageOfCharset(Charset);
+    WideString text = AnsiToWide(WideToAnsi(Text, codePage), codePage);
+    if (text.size() == Text.size())
+        return text;
+    // A character outside the basic plane: one by one.
+    text.clear();
+    for (WideChar c : Text) {
+        const WideString one = AnsiToWide(WideToAnsi(WideString(1, c), codePage), codePage);
+        text += one.size() == 1 ? one[0] : u'?';
+    }
+    return text;
+}
+
 Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& Text, const TrptHTMLTags& Tags,
                                             Integer Spacing, bool DefaultCharset, std::vector<Integer>& Widths) const
 {
@@ -196,19 +211,8 @@ Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& T
     if (n == 0)
         return 0;
     TFont* font = Canvas->GetFont();
-    WideString text = Text;
-    if (!DefaultCharset && font->GetCharset() != DEFAULT_CHARSET) {
-        // The characters as the charset's code page holds them (the others become "?").
-        const Cardinal codePage = CodePageOfCharset(font->GetCharset());
-        text = AnsiToWide(WideToAnsi(Text, codePage), codePage);
-        if (text.size() != n) {   // a character outside the basic plane: one by one
-            text.clear();
-            for (WideChar c : Text) {
-                const WideString one = AnsiToWide(WideToAnsi(WideString(1, c), codePage), codePage);
-                text += one.size() == 1 ? one[0] : u'?';
-            }
-        }
-    }
+    const WideString text =
+        !DefaultCharset && font->GetCharset() != DEFAULT_CHARSET ? rptTextInCharset(Text, font->GetCharset()) : Text;
     auto changes = [&](size_t i) { return i < Tags.size() && !Tags[i].NoChange; };
 
     Canvas->Lock();

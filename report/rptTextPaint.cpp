@@ -3,7 +3,6 @@
 // justification, one ExtTextOutW per style run. In WYSIWYG mode the difference between a
 // line's width at the layout resolution and on the device is spread over its characters
 // through the advance array, so screen and paper show the same line breaks and extents.
-#include "platform/core/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "report/rptGraphicUtils.h"
 #include "report/rptUtils.h"
@@ -196,14 +195,9 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
                              Integer Y, Integer X)
 {
     TFont* font = Canvas->GetFont();
-    WideString text = Line;
-    if (font->GetCharset() != DEFAULT_CHARSET && !UseDefaultCharset) {
-        // Drawn as the charset's code page holds the text (one record per character).
-        const Cardinal codePage = CodePageOfCharset(font->GetCharset());
-        const WideString held = AnsiToWide(WideToAnsi(Line, codePage), codePage);
-        if (held.size() == Line.size())
-            text = held;
-    }
+    // Drawn as the charset's code page holds the text, as it was measured.
+    const WideString text =
+        font->GetCharset() != DEFAULT_CHARSET && !UseDefaultCharset ? rptTextInCharset(Line, font->GetCharset()) : Line;
     const Integer len = Integer(text.size());
     if (len == 0)
         return;

@@ -140,6 +140,34 @@ TEST_F(TextPaint, WysiwygAdvancesGiveTheLineItsLayoutWidth)
     EXPECT_TRUE(Advances().empty());
 }
 
+// A font of another charset draws the text as its code page holds it, as it was measured:
+// "?" for each character the code page lacks, one outside the basic plane included, so
+// the advances are those of the characters drawn.
+TEST_F(TextPaint, AnotherCharsetDrawsWhatItMeasured)
+{
+    font.SetCharset(RUSSIAN_CHARSET);
+    const struct {
+        const char16_t* text;
+        const char* drawn;
+    } cases[] = {
+        {u"a\U0001F600b \u4E2D", "'a??b ?'"},
+        {u"['\u4E2D\u6587']", "'['?" "?']'"},
+        {u"\u041F\u0440\u0438 1", nullptr},   // the code page's own letters
+    };
+    for (const auto& c : cases) {
+        const WideString text = c.text;
+        SCOPED_TRACE(WideToUtf8(text));
+        const std::vector<String> calls = Paint(text, Rect(0, 0, 400, 40), 0, 0);
+        ASSERT_EQ(calls.size(), 2u);
+        if (c.drawn) {
+            EXPECT_NE(calls[1].find(c.drawn), String::npos) << calls[1];
+        }
+        const std::vector<Integer> advances = Advances();
+        ASSERT_EQ(advances.size(), text.size());
+        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0), Integer(Round(drawer.TextWidth())));
+    }
+}
+
 TEST_F(TextPaint, EveryLineIsPaintedAtItsWidthInTheMeasuringFontItIsPaintedWith)
 {
     struct Case {
