@@ -14,6 +14,7 @@
 #include "report/rptDialogControls.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptDMPObjects.h"
+#include "report/rptEngine.h"
 #include "report/rptFrame.h"
 #include "report/rptGraphicUtils.h"
 #include "report/rptInheritDialog.h"
@@ -109,6 +110,7 @@ void InitializeReport()
     PublishVariables();
     PublishStyles();
     PublishReportOptions();
+    PublishEngine();
     PublishReport();
     PublishLibraryControls();
     PublishPreviewControl();
