@@ -229,6 +229,10 @@ TrptComponent* TrptComponent::Child(Integer Index) const
 
 void TrptComponent::SetParent(TrptComponent* AParent)
 {
+    // Inside itself the tree would be a ring that every walk through it goes round for ever.
+    for (const TrptComponent* above = AParent; above; above = above->parent_)
+        if (above == this)
+            throw EInvalidOperation("%s cannot be placed inside itself or inside one of its own objects", {GetName()});
     if (AParent != parent_) {
         if (parent_) {
             // From the end: a parent being cleared frees its children last first.
