@@ -486,35 +486,30 @@ void TrptComponent::CreateUniqueName()
     }
 }
 
+// A name no dataset has keeps the dataset bound: its records go on printing, under its
+// own name.
 TrptDataSet* TrptComponent::FindDataSet(TrptDataSet* DataSet, const String& Name)
 {
     TrptReport* report = GetReport();
-    TrptDataSet* found = nullptr;
     if (report && !report->GetEngineOptions()->GetGlobalDataSets()) {
         TrptDataSetItem* item = report->GetAllowedDataSets()->FindByName(Name);
-        found = item ? item->GetDataSet() : nullptr;
-    } else {
-        if (Name.empty())
-            return nullptr;
-        if (!report || !rptGlobalDataSetList)
-            return DataSet;
-        rptGlobalDataSetList->Lock();
-        for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
-            auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
-            auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
-            if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
-                found = d;
-                break;
-            }
-        }
-        rptGlobalDataSetList->Unlock();
+        return item ? item->GetDataSet() : nullptr;
     }
-    // A name no dataset has unbinds: keeping the old dataset would print its records
-    // under another name. Outside a read (whose datasets the host may bind later, and
-    // whose missing datasets the run reports) the report is told.
-    if (!found && !Name.empty() && !IsReading() && !report->IsReading() &&
-        !report->GetCurrentSerializer())
-        report->GetErrorLog()->Add(Format(GetResources()->Get("clDSNotExist"), {Name}));
+    if (Name.empty())
+        return nullptr;
+    if (!report || !rptGlobalDataSetList)
+        return DataSet;
+    TrptDataSet* found = DataSet;
+    rptGlobalDataSetList->Lock();
+    for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
+        auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
+        auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
+        if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
+            found = d;
+            break;
+        }
+    }
+    rptGlobalDataSetList->Unlock();
     return found;
 }
 

@@ -400,6 +400,25 @@ TEST_F(EngineRun, ScriptsReadAndWriteWhatTheEngineMaintains)
     EXPECT_EQ(report.GetErrorLog()->Count(), 0) << report.GetErrorLog()->GetText();
 }
 
+// A script naming a dataset that is not there keeps the band on its dataset: the run goes
+// on and prints every record.
+TEST_F(EngineRun, ADatasetNameNoDatasetHasKeepsTheBandsDataset)
+{
+    Table("Items", {"Name"}, {{"a"}, {"b"}});
+    auto* data = Band<TrptMasterData>("MasterData1", 40, 20);
+    data->SetDataSetName("Items");
+    Memo(data, "N", u"[Items.\"Name\"]");
+    data->OnBeforePrint = "Rename";
+    report.GetScriptText()->SetText(
+        "procedure Rename(Sender: TObject); begin MasterData1.DataSetName := 'Nope'; end;\r\nbegin end.");
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/1\n"
+                        "0 MasterData1 0.00 20.00\n"
+                        "0   N 0.00 \"a\"\n"
+                        "0 MasterData1 20.00 20.00\n"
+                        "0   N 20.00 \"b\"\n");
+}
+
 // The host builds each page instance by hand: its OnManualBuild runs in place of the data
 // bands and of the page's own build procedure, and shows the bands it wants.
 TEST_F(EngineRun, TheHostBuildsAPageByHand)
