@@ -658,13 +658,20 @@ void TrptComponent::GetChildren(TGetChildProc Proc, TComponent*)
 // lock when it is thread safe; the read's messages go to the report's error log.
 void TrptComponent::ReadWith(TrptXMLSerializer& Serializer, TrptXMLItem* Item)
 {
-    Clear();
     TrptReport* report = GetReport();
     Serializer.SetOwner(report);
     const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
     if (locked)
         rptLoadLock->Enter();
     try {
+        // A document that does not parse leaves the object as it was: it is parsed whole
+        // before the object is cleared.
+        std::unique_ptr<TrptXMLDocument> document;
+        if (!Item) {
+            document = Serializer.ReadDocument();
+            Item = document->GetRoot();
+        }
+        Clear();
         WithCurrentSerializer(report, Serializer, [&] {
             ReadScope reading(report ? report : this);
             Serializer.ReadRootComponent(this, Item);

@@ -27,10 +27,12 @@ std::vector<String>& AncestorChain()
     return chain;
 }
 
+// File names are compared as they are: two names differing only in letter case are two
+// files.
 bool InChain(const String& FullName)
 {
     const std::vector<String>& chain = AncestorChain();
-    return std::any_of(chain.begin(), chain.end(), [&](const String& s) { return SameText(s, FullName); });
+    return std::find(chain.begin(), chain.end(), FullName) != chain.end();
 }
 
 void SetAncestorFlags(TrptReport* Report, bool Value)
@@ -95,9 +97,22 @@ void TrptReport::SetParentReport(const String& Value)
         OnLoadTemplate(this, Value);
     } else {
         chain.Push(full);
+        // The ancestor's errors join the inheriting file's, shown once when its read ends,
+        // and an ancestor that does not read leaves the inheriting file to be read on.
+        TStringList errors;
+        errors.Assign(*errorLog_);
+        const bool failed = loadFailed_;
+        ++ancestorLoads_;
+        struct Nested {
+            Integer& depth;
+            ~Nested() { --depth; }
+        } nested{ancestorLoads_};
         if (!LoadFromFile(path, false))
             error = FileExists(path) ? Format("The ancestor report %s cannot be read", {Value})
                                      : Format("The ancestor report %s does not exist", {Value});
+        for (Integer i = 0; i < errors.Count(); ++i)
+            errorLog_->Add(errors.Get(i));
+        loadFailed_ = failed;
     }
     fileName_ = fileName;
 

@@ -295,6 +295,8 @@ String TrptReport::GetDocumentTitle() const
 
 void TrptReport::ShowErrors()
 {
+    if (ancestorLoads_ > 0)
+        return;
     ReportError(this, GetResources()->Get("clErrors") + "\r\n" + errorLog_->GetText());
 }
 
@@ -395,8 +397,13 @@ void TrptReport::ReadReport(const std::function<void()>& Read, bool Decrypted)
     restore();
 
     if (loadFailed_) {
-        // All or nothing: a report that did not read completely is not half used.
-        Clear();
+        // All or nothing: a report that did not read completely is not half used (it
+        // keeps the data page every report has). The designer reading back its own copy
+        // (Reloading, an undo) keeps what was read rather than lose the user's work.
+        if (!Reloading) {
+            Clear();
+            CheckDataPage();
+        }
         ShowErrors();
         return;
     }

@@ -433,6 +433,9 @@ private:
     String fileName_;
     bool terminated_ = false;
     bool loadFailed_ = false;
+    // Ancestor files being read into the report: their errors wait for the outer read,
+    // which shows them with its own once.
+    Integer ancestorLoads_ = 0;
     TrptXMLSerializer* currentSerializer_ = nullptr;
     std::unique_ptr<TrptExpressionCache> expressionCache_;
     std::unique_ptr<TrptCustomEngine> engine_;

@@ -972,13 +972,19 @@ void TrptXMLSerializer::FinishRead(const std::vector<Cardinal>& Read)
     }
 }
 
+std::unique_ptr<TrptXMLDocument> TrptXMLSerializer::ReadDocument()
+{
+    auto document = std::make_unique<TrptXMLDocument>();
+    document->LoadFromStream(stream_);
+    LegacyFormat = document->GetLegacyHeader();
+    return document;
+}
+
 void TrptXMLSerializer::ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item)
 {
     std::unique_ptr<TrptXMLDocument> document;
     if (!Item) {
-        document = std::make_unique<TrptXMLDocument>();
-        document->LoadFromStream(stream_);
-        LegacyFormat = document->GetLegacyHeader();
+        document = ReadDocument();
         Item = document->GetRoot();
     }
     if (!owner_)

@@ -11,6 +11,7 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptResources.h"
 
 #include <fstream>
 #include <sstream>
@@ -154,6 +155,63 @@ TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
         report.GetEngineOptions()->SetNewSilentMode(simSilent);
         report.LoadFromFile(File(c.file));
         EXPECT_EQ(report.GetErrorLog()->GetText(), c.error) << c.file;
+    }
+}
+
+// An ancestor that does not read, or that leads back round a chain, is reported in one
+// box when the inheriting file's read ends, and the inheriting file is read on: it keeps
+// its ancestor's name and its own objects. Names differing in letter case are two files.
+TEST_F(Inheritance, AnAncestorThatDoesNotReadIsReportedOnceAndTheReportReadOn)
+{
+    const String header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    WriteText(File("empty.ru3"), "");
+    WriteText(File("cut.ru3"), header + "<TrptReport><TrptReportPage Name=\"Cut\"></TrptReport>");
+    WriteText(File("html.ru3"), header + "<html/>\n");
+    WriteText(File("c1.ru3"), header + "<TrptReport ParentReport=\"c2.ru3\"/>\n");
+    WriteText(File("c2.ru3"), header + "<TrptReport ParentReport=\"c3.ru3\"/>\n");
+    WriteText(File("c3.ru3"), header + "<TrptReport ParentReport=\"c1.ru3\"/>\n");
+    WriteText(File("E.ru3"), header + "<TrptReport><TrptReportPage Name=\"BigE\"/></TrptReport>\n");
+    const struct {
+        const char* ancestor;
+        const char* error;      // the one box's list of errors
+        const char* inherited;  // an object the ancestor gives, or none
+    } cases[] = {
+        {"empty.ru3", "Invalid file format\r\nThe ancestor report empty.ru3 cannot be read\r\n", nullptr},
+        {"cut.ru3", "Invalid file format\r\nThe ancestor report cut.ru3 cannot be read\r\n", nullptr},
+        {"html.ru3", nullptr, nullptr},
+        {"c1.ru3", "The ancestor report c1.ru3 inherits from itself\r\n", nullptr},
+        {"E.ru3", "", "BigE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ancestor);
+        // The inheriting file names its ancestor first, then has a page of its own.
+        const String kid = c.ancestor[0] == 'E' ? "e.ru3" : "kid.ru3";
+        WriteText(File(kid.c_str()), header + "<TrptReport ParentReport=\"" + c.ancestor +
+                                         "\"><TrptReportPage Name=\"Own\"><TrptReportTitle Name=\"OwnTitle\">"
+                                         "<TrptMemoView Name=\"OwnMemo\" Text=\"own\"/></TrptReportTitle>"
+                                         "</TrptReportPage></TrptReport>\n");
+        const size_t before = plat::test::MessageBoxes().size();
+        TrptReport report{nullptr};
+        if (c.error == nullptr || *c.error)
+            plat::test::AnswerNextDialog(mrOk);
+        report.LoadFromFile(File(kid.c_str()));
+        EXPECT_EQ(report.GetParentReport(), c.ancestor);
+        auto* memo = MemoOf(report, "OwnMemo");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->GetText(), u"own\r\n");
+        EXPECT_NE(report.FindObject("Data"), nullptr);
+        if (c.inherited) {
+            EXPECT_NE(report.FindObject(c.inherited), nullptr);
+        }
+        const auto shown = plat::test::MessageBoxes();
+        if (c.error && !*c.error) {
+            EXPECT_EQ(shown.size(), before);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), before + 1);
+        if (c.error) {
+            EXPECT_EQ(shown.back().text, GetResources()->Get("clErrors") + "\r\n" + c.error);
+        }
     }
 }
 

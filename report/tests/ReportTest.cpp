@@ -174,13 +174,42 @@ TEST_F(ReportFiles, AReadErrorLeavesNothingHalfBuilt)
     TrptReport report(nullptr);
     report.GetEngineOptions()->SetNewSilentMode(simSilent);
     EXPECT_FALSE(report.LoadFromFile(temp.File("cut.ru3")));
-    EXPECT_EQ(report.ChildCount(), 0);
+    ASSERT_EQ(report.ChildCount(), 1);   // the data page every report has
+    EXPECT_TRUE(dynamic_cast<TrptDataPage*>(report.Child(0)));
+    EXPECT_EQ(report.Child(0)->GetName(), "Data");
     EXPECT_EQ(report.GetScriptText()->GetText(), "begin\r\n\r\nend.\r\n");
     EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
 
     report.GetEngineOptions()->SetNewSilentMode(simReThrow);
     TStringStream cut("<?xml version=\"1.0\"?><TrptReport><a></b></TrptReport>");
     EXPECT_THROW(report.LoadFromStream(&cut), Exception);
+}
+
+// The designer reading back its own copy of the report (an undo) keeps the report when
+// the copy does not read, and says why in one message; a file read keeps nothing of a
+// report that did not read but its data page.
+TEST_F(ReportFiles, AReloadThatDoesNotReadKeepsTheReport)
+{
+    const String cut = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<TrptReport><TrptTestPage Name=\"Other\"><TrptTestBand Name=\"B\"></TrptTestPage></TrptReport>";
+    for (bool reloading : {false, true}) {
+        SCOPED_TRACE(reloading);
+        plat::test::PlatformScope platform;
+        TrptReport report(nullptr);
+        auto* page = new TrptTestPage(&report);
+        page->SetName("Page1");
+        new TrptTestBand(page);
+        report.Reloading = reloading;
+        plat::test::AnswerNextDialog(mrOk);
+        TStringStream stream(cut);
+        report.LoadFromStream(&stream);
+        EXPECT_EQ(report.FindObject("Page1") != nullptr, reloading);
+        EXPECT_EQ(page == report.FindObject("Page1"), reloading);
+        EXPECT_EQ(report.FindObject("Other"), nullptr);
+        EXPECT_NE(report.FindObject("Data"), nullptr);
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes().back().text, "发生下列的错误:\r\nInvalid file format\r\n");
+    }
 }
 
 // Files whose declaration ends right after "version=": a template, and a variables
