@@ -354,8 +354,8 @@ void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
         ToolBar->ManualFloat(Rect(left, top, left + width, top + height));
     } else {
         // Only a control bar that was stored is looked for: a bar saved elsewhere stays
-        // in the parent it has.
-        const String dock = Store->ReadString(section, "Dock4", "");
+        // in the parent it has. Stores of earlier versions name it under "Dock".
+        const String dock = Store->ReadString(section, "Dock4", Store->ReadString(section, "Dock", ""));
         TComponent* found = dock.empty() || !ToolBar->GetOwner() ? nullptr : ToolBar->GetOwner()->FindComponent(dock);
         if (found) {
             auto* bar = dynamic_cast<TCustomControlBar*>(found);

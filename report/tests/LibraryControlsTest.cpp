@@ -553,6 +553,36 @@ TEST_F(PositionStore, ToolBarsFloatWhereTheyWereOrGoBackIntoTheirControlBar)
     EXPECT_FALSE(tools->GetVisible());
     EXPECT_EQ(Screen->GetCustomFormCount(), forms);
 
+    // A store without "Dock4" names the control bar under "Dock"; where both are,
+    // "Dock4" holds.
+    auto* bottom = new TControlBar(&form);
+    bottom->SetName("BottomBar");
+    bottom->SetParent(&form);
+    bottom->SetBounds(0, 340, 600, 60);
+    const struct {
+        const char* dock4;
+        const char* dock;
+        TControlBar* parent;
+    } docks[] = {
+        {"BottomBar", nullptr, bottom},
+        {nullptr, "TopBar", bar},
+        {nullptr, "BottomBar", bottom},
+        {"TopBar", "BottomBar", bar},
+    };
+    for (const auto& d : docks) {
+        SCOPED_TRACE(testing::Message() << (d.dock4 ? d.dock4 : "-") << ' ' << (d.dock ? d.dock : "-"));
+        store.DeleteKey("ToolBar4.Standard", "Dock4");
+        store.DeleteKey("ToolBar4.Standard", "Dock");
+        if (d.dock4)
+            store.WriteString("ToolBar4.Standard", "Dock4", d.dock4);
+        if (d.dock)
+            store.WriteString("ToolBar4.Standard", "Dock", d.dock);
+        RestoreToolbarPosition(&store, tools);
+        RunUntilIdle();
+        EXPECT_EQ(tools->GetParent(), d.parent);
+    }
+    store.DeleteKey("ToolBar4.Standard", "Dock");
+
     // "Dock4" naming nothing leaves the bar where it is; naming no control bar fails.
     store.WriteString("ToolBar4.Standard", "Dock4", "Gone");
     EXPECT_NO_THROW(RestoreToolbarPosition(&store, tools));
