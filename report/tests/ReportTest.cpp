@@ -214,15 +214,15 @@ TEST_F(ReportFiles, AReloadThatDoesNotReadKeepsTheReport)
 
 // Files whose declaration ends right after "version=": a template, and a variables
 // file, a style file and a wizard style sheet (the first byte of each of those saved
-// inputs picks the reader, in that order). Every reader refuses them with its own
-// file error.
-TEST_F(ReportFiles, ACutDeclarationIsTheFileErrorInEveryReader)
+// inputs picks the reader, in that order). Every reader reads them: the version is
+// what stands there, shorter than "1.0".
+TEST_F(ReportFiles, ACutDeclarationReadsInEveryReader)
 {
     const String data = String(TALO_TEST_DATA) + "/";
     TrptReport report(nullptr);
     report.GetEngineOptions()->SetNewSilentMode(simSilent);
-    EXPECT_FALSE(report.LoadFromFile(data + "ru3-header-version-cut.ru3"));
-    EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
+    EXPECT_TRUE(report.LoadFromFile(data + "ru3-header-version-cut.ru3"));
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "");
 
     const struct {
         const char* file;
@@ -238,7 +238,7 @@ TEST_F(ReportFiles, ACutDeclarationIsTheFileErrorInEveryReader)
         const String saved = ReadFile(data + c.file);
         ASSERT_EQ(saved[0], c.reader);
         TStringStream stream(saved.substr(1));
-        EXPECT_THROW(c.load(&stream), TrptInvalidXMLException);
+        EXPECT_NO_THROW(c.load(&stream));
     }
 }
 
