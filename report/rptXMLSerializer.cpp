@@ -101,12 +101,11 @@ Text JoinedLines(Text text)
     return text;
 }
 
+// Numbers with a point (a variable's value is read as an expression); a date as its text.
 String VariantText(const Variant& v)
 {
-    if (VarIsFloat(v) || VarType(v) == varCurrency)
+    if ((VarIsFloat(v) && VarType(v) != varDate) || VarType(v) == varCurrency)
         return FloatToXMLText(v.AsDouble());
-    if (VarType(v) == varDate)
-        return ValueToXMLText(v);
     return VarIsNull(v) || VarIsEmpty(v) ? String() : VarToStr(v);
 }
 

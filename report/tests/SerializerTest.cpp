@@ -297,6 +297,44 @@ TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
     }
 }
 
+// A variant property is written as the value's text (a float with a point, a date as
+// the date and time it is) and reads back as that text.
+TEST_F(Serializer, VariantsAreWrittenAsTheirText)
+{
+    const struct {
+        Variant value;
+        const char* written;   // nullptr: not written
+    } cases[] = {
+        {VarFromDateTime(45292.75), "2024-01-01 18:00:00"},
+        {VarFromDateTime(45292), "2024-01-01"},
+        {Variant(2.5), "2.5"},
+        {Variant(true), "True"},
+        {Variant(String("a<b")), "a&#60;b"},
+        {Null(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written ? c.written : "Null");
+        report = std::make_unique<TrptReport>(nullptr);
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptTestPage(report.get());
+        page->SetName("Page1");
+        auto* view = new TrptTestView(new TrptTestBand(page));
+        view->SetName("View1");
+        view->Data = c.value;
+        const String file = Save();
+        const String text = ElementText(file, "View1");
+        if (!c.written) {
+            EXPECT_EQ(text.find("Data="), String::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find(String(" Data=\"") + c.written + "\""), String::npos) << text;
+        Load(file);
+        auto* again = dynamic_cast<TrptTestView*>(report->FindObject("View1"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(VarToStr(again->Data), VarToStr(c.value));
+    }
+}
+
 TEST_F(Serializer, ValuesAndTheirErrors)
 {
     auto* view = new TrptTestView(report.get());
