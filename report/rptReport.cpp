@@ -489,10 +489,14 @@ void TrptReport::SaveToFile(const String& FileName, TMemoryStream& Bytes)
     // An ancestor given by an absolute name is stored relative to the file, so that the
     // two can move together. A drive-letter name is compared with the file name as given;
     // a name from the root with the file's full name.
-    if (parentReport_.size() > 1 && parentReport_[1] == ':')
+    // A relative name is stored with backslashes, as the file's other readers write it.
+    if (parentReport_.size() > 1 && parentReport_[1] == ':') {
         parentReport_ = ExtractRelativePath(FileName, parentReport_);
-    else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\'))
-        parentReport_ = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
+    } else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\')) {
+        const String relative = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
+        if (relative != parentReport_)
+            parentReport_ = StringReplace(relative, "/", "\\", {rfReplaceAll});
+    }
     SaveToStream(&Bytes);
     Bytes.SaveToFile(FileName);
 }

@@ -475,19 +475,37 @@ TEST_F(ReportFiles, AnAncestorGivenByAnAbsoluteNameIsStoredRelativeToTheFile)
         String stored;
     };
     const Case cases[] = {
-        {temp.File("Parent.ru3"), "../Parent.ru3"},
+        {temp.File("Parent.ru3"), "..\\Parent.ru3"},
         {temp.File("sub/Parent.ru3"), "Parent.ru3"},
+        {temp.File("sub/deeper/Parent.ru3"), "deeper\\Parent.ru3"},
         {"D:\\Rep\\Parent.ru3", "D:\\Rep\\Parent.ru3"},
         {"Parent.ru3", "Parent.ru3"},
     };
+    ASSERT_TRUE(ForceDirectories(temp.File("sub/deeper")));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
         TrptReport report(nullptr);
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
         report.SetParentReport(c.parent);
         report.SaveToFile(temp.File("sub/Child.ru3"));
         EXPECT_EQ(report.GetParentReport(), c.stored);
         const String file = ReadFile(temp.File("sub/Child.ru3"));
         EXPECT_NE(file.find("ParentReport=\"" + c.stored + "\""), String::npos) << file;
     }
+    // The stored name finds the ancestor again.
+    TrptReport parent(nullptr);
+    (new TrptTestPage(&parent))->SetName("Inherited");
+    parent.SaveToFile(temp.File("Parent.ru3"));
+    TrptReport child(nullptr);
+    child.GetEngineOptions()->SetNewSilentMode(simSilent);
+    child.SetParentReport(temp.File("Parent.ru3"));
+    child.SaveToFile(temp.File("sub/Child.ru3"));
+    TrptReport again(nullptr);
+    again.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_TRUE(again.LoadFromFile(temp.File("sub/Child.ru3")));
+    EXPECT_EQ(again.GetParentReport(), "..\\Parent.ru3");
+    EXPECT_NE(again.FindObject("Inherited"), nullptr);
+    EXPECT_EQ(again.GetErrorLog()->Count(), 0);
 }
 
 TEST_F(ReportFiles, TheDataPageComesFirstAndTakesTheDialogComponents)
