@@ -324,6 +324,53 @@ TEST_F(Inheritance, InheritingKeepsChildBandsAndSubreportPagesLinked)
     EXPECT_FALSE(madeSub->GetPage()->IsAncestor());
 }
 
+// Inheriting with duplicates dropped: the child bands of a dropped band and the page of a
+// dropped subreport are the report's own still, with what they hold.
+TEST_F(Inheritance, DroppingABandOrASubreportKeepsItsChildBandsAndPage)
+{
+    for (bool subreportCase : {false, true}) {
+        SCOPED_TRACE(subreportCase ? "subreport" : "band");
+        TrptReport report{nullptr};
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page2");
+        const char* keptObject;
+        TrptComponent* holder;   // what the kept object holds its memo on
+        if (!subreportCase) {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Title1");   // the ancestor's band is called so
+            auto* child = new TrptChild(page);
+            child->SetName("OwnChild");
+            band->SetChild(child);
+            keptObject = "OwnChild";
+            holder = child;
+        } else {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Own1");
+            auto* subreport = new TrptSubreport(band);
+            subreport->SetName("Memo1");   // the ancestor's memo is called so
+            auto* subPage = new TrptReportPage(&report);
+            subPage->SetName("SubPage");
+            subreport->SetPage(subPage);
+            keptObject = "SubPage";
+            holder = new TrptMasterData(subPage);
+            holder->SetName("SubBand");
+        }
+        auto* memo = new TrptMemoView(holder);
+        memo->SetName("KeptMemo");
+        memo->SetText(u"kept content");
+
+        ASSERT_TRUE(report.InheritFrom(File("base.ru3"), 1));
+        TrptComponent* kept = report.FindObject(keptObject);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(kept->IsAncestor());
+        ASSERT_TRUE(MemoOf(report, "KeptMemo"));
+        EXPECT_EQ(MemoOf(report, "KeptMemo")->GetText(), u"kept content\r\n");
+        EXPECT_FALSE(MemoOf(report, "KeptMemo")->IsAncestor());
+        EXPECT_TRUE(MemoOf(report, "Memo1")->IsAncestor());
+    }
+}
+
 // A host that keeps its templates elsewhere loads the ancestor itself.
 TEST_F(Inheritance, AHostLoadsTheAncestorThroughOnLoadTemplate)
 {
