@@ -206,11 +206,21 @@ TEST_F(MemoView, PrintTimeFieldsRotationCaptionsAndCharsets)
     TrptSysMemoView sys(nullptr);
     EXPECT_EQ(sys.TypeCaption(), "系统文本");
 
-    // 8-bit text in the code page of the font's charset.
-    memo->GetFont()->SetCharset(RUSSIAN_CHARSET);
-    memo->SetAnsiText("\xCF\xF0\xE8");
-    EXPECT_EQ(memo->GetText(), u"При\r\n");
-    EXPECT_EQ(memo->GetAnsiText(), "\xCF\xF0\xE8\r\n");
+    // 8-bit text in the code page of the font's charset; a symbol font's too.
+    const struct {
+        Byte charset;
+        const char* bytes;
+        const char16_t* wide;
+    } charsets[] = {
+        {RUSSIAN_CHARSET, "\xCF\xF0\xE8", u"При\r\n"},
+        {SYMBOL_CHARSET, "abc\xE4", u"\uF061\uF062\uF063\uF0E4\r\n"},
+    };
+    for (const auto& c : charsets) {
+        memo->GetFont()->SetCharset(c.charset);
+        memo->SetAnsiText(c.bytes);
+        EXPECT_EQ(memo->GetText(), c.wide) << int(c.charset);
+        EXPECT_EQ(memo->GetAnsiText(), String(c.bytes) + "\r\n") << int(c.charset);
+    }
 }
 
 // A text object binds to a field; a system text, whatever it inherits, does not publish the
