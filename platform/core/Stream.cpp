@@ -360,6 +360,12 @@ int OpenFile(const String& fileName, Word mode)
     int fd = ::open(path.c_str(), access | O_CLOEXEC);
     if (fd < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    // A folder opens for reading here, but holds no data a reader could take.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(EISDIR));
+    }
     return fd;
 }
 

@@ -193,6 +193,14 @@ TEST_F(StreamFiles, FileStreamErrorsNameTheFileAndTheReason)
     }
     TMemoryStream m;
     EXPECT_THROW(m.LoadFromFile(missing), EFOpenError);
+    // A folder is no file to read.
+    const String folder = Path("");
+    try {
+        TFileStream f(folder, fmOpenRead);
+        FAIL() << "opening a folder must raise";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file \"" + folder + "\". Is a directory");
+    }
 }
 
 TEST_F(StreamFiles, FileNamesAreCp936WithBackslashes)
