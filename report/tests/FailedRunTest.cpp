@@ -126,7 +126,7 @@ TEST_F(FailedRun, AScriptCannotFreeOrRingWhatTheRunUses)
     const Case cases[] = {
         {"Title1.Clear;", "Title1 cannot be cleared from its report's script or while the report is being prepared"},
         {"Page1.Clear;", "Page1 cannot be cleared from its report's script or while the report is being prepared"},
-        {"Title1.LoadFromStream(TMemoryStream.Create);",
+        {"S := TMemoryStream.Create;\r\n  try\r\n    Title1.LoadFromStream(S);\r\n  finally\r\n    S.Free;\r\n  end;",
          "Title1 cannot be loaded from its report's script or while the report is being prepared"},
         {"Report.LoadFromFile('other.ru3');",
          "Report  cannot be loaded from its own script or while it is being prepared"},
@@ -140,7 +140,7 @@ TEST_F(FailedRun, AScriptCannotFreeOrRingWhatTheRunUses)
         Memo(title, "Memo1", u"one");
         Memo(title, "Memo2", u"two");
         title->OnBeforePrint = "Act";
-        report.GetScriptText()->SetText(String("procedure Act(Sender: TObject);\r\nbegin\r\n  ") + c.statement +
+        report.GetScriptText()->SetText(String("procedure Act(Sender: TObject);\r\nvar\r\n  S: TMemoryStream;\r\nbegin\r\n  ") + c.statement +
                                         "\r\nend;\r\n\r\nbegin\r\nend.");
         EXPECT_FALSE(report.PrepareReport());
         EXPECT_NE(report.GetErrorLog()->GetText().find(c.message), String::npos) << report.GetErrorLog()->GetText();
