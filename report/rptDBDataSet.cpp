@@ -174,8 +174,8 @@ void TrptDBDataset::OpenOnDemand()
 {
     // Outside a run no handler sees the dataset close, and a close frees the fields it
     // made: the list is built again from the fields the dataset has now.
-    if (opened_ && !handlersInstalled_) {
-        if (effective_ && effective_->GetActive())
+    if (opened_ && !handlersInstalled_ && effective_) {
+        if (effective_->GetActive())
             DataSetAfterOpen(nullptr);
         else
             ForgetData();
