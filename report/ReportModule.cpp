@@ -14,6 +14,7 @@
 #include "report/rptDialogControls.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptDMPObjects.h"
+#include "report/rptEngine.h"
 #include "report/rptFrame.h"
 #include "report/rptGraphicUtils.h"
 #include "report/rptInheritDialog.h"
@@ -45,12 +46,14 @@ std::vector<TClass> RegisteredClasses()
 {
     std::vector<TClass> classes = {
         TrptFrame::StaticClass(),
+        TrptHighlight::StaticClass(),
         TrptReport::StaticClass(),
         TrptStyleItem::StaticClass(),
         TrptDataPage::StaticClass(),
         TrptReportPage::StaticClass(),
         TrptDialogPage::StaticClass(),
         TrptSubreport::StaticClass(),
+        TrptNullBand::StaticClass(),
         TrptMemoView::StaticClass(),
         TrptSysMemoView::StaticClass(),
         TrptShapeView::StaticClass(),
@@ -107,6 +110,7 @@ void InitializeReport()
     PublishVariables();
     PublishStyles();
     PublishReportOptions();
+    PublishEngine();
     PublishReport();
     PublishLibraryControls();
     PublishPreviewControl();

@@ -19,16 +19,14 @@ const std::vector<TClass>& BandClasses()
         TrptDataBand4::StaticClass(),     TrptDataBand5::StaticClass(),     TrptDataBand6::StaticClass(),
         TrptGroupHeader::StaticClass(),   TrptGroupFooter::StaticClass(),   TrptChild::StaticClass(),
         TrptColumnHeader::StaticClass(),  TrptColumnFooter::StaticClass(),  TrptOverlay::StaticClass(),
-        TrptNullBand::StaticClass(),
     };
     return kClasses;
 }
 
 Integer TrptBand::GetBandKind() const
 {
-    // The kind table is BandClasses without the null band.
     const std::vector<TClass>& table = BandClasses();
-    for (Integer kind = Integer(table.size()) - 2; kind >= 0; --kind)
+    for (Integer kind = Integer(table.size()) - 1; kind >= 0; --kind)
         if (InheritsFrom(table[size_t(kind)]))
             return kind;
     return 0;

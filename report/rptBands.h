@@ -277,6 +277,5 @@ public:
 
 // Publishes the band classes (start-up of the library).
 void PublishBands();
-// The band classes report files create by name, in the order of the kind table, then the
-// null band.
+// The band classes in the order of their kinds (GetBandKind).
 const std::vector<TClass>& BandClasses();

@@ -229,6 +229,10 @@ TrptComponent* TrptComponent::Child(Integer Index) const
 
 void TrptComponent::SetParent(TrptComponent* AParent)
 {
+    // Inside itself the tree would be a ring that every walk through it goes round for ever.
+    for (const TrptComponent* above = AParent; above; above = above->parent_)
+        if (above == this)
+            throw EInvalidOperation("%s cannot be placed inside itself or inside one of its own objects", {GetName()});
     if (AParent != parent_) {
         if (parent_) {
             // From the end: a parent being cleared frees its children last first.
@@ -482,35 +486,30 @@ void TrptComponent::CreateUniqueName()
     }
 }
 
+// A name no dataset has keeps the dataset bound: its records go on printing, under its
+// own name.
 TrptDataSet* TrptComponent::FindDataSet(TrptDataSet* DataSet, const String& Name)
 {
     TrptReport* report = GetReport();
-    TrptDataSet* found = nullptr;
     if (report && !report->GetEngineOptions()->GetGlobalDataSets()) {
         TrptDataSetItem* item = report->GetAllowedDataSets()->FindByName(Name);
-        found = item ? item->GetDataSet() : nullptr;
-    } else {
-        if (Name.empty())
-            return nullptr;
-        if (!report || !rptGlobalDataSetList)
-            return DataSet;
-        rptGlobalDataSetList->Lock();
-        for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
-            auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
-            auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
-            if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
-                found = d;
-                break;
-            }
-        }
-        rptGlobalDataSetList->Unlock();
+        return item ? item->GetDataSet() : nullptr;
     }
-    // A name no dataset has unbinds: keeping the old dataset would print its records
-    // under another name. Outside a read (whose datasets the host may bind later, and
-    // whose missing datasets the run reports) the report is told.
-    if (!found && !Name.empty() && !IsReading() && !report->IsReading() &&
-        !report->GetCurrentSerializer())
-        report->GetErrorLog()->Add(Format(GetResources()->Get("clDSNotExist"), {Name}));
+    if (Name.empty())
+        return nullptr;
+    if (!report || !rptGlobalDataSetList)
+        return DataSet;
+    TrptDataSet* found = DataSet;
+    rptGlobalDataSetList->Lock();
+    for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
+        auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
+        auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
+        if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
+            found = d;
+            break;
+        }
+    }
+    rptGlobalDataSetList->Unlock();
     return found;
 }
 
@@ -659,13 +658,20 @@ void TrptComponent::GetChildren(TGetChildProc Proc, TComponent*)
 // lock when it is thread safe; the read's messages go to the report's error log.
 void TrptComponent::ReadWith(TrptXMLSerializer& Serializer, TrptXMLItem* Item)
 {
-    Clear();
     TrptReport* report = GetReport();
     Serializer.SetOwner(report);
     const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
     if (locked)
         rptLoadLock->Enter();
     try {
+        // A document that does not parse leaves the object as it was: it is parsed whole
+        // before the object is cleared.
+        std::unique_ptr<TrptXMLDocument> document;
+        if (!Item) {
+            document = Serializer.ReadDocument();
+            Item = document->GetRoot();
+        }
+        Clear();
         WithCurrentSerializer(report, Serializer, [&] {
             ReadScope reading(report ? report : this);
             Serializer.ReadRootComponent(this, Item);

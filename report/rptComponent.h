@@ -120,8 +120,8 @@ public:
     bool IsReading() const;
     // The dataset a DataSetName writer binds to: by name among the report's allowed
     // datasets, or (the default) in the global dataset list, skipping datasets of other
-    // reports; nil for an empty name and for a name no dataset has (the report's
-    // ErrorLog then says so, unless a read is going on). Outside a report DataSet stays.
+    // reports; nil for an empty name; DataSet for a name no dataset has, and outside a
+    // report.
     TrptDataSet* FindDataSet(TrptDataSet* DataSet, const String& Name);
     // Makes this object a copy of Source with its descendants.
     void AssignAll(TrptComponent* Source, bool Copying = false);

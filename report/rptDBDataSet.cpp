@@ -172,10 +172,15 @@ void TrptDBDataset::DataSetBeforeClose(TDataSet* Sender)
 
 void TrptDBDataset::OpenOnDemand()
 {
-    // Closed outside a run, where no handler told us.
-    if (opened_ && !(effective_ && effective_->GetActive()))
-        ForgetData();
-    if (!opened_ && (handlersInstalled_ || (effective_ && effective_->GetActive())))
+    // Outside a run no handler sees the dataset close, and a close frees the fields it
+    // made: the list is built again from the fields the dataset has now.
+    if (opened_ && !handlersInstalled_ && effective_) {
+        if (effective_->GetActive())
+            DataSetAfterOpen(nullptr);
+        else
+            ForgetData();
+    }
+    if (!opened_)
         Open();
 }
 
@@ -188,9 +193,10 @@ void TrptDBDataset::Open()
         try {
             effective_->Open();
             DataSetAfterOpen(nullptr);
-            if (GetRangeBegin() == rbCurrent || GetRangeEnd() == reCurrent) {
+            // A dataset with no current record has no range to hold: the walk is empty.
+            if ((GetRangeBegin() == rbCurrent || GetRangeEnd() == reCurrent) && !effective_->IsEmpty()) {
                 rangeBookmark_ = effective_->GetBookmark();
-                holdsRangeBookmark_ = true;
+                holdsRangeBookmark_ = !rangeBookmark_.empty();
             }
         } catch (...) {
             opened_ = false;
@@ -283,6 +289,9 @@ void TrptDBDataset::FieldNotFound(const String& FieldName, String* Message)
 
 WideString TrptDBDataset::DisplayTextOf(const String& FieldName)
 {
+    // Outside a run a closed dataset stays closed: the text names the field.
+    if (!handlersInstalled_ && effective_ && !effective_->GetActive())
+        return AnsiToWide(ReferenceText(FieldName));
     OpenOnDemand();
     if (!effective_ || !effective_->GetActive())
         return AnsiToWide(ReferenceText(FieldName));

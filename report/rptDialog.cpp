@@ -3,6 +3,8 @@
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "report/rptOptions.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -551,6 +553,26 @@ void TrptDialogControl::Draw(TCanvas* Canvas, Extended, Extended, Extended, Exte
 }
 
 // ---- the hidden parent form ----------------------------------------------------------------
+
+TParentForm::TParentForm(TComponent*) : TForm(nullptr)
+{
+    HandleNeeded();
+}
+
+void TParentForm::Dispatch(TMessage& Message)
+{
+    if (Message.Msg != WM_USER + 1 && Message.Msg != WM_USER + 2) {
+        TForm::Dispatch(Message);
+        return;
+    }
+    auto* control = dynamic_cast<TWinControl*>(ObjectOf(Cardinal(Message.WParam)));
+    if (!control)
+        return;
+    if (Message.Msg == WM_USER + 1)
+        control->HandleNeeded();
+    else if (control->HandleAllocated())
+        DestroyWindow(control->GetHandle());
+}
 
 TParentForm* DialogParentForm()
 {

@@ -191,11 +191,14 @@ private:
 };
 
 // The hidden window on which the controls of dialog objects outside any dialog page
-// live. One per process: made at the library's start-up, freed at its shut-down.
+// live. One per process: made at the library's start-up, with its window, freed at its
+// shut-down. WM_USER + 1 makes the window of the control WParam carries (by HandleOf),
+// WM_USER + 2 destroys it.
 class TParentForm : public TForm {
     TALO_CLASS(TParentForm, TForm)
 public:
-    explicit TParentForm(TComponent*) : TForm(nullptr) {}
+    explicit TParentForm(TComponent*);
+    void Dispatch(TMessage& Message) override;
 };
 
 TParentForm* DialogParentForm();

@@ -5,6 +5,7 @@
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptAggregates.h"
 #include "report/rptBands.h"
 #include "report/rptDialog.h"
@@ -26,6 +27,25 @@ TrptCustomEngine::~TrptCustomEngine() = default;
 bool TrptCustomEngine::GetDoublePass() const
 {
     return report_ && report_->GetEngineOptions()->GetDoublePass();
+}
+
+void PublishEngine()
+{
+    using E = TrptCustomEngine;
+    plat::Published<E>()
+        .Property("CurColumn", [](E* e) { return e->CurColumn; }, [](E* e, Integer v) { e->CurColumn = v; })
+        .Property("CurVColumn", [](E* e) { return e->CurVColumn; }, [](E* e, Integer v) { e->CurVColumn = v; })
+        .Property("CurX", [](E* e) { return e->CurX; }, [](E* e, Extended v) { e->CurX = v; })
+        .Property("CurY", [](E* e) { return e->CurY; }, [](E* e, Extended v) { e->CurY = v; })
+        .Property("DoublePass", &E::GetDoublePass)
+        .Property("FinalPass", [](E* e) { return e->FinalPass; }, [](E* e, bool v) { e->FinalPass = v; })
+        .Property("PageHeight", [](E* e) { return e->PageHeight; }, [](E* e, Extended v) { e->PageHeight = v; })
+        .Property("PageWidth", [](E* e) { return e->PageWidth; }, [](E* e, Extended v) { e->PageWidth = v; })
+        .DateProperty("StartDate", [](E* e) { return e->StartDate; }, [](E* e, TDateTime v) { e->StartDate = v; })
+        .DateProperty("StartTime", [](E* e) { return e->StartTime; }, [](E* e, TDateTime v) { e->StartTime = v; })
+        .Property("TotalPages", [](E* e) { return e->TotalPages; }, [](E* e, Integer v) { e->TotalPages = v; })
+        .Property("SecondScriptCall", [](E* e) { return e->SecondScriptCall; },
+                  [](E* e, bool v) { e->SecondScriptCall = v; });
 }
 
 TrptCustomEngine* TrptCustomOutline::GetEngine() const

@@ -76,6 +76,9 @@ private:
     std::unique_ptr<TList> notifyList_;
 };
 
+// Publishes what the engine maintains for scripts (CurY, FinalPass, TotalPages ...).
+void PublishEngine();
+
 // The table of contents of prepared pages: a tree of entries (text, page, position) that
 // the engine and scripts build while a report runs. New entries go under CurrentItem.
 class TrptCustomOutline : public TPersistent {

@@ -4,9 +4,11 @@
 #include "platform/core/Format.h"
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Gdi.h"
+#include "report/rptUtils.h"
 #include "report/rptWideStrings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -103,7 +105,7 @@ void TrptDrawText::AssignFont(TFont* Font)
 {
     TFont* f = canvas_->GetFont();
     f->SetName(Font->GetName());
-    f->SetHeight(-Integer(Round(Font->GetSize() * 600 / 72.0)));
+    f->SetHeight(-rptDeviceUnits(Extended(Font->GetSize()) * 600 / 72));
     f->SetStyle(Font->GetStyle());
     f->SetCharset(Font->GetCharset());
     f->SetColor(Font->GetColor());
@@ -174,8 +176,8 @@ void TrptDrawText::LayOut(TWideStrings* Lines)
             line.push_back(u' ');
         plainText_ += line + u"\r\n";
         const Integer first = lines_->Count();
-        WrapParagraph(line, Integer(Round(width * kLayout)), Integer(Round(charSpacing_ * kLayout)),
-                      Integer(Round((width - paragraphIndent_) * kLayout)));
+        WrapParagraph(line, rptDeviceUnits(width * kLayout), rptDeviceUnits(charSpacing_ * kLayout),
+                      rptDeviceUnits((width - paragraphIndent_) * kLayout));
         const Integer made = lines_->Count() - first;
         if (made == 1) {
             marks_[size_t(first)] = rptParagraphStart | rptParagraphEnd;
@@ -350,20 +352,24 @@ Extended TrptDrawText::TextWidth()
     for (Integer i = 0; i < n; ++i) {
         const WideString line = lines_->GetStrings(i);
         Int64 extent = tags_.MeasureCharacters(canvas_.get(), line, tags_[i], 0, UseDefaultCharset, widths);
-        extent += Round(Extended(line.size()) * charSpacing_ * kLayout);
+        extent += rptDeviceUnits(Extended(line.size()) * charSpacing_ * kLayout);
         if (marks_[size_t(i)] & rptParagraphStart)
-            extent += Round(paragraphIndent_ * kLayout);
+            extent += rptDeviceUnits(paragraphIndent_ * kLayout);
         widest = std::max(widest, extent / kLayout);
     }
     font->SetStyle(style);
     return widest;
 }
 
+// A line advance of nothing or less (a line spacing as negative as the font is tall) puts
+// every line where the first one stands: all of them fit, and nothing is left below.
 Extended TrptDrawText::FreeHeight()
 {
     const Extended advance = LineAdvance();
+    if (advance <= 0)
+        return 0.0001;
     const Extended height = textRect_.Bottom - textRect_.Top + 1;
-    const Int64 n = Trunc(height / advance);
+    const Extended n = std::trunc(height / advance);
     if (n == 0)
         return 0;
     const Extended rest = height - n * advance;
@@ -376,8 +382,12 @@ WideString TrptDrawText::SplitOverflow(bool& InsideParagraph)
     const Integer count = lines_->Count();
     if (count == 0)
         return WideString();
-    const Integer fit =
-        Integer(std::min<Int64>(Trunc((textRect_.Bottom - textRect_.Top + 1) / LineAdvance()), count));
+    const Extended advance = LineAdvance();
+    if (advance <= 0)
+        return WideString();
+    // A rectangle narrower than nothing (gaps wider than the object) holds no line.
+    const Extended lines = std::trunc((textRect_.Bottom - textRect_.Top + 1) / advance);
+    const Integer fit = Integer(std::clamp<Extended>(lines, 0, count));
     if (fit >= count)
         return WideString();
     const TrptHTMLTag first = tags_[fit].front();

@@ -210,6 +210,11 @@ private:
     std::vector<LayoutWidth> layoutWidths_;   // one for each laid-out line
 };
 
+// Text as the code page of a font's charset holds it, one character for each: a character
+// the code page lacks (or one outside the basic plane) becomes "?". Text objects of another
+// charset are measured and drawn as this text.
+WideString rptTextInCharset(const WideString& Text, Byte Charset);
+
 // Adds Step to Count elements of Values[First..Last] (Count at most the elements there),
 // halving the range each time, so that single units land in the middle of their ranges.
 void DistributeUnits(std::vector<Integer>& Values, Integer First, Integer Last, Integer Step, Integer Count);

@@ -4,7 +4,11 @@
 #include "platform/core/CodePage.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
+#include "report/rptUtils.h"
 #include "report/rptWideStrings.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -184,6 +188,21 @@ TrptHTMLTags TrptHTMLTagsList::ExpandTags(WideString& Line)
     return tags;
 }
 
+WideString rptTextInCharset(const WideString& Text, Byte Charset)
+{
+    const Cardinal codePage = CodePageOfCharset(Charset);
+    WideString text = AnsiToWide(WideToAnsi(Text, codePage), codePage);
+    if (text.size() == Text.size())
+        return text;
+    // A character outside the basic plane: one by one.
+    text.clear();
+    for (WideChar c : Text) {
+        const WideString one = AnsiToWide(WideToAnsi(WideString(1, c), codePage), codePage);
+        text += one.size() == 1 ? one[0] : u'?';
+    }
+    return text;
+}
+
 Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& Text, const TrptHTMLTags& Tags,
                                             Integer Spacing, bool DefaultCharset, std::vector<Integer>& Widths) const
 {
@@ -192,23 +211,12 @@ Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& T
     if (n == 0)
         return 0;
     TFont* font = Canvas->GetFont();
-    WideString text = Text;
-    if (!DefaultCharset && font->GetCharset() != DEFAULT_CHARSET) {
-        // The characters as the charset's code page holds them (the others become "?").
-        const Cardinal codePage = CodePageOfCharset(font->GetCharset());
-        text = AnsiToWide(WideToAnsi(Text, codePage), codePage);
-        if (text.size() != n) {   // a character outside the basic plane: one by one
-            text.clear();
-            for (WideChar c : Text) {
-                const WideString one = AnsiToWide(WideToAnsi(WideString(1, c), codePage), codePage);
-                text += one.size() == 1 ? one[0] : u'?';
-            }
-        }
-    }
+    const WideString text =
+        !DefaultCharset && font->GetCharset() != DEFAULT_CHARSET ? rptTextInCharset(Text, font->GetCharset()) : Text;
     auto changes = [&](size_t i) { return i < Tags.size() && !Tags[i].NoChange; };
 
     Canvas->Lock();
-    Integer total = 0;
+    Int64 total = 0;
     std::vector<Integer> extents;
     size_t start = 0;
     while (start < n) {
@@ -223,15 +231,16 @@ Integer TrptHTMLTagsList::MeasureCharacters(TCanvas* Canvas, const WideString& T
                               extents.data(), &size);
         Integer before = 0;
         for (size_t i = start; i < end; ++i) {
-            Integer width = extents[i - start] - before + Spacing;
+            Extended width = Extended(extents[i - start]) - before + Spacing;
             before = extents[i - start];
             if (i < Tags.size() && Tags[i].Reduced)
-                width = Integer(Round(width / 1.5));
-            Widths[i] = width;
-            total += width;
+                width /= 1.5;
+            Widths[i] = rptDeviceUnits(width);
+            total += Widths[i];
         }
         start = end;
     }
     Canvas->Unlock();
-    return total;
+    // A line of many wide characters (or of a great spacing) measures past 32 bits.
+    return Integer(std::clamp<Int64>(total, INT32_MIN, INT32_MAX));
 }

@@ -27,10 +27,12 @@ std::vector<String>& AncestorChain()
     return chain;
 }
 
+// File names are compared as they are: two names differing only in letter case are two
+// files.
 bool InChain(const String& FullName)
 {
     const std::vector<String>& chain = AncestorChain();
-    return std::any_of(chain.begin(), chain.end(), [&](const String& s) { return SameText(s, FullName); });
+    return std::find(chain.begin(), chain.end(), FullName) != chain.end();
 }
 
 void SetAncestorFlags(TrptReport* Report, bool Value)
@@ -95,9 +97,22 @@ void TrptReport::SetParentReport(const String& Value)
         OnLoadTemplate(this, Value);
     } else {
         chain.Push(full);
+        // The ancestor's errors join the inheriting file's, shown once when its read ends,
+        // and an ancestor that does not read leaves the inheriting file to be read on.
+        TStringList errors;
+        errors.Assign(*errorLog_);
+        const bool failed = loadFailed_;
+        ++ancestorLoads_;
+        struct Nested {
+            Integer& depth;
+            ~Nested() { --depth; }
+        } nested{ancestorLoads_};
         if (!LoadFromFile(path, false))
             error = FileExists(path) ? Format("The ancestor report %s cannot be read", {Value})
                                      : Format("The ancestor report %s does not exist", {Value});
+        for (Integer i = 0; i < errors.Count(); ++i)
+            errorLog_->Add(errors.Get(i));
+        loadFailed_ = failed;
     }
     fileName_ = fileName;
 
@@ -184,9 +199,51 @@ void MergeSubreportPage(MergeState& State, TrptSubreport* Made, TrptReportPage* 
     Made->SetPage(page);
 }
 
-// Target takes Source's properties and, recursively, its children: a child whose name an
-// object of Target's report has already is merged into that page, dropped, or kept
-// without its name (it gets a new one at the end).
+// Child, an object of the report's own content under Target's counterpart, merged into
+// Target: a child whose name an object of the report has already is merged into that
+// page, dropped, or kept without its name (it gets a new one at the end).
+void MergeChild(MergeState& State, TrptComponent* Target, TrptComponent* Child)
+{
+    TrptComponent* existing = Child->GetName().empty() ? nullptr : State.Report->FindObject(Child->GetName());
+    if (existing && dynamic_cast<TrptPage*>(existing)) {
+        Merge(State, existing, Child);
+        return;
+    }
+    auto* band = dynamic_cast<TrptBand*>(Child);
+    TrptChild* chain = band ? band->GetChild() : nullptr;
+    auto* subreport = dynamic_cast<TrptSubreport*>(Child);
+    TrptReportPage* subreportPage = subreport ? subreport->GetPage() : nullptr;
+    if (existing) {
+        if (State.Drop) {
+            // The child bands of a dropped band and the page of a dropped subreport
+            // stay the report's own: they are merged as objects of their own.
+            if (chain) {
+                band->SetChild(nullptr);
+                MergeChild(State, Target, chain);
+            }
+            if (subreportPage) {
+                subreport->SetPage(nullptr);
+                MergeChild(State, State.Report, subreportPage);
+            }
+            return;
+        }
+        Child->SetName(String());
+    }
+    TrptComponent* made = MakeLike(State, Target, Child);
+    // The links are made by object after the properties, never through names.
+    if (chain)
+        band->SetChild(nullptr);
+    if (subreportPage)
+        subreport->SetPage(nullptr);
+    Merge(State, made, Child);
+    if (chain)
+        MergeChildChain(State, Target, static_cast<TrptBand*>(made), chain);
+    if (subreportPage)
+        MergeSubreportPage(State, static_cast<TrptSubreport*>(made), subreportPage);
+}
+
+// Target takes Source's properties and, recursively, its children (the child bands and
+// subreport pages with the band or subreport they belong to).
 void Merge(MergeState& State, TrptComponent* Target, TrptComponent* Source)
 {
     TrptXMLSerializer serializer(nullptr);
@@ -194,33 +251,8 @@ void Merge(MergeState& State, TrptComponent* Target, TrptComponent* Source)
     serializer.ReadProperties(serializer.PropertiesToXML(Source), Target);
     for (Integer i = 0; i < Source->ChildCount(); ++i) {
         TrptComponent* child = Source->Child(i);
-        if (State.Attached.count(child))
-            continue;
-        TrptComponent* existing = child->GetName().empty() ? nullptr : State.Report->FindObject(child->GetName());
-        if (existing && dynamic_cast<TrptPage*>(existing)) {
-            Merge(State, existing, child);
-            continue;
-        }
-        if (existing) {
-            if (State.Drop)
-                continue;
-            child->SetName(String());
-        }
-        TrptComponent* made = MakeLike(State, Target, child);
-        // The links are made by object after the properties, never through names.
-        auto* band = dynamic_cast<TrptBand*>(child);
-        TrptChild* chain = band ? band->GetChild() : nullptr;
-        if (chain)
-            band->SetChild(nullptr);
-        auto* subreport = dynamic_cast<TrptSubreport*>(child);
-        TrptReportPage* subreportPage = subreport ? subreport->GetPage() : nullptr;
-        if (subreportPage)
-            subreport->SetPage(nullptr);
-        Merge(State, made, child);
-        if (chain)
-            MergeChildChain(State, Target, static_cast<TrptBand*>(made), chain);
-        if (subreportPage)
-            MergeSubreportPage(State, static_cast<TrptSubreport*>(made), subreportPage);
+        if (!State.Attached.count(child))
+            MergeChild(State, Target, child);
     }
 }
 

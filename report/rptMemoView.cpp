@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Gdi.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptDataSet.h"
 #include "report/rptFrame.h"
@@ -16,6 +17,9 @@
 #include "report/rptVariables.h"
 #include "report/rptWideStrings.h"
 #include "report/rptXML.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -222,15 +226,15 @@ void TrptCustomMemoView::BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended Sc
     const Extended fw = GetFrame()->GetWidth();
     TRect r = DeviceRect;
     if (lines.Contains(ftLeft))
-        r.Left += Integer(Round((fw * ScaleX - 1) / 2));
+        r.Left += rptDeviceUnits((fw * ScaleX - 1) / 2);
     if (lines.Contains(ftRight))
-        r.Right -= Integer(Round(fw * ScaleX / 2));
+        r.Right -= rptDeviceUnits(fw * ScaleX / 2);
     if (lines.Contains(ftTop))
-        r.Top += Integer(Round((fw * ScaleY - 1) / 2));
+        r.Top += rptDeviceUnits((fw * ScaleY - 1) / 2);
     if (lines.Contains(ftBottom))
-        r.Bottom -= Integer(Round(fw * ScaleY / 2));
-    const Integer gx = Integer(Round(gapX_ * ScaleX));
-    const Integer gy = Integer(Round(gapY_ * ScaleY));
+        r.Bottom -= rptDeviceUnits(fw * ScaleY / 2);
+    const Integer gx = rptDeviceUnits(gapX_ * ScaleX);
+    const Integer gy = rptDeviceUnits(gapY_ * ScaleY);
     TextRect = Rect(r.Left + gx, r.Top + gy, r.Right - gx + 1, r.Bottom - gy + 1);
 }
 
@@ -649,7 +653,9 @@ void PublishMemoViews()
         .Property("FirstParaBreak", &M::GetFirstParaBreak, &M::SetFirstParaBreak).Default(false)
         .Property("LastParaBreak", &M::GetLastParaBreak, &M::SetLastParaBreak).Default(false);
 
+    // A system text shows what the report knows, never a field.
     plat::Published<TrptSysMemoView> sys;
+    sys.Withdraw("DataField").Withdraw("DataSet").Withdraw("DataSetName");
     PublishShared(sys);
 
     using V = TrptMemoView;
@@ -709,12 +715,23 @@ void TrptCustomMemoView::DrawUnderlines()
     pen->SetWidth(FrameWidth);
     pen->SetStyle(psSolid);
     pen->SetMode(pmCopy);
-    const Extended step = Drawer()->LineAdvance() * DrawScaleY;
-    if (step <= 0)
+    const Extended advance = Drawer()->LineAdvance() * DrawScaleY;
+    if (advance <= 0)
         return;
-    for (Extended y = DeviceRect.Top + (gapY_ - lineSpacing_ + 1) * DrawScaleY + step; y < DeviceRect.Bottom;
-         y += step) {
-        DrawCanvas->MoveTo(DeviceRect.Left, Integer(Round(y)));
-        DrawCanvas->LineTo(DeviceRect.Right, Integer(Round(y)));
+    // Lines closer than a pixel cover every row from the first one down: one a row draws
+    // the same. Lines outside the clipping box draw nothing, and are skipped, whatever
+    // sizes and gaps the object was given.
+    const Extended step = std::max(advance, 1.0);
+    Extended y = DeviceRect.Top + (gapY_ - lineSpacing_ + 1) * DrawScaleY + advance;
+    Extended end = DeviceRect.Bottom;
+    RECT box{};
+    if (GetClipBox(DrawCanvas->GetHandle(), &box) != ERROR) {
+        if (y < box.Top)
+            y += std::floor((box.Top - y) / step) * step;
+        end = std::min<Extended>(end, box.Bottom + step);
+    }
+    for (; y < end; y += step) {
+        DrawCanvas->MoveTo(DeviceRect.Left, rptDeviceUnits(y));
+        DrawCanvas->LineTo(DeviceRect.Right, rptDeviceUnits(y));
     }
 }

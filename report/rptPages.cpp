@@ -2,6 +2,7 @@
 
 #include "report/rptPrinter.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Printers.h"
@@ -134,6 +135,10 @@ void TrptReportPage::SetOrientation(TPrinterOrientation Value)
 
 void TrptReportPage::SetColumns(Integer Value)
 {
+    // Each column has its position: a count beyond any page (from a damaged file, or a
+    // script) would take the memory of as many.
+    if (Value > kMaxPageColumns)
+        throw ERangeError("A page holds at most %d columns, not %d", {kMaxPageColumns, Value});
     columns_ = Value;
     columnPositions_->Clear();
     if (Value <= 0)

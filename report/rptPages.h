@@ -34,6 +34,9 @@ public:
     String TypeCaption() override;
 };
 
+// The most columns a page takes, as many as the page settings offer.
+constexpr Integer kMaxPageColumns = 32767;
+
 // One kind of printed page. Paper sizes and margins are millimetres; Width and Height
 // are the paper in report pixels.
 class TrptReportPage : public TrptPage {
@@ -74,7 +77,7 @@ public:
     void SetBottomMargin(Extended Value) { bottomMargin_ = Value; }
     Integer GetColumns() const { return columns_; }
     // Divides the width between the margins into equal columns (ColumnWidth) whose
-    // left edges ColumnPositions lists in millimetres.
+    // left edges ColumnPositions lists in millimetres; ERangeError beyond kMaxPageColumns.
     void SetColumns(Integer Value);
     Extended GetColumnWidth() const { return columnWidth_; }
     void SetColumnWidth(Extended Value) { columnWidth_ = Value; }

@@ -8,7 +8,9 @@
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GraphicStream.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "report/rptDataSet.h"
+#include "report/rptDialogComponent.h"
 #include "report/rptEngine.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -200,6 +202,9 @@ void TrptPictureView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Ex
             SelectClipRgn(dc, hadClip ? saved : nullptr);
             DeleteObject(saved);
         }
+    } else if (Designing) {
+        // An empty picture shows the designer where it stands: the picture object's button.
+        rptObjectButtonImages()->Draw(Canvas, DeviceRect.Left + 1, DeviceRect.Top + 2, 3);
     }
     DrawFrame();
 }

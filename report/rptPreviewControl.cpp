@@ -248,9 +248,11 @@ void TrptPreviewWorkspace::MouseMove(TShiftState Shift, Integer X, Integer Y)
     TRect bounds;
     Integer index = PageAt(X, Y, bounds);
     TCursor cursor = RestCursor;
+    const Cardinal self = HandleOf(this);
     if (PreviewPages)
         PreviewPages->HandlePointer(index, X, Y, mbLeft, {}, Zoom, bounds.Left, bounds.Top, false, cursor, false);
-    SetCursor(cursor);
+    // The window messages let through meanwhile may have closed the window.
+    if (ObjectOf(self)) SetCursor(cursor);
 }
 
 void TrptPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)

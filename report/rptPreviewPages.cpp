@@ -787,23 +787,38 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
     TrptReportPage* page = BuildPage(Index);
     if (!page)
         return;
-    const Extended leftMargin = page->GetLeftMargin();
-    const Extended rightMargin = page->GetRightMargin();
-    if (page->MirrorMargins && Index % 2 == 1) {
-        page->SetLeftMargin(rightMargin);
-        page->SetRightMargin(leftMargin);
-    }
     const bool printing = IsPrinterCanvas(Canvas);
     HDC dc = Canvas->GetHandle();
-    HRGN saved = nullptr;
-    bool hadClip = false;
+    // The margins swapped for a mirrored page and the canvas's clipping come back however
+    // drawing ends (an object may raise).
+    struct Restore {
+        TrptReportPage* page;
+        Extended leftMargin, rightMargin;
+        HDC dc;
+        HRGN saved = nullptr;
+        bool hadClip = false;
+        ~Restore()
+        {
+            page->Printing = false;
+            page->SetLeftMargin(leftMargin);
+            page->SetRightMargin(rightMargin);
+            if (saved) {
+                SelectClipRgn(dc, hadClip ? saved : nullptr);
+                DeleteObject(saved);
+            }
+        }
+    } restore{page, page->GetLeftMargin(), page->GetRightMargin(), dc};
+    if (page->MirrorMargins && Index % 2 == 1) {
+        page->SetLeftMargin(restore.rightMargin);
+        page->SetRightMargin(restore.leftMargin);
+    }
     if (!printing) {
         // Drawing stays on the paper.
-        saved = CreateRectRgn(0, 0, 10000, 10000);
-        hadClip = GetClipRgn(dc, saved) == 1;
-        IntersectClipRect(dc, Integer(Round(OffsetX)), Integer(Round(OffsetY)),
-                          Integer(Round(page->GetPaperWidth() * rpt01cm * ScaleX + OffsetX)) - 1,
-                          Integer(Round(page->GetPaperHeight() * rpt01cm * ScaleY + OffsetY)) - 1);
+        restore.saved = CreateRectRgn(0, 0, 10000, 10000);
+        restore.hadClip = GetClipRgn(dc, restore.saved) == 1;
+        IntersectClipRect(dc, rptDeviceUnits(OffsetX), rptDeviceUnits(OffsetY),
+                          rptDeviceUnits(page->GetPaperWidth() * rpt01cm * ScaleX + OffsetX) - 1,
+                          rptDeviceUnits(page->GetPaperHeight() * rpt01cm * ScaleY + OffsetY) - 1);
     }
     page->Printing = printing;
     page->DrawBackground(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
@@ -821,29 +836,25 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
     for (TrptView* view : views) {
         const Extended left = view->GetAbsLeft();
         const Extended top = view->GetAbsTop();
-        const Integer dx = Integer(Round(OffsetX));
-        const Integer dy = Integer(Round(OffsetY));
-        const TRect area = Rect(Integer(Round(left * ScaleX)) - 20 + dx, Integer(Round(top * ScaleY)) - 20 + dy,
-                                Integer(Round((left + view->GetWidth()) * ScaleX + 20)) + dx,
-                                Integer(Round((top + view->GetHeight()) * ScaleY + 20)) + dy);
+        const Integer dx = rptDeviceUnits(OffsetX);
+        const Integer dy = rptDeviceUnits(OffsetY);
+        const TRect area = Rect(rptDeviceUnits(left * ScaleX) - 20 + dx, rptDeviceUnits(top * ScaleY) - 20 + dy,
+                                rptDeviceUnits((left + view->GetWidth()) * ScaleX + 20) + dx,
+                                rptDeviceUnits((top + view->GetHeight()) * ScaleY + 20) + dy);
         if (!metafile && !RectVisible(dc, &area))
             continue;
         if (printing && !view->GetPrintable())
             continue;
-        view->Printing = printing;
         if (auto* memo = rptObjectAs<TrptCustomMemoView>(view)) {
             memo->TotalPages = pageCount;
             memo->CopyNumber = CopyNumber;
             memo->PrintScale = PrintScaling;
         }
+        struct Printed {
+            TrptView* view;
+            ~Printed() { view->Printing = false; }
+        } printed{view};
+        view->Printing = printing;
         view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
-        view->Printing = false;
-    }
-
-    page->SetLeftMargin(leftMargin);
-    page->SetRightMargin(rightMargin);
-    if (!printing) {
-        SelectClipRgn(dc, hadClip ? saved : nullptr);
-        DeleteObject(saved);
     }
 }

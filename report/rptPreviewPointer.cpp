@@ -59,8 +59,9 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
     Extended margin = page->MirrorMargins && Index % 2 == 1 ? page->GetRightMargin() : page->GetLeftMargin();
     OffsetX += margin * PixelsPerMM * Scale;
     OffsetY += page->GetTopMargin() * PixelsPerMM * Scale;
-    report->SetProgressMessage("", false);
-    report->SetProgressMessage("", true);
+    // The status texts are shown last, when no object of the page is in use any more:
+    // showing them lets pending window messages through, which may replace the page.
+    String status[2];
 
     TrptGroupHeader* drill = nullptr;
     TList* all = page->GetAllObjects();
@@ -88,13 +89,13 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
         if (view->GetCursor() != 0) Cursor = TCursor(view->GetCursor());
         const String& url = view->GetURL();
         if (!url.empty()) {
-            report->SetProgressMessage(url, false);
+            status[0] = url;
             if (view->GetCursor() == 0) Cursor = crHandPoint;
         }
         if (!view->GetHint().empty() && view->GetShowHint() && preview && preview->UseReportHints) {
             String shortHint, longHint;
             SplitHint(view->GetHint(), shortHint, longHint);
-            report->SetProgressMessage(longHint, true);
+            status[1] = longHint;
             preview->ShowObjectHint(shortHint);
         }
         if (Click) {
@@ -121,15 +122,19 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
         break;
     }
 
-    if (!drill) return;
-    Cursor = crHandPoint;
-    if (!Click || Button != mbLeft) return;
-    String key = drill->GetName() + "." + IntToStr(drill->GetTag());
-    TStringList* state = report->GetDrillState();
-    Integer at = state->IndexOf(key);
-    if (at < 0)
-        state->Add(key);
-    else
-        state->Delete(at);
-    if (preview) preview->ReprepareReport();
+    if (drill) {
+        Cursor = crHandPoint;
+        if (Click && Button == mbLeft) {
+            const String key = drill->GetName() + "." + IntToStr(drill->GetTag());
+            TStringList* state = report->GetDrillState();
+            const Integer at = state->IndexOf(key);
+            if (at < 0)
+                state->Add(key);
+            else
+                state->Delete(at);
+            if (preview) preview->ReprepareReport();
+        }
+    }
+    report->SetProgressMessage(status[0], false);
+    report->SetProgressMessage(status[1], true);
 }

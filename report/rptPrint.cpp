@@ -402,13 +402,7 @@ bool TrptPreviewPages::Print()
     }
     PrintScaling = 1;
     OptionsKeeper keeper(report->GetPrintOptions());
-    if (!report->SelectPrinter()) {
-        // Printing on another printer than the one asked for would put the document
-        // where nobody expects it.
-        ShowErrorMessage(Format("The printer \"%s\" is not installed", {report->GetPrintOptions()->GetPrinter()}));
-        CopyNumber = 0;
-        return false;
-    }
+    report->SelectPrinter();
     // The dialog's choices hold for this job: the options come back with the keeper, the
     // output file is the printer's for this one job.
     Integer dialogDuplex = 0;
@@ -459,18 +453,17 @@ bool TrptPreviewPages::Print()
     return printed;
 }
 
-bool TrptReport::SelectPrinter()
+// A name the printer list does not know (a printer removed since the report was set up)
+// leaves the current printer to print on.
+void TrptReport::SelectPrinter()
 {
     const String name = GetPrintOptions()->GetPrinter();
     if (name.empty() || SameText(name, "Default") || name == GetResources()->Get("prDefault"))
-        return true;
+        return;
     TrptPrinters* printers = GetPrinters();
     const Integer index = printers->IndexOf(name);
-    if (index < 0)
-        return false;
-    if (index != printers->GetCurrentIndex())
+    if (index >= 0 && index != printers->GetCurrentIndex())
         printers->SetCurrentIndex(index);
-    return true;
 }
 
 bool TrptReport::Print()

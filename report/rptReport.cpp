@@ -20,6 +20,7 @@
 #include "report/rptGraphicUtils.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptProgress.h"
@@ -141,7 +142,7 @@ TrptReport::~TrptReport()
     if (TrptCustomDesigner* designer = std::exchange(Designer, nullptr))
         delete designer;
     delete progressForm_;
-    if (preview_) preview_->ReportUnlinked();
+    SetPreview(nullptr);
     // The tree goes first: its objects may still look at the report's collections.
     SetParent(nullptr);
     TrptComponent::Clear();
@@ -294,6 +295,8 @@ String TrptReport::GetDocumentTitle() const
 
 void TrptReport::ShowErrors()
 {
+    if (ancestorLoads_ > 0)
+        return;
     ReportError(this, GetResources()->Get("clErrors") + "\r\n" + errorLog_->GetText());
 }
 
@@ -394,8 +397,13 @@ void TrptReport::ReadReport(const std::function<void()>& Read, bool Decrypted)
     restore();
 
     if (loadFailed_) {
-        // All or nothing: a report that did not read completely is not half used.
-        Clear();
+        // All or nothing: a report that did not read completely is not half used (it
+        // keeps the data page every report has). The designer reading back its own copy
+        // (Reloading, an undo) keeps what was read rather than lose the user's work.
+        if (!Reloading) {
+            Clear();
+            CheckDataPage();
+        }
         ShowErrors();
         return;
     }
@@ -481,10 +489,14 @@ void TrptReport::SaveToFile(const String& FileName, TMemoryStream& Bytes)
     // An ancestor given by an absolute name is stored relative to the file, so that the
     // two can move together. A drive-letter name is compared with the file name as given;
     // a name from the root with the file's full name.
-    if (parentReport_.size() > 1 && parentReport_[1] == ':')
+    // A relative name is stored with backslashes, as the file's other readers write it.
+    if (parentReport_.size() > 1 && parentReport_[1] == ':') {
         parentReport_ = ExtractRelativePath(FileName, parentReport_);
-    else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\'))
-        parentReport_ = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
+    } else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\')) {
+        const String relative = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
+        if (relative != parentReport_)
+            parentReport_ = StringReplace(relative, "/", "\\", {rfReplaceAll});
+    }
     SaveToStream(&Bytes);
     Bytes.SaveToFile(FileName);
 }
@@ -771,6 +783,11 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
                 used = true;
             }
     dataSet_.Removed(AComponent);
+    // By address as well: the control is past its own destructor.
+    if (AComponent && AComponent == previewComponent_) {
+        preview_ = nullptr;
+        previewComponent_ = nullptr;
+    }
     // The open designer's data tree no longer lists it.
     if (used && Designer)
         Designer->UpdateDataTree();
@@ -804,6 +821,10 @@ void PublishReport()
         .Property("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions)
         .Property("IniFile", &R::GetIniFileName, &R::SetIniFileName)
         .Property("OldStyleProgress", &R::GetOldStyleProgress, &R::SetOldStyleProgress).Default(false)
+        // The preview control is a form's: a form stream names it, a report file never does.
+        .Property("Preview", [](R* r) { return dynamic_cast<TrptPreview*>(r->GetPreview()); },
+                  [](R* r, TrptPreview* v) { r->SetPreview(v); })
+        .Stored([](R* r) { return !r->Writing; })
         .Property("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions)
         .Property("PrintOptions", &R::GetPrintOptions, &R::SetPrintOptions)
         .Property("ReportOptions", &R::GetReportOptions, &R::SetReportOptions)

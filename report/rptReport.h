@@ -146,10 +146,9 @@ public:
     // What a document made from the report is called (a print job, an exported file):
     // the name in ReportOptions, else the file the report was loaded from.
     String GetDocumentTitle() const;
-    // Makes the printer PrintOptions names current. An empty name, "Default" or the
-    // resource text "prDefault" keep the current printer; false for a name that is not
-    // installed.
-    bool SelectPrinter();
+    // Makes the printer PrintOptions names current. An empty name, "Default", the
+    // resource text "prDefault" and a name that is not installed keep the current printer.
+    void SelectPrinter();
 
     // Datasets: the report's by alias, and the one named by "Alias."Field"".
     TrptDataSet* GetDataset(const String& Alias);
@@ -434,11 +433,15 @@ private:
     String fileName_;
     bool terminated_ = false;
     bool loadFailed_ = false;
+    // Ancestor files being read into the report: their errors wait for the outer read,
+    // which shows them with its own once.
+    Integer ancestorLoads_ = 0;
     TrptXMLSerializer* currentSerializer_ = nullptr;
     std::unique_ptr<TrptExpressionCache> expressionCache_;
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
     TrptCustomPreview* preview_ = nullptr;
+    TComponent* previewComponent_ = nullptr;   // the preview as a component, when it is one
     // The progress window shown while printing, exporting or (old style) preparing: made
     // only once the job has lasted kProgressWindowDelay milliseconds, so that a job of a
     // moment (a receipt) neither flashes a window nor takes the working form's input.

@@ -13,8 +13,14 @@
 void TrptReport::SetPreview(TrptCustomPreview* Value)
 {
     if (preview_ == Value) return;
-    if (preview_) preview_->ReportUnlinked();
+    // A preview another report has linked since is that report's now.
+    if (preview_ && preview_->Report == this) preview_->ReportUnlinked();
+    if (previewComponent_) previewComponent_->RemoveFreeNotification(this);
     preview_ = Value;
+    // A preview control may be linked by several reports, and freed by its own form:
+    // each of them hears of it and forgets the link.
+    previewComponent_ = dynamic_cast<TComponent*>(Value);
+    if (previewComponent_) previewComponent_->FreeNotification(this);
     if (!preview_) return;
     preview_->Report = this;
     preview_->PreviewPages = GetPreviewPages();
@@ -28,6 +34,7 @@ void TrptReport::SetProgressMessage(const String& Text, bool SecondPanel)
     if (progressForm_ && oldStyleProgress_ && showProgress_ && engine_ && engine_->Running)
         progressForm_->SetMessage(Text);
     if (preview_) preview_->SetStatusText(SecondPanel ? 1 : 0, Text);
+    Application->ProcessMessages();
 }
 
 void TrptReport::ShowReport(bool ClearPrevious)

@@ -94,8 +94,26 @@ Variant CallDataSet(TrptDataSet& data, const String& name, TscMethodHelper* c)
     return Variant(0);
 }
 
+// Preparing a report compiles its script anew and fills its prepared pages from the start;
+// loading it, or clearing or loading one of its objects, frees objects. Asked of a report
+// whose own script is running, or while it is being prepared, that would free the code,
+// pages and objects in use under the caller.
+void RefuseWhileInUse(TrptReport* Report, const String& Message)
+{
+    if (!Report)
+        return;
+    const TscScript* script = Report->GetScript();
+    const TrptCustomEngine* engine = Report->GetEngine();
+    if (script->Running || script->ActiveProcScript || (engine && engine->Running))
+        throw EInvalidOperation(Message);
+}
+
 Variant CallComponent(TrptComponent& component, const String& name, TscMethodHelper* c)
 {
+    if (name == "CLEAR" || name == "LOADFROMSTREAM")
+        RefuseWhileInUse(component.GetReport(), component.GetName() + " cannot be " +
+                                                    (name == "CLEAR" ? "cleared" : "loaded") +
+                                                    " from its report's script or while the report is being prepared");
     if (name == "CLEAR") component.Clear();
     else if (name == "FINDOBJECT") return VarFromObject(component.FindObject(StrArg(c, 0)));
     else if (name == "LOADFROMSTREAM") component.LoadFromStream(&RequiredArg<TStream>(c, 0));
@@ -120,16 +138,10 @@ Variant CallStyles(TrptStyles& styles, const String& name, TscMethodHelper* c)
     return Variant(0);
 }
 
-// Preparing a report compiles its script anew and fills its prepared pages from the
-// start: asked of the report whose own script is running, or while it is being prepared,
-// that would free the code and pages in use under the caller.
 void ShowOtherReport(TrptReport& report)
 {
-    const TscScript* script = report.GetScript();
-    const TrptCustomEngine* engine = report.GetEngine();
-    if (script->Running || script->ActiveProcScript || (engine && engine->Running))
-        throw EInvalidOperation("Report " + report.GetName() + " cannot be shown from its own script or while "
-                                "it is being prepared");
+    RefuseWhileInUse(&report, "Report " + report.GetName() +
+                                  " cannot be shown from its own script or while it is being prepared");
     report.ShowReport(true);
 }
 
@@ -137,7 +149,11 @@ Variant CallReport(TrptReport& report, const String& name, TscMethodHelper* c)
 {
     if (name == "CALC") return report.CalcFromScript(StrArg(c, 0));
     if (name == "GETDATASET") return VarFromObject(report.GetDataset(StrArg(c, 0)));
-    if (name == "LOADFROMFILE") return Variant(report.LoadFromFile(StrArg(c, 0)));
+    if (name == "LOADFROMFILE") {
+        RefuseWhileInUse(&report, "Report " + report.GetName() +
+                                      " cannot be loaded from its own script or while it is being prepared");
+        return Variant(report.LoadFromFile(StrArg(c, 0)));
+    }
     if (name == "SAVETOFILE") report.SaveToFile(StrArg(c, 0));
     else if (name == "SHOWREPORT") ShowOtherReport(report);
     return Variant(0);

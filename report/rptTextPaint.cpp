@@ -3,9 +3,9 @@
 // justification, one ExtTextOutW per style run. In WYSIWYG mode the difference between a
 // line's width at the layout resolution and on the device is spread over its characters
 // through the advance array, so screen and paper show the same line breaks and extents.
-#include "platform/core/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "report/rptGraphicUtils.h"
+#include "report/rptUtils.h"
 #include "report/rptWideStrings.h"
 
 #include <algorithm>
@@ -17,9 +17,10 @@ namespace {
 constexpr Extended kLayout = 600.0 / 96.0;
 constexpr Extended kDegree = 3.14159265358979323846 / 180.0;
 
+// Device units, kept in range whatever sizes, gaps and spacings the text was given.
 Integer R(Extended Value)
 {
-    return Integer(Round(Value));
+    return rptDeviceUnits(Value);
 }
 
 bool IsBlank(WideChar C)
@@ -50,7 +51,7 @@ bool IsPrinterCanvas(TCanvas* Canvas)
 Integer TrptDrawText::DeviceFontHeight(Integer Size, bool Horizontal) const
 {
     if (printer_)
-        return -R((Horizontal ? dpiX_ : dpiY_) * Size * printScale_ / 72);
+        return -R(Extended(Horizontal ? dpiX_ : dpiY_) * Size * printScale_ / 72);
     return -R(Size * scaleY_ * 96 / 72);
 }
 
@@ -95,7 +96,7 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
         blockHeight = R((lineSpacing_ * kLayout * n + Extended(h600) * n) / kLayout * scaleY_);
     }
     const Integer gap = R(lineSpacing_ * scaleY_);
-    const Integer surplus = wysiwyg_ ? blockHeight - n * (hDev + gap) : 0;
+    const Integer surplus = wysiwyg_ ? R(Extended(blockHeight) - Extended(n) * (Int64(hDev) + gap)) : 0;
 
     // Placement of the block by the rotation.
     const Extended angle = rotation_ * kDegree;
@@ -170,6 +171,7 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
     }
 
     const Integer oldMode = SetBkMode(dc, TRANSPARENT);
+    Int64 lineX = x, lineY = y;
     for (Integer i = 0; i < n; ++i) {
         const Integer mark = marks_[size_t(i)];
         const bool leftOrBlock = HAlign == 0 || HAlign == 3;
@@ -177,10 +179,10 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
         Integer align = HAlign;
         if (HAlign == 3 && (mark & rptParagraphEnd))
             align = rtlReading_ ? 1 : 0;
-        PaintLine(Canvas, lines_->GetStrings(i), align, i, W - indent, y, x + indent);
+        PaintLine(Canvas, lines_->GetStrings(i), align, i, W - indent, R(Extended(lineY)), R(Extended(lineX) + indent));
         if (i < n - 1) {
-            y += R(advances[size_t(i)] * cosA);
-            x += R(advances[size_t(i)] * sinA);
+            lineY += R(advances[size_t(i)] * cosA);
+            lineX += R(advances[size_t(i)] * sinA);
         }
     }
     SetBkMode(dc, oldMode);
@@ -193,14 +195,9 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
                              Integer Y, Integer X)
 {
     TFont* font = Canvas->GetFont();
-    WideString text = Line;
-    if (font->GetCharset() != DEFAULT_CHARSET && !UseDefaultCharset) {
-        // Drawn as the charset's code page holds the text (one record per character).
-        const Cardinal codePage = CodePageOfCharset(font->GetCharset());
-        const WideString held = AnsiToWide(WideToAnsi(Line, codePage), codePage);
-        if (held.size() == Line.size())
-            text = held;
-    }
+    // Drawn as the charset's code page holds the text, as it was measured.
+    const WideString text =
+        font->GetCharset() != DEFAULT_CHARSET && !UseDefaultCharset ? rptTextInCharset(Line, font->GetCharset()) : Line;
     const Integer len = Integer(text.size());
     if (len == 0)
         return;
@@ -227,7 +224,7 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
     Integer layoutWidth = KnownLayoutWidth(Index, text, spacing600, widths);
     if (layoutWidth < 0)
         layoutWidth = tags_.MeasureCharacters(canvas_.get(), text, tags, spacing600, UseDefaultCharset, widths);
-    const Integer f = layoutWidth - spacing600;
+    const Int64 f = Int64(layoutWidth) - spacing600;
     const Integer spacing = R(charSpacing_ * scaleX_);
     // A line in one style measures on the device as it did at the layout resolution when
     // the device font and spacing are the measuring canvas's (a printer at 600 dots per
@@ -236,28 +233,28 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
                                       [](const TrptHTMLTag& t) { return t.NoChange; });
     const bool measuredAlike =
         spacing == spacing600 && oneStyle && SameTextMeasures(Canvas->GetHandle(), canvas_->GetHandle());
-    const Integer m = measuredAlike
-                          ? layoutWidth - spacing
-                          : tags_.MeasureCharacters(Canvas, text, tags, spacing, UseDefaultCharset, widths) - spacing;
+    const Int64 m = Int64(measuredAlike ? layoutWidth
+                                        : tags_.MeasureCharacters(Canvas, text, tags, spacing, UseDefaultCharset, widths)) -
+                    spacing;
     font->SetStyle(style);
     measuring->SetStyle(measuringStyle);
 
-    Integer v = printer_ ? R(f * printScale_ / (600.0 / dpiX_)) : R(f / kLayout * scaleX_);
+    Integer v = printer_ ? R(Extended(f) * printScale_ / (600.0 / dpiX_)) : R(Extended(f) / kLayout * scaleX_);
     if (!wysiwyg_)
-        v = m;
-    Integer extra = v - m;
+        v = R(Extended(m));
+    Integer extra = R(Extended(v) - Extended(m));
 
     const Extended angle = rotation_ * kDegree;
     const Extended cosA = std::cos(angle);
     const Extended sinA = std::sin(angle);
-    Integer x = X, y = Y;
+    Int64 x = X, y = Y;
     Integer blanks = 0;
     if (Align == 3) {
         for (WideChar ch : text)
             if (IsBlank(ch))
                 ++blanks;
         if (blanks > 0)
-            extra = std::abs(Width) - m;
+            extra = R(std::abs(Extended(Width)) - Extended(m));
     }
     if (Align == 1) {
         x += R((Width - v + 1) * cosA) - 1;
@@ -273,9 +270,9 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
     const Integer units = std::abs(extra);
     const bool justified = Align == 3 && blanks > 0;
     if (justified) {
-        // Every blank takes its share; the remainder goes one unit each to as many blanks,
-        // from the start, so the line ends exactly at the edge.
-        Integer rest = units % blanks;
+        // Every blank takes its share; the blanks numbered 0 to the remainder, from the
+        // start, take one unit more.
+        Integer rest = units % blanks + 1;
         for (Integer i = 0; i < len; ++i) {
             if (!IsBlank(text[size_t(i)]))
                 continue;
@@ -304,12 +301,12 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
         Integer end = start + 1;
         while (end < len && !changes(end))
             ++end;
-        Integer runWidth = 0;
+        Int64 runWidth = 0;
         for (Integer i = start; i < end; ++i)
             runWidth += widths[size_t(i)];
         HDC dc = Canvas->GetHandle();
-        ExtTextOutW(dc, x + R(o * sinA), y + R(o * cosA), UINT(options_), &clip, text.data() + start, UINT(end - start),
-                    withAdvances ? widths.data() + start : nullptr);
+        ExtTextOutW(dc, R(Extended(x) + R(o * sinA)), R(Extended(y) + R(o * cosA)), UINT(options_), &clip,
+                    text.data() + start, UINT(end - start), withAdvances ? widths.data() + start : nullptr);
         if (end < len) {
             TrptHTMLTag& tag = tags[size_t(end)];
             tag.NoChange = true;
@@ -318,8 +315,8 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
             font->SetColor(tag.FontColor);
             o = shiftOf(tag);
             if (rotation_ != 0) {
-                x += R(runWidth * cosA);
-                y -= R(runWidth * sinA);
+                x += R(Extended(runWidth) * cosA);
+                y -= R(Extended(runWidth) * sinA);
             } else {
                 x += runWidth;
             }

@@ -18,6 +18,7 @@
 #include "report/rptResources.h"
 #include "report/rptXMLSerializer.h"
 
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +142,14 @@ void SplitStringToList(const String& Text, TStrings* List, Char Separator)
     Integer pos = 1;
     while (pos <= Length(Text))
         List->Add(NextToken(Text, pos, Separator));
+}
+
+Integer rptDeviceUnits(Extended Value)
+{
+    constexpr Extended kLimit = 268435456.0;
+    if (!(Value == Value))
+        return 0;
+    return Integer(Round(std::clamp(Value, -kLimit, kLimit)));
 }
 
 Extended StrToFloatAnySeparator(const String& Text)

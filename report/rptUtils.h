@@ -57,6 +57,11 @@ public:
     Extended Bottom;
 };
 
+// A length or place in device units, rounded and kept within 2^28 either way (some eleven
+// kilometres at 600 dots per inch), so that sums and differences of a few of them stay in
+// 32 bits whatever size an object, a gap or a font was given; not a number gives 0.
+Integer rptDeviceUnits(Extended Value);
+
 Extended MaxExtended(Extended A, Extended B);
 Extended MinExtended(Extended A, Extended B);
 

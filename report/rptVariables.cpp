@@ -112,10 +112,10 @@ Integer TrptVariables::HeaderOf(const String& Category) const
     return IndexOf(" " + Category);
 }
 
+// Only a header ends a category: an item without a name (as Add makes it) belongs to it.
 bool TrptVariables::IsMember(Integer Index) const
 {
-    const String& name = GetItem(Index)->GetName();
-    return !name.empty() && name[0] != ' ';
+    return !IsHeaderName(GetItem(Index)->GetName());
 }
 
 void TrptVariables::GetCategoriesList(TStrings* List, bool ClearList) const

@@ -82,15 +82,15 @@ void TrptView::BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
     DrawOffsetY = OffsetY;
     const Extended left = GetAbsLeft();
     const Extended top = GetAbsTop();
-    DeviceRect.Left = Integer(Round(OffsetX + ScaleX * left));
-    DeviceRect.Top = Integer(Round(OffsetY + ScaleY * top));
-    DeviceRect.Right = Integer(Round(OffsetX + ScaleX * (left + GetWidth())));
-    DeviceRect.Bottom = Integer(Round(OffsetY + ScaleY * (top + GetHeight())));
+    DeviceRect.Left = rptDeviceUnits(OffsetX + ScaleX * left);
+    DeviceRect.Top = rptDeviceUnits(OffsetY + ScaleY * top);
+    DeviceRect.Right = rptDeviceUnits(OffsetX + ScaleX * (left + GetWidth()));
+    DeviceRect.Bottom = rptDeviceUnits(OffsetY + ScaleY * (top + GetHeight()));
     if (frame_.GetDropShadow()) {
-        DeviceRect.Right -= Integer(Round(ScaleX * frame_.GetShadowWidth()));
-        DeviceRect.Bottom -= Integer(Round(ScaleY * frame_.GetShadowWidth()));
+        DeviceRect.Right -= rptDeviceUnits(ScaleX * frame_.GetShadowWidth());
+        DeviceRect.Bottom -= rptDeviceUnits(ScaleY * frame_.GetShadowWidth());
     }
-    FrameWidth = Integer(Round(ScaleX * frame_.GetWidth()));
+    FrameWidth = rptDeviceUnits(ScaleX * frame_.GetWidth());
 }
 
 void TrptView::SaveBounds()

@@ -5,8 +5,10 @@
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptFrame.h"
+#include "report/rptUtils.h"
 #include "report/rptView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -83,9 +85,18 @@ void TrptView::DrawBackground()
 void TrptView::DrawThickLine(Integer X1, Integer Y1, Integer Thickness, Integer X2, Integer Y2)
 {
     const Integer t = Thickness <= 0 ? 1 : Thickness;
-    const Integer from = t % 2 == 0 ? -(t / 2) : -((t - 1) / 2);
-    const Integer to = t % 2 == 0 ? t / 2 - 1 : (t - 1) / 2;
+    Integer from = t % 2 == 0 ? -(t / 2) : -((t - 1) / 2);
+    Integer to = t % 2 == 0 ? t / 2 - 1 : (t - 1) / 2;
     const bool alongX = std::abs(X2 - X1) > std::abs(Y2 - Y1);
+    // Only the lines that reach the clipping box show: a thickness of millions of pixels
+    // (a frame or shadow given such a width) takes the time of what is seen.
+    RECT box{};
+    if (GetClipBox(DrawCanvas->GetHandle(), &box) != ERROR) {
+        const Integer low = alongX ? std::max(Y1, Y2) : std::max(X1, X2);
+        const Integer high = alongX ? std::min(Y1, Y2) : std::min(X1, X2);
+        from = Integer(std::max<Int64>(from, Int64(alongX ? box.Top : box.Left) - low));
+        to = Integer(std::min<Int64>(to, Int64(alongX ? box.Bottom : box.Right) - high));
+    }
     for (Integer d = from; d <= to; ++d) {
         if (alongX) {
             DrawCanvas->MoveTo(X1, Y1 + d);
@@ -105,7 +116,7 @@ void TrptView::SetLinePen(TrptFrameLine* Line)
     case fsSolid:
     case fsDouble:
         pen->SetStyle(psSolid);
-        pen->SetWidth(Integer(Round(Line->GetWidth() * DrawScaleX)));
+        pen->SetWidth(rptDeviceUnits(Line->GetWidth() * DrawScaleX));
         break;
     case fsAltDot:
     case fsSquare:
@@ -124,7 +135,7 @@ void TrptView::DrawFrameLine(Integer X1, Integer Y1, Integer X2, Integer Y2, Trp
                              TrptFrameType Side, bool StartMeets, bool EndMeets)
 {
     TCanvas* canvas = DrawCanvas;
-    const Integer w = Integer(Round(Line->GetWidth() * DrawScaleX));
+    const Integer w = rptDeviceUnits(Line->GetWidth() * DrawScaleX);
     const bool vertical = IsVertical(Side);
     const TrptFrameStyle style = Line->GetStyle();
     auto segment = [&](Integer x1, Integer y1, Integer x2, Integer y2) {
@@ -216,9 +227,9 @@ void TrptView::DrawFrame()
         pen->SetStyle(psSolid);
         pen->SetWidth(1);
         pen->SetColor(TColor(frame->GetShadowColor()));
-        const Integer s = Integer(Round(frame->GetShadowWidth() * DrawScaleX));
+        const Integer s = rptDeviceUnits(frame->GetShadowWidth() * DrawScaleX);
         DrawThickLine(r.Right + s / 2, r.Top + s, s, r.Right + s / 2, r.Bottom);
-        const Integer t = Integer(Round(frame->GetShadowWidth() * DrawScaleY));
+        const Integer t = rptDeviceUnits(frame->GetShadowWidth() * DrawScaleY);
         DrawThickLine(r.Left + t, r.Bottom + t / 2, t, r.Right + t, r.Bottom + t / 2);
     }
 

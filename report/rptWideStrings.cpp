@@ -295,7 +295,7 @@ Cardinal CodePageOfCharset(Byte Charset)
     case DEFAULT_CHARSET: return CharsetToCodePage(DEFAULT_CHARSET);
     case MAC_CHARSET: return CP_MACCP;
     case OEM_CHARSET: return CP_OEMCP;
-    case SYMBOL_CHARSET: return 42;   // CP_SYMBOL
+    case SYMBOL_CHARSET: return CP_SYMBOL;
     case ANSI_CHARSET: case SHIFTJIS_CHARSET: case HANGEUL_CHARSET: case JOHAB_CHARSET:
     case GB2312_CHARSET: case CHINESEBIG5_CHARSET: case GREEK_CHARSET: case TURKISH_CHARSET:
     case VIETNAMESE_CHARSET: case HEBREW_CHARSET: case ARABIC_CHARSET: case BALTIC_CHARSET:

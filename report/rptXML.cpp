@@ -282,15 +282,13 @@ String UnescapeXMLText(std::string_view Text)
         const char c = Text[i];
         if (c == '&' && i + 1 < n) {
             if (Text[i + 1] == '#') {
-                // Decimal digits up to ';' within the text; anything else stays literal.
-                size_t j = i + 2;
-                unsigned code = 0;
-                while (j < n && Text[j] >= '0' && Text[j] <= '9') {
-                    code = (code * 10 + unsigned(Text[j] - '0')) % 256;
-                    ++j;
-                }
-                if (j > i + 2 && j < n && Text[j] == ';') {
-                    out += char(code);
+                // The text up to the next ';' is the character's code, taken modulo 256;
+                // what is no integer there raises the conversion error. Without a ';'
+                // before the end the text stays as it is.
+                const auto* semi = static_cast<const char*>(std::memchr(Text.data() + i + 2, ';', n - i - 2));
+                if (semi) {
+                    const size_t j = size_t(semi - Text.data());
+                    out += char(Byte(StrToInt(String(Text.substr(i + 2, j - i - 2)))));
                     i = j + 1;
                     continue;
                 }
@@ -385,9 +383,9 @@ String ValueToXMLText(const Variant& Value)
     case varLongWord: case varInt64:
         return IntToStr(Value.AsInt64());
     case varSingle: case varDouble: case varCurrency:
-        return FloatToXMLText(Value.AsDouble());
+        return FloatToStr(Value.AsDouble());
     case varDate:
-        return FormatDateTime("yyyy\"-\"mm\"-\"dd", Value.AsDate());
+        return DateToStr(Value.AsDate());
     case varString: case varOleStr:
         return EscapeReportXMLText(Value.AsString());
     case varBoolean:
@@ -615,17 +613,12 @@ void TrptXMLReader::ReadHeader()
         Int64 start = 0;
         if (!ReadTag(tag, start) || tag.compare(0, 4, "?xml") != 0)
             InvalidFormat();
-        // The version is the value after "version=", between quotes; a declaration cut
-        // off or garbled there is damaged.
+        // The version is the three characters after "version=" and the quote that opens
+        // the value (whatever stands there); a declaration cut short gives fewer.
         String version;
         const size_t at = tag.find("version=");
-        if (at != String::npos) {
-            const size_t open = at + 8;
-            const char quote = open < tag.size() ? tag[open] : '\0';
-            if ((quote != '"' && quote != '\'') || tag.find(quote, open + 1) == String::npos)
-                InvalidFormat();
-            version = tag.substr(open + 1, 3);
-        }
+        if (at != String::npos && at + 9 < tag.size())
+            version = tag.substr(at + 9, 3);
         LegacyFormat = version == "1.0" && tag.find("standalone=") == String::npos;
     });
 }
@@ -692,9 +685,11 @@ void TrptXMLReader::ReadElement(TrptXMLItem* Item, Int64 Start, bool Partial, In
         String t = " " + Item->GetText();
         t.erase(mark, std::char_traits<char>::length(kUnloadedMark));
         Item->SetText(t.empty() ? t : t.substr(1));
-        // The item may go to the temporary file again, and is written with its mark.
-        Item->SetUnloadable(true);
+        // Read partially, the item stays in the source until it is loaded, and may go to
+        // the temporary file again (written with its mark); read whole it is an item as
+        // any other.
         if (Partial) {
+            Item->SetUnloadable(true);
             Item->Clear();
             Item->SetOffset(Start);
             Item->SetLoaded(false);
@@ -907,7 +902,8 @@ void TrptXMLDocument::UnloadItem(TrptXMLItem* Item)
         return;
     CreateTempFile();
     const Int64 offset = tempStream_->Seek(0, soEnd);
-    TrptXMLWriter writer(tempStream_.get(), indented_);
+    // Items inside it that are unloaded themselves are read back and written with it.
+    TrptXMLWriter writer(tempStream_.get(), indented_, tempStream_.get());
     writer.WriteItem(Item, 0);
     writer.Flush();
     Item->SetOffset(offset);

@@ -32,7 +32,8 @@ void AppendReportXMLText(String& Out, std::string_view Text);
 // same way and appended to Out.
 void AppendReportXMLText(String& Out, std::u16string_view Text);
 // Decimal references "&#NNN;" (code modulo 256), "&quot;", "&amp;", "&lt;", "&gt;".
-// A reference that is not well formed stays as it is.
+// The text between "&#" and the next ';' must be an integer (EConvertError otherwise);
+// "&#" without a ';' after it, and other names, stay as they are.
 String UnescapeXMLText(std::string_view Text);
 // The value of the attribute Name in an element's attribute text (its name compared in
 // upper case), unescaped; empty when the text has none.
@@ -42,8 +43,9 @@ String AttributeValue(const String& Text, const String& Name);
 String FloatToXMLText(Extended Value);
 // The same, appended to Out.
 void AppendFloatXMLText(String& Out, Extended Value);
-// Attribute text of a value: integers in decimal, floats as FloatToXMLText, dates as
-// "yyyy-mm-dd", texts escaped, Booleans "1" or "0"; anything else empty.
+// Attribute text of a value: integers in decimal, floats in their shortest text with the
+// locale's decimal separator, dates as the locale's short date, texts escaped, Booleans
+// "1" or "0"; anything else empty.
 String ValueToXMLText(const Variant& Value);
 
 class TrptXMLItem : public TObject {

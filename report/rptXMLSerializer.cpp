@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Crc32.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -100,12 +101,11 @@ Text JoinedLines(Text text)
     return text;
 }
 
+// Numbers with a point (a variable's value is read as an expression); a date as its text.
 String VariantText(const Variant& v)
 {
-    if (VarIsFloat(v) || VarType(v) == varCurrency)
+    if ((VarIsFloat(v) && VarType(v) != varDate) || VarType(v) == varCurrency)
         return FloatToXMLText(v.AsDouble());
-    if (VarType(v) == varDate)
-        return ValueToXMLText(v);
     return VarIsNull(v) || VarIsEmpty(v) ? String() : VarToStr(v);
 }
 
@@ -158,6 +158,30 @@ Extended AttributeNumber(std::string_view text)
             return value;
     }
     return StrToFloatAnySeparator(String(text));
+}
+
+// Numbers a file gives are kept within what a page can hold: a measure beyond a million
+// report units or millimetres (some 260 metres), or a font taller than 10,000 pixels,
+// is refused with an error naming the attribute, and the object keeps its value.
+constexpr Extended kMaxFileMeasure = 1e6;
+constexpr Int64 kMaxFileFontHeight = 10000;
+
+Extended FileMeasure(std::string_view Name, std::string_view Value)
+{
+    const Extended number = AttributeNumber(Value);
+    if (!(std::fabs(number) <= kMaxFileMeasure))
+        throw ERangeError("%s=\"%s\" is more than a page holds", {String(Name), String(Value)});
+    return number;
+}
+
+// A font's Height (pixels) or Size (points, at the font's pixels per inch).
+Int64 FileFontHeight(std::string_view Name, std::string_view Value, const TFont* Font, bool Points)
+{
+    const Int64 number = StrToInt64(String(Value));
+    const Extended pixels = Points ? Extended(number) * Font->GetPixelsPerInch() / 72 : Extended(number);
+    if (std::fabs(pixels) > kMaxFileFontHeight)
+        throw ERangeError("%s=\"%s\" is more than a page holds", {String(Name), String(Value)});
+    return number;
 }
 
 bool IsOrdinalKind(TTypeKind kind)
@@ -762,10 +786,10 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
     auto* component = current == Obj ? ObjComponent : rptObjectAs<TrptComponent>(current);
     if (component && name.size() == 1) {
         switch (name[0]) {
-        case 'l': component->SetLeft(AttributeNumber(Value)); return;
-        case 't': component->SetTop(AttributeNumber(Value)); return;
-        case 'w': component->SetWidth(AttributeNumber(Value)); return;
-        case 'h': component->SetHeight(AttributeNumber(Value)); return;
+        case 'l': component->SetLeft(FileMeasure(Name, Value)); return;
+        case 't': component->SetTop(FileMeasure(Name, Value)); return;
+        case 'w': component->SetWidth(FileMeasure(Name, Value)); return;
+        case 'h': component->SetHeight(FileMeasure(Name, Value)); return;
         case 'u':
             if (TWideStrings* lines = component->TextLines()) {
                 lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
@@ -815,7 +839,10 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
         return;
     switch (prop->PropType->Kind) {
     case tkInteger: case tkChar: case tkWChar: case tkSet:
-        SetOrdProp(current, prop, StrToInt64(String(Value)));
+        if (auto* font = rptObjectAs<TFont>(current); font && (name == "Height" || name == "Size"))
+            SetOrdProp(current, prop, FileFontHeight(Name, Value, font, name == "Size"));
+        else
+            SetOrdProp(current, prop, StrToInt64(String(Value)));
         break;
     case tkEnumeration: {
         // A value is a number or a name; a name (it begins with a letter or an underscore,
@@ -844,7 +871,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
         break;
     }
     case tkFloat:
-        SetFloatProp(current, prop, AttributeNumber(Value));
+        SetFloatProp(current, prop, FileMeasure(Name, Value));
         break;
     case tkString: case tkLString: case tkWString:
         SetStrProp(current, prop, DecodeString(Value));
@@ -944,13 +971,19 @@ void TrptXMLSerializer::FinishRead(const std::vector<Cardinal>& Read)
     }
 }
 
+std::unique_ptr<TrptXMLDocument> TrptXMLSerializer::ReadDocument()
+{
+    auto document = std::make_unique<TrptXMLDocument>();
+    document->LoadFromStream(stream_);
+    LegacyFormat = document->GetLegacyHeader();
+    return document;
+}
+
 void TrptXMLSerializer::ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item)
 {
     std::unique_ptr<TrptXMLDocument> document;
     if (!Item) {
-        document = std::make_unique<TrptXMLDocument>();
-        document->LoadFromStream(stream_);
-        LegacyFormat = document->GetLegacyHeader();
+        document = ReadDocument();
         Item = document->GetRoot();
     }
     if (!owner_)

@@ -19,6 +19,7 @@ class TStream;
 class TStringList;
 class TCollectionItem;
 class TrptComponent;
+class TrptXMLDocument;
 class TrptXMLItem;
 class TrptXMLWriter;
 struct TPropInfo;
@@ -37,6 +38,9 @@ public:
     // Reads into Root: the whole document from the stream, or Item. A document that does
     // not parse raises; messages of the read go to Errors.
     void ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item = nullptr);
+    // The whole document of the stream (LegacyFormat from its header); raises when it
+    // does not parse.
+    std::unique_ptr<TrptXMLDocument> ReadDocument();
     // The attribute text of an object's stored properties (each attribute after a blank).
     String PropertiesToXML(TPersistent* Obj, const String& Prefix = String(),
                            TPersistent* Ancestor = nullptr);

@@ -34,6 +34,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace plat::test;
 
@@ -382,6 +383,31 @@ TEST_F(FileCommands, AMissingRecentFileLeavesAnEmptyReportWithAMessage)
     EXPECT_EQ(report.GetPages(0)->GetName(), "Data");
     EXPECT_EQ(report.GetPages(1)->GetName(), "Page1");
     EXPECT_EQ(window->GetCaption(), "ZeraVurudi - Untitled.ru3");
+}
+
+// A damaged file, opened from the dialog or the recent files, is told once: the load's
+// errors, not "cannot load" after them.
+TEST_F(FileCommands, ADamagedFileIsToldOnceAndLeavesAnEmptyReport)
+{
+    const String name = dir.File("damaged.ru3");
+    std::ofstream(name, std::ios::binary) << "<?xml version=\"1.0\"?><TrptReport><a></b></TrptReport>";
+    for (bool fromDialog : {true, false}) {
+        SCOPED_TRACE(fromDialog ? "dialog" : "recent");
+        const size_t before = MessageBoxes().size();
+        AnswerNextDialog(mrOk);
+        if (fromDialog) {
+            dialogs.Next = name;
+            commands->LoadFile("", true);
+        } else {
+            commands->LoadFile(name, true);
+        }
+        ASSERT_EQ(MessageBoxes().size(), before + 1);
+        EXPECT_NE(MessageBoxes().back().text.find("Invalid file format"), String::npos) << MessageBoxes().back().text;
+        EXPECT_FALSE(HasObject("Price"));
+        ASSERT_EQ(report.GetPagesCount(), 2);
+        EXPECT_EQ(report.GetPages(0)->GetName(), "Data");
+        EXPECT_EQ(report.GetPages(1)->GetName(), "Page1");
+    }
 }
 
 TEST_F(FileCommands, AFileThatCannotBeOpenedFromTheDialogLeavesAnEmptyReport)

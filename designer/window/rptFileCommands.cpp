@@ -43,6 +43,17 @@ private:
     TrptSilentMode saved_;
 };
 
+// Loads the report's file. A file that is there but does not read has had its errors
+// shown by the load; only a missing one is told here. Answers whether it was read.
+bool LoadReportFile(TrptReport* Report, const String& FileName)
+{
+    if (Report->LoadFromFile(FileName))
+        return true;
+    if (!FileExists(FileName))
+        ShowErrorMessage(GetResources()->Get("dsCantLoad"));
+    return false;
+}
+
 } // namespace
 
 Extended rptNewBandHeight(Byte Units)
@@ -179,7 +190,7 @@ void TrptFileCommands::LoadFile(const String& FileName, bool UseEvents)
             component->OnLoadRecentReport(report, FileName);
         } else {
             try {
-                if (!report->LoadFromFile(FileName)) ShowErrorMessage(GetResources()->Get("dsCantLoad"));
+                if (!LoadReportFile(report, FileName)) rptCreateEmptyReport(report);
             } catch (const Exception&) {
                 // A recent file that no longer reads is dropped quietly for an empty report.
                 rptCreateEmptyReport(report);
@@ -202,10 +213,8 @@ void TrptFileCommands::LoadFile(const String& FileName, bool UseEvents)
     if (!dialog.Execute() || !CheckModified(UseEvents)) return;
     designer_->ResetSelection();
     try {
-        if (!report->LoadFromFile(dialog.GetFileName())) {
-            ShowErrorMessage(GetResources()->Get("dsCantLoad"));
+        if (!LoadReportFile(report, dialog.GetFileName()))
             rptCreateEmptyReport(report);
-        }
     } catch (const Exception& e) {
         // The load cleared the report before it failed: what is left of it is not shown
         // half-read; the user learns why and gets an empty report.

@@ -164,8 +164,7 @@ TClass rptBandClassOfTag(Integer Tag)
 {
     const Integer index = Tag >= 100 ? Tag - 100 : Tag;
     const std::vector<TClass>& classes = BandClasses();
-    // The table ends with the null band, which the menu does not offer.
-    if (index < 0 || index >= 18 || size_t(index) >= classes.size()) return nullptr;
+    if (index < 0 || size_t(index) >= classes.size()) return nullptr;
     return classes[size_t(index)];
 }
 

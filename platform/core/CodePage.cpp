@@ -407,6 +407,31 @@ char32_t ReadUtf8(std::string_view s, size_t i, size_t& len)
     return c;
 }
 
+// The symbol code page: bytes below 20h are the control characters, the others the
+// characters U+F020-U+F0FF of the private area symbol fonts draw.
+WideString SymbolToWide(const String& s)
+{
+    WideString w(s.size(), u'\0');
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        w[i] = b < 0x20 ? char16_t(b) : char16_t(0xF000 | b);
+    }
+    return w;
+}
+
+// Back from the private area, and from the same characters below U+0100; anything else
+// is '?'.
+String WideToSymbol(const WideString& s)
+{
+    String r(s.size(), '?');
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0x100 || (c >= 0xF020 && c <= 0xF0FF))
+            r[i] = static_cast<char>(c & 0xFF);
+    }
+    return r;
+}
+
 } // namespace
 
 WideString AnsiToWide(const String& s, Cardinal codePage)
@@ -414,6 +439,8 @@ WideString AnsiToWide(const String& s, Cardinal codePage)
     Cardinal cp = Resolve(codePage);
     if (cp == CP_UTF8)
         return Utf8ToWide(s);
+    if (cp == CP_SYMBOL)
+        return SymbolToWide(s);
     if (!IconvName(cp) || s.empty())
         return WideString();
     if (IsAscii(s.data(), s.size()))
@@ -442,6 +469,8 @@ String WideToAnsi(const WideString& s, Cardinal codePage)
     Cardinal cp = Resolve(codePage);
     if (cp == CP_UTF8)
         return WideToUtf8(s);
+    if (cp == CP_SYMBOL)
+        return WideToSymbol(s);
     if (!IconvName(cp) || s.empty())
         return String();
     bool ascii = true;
@@ -634,7 +663,7 @@ size_t Cp936CharLength(std::string_view s, size_t i)
 bool IsValidCodePage(Cardinal codePage)
 {
     Cardinal cp = Resolve(codePage);
-    return cp == CP_UTF8 || IconvName(cp) != nullptr;
+    return cp == CP_UTF8 || cp == CP_SYMBOL || IconvName(cp) != nullptr;
 }
 
 Cardinal CharsetToCodePage(Byte charset)

@@ -12,6 +12,7 @@ constexpr Cardinal CP_ACP = 0;          // the system code page: 936
 constexpr Cardinal CP_OEMCP = 1;        // the OEM code page: 936 on this system
 constexpr Cardinal CP_MACCP = 2;        // the Macintosh code page: converted as 936
 constexpr Cardinal CP_THREAD_ACP = 3;   // the thread's code page: 936
+constexpr Cardinal CP_SYMBOL = 42;      // symbol fonts: bytes 20-FF are U+F020-U+F0FF
 constexpr Cardinal CP_UTF8 = 65001;
 
 // Font character sets.

@@ -532,19 +532,23 @@ private:
         }
     }
 
-    // A number or '*' (taken from the arguments); -1 when there is none.
+    // A number or '*' (taken from the arguments); -1 when there is none. A width,
+    // precision or index beyond kMaxNumber is refused: the text would take the memory and
+    // the time of as many characters.
+    static constexpr long kMaxNumber = 65535;
     int ReadNumber(size_t& i)
     {
         if (i < fmt_.size() && fmt_[i] == '*') {
             ++i;
             const TVarRec& a = NextArg();
-            if (a.kind != TVarRec::vtInteger) Invalid();
+            if (a.kind != TVarRec::vtInteger || a.i64 > kMaxNumber) Invalid();
             return static_cast<int>(a.i64);
         }
         if (i >= fmt_.size() || fmt_[i] < '0' || fmt_[i] > '9') return -1;
         long v = 0;
         while (i < fmt_.size() && fmt_[i] >= '0' && fmt_[i] <= '9') {
-            v = Min(v * 10 + (fmt_[i] - '0'), 100000000L);
+            v = v * 10 + (fmt_[i] - '0');
+            if (v > kMaxNumber) Invalid();
             ++i;
         }
         return static_cast<int>(v);

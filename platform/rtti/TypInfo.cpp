@@ -366,6 +366,12 @@ void PublishedBase::AddProperty(std::string_view name, PTypeInfo type, PropAcces
     publishedProperties.fetch_add(1, std::memory_order_release);
 }
 
+void PublishedBase::WithdrawProperty(std::string_view name)
+{
+    AddProperty(name, nullptr, nullptr);
+    last_->Withdrawn = true;
+}
+
 void PublishedBase::AddMethod(TMethodInfo method)
 {
     for (auto& m : rtti_->methods) {
@@ -515,10 +521,14 @@ TPropList BuildPropList(TClass cls, bool sorted)
         for (auto& p : rtti->props) {
             auto same = std::find_if(list.begin(), list.end(),
                                      [&](PPropInfo q) { return SameText(q->Name, p->Name); });
-            if (same != list.end())
+            if (p->Withdrawn) {
+                if (same != list.end())
+                    list.erase(same);
+            } else if (same != list.end()) {
                 *same = p.get();
-            else
+            } else {
                 list.push_back(p.get());
+            }
         }
     }
     if (sorted)
@@ -596,7 +606,7 @@ PPropInfo GetPropInfo(TClass cls, const String& name)
         known.namesBuilt = true;
     }
     auto it = known.byName.find(std::string_view(name));
-    return it == known.byName.end() ? nullptr : it->second;
+    return it == known.byName.end() || it->second->Withdrawn ? nullptr : it->second;
 }
 
 PPropInfo GetPropInfo(const TObject* obj, const String& name)

@@ -16,7 +16,8 @@
 //
 // Getters and setters are member functions (or callables taking the object pointer).
 // Properties come in declaration order, ancestors first; publishing a name again in a
-// subclass (e.g. a new default) replaces the ancestor's entry in place.
+// subclass (e.g. a new default) replaces the ancestor's entry in place, and
+// .Withdraw(name) leaves an ancestor's property out of a subclass that has no use for it.
 #pragma once
 
 #include "platform/core/Currency.h"
@@ -229,6 +230,7 @@ struct TPropInfo {
     TStoredRule Stored = TStoredRule::Always;
     std::shared_ptr<const plat::PropAccessor> Access;
     std::shared_ptr<const plat::PropAccessor> StoredFunc;   // with TStoredRule::Predicate
+    bool Withdrawn = false;            // the ancestors' property of this name is left out
 
     bool IsWritable() const { return Access->CanWrite(); }
 };
@@ -610,6 +612,7 @@ protected:
     // Takes ownership of access (also when it raises).
     void AddProperty(std::string_view name, PTypeInfo type, PropAccessor* access);
     void AddMethod(TMethodInfo method);
+    void WithdrawProperty(std::string_view name);
     void SetDefault(Int64 value);
     void SetNoDefault();
     void SetStored(TStoredRule rule, PropAccessor* predicate);
@@ -723,6 +726,13 @@ public:
     {
         static_assert(std::is_base_of_v<D, C>, "a method of another class");
         AddMethodOf(name, static_cast<R (TObject::*)(A...)>(method));
+        return *this;
+    }
+
+    // An ancestor's published property that this class does not publish.
+    [[gnu::always_inline]] Published& Withdraw(std::string_view name)
+    {
+        WithdrawProperty(name);
         return *this;
     }
 

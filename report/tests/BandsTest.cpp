@@ -230,12 +230,14 @@ TEST(ReportBands, DataSetNamesBindAndUnbind)
     view->SetDataField("Code");
     EXPECT_TRUE(view->IsDataField());
 
-    // A name no dataset has unbinds (the old dataset does not print on under a wrong
-    // name) and the report says which name was missing.
+    // A name no dataset has keeps the band on its dataset, which it names; an empty name
+    // unbinds. Neither is an error of the report.
     band->SetDataSetName("Orders");
+    EXPECT_EQ(band->GetDataSet(), lines);
+    EXPECT_EQ(band->GetDataSetName(), "Lines");
+    band->SetDataSetName("");
     EXPECT_EQ(band->GetDataSet(), nullptr);
-    EXPECT_EQ(band->GetDataSetName(), "Orders");
-    EXPECT_EQ(report.GetErrorLog()->GetText(), "数据库 \"Orders\" 不存在\r\n");
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0);
 
     delete lines;
     EXPECT_EQ(view->GetDataSet(), nullptr);
@@ -473,8 +475,6 @@ void BuildBandSample(TrptReport& report)
     Extended top = 0;
     Integer n = 0;
     for (TClass cls : BandClasses()) {
-        if (cls == TrptNullBand::StaticClass())
-            continue;
         auto* band = static_cast<TrptBand*>(CreateObject(cls, page));
         band->CreateUniqueName();
         band->SetBounds(0, top, 718, 20 + n);

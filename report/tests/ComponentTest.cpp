@@ -382,11 +382,25 @@ TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
     disabled->SetEnabled(false);
 
     EXPECT_EQ(mine->GetUserName(), "Customers");   // follows the name while equal
-    EXPECT_EQ(report->FindDataSet(mine, ""), nullptr);
-    EXPECT_EQ(report->FindDataSet(nullptr, "CUSTOMERS"), mine);
-    EXPECT_EQ(report->FindDataSet(mine, "Unknown"), nullptr);   // unbinds, and says so
-    EXPECT_EQ(report->GetErrorLog()->GetText(), "数据库 \"Unknown\" 不存在\r\n");
-    EXPECT_EQ(report->FindDataSet(nullptr, "Orders"), nullptr);   // another report's
+    // By name, ignoring case; a name no dataset of this report (or of none) has keeps the
+    // dataset bound; an empty name unbinds.
+    struct Case {
+        TrptDataSet* bound;
+        const char* name;
+        TrptDataSet* found;
+    };
+    const Case cases[] = {
+        {mine, "", nullptr},         {nullptr, "CUSTOMERS", mine}, {mine, "Unknown", mine},
+        {nullptr, "Unknown", nullptr}, {mine, "Orders", mine},     {nullptr, "Orders", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(report->FindDataSet(c.bound, c.name), c.found) << c.name;
+    EXPECT_EQ(report->GetErrorLog()->Count(), 0) << report->GetErrorLog()->GetText();
+    auto* bound = new TrptMemoView(new TrptReportPage(report));
+    bound->SetDataSet(mine);
+    bound->SetDataSetName("Typo");
+    EXPECT_EQ(bound->GetDataSet(), mine);
+    EXPECT_EQ(bound->GetDataSetName(), "Customers");
     EXPECT_THROW(mine->SetUserName("  "), EPropertyError);
     EXPECT_EQ(mine->GetUserName(), "Customers");
 
@@ -452,6 +466,30 @@ TEST(ReportComponentClasses, MetadataAnswersAsTheTypesDo)
         EXPECT_EQ(rptObjectAs<TrptReport>(obj.get()), dynamic_cast<TrptReport*>(obj.get())) << cls->Name;
     }
     EXPECT_EQ(rptObjectAs<TrptComponent>(nullptr), nullptr);
+}
+
+// Report files and form streams create these by name; the band table lists the band kinds
+// alone, the null band is registered besides it.
+TEST(ReportRegistries, TheLibraryRegistersItsClassesByName)
+{
+    const char* const names[] = {
+        "TrptChild", "TrptColumnFooter", "TrptColumnHeader", "TrptCustomMemoView", "TrptMasterData",
+        "TrptDetailData", "TrptSubdetailData", "TrptDataBand4", "TrptDataBand5", "TrptDataBand6",
+        "TrptDialogPage", "TrptFooter", "TrptFrame", "TrptGroupFooter", "TrptGroupHeader", "TrptHeader",
+        "TrptHighlight", "TrptLineView", "TrptMemoView", "TrptOverlay", "TrptPageFooter", "TrptPageHeader",
+        "TrptPictureView", "TrptReport", "TrptReportPage", "TrptReportSummary", "TrptReportTitle",
+        "TrptShapeView", "TrptSubreport", "TrptSysMemoView", "TrptStyleItem", "TrptNullBand",
+        "TrptCustomLineView", "TrptDataPage",
+    };
+    for (const char* name : names) {
+        const TClass cls = GetClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_EQ(String(cls->Name), name);
+    }
+    const std::vector<TClass>& bands = BandClasses();
+    ASSERT_EQ(bands.size(), 18u);
+    EXPECT_EQ(bands.front(), TrptReportTitle::StaticClass());
+    EXPECT_EQ(bands.back(), TrptOverlay::StaticClass());
 }
 
 TEST(ReportRegistries, ObjectKindsAndRegistration)

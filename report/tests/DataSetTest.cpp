@@ -4,6 +4,7 @@
 // field reads, EndReport.
 #include "report/rptDBDataSet.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Stream.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -280,6 +282,36 @@ TEST_F(DBDataSet, RangesPrintTheirRecordsAndRestoreThePosition)
     EXPECT_EQ(report.GetErrorLog()->Count(), 0);
 }
 
+// A current-record range over a dataset with no record (none at all, or a filter that
+// keeps none) walks nothing and leaves the dataset where it was.
+TEST_F(DBDataSet, RangesOverNoRecordsWalkNothing)
+{
+    const struct {
+        TrptRangeBegin begin;
+        TrptRangeEnd end;
+    } ranges[] = {{rbCurrent, reCurrent}, {rbCurrent, reLast}, {rbFirst, reCurrent}};
+    for (bool filtered : {true, false}) {
+        if (filtered) {
+            data.SetFilter("Code = 'z'");
+            data.SetFiltered(true);
+        } else {
+            data.EmptyDataSet();
+        }
+        for (const auto& r : ranges) {
+            SCOPED_TRACE(testing::Message() << filtered << ' ' << r.begin << ' ' << r.end);
+            ds->SetRangeBegin(r.begin);
+            ds->SetRangeEnd(r.end);
+            ds->BeginReport();
+            EXPECT_NO_THROW(ds->First());
+            EXPECT_TRUE(ds->Eof());
+            EXPECT_NO_THROW(ds->EndReport());
+        }
+        if (filtered)
+            data.SetFiltered(false);
+    }
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0);
+}
+
 TEST_F(DBDataSet, AliasesHideAndRenameFields)
 {
     ds->GetFieldAliases()->SetText("Code=Barcode\r\n-Price=Price\r\n");
@@ -490,6 +522,47 @@ TEST_F(DBDataSetOverADO, ServesRecordsFieldKindsAndTexts)
     EXPECT_TRUE(ds.Eof());
     ds.EndReport();
     EXPECT_TRUE(query.GetActive());
+}
+
+// Outside a run the adapter opens a closed query when it is first read (its texts still
+// name the field while the query is closed), and after the host closes and opens the
+// query again, with its columns in another order, reads the fields the query has now.
+TEST_F(DBDataSetOverADO, OutsideARunAClosedQueryOpensWhenReadAndAReopenedOneIsReadAnew)
+{
+    TrptReport report(nullptr);
+    ds.SetActiveReport(&report);
+    EXPECT_EQ(ds.DisplayTextOf("DBarcode"), u"rptDBDataset1.\"DBarcode\"");
+    EXPECT_FALSE(query.GetActive());
+    const struct {
+        const char* operation;
+        std::function<String()> answer;
+        const char* expected;
+    } reads[] = {
+        {"Eof", [&] { return String(ds.Eof() ? "yes" : "no"); }, "no"},
+        {"RecordCount", [&] { return IntToStr(ds.RecordCount()); }, "2"},
+        {"GetValue", [&] { return ds.GetValue("Line").AsString(); }, "1"},
+        {"IsBlobField", [&] { return String(ds.IsBlobField("Remark") ? "yes" : "no"); }, "yes"},
+        {"Next", [&] { ds.Next(); return ds.GetValue("Line").AsString(); }, "2"},
+        {"First", [&] { ds.First(); return ds.GetValue("Line").AsString(); }, "1"},
+        {"CopyBlobTo", [&] {
+             TWideStrings lines;
+             ds.CopyBlobTo("Remark", &lines);
+             return WideToAnsi(lines.GetText());
+         }, "红富士\r\n"},
+    };
+    for (const auto& r : reads) {
+        query.Close();
+        EXPECT_EQ(r.answer(), r.expected) << r.operation;
+        EXPECT_TRUE(query.GetActive()) << r.operation;
+    }
+
+    query.Close();
+    query.GetSQL()->SetText("SELECT Remark, DBarcode, Line FROM SaleLine ORDER BY Line DESC");
+    query.Open();
+    EXPECT_EQ(ds.GetValue("Line").AsInteger(), 2);
+    EXPECT_EQ(ds.DisplayTextOf("DBarcode"), u"6909876543210");
+    EXPECT_TRUE(ds.IsBlobField("Remark"));
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0);
 }
 
 TEST_F(DBDataSetOverADO, TheHostsOpenAndCloseHandlersRunOnceAndComeBack)

@@ -10,6 +10,9 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptDialogComponent.h"
@@ -269,6 +272,29 @@ TEST_F(DialogControls, ShutDownLeavesTheHiddenFormsControlsToTheirObjects)
     delete loose;
     delete other;
     EXPECT_EQ(DialogParentForm()->GetControlCount(), 0);
+}
+
+// The hidden form has its window from the start; WM_USER + 1 makes the window of the
+// control it names (by its handle), WM_USER + 2 destroys it; other messages are the
+// form's own.
+TEST_F(DialogControls, TheHiddenFormMakesAndDestroysTheWindowsOfItsControls)
+{
+    plat::FreeDialogParentForm();
+    TParentForm* form = DialogParentForm();
+    EXPECT_TRUE(form->HandleAllocated());
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    struct Case {
+        UINT message;
+        bool allocated;
+    };
+    for (const Case& c : {Case{WM_USER + 1, true}, Case{WM_USER + 2, false}, Case{WM_USER + 1, true}}) {
+        SendMessage(form->GetHandle(), c.message, WPARAM(HandleOf(edit)), 0);
+        EXPECT_EQ(edit->HandleAllocated(), c.allocated) << c.message;
+    }
+    SendMessage(form->GetHandle(), WM_USER + 2, 0, 0);   // no control: nothing happens
+    EXPECT_TRUE(edit->HandleAllocated());
+    delete edit;
 }
 
 // The designer's picture of a control: the control painted at its place in the report,

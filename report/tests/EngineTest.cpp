@@ -10,6 +10,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/Fields.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptResources.h"
@@ -371,6 +372,51 @@ TEST_F(EngineRun, HostFunctionsAnswerThroughOnUserFunction)
     EXPECT_EQ(Layout(), "page 0 1/1\n"
                         "0 ReportTitle1 0.00 20.00\n"
                         "0   M 0.00 \" 40\"\n");
+}
+
+// What the engine maintains is published: scripts and expressions read every value (a
+// template's "if Engine.FinalPass then"), and a script that moves CurY moves the band that
+// follows.
+TEST_F(EngineRun, ScriptsReadAndWriteWhatTheEngineMaintains)
+{
+    report.GetEngineOptions()->SetDoublePass(true);
+    Memo(Band<TrptReportTitle>("ReportTitle1", 0, 20), "M", u"[Engine.FinalPass] of [Engine.TotalPages]");
+    auto* summary = Band<TrptReportSummary>("ReportSummary1", 40, 20);
+    summary->OnBeforePrint = "Lower";
+    report.GetScriptText()->SetText(
+        "procedure Lower(Sender: TObject); begin Engine.CurY := Engine.CurY + 50; end;\r\nbegin end.");
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/1\n"
+                        "0 ReportTitle1 0.00 20.00\n"
+                        "0   M 0.00 \"True of 1\"\n"
+                        "0 ReportSummary1 70.00 20.00\n");
+    for (const char* name : {"CurColumn", "CurVColumn", "CurX", "CurY", "DoublePass", "FinalPass", "PageHeight",
+                             "PageWidth", "StartDate", "StartTime", "TotalPages", "SecondScriptCall"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(report.Calc(String("Engine.") + name).AsDouble(), GetPropValue(Engine(), name, false).AsDouble());
+    }
+    EXPECT_EQ(GetPropValue(Engine(), "TotalPages").AsInteger(), 1);
+    EXPECT_TRUE(GetPropValue(Engine(), "DoublePass", false).AsBoolean());
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0) << report.GetErrorLog()->GetText();
+}
+
+// A script naming a dataset that is not there keeps the band on its dataset: the run goes
+// on and prints every record.
+TEST_F(EngineRun, ADatasetNameNoDatasetHasKeepsTheBandsDataset)
+{
+    Table("Items", {"Name"}, {{"a"}, {"b"}});
+    auto* data = Band<TrptMasterData>("MasterData1", 40, 20);
+    data->SetDataSetName("Items");
+    Memo(data, "N", u"[Items.\"Name\"]");
+    data->OnBeforePrint = "Rename";
+    report.GetScriptText()->SetText(
+        "procedure Rename(Sender: TObject); begin MasterData1.DataSetName := 'Nope'; end;\r\nbegin end.");
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/1\n"
+                        "0 MasterData1 0.00 20.00\n"
+                        "0   N 0.00 \"a\"\n"
+                        "0 MasterData1 20.00 20.00\n"
+                        "0   N 20.00 \"b\"\n");
 }
 
 // The host builds each page instance by hand: its OnManualBuild runs in place of the data

@@ -171,6 +171,22 @@ String Words(const String& file, Integer page)
     return out;
 }
 
+// A line of 30,000 characters without a blank, drawn at the PDF's 600 dots per inch, is
+// past the text engine's 32-bit units: it is drawn from its start, and the export ends
+// well.
+TEST_F(Export, ALineLongerThanTheTextEnginesUnitsIsExported)
+{
+    const WideString line = u"X" + WideString(29998, u'W') + u"Y";
+    Memo(Band<TrptReportTitle>("Title", 0, 40), "Long", line, 0, 18, 0, 200)->SetWordWrap(false);
+    Prepare();
+    plat::test::TempDir dir("pdfexport-long");
+    TrptPDFExport pdf(nullptr);
+    pdf.FileName = dir.File("long.pdf");
+    ASSERT_TRUE(Pages()->Export(&pdf)) << report.GetErrorLog()->GetText();
+    const String words = Words(pdf.FileName, 1);
+    EXPECT_EQ(words.substr(0, 4), "XWWW") << words.substr(0, 200);
+}
+
 // Two template pages: a portrait one of 100 × 100 mm and a landscape one of 150 × 100 mm
 // with a left margin of 10 mm; the save dialog answers the file name.
 TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)

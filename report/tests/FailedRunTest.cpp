@@ -112,3 +112,42 @@ TEST_F(FailedRun, AScriptThatExhaustsTheHeapEndsInOutOfMemory)
 }
 
 } // namespace
+
+// A report's own script cannot free what the run is using: clearing or loading one of its
+// objects, loading the report, or putting an object inside itself ends the run with a
+// message, and every object of the report is still there (they were freed under the
+// engine, or the tree became a ring walked for ever).
+TEST_F(FailedRun, AScriptCannotFreeOrRingWhatTheRunUses)
+{
+    struct Case {
+        const char* statement;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Title1.Clear;", "Title1 cannot be cleared from its report's script or while the report is being prepared"},
+        {"Page1.Clear;", "Page1 cannot be cleared from its report's script or while the report is being prepared"},
+        {"S := TMemoryStream.Create;\r\n  try\r\n    Title1.LoadFromStream(S);\r\n  finally\r\n    S.Free;\r\n  end;",
+         "Title1 cannot be loaded from its report's script or while the report is being prepared"},
+        {"Report.LoadFromFile('other.ru3');",
+         "Report  cannot be loaded from its own script or while it is being prepared"},
+        {"Title1.Parent := Memo1;", "Title1 cannot be placed inside itself or inside one of its own objects"},
+        {"Memo1.Parent := Memo1;", "Memo1 cannot be placed inside itself or inside one of its own objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Restart();
+        auto* title = Band<TrptReportTitle>("Title1", 0, 20);
+        Memo(title, "Memo1", u"one");
+        Memo(title, "Memo2", u"two");
+        title->OnBeforePrint = "Act";
+        report.GetScriptText()->SetText(String("procedure Act(Sender: TObject);\r\nvar\r\n  S: TMemoryStream;\r\nbegin\r\n  ") + c.statement +
+                                        "\r\nend;\r\n\r\nbegin\r\nend.");
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_NE(report.GetErrorLog()->GetText().find(c.message), String::npos) << report.GetErrorLog()->GetText();
+        ASSERT_EQ(report.FindObject("Title1"), title);
+        EXPECT_EQ(title->ChildCount(), 2);
+        EXPECT_EQ(title->GetParent(), page);
+        EXPECT_EQ(report.FindObject("Memo1")->GetParent(), title);
+    }
+}
+

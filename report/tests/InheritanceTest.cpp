@@ -11,6 +11,7 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptResources.h"
 
 #include <fstream>
 #include <sstream>
@@ -157,6 +158,63 @@ TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
     }
 }
 
+// An ancestor that does not read, or that leads back round a chain, is reported in one
+// box when the inheriting file's read ends, and the inheriting file is read on: it keeps
+// its ancestor's name and its own objects. Names differing in letter case are two files.
+TEST_F(Inheritance, AnAncestorThatDoesNotReadIsReportedOnceAndTheReportReadOn)
+{
+    const String header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    WriteText(File("empty.ru3"), "");
+    WriteText(File("cut.ru3"), header + "<TrptReport><TrptReportPage Name=\"Cut\"></TrptReport>");
+    WriteText(File("html.ru3"), header + "<html/>\n");
+    WriteText(File("c1.ru3"), header + "<TrptReport ParentReport=\"c2.ru3\"/>\n");
+    WriteText(File("c2.ru3"), header + "<TrptReport ParentReport=\"c3.ru3\"/>\n");
+    WriteText(File("c3.ru3"), header + "<TrptReport ParentReport=\"c1.ru3\"/>\n");
+    WriteText(File("E.ru3"), header + "<TrptReport><TrptReportPage Name=\"BigE\"/></TrptReport>\n");
+    const struct {
+        const char* ancestor;
+        const char* error;      // the one box's list of errors
+        const char* inherited;  // an object the ancestor gives, or none
+    } cases[] = {
+        {"empty.ru3", "Invalid file format\r\nThe ancestor report empty.ru3 cannot be read\r\n", nullptr},
+        {"cut.ru3", "Invalid file format\r\nThe ancestor report cut.ru3 cannot be read\r\n", nullptr},
+        {"html.ru3", nullptr, nullptr},
+        {"c1.ru3", "The ancestor report c1.ru3 inherits from itself\r\n", nullptr},
+        {"E.ru3", "", "BigE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ancestor);
+        // The inheriting file names its ancestor first, then has a page of its own.
+        const String kid = c.ancestor[0] == 'E' ? "e.ru3" : "kid.ru3";
+        WriteText(File(kid.c_str()), header + "<TrptReport ParentReport=\"" + c.ancestor +
+                                         "\"><TrptReportPage Name=\"Own\"><TrptReportTitle Name=\"OwnTitle\">"
+                                         "<TrptMemoView Name=\"OwnMemo\" Text=\"own\"/></TrptReportTitle>"
+                                         "</TrptReportPage></TrptReport>\n");
+        const size_t before = plat::test::MessageBoxes().size();
+        TrptReport report{nullptr};
+        if (c.error == nullptr || *c.error)
+            plat::test::AnswerNextDialog(mrOk);
+        report.LoadFromFile(File(kid.c_str()));
+        EXPECT_EQ(report.GetParentReport(), c.ancestor);
+        auto* memo = MemoOf(report, "OwnMemo");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->GetText(), u"own\r\n");
+        EXPECT_NE(report.FindObject("Data"), nullptr);
+        if (c.inherited) {
+            EXPECT_NE(report.FindObject(c.inherited), nullptr);
+        }
+        const auto shown = plat::test::MessageBoxes();
+        if (c.error && !*c.error) {
+            EXPECT_EQ(shown.size(), before);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), before + 1);
+        if (c.error) {
+            EXPECT_EQ(shown.back().text, GetResources()->Get("clErrors") + "\r\n" + c.error);
+        }
+    }
+}
+
 // A report of its own made to inherit: its objects whose names the ancestor has too are
 // dropped, renamed, or the question is asked; its script follows with the ancestor's in a
 // comment block.
@@ -264,6 +322,53 @@ TEST_F(Inheritance, InheritingKeepsChildBandsAndSubreportPagesLinked)
     EXPECT_FALSE(ancestorPage->IsSubreportPage());
     EXPECT_EQ(report.FindObject("SubBand")->GetParent(), madeSub->GetPage());
     EXPECT_FALSE(madeSub->GetPage()->IsAncestor());
+}
+
+// Inheriting with duplicates dropped: the child bands of a dropped band and the page of a
+// dropped subreport are the report's own still, with what they hold.
+TEST_F(Inheritance, DroppingABandOrASubreportKeepsItsChildBandsAndPage)
+{
+    for (bool subreportCase : {false, true}) {
+        SCOPED_TRACE(subreportCase ? "subreport" : "band");
+        TrptReport report{nullptr};
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page2");
+        const char* keptObject;
+        TrptComponent* holder;   // what the kept object holds its memo on
+        if (!subreportCase) {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Title1");   // the ancestor's band is called so
+            auto* child = new TrptChild(page);
+            child->SetName("OwnChild");
+            band->SetChild(child);
+            keptObject = "OwnChild";
+            holder = child;
+        } else {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Own1");
+            auto* subreport = new TrptSubreport(band);
+            subreport->SetName("Memo1");   // the ancestor's memo is called so
+            auto* subPage = new TrptReportPage(&report);
+            subPage->SetName("SubPage");
+            subreport->SetPage(subPage);
+            keptObject = "SubPage";
+            holder = new TrptMasterData(subPage);
+            holder->SetName("SubBand");
+        }
+        auto* memo = new TrptMemoView(holder);
+        memo->SetName("KeptMemo");
+        memo->SetText(u"kept content");
+
+        ASSERT_TRUE(report.InheritFrom(File("base.ru3"), 1));
+        TrptComponent* kept = report.FindObject(keptObject);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(kept->IsAncestor());
+        ASSERT_TRUE(MemoOf(report, "KeptMemo"));
+        EXPECT_EQ(MemoOf(report, "KeptMemo")->GetText(), u"kept content\r\n");
+        EXPECT_FALSE(MemoOf(report, "KeptMemo")->IsAncestor());
+        EXPECT_TRUE(MemoOf(report, "Memo1")->IsAncestor());
+    }
 }
 
 // A host that keeps its templates elsewhere loads the ancestor itself.

@@ -10,6 +10,7 @@
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptBands.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptFrame.h"
@@ -25,6 +26,7 @@
 #include "DisplayList.h"
 #include "TemplateFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -100,6 +102,8 @@ TEST_F(MemoView, ExpressionsFormatsAndDelimiters)
         {u"[1234.5]", format(fkNumeric, "#,##0.00"), u"1,234.50"},
         {u"[7.6]", format(fkNumeric, "%d"), u"8"},
         {u"['abc']", format(fkNumeric, "%d"), u"abc"},   // not a number: shown as text
+        // A width no line holds is a format error: the value is shown as text.
+        {u"[1 #n%999999999d]", nullptr, u"1"},
         {u"[1 = 1]", format(fkBoolean, "No,Yes"), u"Yes"},
         {u"[1 = 2]", format(fkBoolean, "No,Yes"), u"No"},
         {u"[1 = 2 #bOff,On]", nullptr, u"Off"},
@@ -202,11 +206,48 @@ TEST_F(MemoView, PrintTimeFieldsRotationCaptionsAndCharsets)
     TrptSysMemoView sys(nullptr);
     EXPECT_EQ(sys.TypeCaption(), "系统文本");
 
-    // 8-bit text in the code page of the font's charset.
-    memo->GetFont()->SetCharset(RUSSIAN_CHARSET);
-    memo->SetAnsiText("\xCF\xF0\xE8");
-    EXPECT_EQ(memo->GetText(), u"При\r\n");
-    EXPECT_EQ(memo->GetAnsiText(), "\xCF\xF0\xE8\r\n");
+    // 8-bit text in the code page of the font's charset; a symbol font's too.
+    const struct {
+        Byte charset;
+        const char* bytes;
+        const char16_t* wide;
+    } charsets[] = {
+        {RUSSIAN_CHARSET, "\xCF\xF0\xE8", u"При\r\n"},
+        {SYMBOL_CHARSET, "abc\xE4", u"\uF061\uF062\uF063\uF0E4\r\n"},
+    };
+    for (const auto& c : charsets) {
+        memo->GetFont()->SetCharset(c.charset);
+        memo->SetAnsiText(c.bytes);
+        EXPECT_EQ(memo->GetText(), c.wide) << int(c.charset);
+        EXPECT_EQ(memo->GetAnsiText(), String(c.bytes) + "\r\n") << int(c.charset);
+    }
+}
+
+// A text object binds to a field; a system text, whatever it inherits, does not publish the
+// binding: no file, script or inspector reaches it there.
+TEST(MemoViewPublished, OnlyTheTextObjectPublishesAFieldBinding)
+{
+    struct Case {
+        TClass cls;
+        const char* property;
+        bool published;
+    };
+    const Case cases[] = {
+        {TrptMemoView::StaticClass(), "DataField", true},
+        {TrptMemoView::StaticClass(), "DataSet", true},
+        {TrptMemoView::StaticClass(), "DataSetName", true},
+        {TrptSysMemoView::StaticClass(), "DataField", false},
+        {TrptSysMemoView::StaticClass(), "DataSet", false},
+        {TrptSysMemoView::StaticClass(), "DataSetName", false},
+        {TrptSysMemoView::StaticClass(), "Memo", true},
+        {TrptSysMemoView::StaticClass(), "Frame", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPublishedProp(c.cls, c.property), c.published) << c.cls->Name << "." << c.property;
+        const TPropList list = GetPropList(c.cls);
+        const bool listed = std::any_of(list.begin(), list.end(), [&](PPropInfo p) { return p->Name == c.property; });
+        EXPECT_EQ(listed, c.published) << c.cls->Name << "." << c.property;
+    }
 }
 
 TEST_F(MemoView, HeightAndWidthFollowTheLayout)
@@ -329,6 +370,36 @@ TEST_F(MemoView, SplitPartsCarryParagraphMarksAndFlowGoesOn)
     EXPECT_NE(next->GetText().find(u"2"), WideString::npos);
     delete next;
     EXPECT_EQ(memo->GetFlowTo(), nullptr);
+}
+
+// A line spacing as negative as the font is tall (or more) puts every line where the
+// first one stands: splitting keeps all of them in the part, none is lost or read
+// outside the lines, and nothing raises; a FlowTo object gets nothing.
+TEST_F(MemoView, LinesThatStandInOnePlaceAllStayInThePart)
+{
+    const WideString text = u"one two three four five six seven eight";
+    memo->SetText(text);
+    memo->SetWidth(80);
+    memo->SetHeight(30);
+    memo->CalcHeight();   // the drawer takes the object's font
+    const Extended tall = report.GetDrawText()->LineAdvance() - memo->GetLineSpacing();
+    auto* next = NewMemo("Next", 0, 50, 80, 100);
+    for (Extended spacing : {-tall, -tall - 0.22, -100.0}) {
+        SCOPED_TRACE(spacing);
+        memo->SetLineSpacing(spacing);
+        memo->SetText(text);
+        memo->BeginSplit();
+        EXPECT_EQ(memo->FillPart(), 0.0001);
+        EXPECT_EQ(memo->PendingText, u"");
+        EXPECT_EQ(WithoutBreak(memo->GetText()), text);
+
+        memo->SetText(text);
+        memo->SetFlowTo(next);
+        next->SetText(u"");
+        Output(memo);
+        EXPECT_EQ(WithoutBreak(next->GetText()), u"");
+        memo->SetFlowTo(nullptr);
+    }
 }
 
 TEST_F(MemoView, ChangedAttributesAlwaysCarryTheText)

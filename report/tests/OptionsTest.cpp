@@ -313,9 +313,17 @@ TEST(ReportVariables, Categories)
         w.SetVariables(name, Null());
     w.GetVariablesList("", &list);
     EXPECT_EQ(Joined(list), "x");
-    w.Insert(2)->SetName("");   // an empty name ends a category
-    w.GetVariablesList("Cat1", &list);
-    EXPECT_EQ(list.Count(), 0);
+
+    // Only the next header ends a category; an unnamed item is one of its variables.
+    TrptVariables u;
+    for (const char* name : {" Cat", "A", "", "B", " Cat2", "C"})
+        u.Add()->SetName(name);
+    u.GetVariablesList("Cat", &list);
+    EXPECT_EQ(Joined(list), "A,,B");
+    u.AddVariable("Cat", "N", 5);
+    EXPECT_EQ(VariableNames(u), " Cat,A,,B,N, Cat2,C");
+    u.DeleteCategory("Cat");
+    EXPECT_EQ(VariableNames(u), " Cat2,C");
 }
 
 TEST(ReportVariables, FileRoundTrip)

@@ -6,9 +6,11 @@
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
 #include "platform/testmain/TempDir.h"
+#include "report/rptDialogComponent.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
 #include "report/rptPages.h"
@@ -184,6 +186,44 @@ TEST(PictureView, DrawnStretchedKeepingProportionsCentredOrAtNaturalSize)
             c.expected};
         EXPECT_EQ(list.Calls(), expected) << c.name;
     }
+}
+
+// Without a picture, the object drawn on the design surface shows the picture object's
+// button (picture 3 of the object buttons) one pixel in and two down; drawn for a page it
+// shows nothing.
+TEST(PictureView, AnEmptyPictureShowsItsButtonWhileDesigned)
+{
+    auto drawn = [](bool designing) {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetWidth(60);
+        bitmap->SetHeight(60);
+        bitmap->GetCanvas()->GetBrush()->SetColor(clWhite);
+        bitmap->GetCanvas()->FillRect(Rect(0, 0, 60, 60));
+        TrptPictureView view(nullptr);
+        view.SetBounds(10, 10, 40, 40);
+        view.SetColor(clWhite);
+        view.Designing = designing;
+        view.Draw(bitmap->GetCanvas(), 1, 1, 0, 0);
+        return bitmap;
+    };
+    auto expected = std::make_unique<TBitmap>();
+    expected->SetPixelFormat(pf24bit);
+    expected->SetWidth(60);
+    expected->SetHeight(60);
+    expected->GetCanvas()->GetBrush()->SetColor(clWhite);
+    expected->GetCanvas()->FillRect(Rect(0, 0, 60, 60));
+    const auto blank = drawn(false);
+    rptObjectButtonImages()->Draw(expected->GetCanvas(), 11, 12, 3);
+    const auto designed = drawn(true);
+    Integer differing = 0, marked = 0;
+    for (Integer y = 0; y < 60; ++y)
+        for (Integer x = 0; x < 60; ++x) {
+            differing += designed->GetCanvas()->GetPixels(x, y) != expected->GetCanvas()->GetPixels(x, y);
+            marked += blank->GetCanvas()->GetPixels(x, y) != clWhite;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(marked, 0);
 }
 
 TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)

@@ -8,6 +8,7 @@
 #include "ReportBuilder.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/testmain/FileSizeLimit.h"
@@ -112,9 +113,11 @@ TEST_F(PreparedFile, SavedPagesOpenTheSameAndSaveToTheSameBytes)
     EXPECT_EQ(other.GetPreviewOptions()->GetOutlineWidth(), 180);
     EXPECT_EQ(pages->GetAnchorPage("d"), 3);
 
+    // A whole read takes the marker of pages that were in the temporary file out of
+    // them: the same bytes but for it.
     TMemoryStream second;
     pages->SaveToStream(&second);
-    EXPECT_EQ(Bytes(second), Bytes(first));
+    EXPECT_EQ(Bytes(second), StringReplace(Bytes(first), " ld=\"0\"", "", {rfReplaceAll}));
 
     // Through a file too, loaded completely so that it can go at once.
     plat::test::TempDir dir("rp3");

@@ -8,6 +8,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 #include "report/rptCustomPreview.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptXML.h"
@@ -159,6 +160,26 @@ TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvent
 TEST_F(PreviewPointer, AClickEventThatEditsTheViewKeepsTheEditedPage)
 {
     Click(275, 5);
+    EXPECT_EQ(preview.repaints, 1);
+    Pages()->FlushPageCache();
+    EXPECT_NE(Dump().find("edited"), String::npos);
+}
+
+// Showing the link text lets the waiting window messages through; one of them may be a
+// click that edits and replaces the page, so the texts go out once the page's views are
+// no longer in use.
+TEST_F(PreviewPointer, AClickWaitingWhileTheLinkIsShownMayReplaceThePage)
+{
+    constexpr UINT kClickOver = WM_APP + 42;
+    Application->OnMessage = [this](TMsg& Msg, bool& Handled) {
+        if (Msg.message != kClickOver) return;
+        Handled = true;
+        Click(275, 5);
+    };
+    PostMessage(nullptr, kClickOver, 0, 0);
+    EXPECT_EQ(Move(10, 5), crHandPoint);
+    Application->OnMessage.Clear();
+    EXPECT_EQ(clicked, std::vector<String>{"Over"});
     EXPECT_EQ(preview.repaints, 1);
     Pages()->FlushPageCache();
     EXPECT_NE(Dump().find("edited"), String::npos);

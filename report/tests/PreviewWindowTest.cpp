@@ -173,6 +173,30 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     EXPECT_EQ(rpttest::ComponentToText(&read), text);
 }
 
+// A report on a form names the form's preview control it shows itself in; read back, it
+// is linked to the control read.
+TEST(PreviewControlFile, AReportOnTheFormNamesItsPreview)
+{
+    PlatformScope platform;
+    TPreviewHostForm form(Application);
+    form.SetName("Host");
+    auto* preview = new TrptPreview(&form);
+    preview->SetName("Preview1");
+    preview->SetParent(&form);
+    auto* report = new TrptReport(&form);
+    report->SetName("Report1");
+    report->SetPreview(preview);
+    const String text = rpttest::ComponentToText(&form);
+    EXPECT_NE(text.find("Preview = Preview1"), String::npos) << text;
+
+    TPreviewHostForm read(nullptr);
+    rpttest::ComponentFromText(text, &read);
+    auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(read.FindComponent("Preview1"), nullptr);
+    EXPECT_EQ(copy->GetPreview(), dynamic_cast<TrptPreview*>(read.FindComponent("Preview1")));
+}
+
 TEST_F(PreviewControl, PagesAreLaidOutAndScrollingMakesThePageInViewCurrent)
 {
     TrptPreview* preview = PreviewOnForm();
@@ -609,11 +633,20 @@ TEST_F(PreviewWindow, EscCancelsARunningPreparationAndClosesTheWindowAfterwards)
 }
 
 // A run that shows its progress in a window of its own (OldStyleProgress) shows there
-// the text the host gives the report meanwhile.
+// the text the host gives the report meanwhile, and the window messages waiting are let
+// through, so that the window shows it at once.
 TEST_F(PreviewWindow, AProgressMessageDuringARunShowsInTheRunsProgressWindow)
 {
     report.SetOldStyleProgress(true);
     String shown;
+    Integer waitingHandled = -1;
+    Integer handled = 0;
+    constexpr UINT kWaiting = WM_APP + 41;
+    Application->OnMessage = [&](TMsg& Msg, bool& Handled) {
+        if (Msg.message != kWaiting) return;
+        ++handled;
+        Handled = true;
+    };
     report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
         if (kind != ptRunning) return;
         if (progress == 1) {
@@ -621,13 +654,17 @@ TEST_F(PreviewWindow, AProgressMessageDuringARunShowsInTheRunsProgressWindow)
             return;
         }
         if (progress != 2) return;
+        PostMessage(nullptr, kWaiting, 0, 0);
         report.SetProgressMessage("Reading stock");
+        waitingHandled = handled;
         for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
             if (auto* window = dynamic_cast<TrptProgress*>(Screen->GetCustomForms(i)))
                 shown = window->LMessage->GetCaption();
     };
     Prepare();
+    Application->OnMessage.Clear();
     EXPECT_EQ(shown, "Reading stock");
+    EXPECT_EQ(waitingHandled, 1);
 }
 
 TEST_F(PreviewWindow, ThePdfButtonWritesThePagesToTheChosenFile)

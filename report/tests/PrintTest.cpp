@@ -661,6 +661,8 @@ TEST_F(Printing, ScalingSizesTextByTheSmallerFactor)
     EXPECT_NE(calls.find("SelectFont(-175,"), String::npos) << calls;
 }
 
+// A name the list does not know prints on the current printer, without a word: an
+// estimate whose printer is gone still comes out.
 TEST_F(Printing, ThePrinterNamedInTheOptions)
 {
     plat::InstallRecordingPrinter("Kitchen");
@@ -668,33 +670,25 @@ TEST_F(Printing, ThePrinterNamedInTheOptions)
     Prepare();
     struct Case {
         String printer;
-        bool ok;
         const char* usedPrinter;
     };
     const Case cases[] = {
-        {"kitchen", true, "Kitchen"},
-        {"", true, "Kitchen"},   // the current printer stays
-        {GetResources()->Get("prDefault"), true, "Kitchen"},
-        {"Default", true, "Kitchen"},
-        {"Recorder", true, "Recorder"},
-        {"Nowhere", false, nullptr},
+        {"kitchen", "Kitchen"},
+        {"", "Kitchen"},   // the current printer stays
+        {GetResources()->Get("prDefault"), "Kitchen"},
+        {"Default", "Kitchen"},
+        {"Recorder", "Recorder"},
+        {"Nowhere", "Recorder"},   // not installed: the current printer prints it
     };
     for (const Case& c : cases) {
         plat::ClearRecordedPrintJobs();
         const size_t boxes = plat::test::MessageBoxes().size();
         report.GetPrintOptions()->SetPrinter(c.printer);
-        EXPECT_EQ(c.ok ? report.Print() : PrintAnsweringTheBox(), c.ok) << c.printer;
+        EXPECT_TRUE(report.Print()) << c.printer;
         const auto jobs = Jobs();
-        if (c.usedPrinter) {
-            ASSERT_EQ(jobs.size(), 1u) << c.printer;
-            EXPECT_EQ(jobs[0].printer, c.usedPrinter) << c.printer;
-            EXPECT_EQ(plat::test::MessageBoxes().size(), boxes);
-        } else {
-            // Nothing goes to another printer, and the user learns which one is missing.
-            EXPECT_TRUE(jobs.empty());
-            ASSERT_EQ(plat::test::MessageBoxes().size(), boxes + 1);
-            EXPECT_NE(plat::test::MessageBoxes().back().text.find("Nowhere"), String::npos);
-        }
+        ASSERT_EQ(jobs.size(), 1u) << c.printer;
+        EXPECT_EQ(jobs[0].printer, c.usedPrinter) << c.printer;
+        EXPECT_EQ(plat::test::MessageBoxes().size(), boxes) << c.printer;
     }
 }
 
@@ -930,7 +924,7 @@ TEST_F(Printing, PrintingToAFileWritesThePdf)
     Prepare();
     const String file = dir.Path() + "/estimate.pdf";
     report.GetPrintOptions()->SetPrinter("PDF");
-    ASSERT_TRUE(report.SelectPrinter());
+    report.SelectPrinter();
     GetPrinters()->GetCurrentPrinter()->SetFileName(file);
     ASSERT_TRUE(report.Print()) << (BoxTexts().empty() ? String() : BoxTexts().back());
     ASSERT_TRUE(FileExists(file));

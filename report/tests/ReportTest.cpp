@@ -11,10 +11,12 @@
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
@@ -172,7 +174,9 @@ TEST_F(ReportFiles, AReadErrorLeavesNothingHalfBuilt)
     TrptReport report(nullptr);
     report.GetEngineOptions()->SetNewSilentMode(simSilent);
     EXPECT_FALSE(report.LoadFromFile(temp.File("cut.ru3")));
-    EXPECT_EQ(report.ChildCount(), 0);
+    ASSERT_EQ(report.ChildCount(), 1);   // the data page every report has
+    EXPECT_TRUE(dynamic_cast<TrptDataPage*>(report.Child(0)));
+    EXPECT_EQ(report.Child(0)->GetName(), "Data");
     EXPECT_EQ(report.GetScriptText()->GetText(), "begin\r\n\r\nend.\r\n");
     EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
 
@@ -181,17 +185,44 @@ TEST_F(ReportFiles, AReadErrorLeavesNothingHalfBuilt)
     EXPECT_THROW(report.LoadFromStream(&cut), Exception);
 }
 
+// The designer reading back its own copy of the report (an undo) keeps the report when
+// the copy does not read, and says why in one message; a file read keeps nothing of a
+// report that did not read but its data page.
+TEST_F(ReportFiles, AReloadThatDoesNotReadKeepsTheReport)
+{
+    const String cut = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<TrptReport><TrptTestPage Name=\"Other\"><TrptTestBand Name=\"B\"></TrptTestPage></TrptReport>";
+    for (bool reloading : {false, true}) {
+        SCOPED_TRACE(reloading);
+        plat::test::PlatformScope platform;
+        TrptReport report(nullptr);
+        auto* page = new TrptTestPage(&report);
+        page->SetName("Page1");
+        new TrptTestBand(page);
+        report.Reloading = reloading;
+        plat::test::AnswerNextDialog(mrOk);
+        TStringStream stream(cut);
+        report.LoadFromStream(&stream);
+        EXPECT_EQ(report.FindObject("Page1") != nullptr, reloading);
+        EXPECT_EQ(page == report.FindObject("Page1"), reloading);
+        EXPECT_EQ(report.FindObject("Other"), nullptr);
+        EXPECT_NE(report.FindObject("Data"), nullptr);
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes().back().text, "发生下列的错误:\r\nInvalid file format\r\n");
+    }
+}
+
 // Files whose declaration ends right after "version=": a template, and a variables
 // file, a style file and a wizard style sheet (the first byte of each of those saved
-// inputs picks the reader, in that order). Every reader refuses them with its own
-// file error.
-TEST_F(ReportFiles, ACutDeclarationIsTheFileErrorInEveryReader)
+// inputs picks the reader, in that order). Every reader reads them: the version is
+// what stands there, shorter than "1.0".
+TEST_F(ReportFiles, ACutDeclarationReadsInEveryReader)
 {
     const String data = String(TALO_TEST_DATA) + "/";
     TrptReport report(nullptr);
     report.GetEngineOptions()->SetNewSilentMode(simSilent);
-    EXPECT_FALSE(report.LoadFromFile(data + "ru3-header-version-cut.ru3"));
-    EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
+    EXPECT_TRUE(report.LoadFromFile(data + "ru3-header-version-cut.ru3"));
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "");
 
     const struct {
         const char* file;
@@ -207,7 +238,7 @@ TEST_F(ReportFiles, ACutDeclarationIsTheFileErrorInEveryReader)
         const String saved = ReadFile(data + c.file);
         ASSERT_EQ(saved[0], c.reader);
         TStringStream stream(saved.substr(1));
-        EXPECT_THROW(c.load(&stream), TrptInvalidXMLException);
+        EXPECT_NO_THROW(c.load(&stream));
     }
 }
 
@@ -444,19 +475,37 @@ TEST_F(ReportFiles, AnAncestorGivenByAnAbsoluteNameIsStoredRelativeToTheFile)
         String stored;
     };
     const Case cases[] = {
-        {temp.File("Parent.ru3"), "../Parent.ru3"},
+        {temp.File("Parent.ru3"), "..\\Parent.ru3"},
         {temp.File("sub/Parent.ru3"), "Parent.ru3"},
+        {temp.File("sub/deeper/Parent.ru3"), "deeper\\Parent.ru3"},
         {"D:\\Rep\\Parent.ru3", "D:\\Rep\\Parent.ru3"},
         {"Parent.ru3", "Parent.ru3"},
     };
+    ASSERT_TRUE(ForceDirectories(temp.File("sub/deeper")));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
         TrptReport report(nullptr);
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
         report.SetParentReport(c.parent);
         report.SaveToFile(temp.File("sub/Child.ru3"));
         EXPECT_EQ(report.GetParentReport(), c.stored);
         const String file = ReadFile(temp.File("sub/Child.ru3"));
         EXPECT_NE(file.find("ParentReport=\"" + c.stored + "\""), String::npos) << file;
     }
+    // The stored name finds the ancestor again.
+    TrptReport parent(nullptr);
+    (new TrptTestPage(&parent))->SetName("Inherited");
+    parent.SaveToFile(temp.File("Parent.ru3"));
+    TrptReport child(nullptr);
+    child.GetEngineOptions()->SetNewSilentMode(simSilent);
+    child.SetParentReport(temp.File("Parent.ru3"));
+    child.SaveToFile(temp.File("sub/Child.ru3"));
+    TrptReport again(nullptr);
+    again.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_TRUE(again.LoadFromFile(temp.File("sub/Child.ru3")));
+    EXPECT_EQ(again.GetParentReport(), "..\\Parent.ru3");
+    EXPECT_NE(again.FindObject("Inherited"), nullptr);
+    EXPECT_EQ(again.GetErrorLog()->Count(), 0);
 }
 
 TEST_F(ReportFiles, TheDataPageComesFirstAndTakesTheDialogComponents)
@@ -604,6 +653,37 @@ TEST_F(ReportFiles, HostEventsTravelInAFormFile)
     EXPECT_EQ(copy->OnUserFunction("F", params).AsInteger(), 1);
     EXPECT_EQ(read.seen, (std::vector<String>{"notify", "build", "connect", "disconnect", "function F"}));
     EXPECT_TRUE(host.seen.empty());
+}
+
+// A report file never names the preview control (it belongs to a form, see
+// PreviewControlFile). Every report linked to a control forgets it when the control goes,
+// also one whose link another report took over since.
+TEST_F(ReportFiles, LinkedReportsForgetThePreviewWhenItGoes)
+{
+    plat::test::PlatformScope platform;
+    auto* shelf = new TForm(nullptr);
+    auto* shared = new TrptPreview(shelf);
+    shared->SetParent(shelf);
+    TrptReport first(nullptr), second(nullptr);
+    new TrptReportPage(&first);
+    new TrptReportPage(&second);
+    first.SetPreview(shared);
+
+    TMemoryStream file;
+    first.SaveToStream(&file);
+    const String xml(static_cast<const char*>(file.Memory()), size_t(file.GetSize()));
+    EXPECT_EQ(xml.find("Preview="), String::npos) << xml;
+
+    second.SetPreview(shared);
+    EXPECT_EQ(first.GetPreview(), shared);
+    EXPECT_EQ(shared->Report, &second);
+    delete shelf;
+    EXPECT_EQ(first.GetPreview(), nullptr);
+    EXPECT_EQ(second.GetPreview(), nullptr);
+    first.GetEngineOptions()->SetNewSilentMode(simSilent);
+    second.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_TRUE(first.PrepareReport());
+    EXPECT_TRUE(second.PrepareReport());
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -271,16 +272,21 @@ TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
     EXPECT_EQ(view->GetWidth(), 3);
     EXPECT_NE(serializer.PropertiesToXML(view).find(" Left=\"1.5\" Top=\"2.25\""), String::npos);
 
-    // Every form the general reader takes reads as it does, the plain ones included.
+    // Every form the general reader takes reads as it does, the plain ones included; a
+    // number no page holds (beyond a million) is refused as text that is no number is.
     for (const char* text : {"0", "-0", "65.5905511811024", "-12.25", "0.1", "123456789012345678901234567890.5",
-                             "1E-7", "1,25", ".5", "5.", "-", "+3", "1e400", "0.30000000000000004"}) {
+                             "1E-7", "1,25", ".5", "5.", "-", "+3", "1e400", "0.30000000000000004", "999999.5",
+                             "-1000000", "1000000.5"}) {
         Extended expected = -99;
         bool valid = true;
         try {
             expected = StrToFloatAnySeparator(text);
+            valid = std::fabs(expected) <= 1e6;
         } catch (const Exception&) {
             valid = false;
         }
+        if (!valid)
+            expected = -99;
         view->SetLeft(-99);
         view->Ratio = -99;
         TrptXMLSerializer reader(nullptr);
@@ -288,6 +294,44 @@ TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
         EXPECT_EQ(view->GetLeft(), expected) << text;
         EXPECT_EQ(view->Ratio, decltype(view->Ratio)(expected)) << text;
         EXPECT_EQ(reader.GetErrors()->Count() > 0, !valid) << text;
+    }
+}
+
+// A variant property is written as the value's text (a float with a point, a date as
+// the date and time it is) and reads back as that text.
+TEST_F(Serializer, VariantsAreWrittenAsTheirText)
+{
+    const struct {
+        Variant value;
+        const char* written;   // nullptr: not written
+    } cases[] = {
+        {VarFromDateTime(45292.75), "2024-01-01 18:00:00"},
+        {VarFromDateTime(45292), "2024-01-01"},
+        {Variant(2.5), "2.5"},
+        {Variant(true), "True"},
+        {Variant(String("a<b")), "a&#60;b"},
+        {Null(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written ? c.written : "Null");
+        report = std::make_unique<TrptReport>(nullptr);
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptTestPage(report.get());
+        page->SetName("Page1");
+        auto* view = new TrptTestView(new TrptTestBand(page));
+        view->SetName("View1");
+        view->Data = c.value;
+        const String file = Save();
+        const String text = ElementText(file, "View1");
+        if (!c.written) {
+            EXPECT_EQ(text.find("Data="), String::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find(String(" Data=\"") + c.written + "\""), String::npos) << text;
+        Load(file);
+        auto* again = dynamic_cast<TrptTestView*>(report->FindObject("View1"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(VarToStr(again->Data), VarToStr(c.value));
     }
 }
 
@@ -520,10 +564,10 @@ TEST_F(Serializer, BoundsAreReadAsTheNearestDoubles)
         {"0.1", 0.1},
         {"2.675", 2.675},
         {"-12.25", -12.25},
-        {"123456789012345", 123456789012345.0},
-        {"99999999999999.9", 99999999999999.9},
+        {"123456.789012345", 123456.789012345},
+        {"99999.9999999999", 99999.9999999999},
         {"0.00000000000001", 0.00000000000001},
-        {"1234567890123456", 1234567890123456.0},   // sixteen digits
+        {"123456.7890123456", 123456.7890123456},   // sixteen digits
         {"0.3000000000000000444", 0.3000000000000000444},
         {"00000000000000000000.5", 0.5},
         {"1,5", 1.5},

@@ -220,6 +220,18 @@ TEST_F(TextLayout, ALineOfMoreThan32768CharactersLaysOut)
     EXPECT_EQ(lines.back(), u"abcdefghi abcdefghi ");
 }
 
+// A word wider than 2^21 pixels at the layout's 600 dots per inch (past the text
+// engine's 32-bit units of 1/1024 pixel) is measured whole and cut into full lines.
+TEST_F(TextLayout, AWordWiderThanTheTextEnginesUnitsIsCutIntoFullLines)
+{
+    const WideString word(60000, u'a');
+    ASSERT_GT(Int64(word.size()) * charWidth, Int64(1) << 21);
+    const Lines lines = Lay(word, Columns(100));
+    ASSERT_EQ(lines.size(), 600u);
+    for (const WideString& line : lines)
+        ASSERT_EQ(line, WideString(100, u'a'));
+}
+
 TEST_F(TextLayout, HeightsWidthsAndTheHeightLeftOver)
 {
     drawer.Configure(true, false, 0, true, true, false, false);

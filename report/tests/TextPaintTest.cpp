@@ -86,20 +86,31 @@ protected:
     DisplayList list;
 };
 
-TEST_F(TextPaint, JustificationSpreadsExactlyTheSpareWidthOverTheBlanks)
+// Each blank takes its share of the spare pixels, and the blanks numbered 0 to the
+// remainder one more each.
+TEST_F(TextPaint, JustificationSpreadsTheSpareWidthOverTheBlanks)
 {
     const WideString text = u"ab cd ef gh";
     const Integer natural = DeviceWidth(text);
     const Integer blank = DeviceWidth(u" ");
-    // Ten pixels to spare over three blanks: 4, 3 and 3, and the line ends at the edge.
+    struct Case {
+        Integer spare;
+        Integer added[3];   // to the three blanks, in order
+    };
+    const Case cases[] = {{10, {4, 4, 3}}, {9, {4, 3, 3}}, {11, {4, 4, 4}}, {2, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spare);
+        const TRect rect = Rect(0, 0, natural + c.spare, 40);
+        ASSERT_EQ(Paint(text, rect, 3, 0, 0, true, true).size(), 2u);   // font and text
+        const std::vector<Integer> advances = Advances();
+        ASSERT_EQ(advances.size(), text.size());
+        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0),
+                  natural + c.added[0] + c.added[1] + c.added[2]);
+        EXPECT_EQ(advances[2], blank + c.added[0]);
+        EXPECT_EQ(advances[5], blank + c.added[1]);
+        EXPECT_EQ(advances[8], blank + c.added[2]);
+    }
     const TRect rect = Rect(0, 0, natural + 10, 40);
-    ASSERT_EQ(Paint(text, rect, 3, 0, 0, true, true).size(), 2u);   // font and text
-    const std::vector<Integer> advances = Advances();
-    ASSERT_EQ(advances.size(), text.size());
-    EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0), natural + 10);
-    EXPECT_EQ(advances[2], blank + 4);
-    EXPECT_EQ(advances[5], blank + 3);
-    EXPECT_EQ(advances[8], blank + 3);
 
     // The last line of a paragraph, and a line without blanks, are left-aligned: they
     // keep the widths of the layout.
@@ -127,6 +138,34 @@ TEST_F(TextPaint, WysiwygAdvancesGiveTheLineItsLayoutWidth)
     // Without WYSIWYG the platform's own widths are used: no advances.
     Paint(text, rect, 0, 0, 0, false);
     EXPECT_TRUE(Advances().empty());
+}
+
+// A font of another charset draws the text as its code page holds it, as it was measured:
+// "?" for each character the code page lacks, one outside the basic plane included, so
+// the advances are those of the characters drawn.
+TEST_F(TextPaint, AnotherCharsetDrawsWhatItMeasured)
+{
+    font.SetCharset(RUSSIAN_CHARSET);
+    const struct {
+        const char16_t* text;
+        const char* drawn;
+    } cases[] = {
+        {u"a\U0001F600b \u4E2D", "'a??b ?'"},
+        {u"['\u4E2D\u6587']", "'['?" "?']'"},
+        {u"\u041F\u0440\u0438 1", nullptr},   // the code page's own letters
+    };
+    for (const auto& c : cases) {
+        const WideString text = c.text;
+        SCOPED_TRACE(WideToUtf8(text));
+        const std::vector<String> calls = Paint(text, Rect(0, 0, 400, 40), 0, 0);
+        ASSERT_EQ(calls.size(), 2u);
+        if (c.drawn) {
+            EXPECT_NE(calls[1].find(c.drawn), String::npos) << calls[1];
+        }
+        const std::vector<Integer> advances = Advances();
+        ASSERT_EQ(advances.size(), text.size());
+        EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0), Integer(Round(drawer.TextWidth())));
+    }
 }
 
 TEST_F(TextPaint, EveryLineIsPaintedAtItsWidthInTheMeasuringFontItIsPaintedWith)

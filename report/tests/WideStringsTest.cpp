@@ -113,8 +113,10 @@ TEST(WideStrings, StreamsAndFiles)
     TWideStrings loaded;
     loaded.LoadFromFile(temp.File("w.txt"));
     EXPECT_EQ(Lines(loaded), Lines(text));
-    EXPECT_THROW(loaded.LoadFromFile(temp.File("missing.txt")), EFOpenError);
-    EXPECT_EQ(loaded.Count(), 2);
+    for (const String& unreadable : {temp.File("missing.txt"), temp.File("")}) {
+        EXPECT_THROW(loaded.LoadFromFile(unreadable), EFOpenError) << unreadable;
+        EXPECT_EQ(loaded.Count(), 2);
+    }
 }
 
 TEST(WideStrings, FormDataAndEightBitLists)
@@ -157,4 +159,8 @@ TEST(WideStrings, CodePagesOfCharsets)
     EXPECT_EQ(LocaleOfCharset(0), GetThreadLocale());
     EXPECT_EQ(AnsiToWideStr("中", GB2312_CHARSET), u"中");
     EXPECT_EQ(WideToAnsiStr(u"中", DEFAULT_CHARSET), "中");
+    // Symbol fonts: the bytes are the characters of the private area they draw.
+    EXPECT_EQ(CodePageOfCharset(SYMBOL_CHARSET), 42u);
+    EXPECT_EQ(AnsiToWideStr("abc\xE4", SYMBOL_CHARSET), u"\uF061\uF062\uF063\uF0E4");
+    EXPECT_EQ(WideToAnsiStr(u"\uF061\uF062\uF063\uF0E4", SYMBOL_CHARSET), "abc\xE4");
 }

@@ -114,29 +114,45 @@ TEST(ReportXML, UnescapingKnowsDecimalAndFourNamedReferencesOnly)
         {"&#65;&#321;", "AA"},              // codes are taken modulo 256
         {"&quot;&amp;&lt;&gt;", "\"&<>"},
         {"&#38;lt;", "&lt;"},               // a produced '&' is not examined again
-        {"&apos;&#x41;", "&apos;&#x41;"},   // neither hexadecimal nor other names
-        {"&#12a;", "&#12a;"},               // not digits up to ';': stays as it is
+        {"&#0065;", "A"},
+        {"&apos;", "&apos;"},               // no other names
         {"&#", "&#"},
         {"&#123", "&#123"},                 // no ';' before the end of the text
+        {"&#12a", "&#12a"},
         {"a&", "a&"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnescapeXMLText(c.text), c.expected) << c.text;
+    // What stands between "&#" and the next ';' is converted as an integer.
+    for (const char* bad : {"&#;", "&#abc;", "&#12a;", "&#x41;", "x&#99999999999;y"})
+        EXPECT_THROW(UnescapeXMLText(bad), EConvertError) << bad;
 }
 
-TEST(ReportXML, NumbersAndDatesAreWrittenTheSameInEveryLocale)
+// Values as attribute texts: floats with the locale's decimal separator and dates as its
+// short date; the number writer always with a point.
+TEST(ReportXML, ValuesAreWrittenInTheLocale)
 {
-    TFormatSettings comma = TFormatSettings::Default();
-    comma.DecimalSeparator = ',';
-    comma.ShortDateFormat = "dd/mm/yyyy";
-    FormatSettingsScope scope(comma);
-    EXPECT_EQ(FloatToXMLText(718.11), "718.11");
-    EXPECT_EQ(ValueToXMLText(Variant(2.5)), "2.5");
-    EXPECT_EQ(ValueToXMLText(VarFromDateTime(45292.75)), "2024-01-01");
-    EXPECT_EQ(ValueToXMLText(Variant(true)), "1");
-    EXPECT_EQ(ValueToXMLText(Variant(42)), "42");
-    EXPECT_EQ(ValueToXMLText(Variant(String("a<b"))), "a&#60;b");
-    EXPECT_EQ(ValueToXMLText(Null()), "");
+    const struct {
+        char separator;
+        const char* dateFormat;
+        const char* half;
+        const char* date;
+    } locales[] = {{'.', "yyyy-mm-dd", "2.5", "2024-01-01"}, {',', "dd/mm/yyyy", "2,5", "01/01/2024"}};
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.separator);
+        TFormatSettings settings = TFormatSettings::Default();
+        settings.DecimalSeparator = l.separator;
+        settings.DateSeparator = l.dateFormat[2] == '/' ? '/' : '-';
+        settings.ShortDateFormat = l.dateFormat;
+        FormatSettingsScope scope(settings);
+        EXPECT_EQ(FloatToXMLText(718.11), "718.11");
+        EXPECT_EQ(ValueToXMLText(Variant(2.5)), l.half);
+        EXPECT_EQ(ValueToXMLText(VarFromDateTime(45292.75)), l.date);
+        EXPECT_EQ(ValueToXMLText(Variant(true)), "1");
+        EXPECT_EQ(ValueToXMLText(Variant(42)), "42");
+        EXPECT_EQ(ValueToXMLText(Variant(String("a<b"))), "a&#60;b");
+        EXPECT_EQ(ValueToXMLText(Null()), "");
+    }
 }
 
 // Numbers take a shorter way than the general formatter where they can: the text must be
@@ -252,7 +268,6 @@ TEST(ReportXML, TagsAndCommentsMayStraddleTheReadBlocks)
         ASSERT_EQ(root->Count(), 2) << pad;
         EXPECT_EQ(root->GetItem(0)->GetName(), "b") << pad;
         EXPECT_EQ(root->GetItem(0)->GetText(), "x=\"1\"") << pad;
-        EXPECT_TRUE(root->GetItem(0)->GetUnloadable()) << pad;
         EXPECT_EQ(root->GetItem(0)->Count(), 1) << pad;
         EXPECT_EQ(root->GetItem(1)->GetName(), "d") << pad;
         EXPECT_EQ(stream.GetPosition(), Int64(body.size())) << pad;
@@ -292,9 +307,6 @@ TEST(ReportXML, SyntaxErrorsAreInvalidFileFormat)
         "<?xml version=\"1.0\"?><a><b></a>",        // mismatched end tag
         "<?xml version=\"1.0\"?><a x=\"<\"/>",     // '<' inside a tag
         "<?xml version=\"1.0\"?><a x=\"1\"",        // tag left open at the end
-        "<?xml version=><a/>",                       // a declaration cut after "version="
-        "<?xml version=\"><a/>",                     // a version never closed
-        "<?xml version=1.0?><a/>",                   // a version without quotes
     };
     for (const char* text : cases) {
         try {
@@ -326,6 +338,24 @@ TEST(ReportXML, TheDeclarationSelectsTheLegacyFormat)
     EXPECT_FALSE(Parse("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><a/>")->GetLegacyHeader());
     EXPECT_FALSE(Parse("<?xml version=\"1.0\" standalone=\"yes\"?><a/>")->GetLegacyHeader());
     EXPECT_FALSE(Parse("<?xml version=\"1.1\"?><a/>")->GetLegacyHeader());
+    // The three characters after "version=" and the character opening its value are
+    // the version, whatever they are; a declaration cut short reads too.
+    const struct {
+        const char* text;
+        bool legacy;
+    } odd[] = {
+        {"<?xml version=1.0?><a/>", false},
+        {"<?xml version='1.0'?><a/>", true},
+        {"<?xml version=\"1.0?><a/>", true},
+        {"<?xml version=><a/>", false},
+        {"<?xml version=\"><a/>", false},
+    };
+    for (const auto& c : odd) {
+        std::unique_ptr<TrptXMLDocument> document;
+        ASSERT_NO_THROW(document = Parse(c.text)) << c.text;
+        EXPECT_EQ(document->GetLegacyHeader(), c.legacy) << c.text;
+        EXPECT_EQ(document->GetRoot()->GetName(), "a") << c.text;
+    }
 }
 
 TEST(ReportXML, WritesIndentedWithCrLfAndReadsItBack)
@@ -375,6 +405,45 @@ TEST(ReportXML, PartialLoadLeavesMarkedItemsInTheStreamAndWritesThemBack)
                                    "<root><page0 ld=\"0\"><m1 l=\"1\"/><m2/></page0>"
                                    "<page1 n=\"2\" ld=\"0\"><m3/></page1><page2><m4/></page2></root>");
     EXPECT_FALSE(root->GetItem(1)->GetLoaded());   // written, then dropped again
+}
+
+// The marker of unloaded items makes an item unloadable only in a partial read; a whole
+// read takes it out of the item's text, and the item is written without it.
+TEST(ReportXML, TheUnloadedMarkerCountsOnlyInAPartialRead)
+{
+    for (bool partial : {false, true}) {
+        for (const char* attributes : {"n=\"1\" ld=\"0\"", "ld=\"0\""}) {
+            SCOPED_TRACE(testing::Message() << partial << ' ' << attributes);
+            auto document = Parse(String(kHeader) + "<r><p " + attributes + "><m/></p></r>", partial);
+            TrptXMLItem* p = document->GetRoot()->GetItem(0);
+            EXPECT_EQ(p->GetUnloadable(), partial);
+            EXPECT_EQ(p->GetLoaded(), !partial);
+            EXPECT_EQ(p->Count(), partial ? 0 : 1);
+            const String kept = attributes[0] == 'n' ? " n=\"1\"" : "";
+            EXPECT_EQ(Save(*document),
+                      String(kHeader) + "<r><p" + kept + (partial ? " ld=\"0\"" : "") + "><m/></p></r>");
+        }
+    }
+}
+
+// An item unloaded with an unloaded item inside it keeps that item's content.
+TEST(ReportXML, UnloadingAnItemKeepsTheUnloadedItemsInIt)
+{
+    TrptXMLDocument document;
+    TrptXMLItem* root = document.GetRoot();
+    root->SetName("r");
+    TrptXMLItem* page = root->Add();
+    page->SetName("page");
+    page->SetUnloadable(true);
+    TrptXMLItem* sub = page->Add();
+    sub->SetName("sub");
+    sub->SetUnloadable(true);
+    sub->Add()->SetName("leaf");
+    document.UnloadItem(sub);
+    document.UnloadItem(page);
+    document.LoadItem(page);
+    ASSERT_EQ(page->Count(), 1);
+    EXPECT_EQ(Save(document), String(kHeader) + "<r><page ld=\"0\"><sub><leaf/></sub></page></r>");
 }
 
 TEST(ReportXML, UnloadedItemsGoToATemporaryFileInTheGivenFolder)

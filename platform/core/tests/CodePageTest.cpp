@@ -84,6 +84,7 @@ TEST(CodePage, ConvertsByCodePageNumber)
         {950, "\xA4\xA4", u"中"},
         {CP_UTF8, "\xE4\xB8\xAD", u"中"},
         {20127, "abc", u"abc"},
+        {CP_SYMBOL, "a\xE4\x01 ", u"\uF061\uF0E4\u0001\uF020"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AnsiToWide(c.bytes, c.cp), c.wide) << "code page " << c.cp;
@@ -95,6 +96,8 @@ TEST(CodePage, ConvertsByCodePageNumber)
     EXPECT_EQ(WideToAnsi(u"abc", 12345), String());
     EXPECT_TRUE(IsValidCodePage(CP_ACP));
     EXPECT_TRUE(IsValidCodePage(1258));
+    // Symbol text set from the same characters below U+0100 keeps them; others are '?'.
+    EXPECT_EQ(WideToAnsi(u"xy\u00E4中", CP_SYMBOL), "xy\xE4?");
 }
 
 TEST(CodePage, LeadBytesOfCodePage936)

@@ -113,6 +113,7 @@ TEST_F(FormatRoutines, FormatFloats)
         {"$1,234.50", Format("%m", {Currency::FromScaled(12345000)})},
         {"1234.50", Format("%f", {Currency::FromScaled(12345000)})},
         {"1.500000000000000000", Format("%.20f", {1.5})},   // at most 18 decimals
+        {String(65535, ' ').replace(65534, 1, "7"), Format("%65535d", {7})},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
@@ -132,6 +133,11 @@ TEST_F(FormatRoutines, FormatRejectsMismatchedAndMissingArguments)
         {"%5", [] { return Format("%5", {1}); }, "Format '%5' invalid or incompatible with argument"},
         {"a%", [] { return Format("a%", {}); }, "Format 'a%' invalid or incompatible with argument"},
         {"%*d", [] { return Format("%*d", {"x", 1}); }, "Format '%*d' invalid or incompatible with argument"},
+        // Widths and precisions beyond 65535 characters.
+        {"%999999999d", [] { return Format("%999999999d", {1}); }, "Format '%999999999d' invalid or incompatible with argument"},
+        {"%.65536d", [] { return Format("%.65536d", {1}); }, "Format '%.65536d' invalid or incompatible with argument"},
+        {"%.999999999f", [] { return Format("%.999999999f", {1.0}); }, "Format '%.999999999f' invalid or incompatible with argument"},
+        {"%*d", [] { return Format("%*d", {100000, 1}); }, "Format '%*d' invalid or incompatible with argument"},
         {"%s %s", [] { return Format("%s %s", {"a"}); }, "No argument for format '%s %s'"},
         {"%2:s", [] { return Format("%2:s", {"a"}); }, "No argument for format '%2:s'"},
         {"%*d", [] { return Format("%*d", {5}); }, "No argument for format '%*d'"},

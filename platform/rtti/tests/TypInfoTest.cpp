@@ -378,6 +378,32 @@ TEST_F(RttiProperties, SubclassesRepublishWithNewDefaultsAndStoredRules)
     EXPECT_TRUE(IsDefaultPropValue(&base, GetPropInfo(&base, "Number")));
 }
 
+// A subclass that has no use for an ancestor's property leaves it out: its list, the look-up
+// by name and the streams no longer see it, while the ancestor and its other subclasses keep
+// it.
+class TSampleWithoutText : public TSample {
+    TALO_CLASS(TSampleWithoutText, TSample)
+public:
+    using TSample::TSample;
+};
+
+TEST_F(RttiProperties, ASubclassWithdrawsAnAncestorsProperty)
+{
+    plat::Published<TSampleWithoutText>().Withdraw("text");
+    TSampleWithoutText without(nullptr);
+    TSample base(nullptr);
+    EXPECT_EQ(GetPropInfo(&without, "Text"), nullptr);
+    EXPECT_FALSE(IsPublishedProp(&without, "Text"));
+    ASSERT_NE(GetPropInfo(&base, "Text"), nullptr);
+    TPropList list = GetPropList(&without);
+    TPropList all = GetPropList(&base);
+    EXPECT_EQ(list.size() + 1, all.size());
+    for (PPropInfo p : list)
+        EXPECT_NE(p->Name, "Text");
+    std::erase_if(all, [](PPropInfo p) { return p->Name == "Text"; });
+    EXPECT_EQ(list, all);   // the others in their places
+}
+
 TEST_F(RttiProperties, EnumerationTypeInfo)
 {
     PTypeInfo kind = TypeInfoOf<TSampleKind>();
