@@ -617,9 +617,9 @@ static void SetComboFrameValue(TUiCustomComboBox* Combo, T& Field, T Value)
     Combo->Invalidate();
 }
 
-void TUiCustomComboBox::SetFrameStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameStyle, Value); }
+void TUiCustomComboBox::SetFrameStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameStyle, FrameStyleOnly(Value)); }
 void TUiCustomComboBox::SetFrameColor(TColor Value) { SetComboFrameValue(this, FLook.FrameColor, Value); }
-void TUiCustomComboBox::SetFrameHotStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameHotStyle, Value); }
+void TUiCustomComboBox::SetFrameHotStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameHotStyle, FrameStyleOnly(Value)); }
 void TUiCustomComboBox::SetFrameHotColor(TColor Value) { SetComboFrameValue(this, FLook.FrameHotColor, Value); }
 void TUiCustomComboBox::SetFrameSides(TSides Value) { SetComboFrameValue(this, FLook.FrameSides, Value); }
 void TUiCustomComboBox::SetFramingPreference(TFramingPreference Value)

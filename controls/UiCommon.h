@@ -59,6 +59,9 @@ enum TWindowsVersionTest : uint8_t {
 
 // The type description of TFrameStyle (fsNone .. fsFlatBold) for published properties.
 PTypeInfo FrameStyleTypeInfo();
+// Value as a TFrameStyle setter takes it: ERangeError for fsFlatRounded, which is no
+// TFrameStyle (a form written with it could not be read).
+TFrameStyle FrameStyleOnly(TFrameStyleEx Value);
 
 // ---- process-wide state (set when the library starts) -----------------------------------
 

@@ -336,6 +336,13 @@ TEST_F(ControlsFrameController, OldFormsLoadThroughRetiredProperties)
     EXPECT_FALSE(focus->GetFrameHotTrack());
     EXPECT_EQ(focus->GetFrameStyle(), fsFlat);
     EXPECT_EQ(focus->GetFrameHotStyle(), fsPopup);
+    // A name that is no frame style is a damaged form, as for a published style.
+    for (const char* style : {"fsNothing", "fsFlatRounded"}) {
+        SCOPED_TRACE(style);
+        EXPECT_THROW(LoadController(std::string("object FC3: TUiFrameController\n  FrameFocusStyle = ") + style +
+                                    "\nend\n"),
+                     EReadError);
+    }
 }
 
 TEST_F(ControlsFrameController, RetiredSetPropertyIsSkipped)
