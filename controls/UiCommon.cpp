@@ -367,7 +367,9 @@ void PaintBevel(TCanvas* Canvas, const TRect& Bounds, TColor UpperLeftColor, TRe
 {
     Canvas->GetPen()->SetWidth(1);
     TRect r = Bounds;
-    for (Integer i = 0; i < Count; ++i)
+    // Once the rings have filled the rectangle a further ring has nowhere to go: however
+    // wide the bevel, the work ends with the rectangle.
+    for (Integer i = 0; i < Count && r.Left < r.Right && r.Top < r.Bottom && !Sides.Empty(); ++i)
         PaintSides(Canvas, r, UpperLeftColor, r, Sides, LowerRightColor);
     Inner = r;
 }

@@ -151,14 +151,14 @@ void TUiCustomStatusPane::SetAndAdjust(T& Field, T Value)
 void TUiCustomStatusPane::SetAlignment(TAlignment Value) { SetAndInvalidate(FAlignment, Value); }
 void TUiCustomStatusPane::SetDefaultWidth(Integer Value) { SetAndAdjust(FDefaultWidth, Value); }
 void TUiCustomStatusPane::SetBlinkColor(TColor Value) { SetAndInvalidate(FBlinkColor, Value); }
-void TUiCustomStatusPane::SetBorderWidth(Integer Value) { SetAndAdjust(FBorderWidth, Value); }
-void TUiCustomStatusPane::SetCaptionOffset(Integer Value) { SetAndAdjust(FCaptionOffset, Value); }
+void TUiCustomStatusPane::SetBorderWidth(Integer Value) { SetAndAdjust(FBorderWidth, BoundedExtent(Value)); }
+void TUiCustomStatusPane::SetCaptionOffset(Integer Value) { SetAndAdjust(FCaptionOffset, BoundedExtent(Value, true)); }
 void TUiCustomStatusPane::SetFlatColor(TColor Value) { SetAndInvalidate(FFlatColor, Value); }
 void TUiCustomStatusPane::SetFlatColorAdjustment(Integer Value)
 {
     SetAndInvalidate(FFlatColorAdjustment, ClampColorAdjustment(Value));
 }
-void TUiCustomStatusPane::SetFrameStyle(TFrameStyle Value) { SetAndInvalidate(FFrameStyle, Value); }
+void TUiCustomStatusPane::SetFrameStyle(TFrameStyle Value) { SetAndInvalidate(FFrameStyle, FrameStyleOnly(Value)); }
 
 void TUiCustomStatusPane::SetCaption(const String& Value) { SetText(Value); }
 
@@ -464,7 +464,7 @@ void TUiCustomGlyphStatus::SetNumGlyphs(Integer Value)
 }
 
 void TUiCustomGlyphStatus::SetGlyphAlignment(TUiGlyphAlignment Value) { SetAndInvalidate(FGlyphAlignment, Value); }
-void TUiCustomGlyphStatus::SetGlyphOffset(Integer Value) { SetAndAdjust(FGlyphOffset, Value); }
+void TUiCustomGlyphStatus::SetGlyphOffset(Integer Value) { SetAndAdjust(FGlyphOffset, BoundedExtent(Value, true)); }
 void TUiCustomGlyphStatus::SetShowGlyph(bool Value) { SetAndAdjust(FShowGlyph, Value); }
 void TUiCustomGlyphStatus::SetImageIndex(Integer Value) { SetAndAdjust(FImageIndex, Value); }
 void TUiCustomGlyphStatus::SetDisabledIndex(Integer Value) { SetAndInvalidate(FDisabledIndex, Value); }

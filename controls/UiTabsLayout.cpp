@@ -119,7 +119,7 @@ TSize TUiCustomTabControl::MinimumContentSize()
     TabFontScope font(this, FBoldCurrentTab);
     const bool horizontalText = FTextOrientation == orHorizontal;
     const TSize sample = TextBlockExtent(FTabStyle == tsRoundCorners ? "AAA" : "A", horizontalText);
-    const Integer fontHeight = std::abs(FTabFont->GetHeight());
+    const Integer fontHeight = Integer(std::min<Int64>(std::abs(Int64(FTabFont->GetHeight())), MaxControlExtent));
     return horizontalText ? TSize{sample.cx, fontHeight} : TSize{fontHeight, sample.cy};
 }
 
