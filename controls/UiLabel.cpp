@@ -55,6 +55,8 @@ void TUiLabel::Loaded()
         FRotation = roFlat;
     EnsureRotatableFont();
     FNormalColor = FDisplayColor = GetFont()->GetColor();
+    // Fitted again in the rotation and font it has now.
+    AdjustBounds();
     if (GetComponentState().Contains(csDesigning))
         Invalidate();
 }
@@ -521,8 +523,9 @@ void TUiLabel::PaintCurvedText()
             c->GetFont()->SetColor(color);
             c->TextOut(x + dx, y + dy, ch);
         };
+        // The style passes come first whether enabled or not.
+        DrawStylePasses(draw, FShadowDepth);
         if (GetEnabled()) {
-            DrawStylePasses(draw, FShadowDepth);
             draw(0, 0, FDisplayColor);
         } else {
             draw(1, 1, clBtnHighlight);
