@@ -122,7 +122,7 @@ void TUiCustomStatusPane::SetAutoSize(bool Value)
 bool TUiCustomStatusPane::InSizeGripArea(const TRect& Rect)
 {
     TUiStatusBar* bar = ParentBar();
-    if (!bar || !bar->GetShowSizeGrip() || !bar->GripAllowed())
+    if (!bar || !bar->GetShowSizeGrip())
         return false;
     const TPoint corner = ClientToScreen(TPoint{Rect.Right, Rect.Bottom});
     const TPoint barEdge = bar->ClientToScreen(TPoint{bar->GetClientRect().Right, 0});
@@ -283,7 +283,10 @@ void TUiCustomStatusPane::Dispatch(TMessage& Message)
     case CM_HITTEST: {
         // The rightmost pixels belong to the bar's size grip.
         const Integer x = GET_X_LPARAM(Message.LParam);
-        if (x >= GetWidth() - GripZone && InSizeGripArea(GetClientRect())) {
+        // Only where the bar draws its grip: on a form that cannot be sized the pane
+        // keeps its clicks.
+        TUiStatusBar* bar = ParentBar();
+        if (x >= GetWidth() - GripZone && InSizeGripArea(GetClientRect()) && bar->GripAllowed()) {
             Message.Result = HTNOWHERE;
             return;
         }
@@ -494,7 +497,8 @@ Integer TUiCustomGlyphStatus::CalcAutoWidth()
 void TUiCustomGlyphStatus::GetCaptionRect(TRect& Rect)
 {
     TUiCustomStatusPane::GetCaptionRect(Rect);
-    const Integer room = FGlyphOffset + (FShowGlyph ? GlyphCellSize().cx : 0);
+    // The glyph's room is kept whether the glyph shows or not.
+    const Integer room = FGlyphOffset + GlyphCellSize().cx;
     if (GlyphOnRight())
         Rect.Right -= room;
     else
