@@ -454,6 +454,8 @@ void TUiCustomTabControl::SetAlignTabs(bool Value)
 
 void TUiCustomTabControl::SetBackgroundColor(TColor Value)
 {
+    if (Value == FBackgroundColor)
+        return;
     FParentBackgroundColor = false;
     Change(FBackgroundColor, Value, false);
 }
