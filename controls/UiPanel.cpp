@@ -9,7 +9,7 @@
 // ---- the dock manager ------------------------------------------------------------------------
 
 TUiPanelDockManager::TUiPanelDockManager(TUiCustomPanel* DockSite)
-    : FPanel(DockSite), FCaptionFont(std::make_unique<TFont>())
+    : TDockTree(DockSite), FPanel(DockSite), FCaptionFont(std::make_unique<TFont>())
 {
     FCaptionFont->SetName("Verdana");
     FCaptionFont->SetSize(8);
