@@ -723,8 +723,9 @@ void TUiCustomComboBox::PaintOver()
         PaintBevel(c, rest, GetColor(), inner, AllSides, 2, GetColor());
     }
     // The native button is two pixels wider on the inner side: that strip takes the
-    // control's colour where the button is painted over or, read-only, not shown at all.
-    if ((themed || FReadOnly) && GetStyle() != csSimple) {
+    // control's colour where the button is painted over (themed or flat) or, read-only,
+    // not shown at all; else the native button's edge stays beside the flat one.
+    if ((themed || FReadOnly || FFlatButtons) && GetStyle() != csSimple) {
         c->GetBrush()->SetColor(GetColor());
         const TRect strip = rtl ? TRect{button.Right, button.Top, button.Right + 2, button.Bottom}
                                 : TRect{button.Left - 2, button.Top, button.Left, button.Bottom};

@@ -429,6 +429,12 @@ TEST_F(UiComboBoxes, FlatFramesAndButtons)
     combos[2]->SetDroppedDown(true);
     const Picture dropped = Snapshot(combos[2]);
     EXPECT_EQ(dropped.ColorAt(70 - w, 3), Rgb(clBtnShadow));
+    // Beside the flat button, where the native one is wider, nothing but the control's
+    // colour: no edge of the native button, in any state.
+    for (const Picture* pic : {&idle, &hover, &dropped})
+        for (Integer x = 70 - w - 2; x < 70 - w; ++x)
+            for (Integer y = 3; y < pic->height - 3; ++y)
+                ASSERT_EQ(pic->ColorAt(x, y), Rgb(clWindow)) << "at " << x << "," << y << " of picture " << (pic - &idle);
     std::vector<Picture> parts{idle, hover, dropped, Snapshot(combos[3]), Snapshot(drawn)};
     combos[2]->SetDroppedDown(false);
     // Read-only: no button at all.
