@@ -1362,7 +1362,12 @@ String TUiRegIniFile::ReadString(const String& Section, const String& Name, cons
 void TUiRegIniFile::WriteString(const String& Section, const String& Name, const String& Value)
 {
     if (FPathType == ptIniFile) {
-        Ini()->WriteString(Section, Name, Value);
+        // The file is rewritten whole; a file that could not be written (no name, a
+        // folder, a missing folder) holds no such value afterwards.
+        TCustomIniFile* ini = Ini();
+        ini->WriteString(Section, Name, Value);
+        if (!ini->ValueExists(Section, Name) || ini->ReadString(Section, Name, "") != Value)
+            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
         return;
     }
     if (!OpenSection(Section, true))
@@ -1393,7 +1398,10 @@ void TUiRegIniFile::WriteBool(const String& Section, const String& Name, bool Va
 void TUiRegIniFile::EraseSection(const String& Section)
 {
     if (FPathType == ptIniFile) {
-        Ini()->EraseSection(Section);
+        TCustomIniFile* ini = Ini();
+        ini->EraseSection(Section);
+        if (ini->SectionExists(Section))
+            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
         return;
     }
     TRegistry* reg = Registry();

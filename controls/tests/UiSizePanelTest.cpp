@@ -455,8 +455,9 @@ TEST_F(UiSizePanels, ClientsDockedIntoASizePanelGetCaptionBarsClearOfTheBar)
                           : c.align == alBottom ? TPoint{c.grabber.X, c.grabber.Y + bar.Bottom}
                                                 : c.grabber;
         EXPECT_EQ(pic.ColorAt(at.X, at.Y), Rgb(clInactiveCaption));
-        if (c.align == alLeft || c.align == alTop)
+        if (c.align == alLeft || c.align == alTop) {
             EXPECT_GE(c.align == alLeft ? client->GetTop() : client->GetLeft(), 14);
+        }
         delete form;
     }
 }
