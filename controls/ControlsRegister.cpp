@@ -437,7 +437,12 @@ void PublishEdits()
         .Property("ReadOnly", [](E* c) { return c->GetReadOnly(); }, [](E* c, bool v) { c->SetReadOnly(v); })
         .Default(false)
         .Property("Text", [](E* c) { return c->GetText(); }, [](E* c, const String& v) { c->SetText(v); })
-        .Event("OnChange", &E::OnChange);
+        .Property("ImeMode", &E::GetImeMode, &E::SetImeMode).Default(imDontCare)
+        .Property("ImeName", &E::GetImeName, &E::SetImeName)
+        .Event("OnChange", &E::OnChange)
+        .Event("OnEndDock", &E::OnEndDock)
+        .Event("OnStartDock", &E::OnStartDock);
+    PublishPopupMenu(p);
     using N = TUiNumericEdit;
     Published<N>()
         .Property("Alignment", &N::GetAlignment, &N::SetAlignment).Default(taRightJustify)

@@ -144,8 +144,8 @@ void TUiBorder::SetFrameValue(T& Field, T Value)
     Repaint();
 }
 
-void TUiBorder::SetBevelWidth(Integer Value) { SetFrameValue(FBevelWidth, Value); }
-void TUiBorder::SetBorderWidth(Integer Value) { SetFrameValue(FBorderWidth, Value); }
+void TUiBorder::SetBevelWidth(Integer Value) { SetFrameValue(FBevelWidth, BoundedExtent(Value)); }
+void TUiBorder::SetBorderWidth(Integer Value) { SetFrameValue(FBorderWidth, BoundedExtent(Value)); }
 void TUiBorder::SetBorderColor(TColor Value) { SetFrameValue(FBorderColor, Value); }
 void TUiBorder::SetBorderHighlight(TColor Value) { SetFrameValue(FBorderHighlight, Value); }
 void TUiBorder::SetBorderShadow(TColor Value) { SetFrameValue(FBorderShadow, Value); }

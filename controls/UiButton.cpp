@@ -672,7 +672,8 @@ TBitBtnKind TUiBitBtn::GetKind()
 
 void TUiBitBtn::SetKind(TBitBtnKind Value)
 {
-    if (Value == FKind)
+    // Compared with the kind the button reads now: one changed since reads bkCustom.
+    if (Value == GetKind())
         return;
     if (Value != bkCustom) {
         const KindRow& row = kKinds[Value];

@@ -4,6 +4,7 @@
 #include "controls/UiComboBox.h"
 
 #include "controls/UiThemeSrv.h"
+#include "platform/rtti/Persistent.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WinApi.h"
@@ -121,7 +122,7 @@ void TUiCustomComboBox::RestartSearchTimer()
 
 // ---- completion in the edit part ----------------------------------------------------------------
 
-bool TUiCustomComboBox::MatchText(const String& Text)
+bool TUiCustomComboBox::MatchText(const String& Text, char Key)
 {
     const Integer found = FindItem(Text);
     if (found < 0)
@@ -138,7 +139,7 @@ bool TUiCustomComboBox::MatchText(const String& Text)
     }
     Click();
     Change();
-    RunKeyPress(Text.empty() ? char(0) : Text.back());
+    RunKeyPress(Key);
     SetEditSel(Integer(Text.size()), Integer(item.size()) - Integer(Text.size()));
     if (GetItemIndex() != before && OnMatch)
         OnMatch(this);
@@ -217,7 +218,7 @@ bool TUiCustomComboBox::EditBackspace()
         }
     }
     FSearchText = s;
-    return MatchText(s);
+    return MatchText(s, char(VK_BACK));
 }
 
 bool TUiCustomComboBox::EditPrintable(TMessage& Message)
@@ -249,7 +250,7 @@ bool TUiCustomComboBox::EditPrintable(TMessage& Message)
     if (hasTrail)
         s.insert(at + 1, 1, char(trail.wParam));
     FSearchText = s;
-    if (MatchText(s)) {
+    if (MatchText(s, key)) {
         if (hasTrail)
             PeekMessage(&trail, GetEditHandle(), WM_CHAR, WM_CHAR, PM_REMOVE);
         return true;
@@ -320,10 +321,15 @@ void TUiCustomComboBox::ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC C
     case WM_KEYDOWN:
         rematch = Message.WParam == VK_INSERT && ShiftHeld() && FAllowEdit;
         swallow = EditKeyDown(Message);
+        // A key a read-only combo keeps from the edit still reaches the form and OnKeyDown.
+        if (swallow)
+            DoKeyDown(MessageAs<TWMKey>(Message));
         break;
     case WM_SYSKEYDOWN:
         FSysKey = true;
         swallow = FReadOnly && Message.WParam != VK_F4;
+        if (swallow)
+            DoKeyDown(MessageAs<TWMKey>(Message));
         break;
     case WM_CHAR:
         rematch = (Message.WParam == 22 || Message.WParam == 24) && FAllowEdit && !FReadOnly;
@@ -343,13 +349,13 @@ void TUiCustomComboBox::ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC C
     TCustomComboBox::ComboWndProc(Message, ComboWnd, ComboProc);
     if (rematch) {
         FSearchText = GetText();
-        MatchText(FSearchText);
+        MatchText(FSearchText, 0);
     }
 }
 
 // ---- typing into a drop-down list ---------------------------------------------------------------
 
-void TUiCustomComboBox::ListSearch(const String& Text)
+void TUiCustomComboBox::ListSearch(const String& Text, char Key)
 {
     const Integer found = FindItem(Text);
     if (found < 0) {
@@ -361,7 +367,7 @@ void TUiCustomComboBox::ListSearch(const String& Text)
     FSearchText = Text;
     Click();
     Change();
-    RunKeyPress(Text.empty() ? char(0) : Text.back());
+    RunKeyPress(Key);
     if (found != before && OnMatch)
         OnMatch(this);
 }
@@ -372,12 +378,12 @@ void TUiCustomComboBox::ListChar(TMessage& Message)
     if (ch == VK_BACK) {
         if (FSearchText.empty()) {
             InvalidKey();
-            ListSearch(FSearchText);
+            ListSearch(FSearchText, char(VK_BACK));
             return;
         }
         const String rest = WithoutLastChar(FSearchText);
         if (!rest.empty()) {
-            ListSearch(rest);
+            ListSearch(rest, char(VK_BACK));
             return;
         }
         SetItemIndex(0);
@@ -388,7 +394,7 @@ void TUiCustomComboBox::ListChar(TMessage& Message)
         return;
     }
     FTyping = true;
-    ListSearch(FSearchText + char(ch));
+    ListSearch(FSearchText + char(ch), char(ch));
     RestartSearchTimer();
     FTyping = false;
 }
@@ -416,7 +422,8 @@ void TUiCustomComboBox::KeyPress(char& Key)
         Key = 0;
     }
     TCustomComboBox::KeyPress(Key);
-    if (Key == char(VK_BACK) || Key == char(VK_ESCAPE) || Key == 0)
+    // A read-only combo shows no list.
+    if (FReadOnly || Key == char(VK_BACK) || Key == char(VK_ESCAPE) || Key == 0)
         return;
     if (Key == char(VK_TAB)) {
         if (FAutoDropDown && GetDroppedDown())
@@ -617,9 +624,9 @@ static void SetComboFrameValue(TUiCustomComboBox* Combo, T& Field, T Value)
     Combo->Invalidate();
 }
 
-void TUiCustomComboBox::SetFrameStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameStyle, Value); }
+void TUiCustomComboBox::SetFrameStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameStyle, FrameStyleOnly(Value)); }
 void TUiCustomComboBox::SetFrameColor(TColor Value) { SetComboFrameValue(this, FLook.FrameColor, Value); }
-void TUiCustomComboBox::SetFrameHotStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameHotStyle, Value); }
+void TUiCustomComboBox::SetFrameHotStyle(TFrameStyle Value) { SetComboFrameValue(this, FLook.FrameHotStyle, FrameStyleOnly(Value)); }
 void TUiCustomComboBox::SetFrameHotColor(TColor Value) { SetComboFrameValue(this, FLook.FrameHotColor, Value); }
 void TUiCustomComboBox::SetFrameSides(TSides Value) { SetComboFrameValue(this, FLook.FrameSides, Value); }
 void TUiCustomComboBox::SetFramingPreference(TFramingPreference Value)
@@ -716,8 +723,9 @@ void TUiCustomComboBox::PaintOver()
         PaintBevel(c, rest, GetColor(), inner, AllSides, 2, GetColor());
     }
     // The native button is two pixels wider on the inner side: that strip takes the
-    // control's colour where the button is painted over or, read-only, not shown at all.
-    if ((themed || FReadOnly) && GetStyle() != csSimple) {
+    // control's colour where the button is painted over (themed or flat) or, read-only,
+    // not shown at all; else the native button's edge stays beside the flat one.
+    if ((themed || FReadOnly || FFlatButtons) && GetStyle() != csSimple) {
         c->GetBrush()->SetColor(GetColor());
         const TRect strip = rtl ? TRect{button.Right, button.Top, button.Right + 2, button.Bottom}
                                 : TRect{button.Left - 2, button.Top, button.Left, button.Bottom};
@@ -788,8 +796,11 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
         return;
     case WM_CHAR:
         if (ListStyle()) {
-            if (FReadOnly)
+            if (FReadOnly) {
+                // No search; the key press still runs (Enter as Tab, OnKeyPress).
+                DoKeyPress(MessageAs<TWMKey>(Message));
                 return;
+            }
             const Byte ch = Byte(Message.WParam);
             if (ch == VK_BACK || ch >= 32) {
                 ListChar(Message);
@@ -798,8 +809,15 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
         }
         break;
     case WM_KEYDOWN:
-        if (FReadOnly && ListStyle())
+    case WM_SYSKEYDOWN:
+        if (FReadOnly && ListStyle()) {
+            // The list neither moves nor opens (Alt+Down, F4 included); the form and
+            // OnKeyDown still hear the key.
+            DoKeyDown(MessageAs<TWMKey>(Message));
             return;
+        }
+        if (Message.Msg == WM_SYSKEYDOWN)
+            break;
         if (Message.WParam == VK_RETURN)
             NoteEnterDown();
         if (Message.WParam == VK_ESCAPE || (Message.WParam >= VK_PRIOR && Message.WParam <= VK_DOWN))
@@ -817,7 +835,7 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
         if (Message.Msg == WM_PASTE)
             TCustomComboBox::Dispatch(Message);
         FSearchText = GetText();
-        MatchText(FSearchText);
+        MatchText(FSearchText, 0);
         if (Message.Msg == WM_CUT)
             TCustomComboBox::Dispatch(Message);
         return;
@@ -929,6 +947,8 @@ TUiComboBox::~TUiComboBox()
 
 void TUiComboBox::SetValues(TStrings* Value)
 {
+    if (!Value)
+        plat::AssignError(nullptr, FValues.get());
     FValues->Assign(*Value);
 }
 

@@ -120,10 +120,12 @@ protected:
     virtual void InvalidKey();
     // Fires OnDeleteItem for an item with data being deleted.
     virtual void DeleteItemNotify(void* Data);
-    // Drop-down lists: selects the first item that begins with Text.
-    virtual void ListSearch(const String& Text);
+    // Drop-down lists: selects the first item that begins with Text; the key press that
+    // follows is told of Key, the key that led to the search.
+    virtual void ListSearch(const String& Text, char Key);
     // Completes Text from the items in the edit part; false when no item begins with it.
-    virtual bool MatchText(const String& Text);
+    // The key press that follows is told of Key (0 after a paste or a cut).
+    virtual bool MatchText(const String& Text, char Key);
     // Sets the text without re-completing it, only when it differs.
     void SetTextQuiet(const String& Text);
 

@@ -31,6 +31,13 @@ PTypeInfo FrameStyleTypeInfo()
     return info;
 }
 
+TFrameStyle FrameStyleOnly(TFrameStyleEx Value)
+{
+    if (Value > fsFlatBold)
+        throw ERangeError();
+    return Value;
+}
+
 // ---- colours ------------------------------------------------------------------------------
 
 namespace {
@@ -107,7 +114,13 @@ TColor HslToRgb(Integer Hue, Integer Saturation, Integer Lightness)
     case 5: r = m2; g = m1; b = falling; break;
     default: r = m2; g = rising; b = m1; break;
     }
-    auto channel = [](double v) { return Byte(Round(Min(v, 1.0) * 255)); };
+    // A saturation beyond 240 (or a hue out of range) would put a byte below 0.
+    auto channel = [](double v) {
+        const Int64 byte = Round(Min(v, 1.0) * 255);
+        if (byte < 0)
+            throw ERangeError();
+        return Byte(byte);
+    };
     return TColor(RGB(channel(r), channel(g), channel(b)));
 }
 
@@ -238,7 +251,9 @@ TXPColorScheme ReadXPColorScheme()
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (reg.OpenKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager")) {
-        if (reg.ValueExists("ColorName"))
+        // A value of another kind names no scheme: it reads as absent.
+        const TRegDataType type = reg.ValueExists("ColorName") ? reg.GetDataType("ColorName") : rdUnknown;
+        if (type == rdString || type == rdExpandString)
             name = reg.ReadString("ColorName");
         reg.CloseKey();
     }
@@ -352,7 +367,9 @@ void PaintBevel(TCanvas* Canvas, const TRect& Bounds, TColor UpperLeftColor, TRe
 {
     Canvas->GetPen()->SetWidth(1);
     TRect r = Bounds;
-    for (Integer i = 0; i < Count; ++i)
+    // Once the rings have filled the rectangle a further ring has nowhere to go: however
+    // wide the bevel, the work ends with the rectangle.
+    for (Integer i = 0; i < Count && r.Left < r.Right && r.Top < r.Bottom && !Sides.Empty(); ++i)
         PaintSides(Canvas, r, UpperLeftColor, r, Sides, LowerRightColor);
     Inner = r;
 }
@@ -511,6 +528,10 @@ void PaintRoundedFlatFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color, T
     const bool right = Sides.Contains(sdRight), bottom = Sides.Contains(sdBottom);
     const Integer y0 = top ? b.Top + 2 : b.Top, y1 = bottom ? b.Bottom - 2 : b.Bottom;
     const Integer x0 = left ? b.Left + 2 : b.Left, x1 = right ? b.Right - 2 : b.Right;
+    Inner = TRect{x0, y0, x1, y1};
+    // A frame in clNone is not drawn, as with every other frame.
+    if (Color == clNone)
+        return;
     Canvas->GetPen()->SetColor(Color);
     if (left)
         Line(Canvas, b.Left, y0, b.Left, y1);
@@ -528,7 +549,6 @@ void PaintRoundedFlatFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color, T
         Canvas->SetPixels(b.Right - 2, b.Bottom - 2, Color);
     if (left && bottom)
         Canvas->SetPixels(b.Left + 1, b.Bottom - 2, Color);
-    Inner = TRect{x0, y0, x1, y1};
 }
 
 void PaintCutCornerFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color)
@@ -1342,7 +1362,12 @@ String TUiRegIniFile::ReadString(const String& Section, const String& Name, cons
 void TUiRegIniFile::WriteString(const String& Section, const String& Name, const String& Value)
 {
     if (FPathType == ptIniFile) {
-        Ini()->WriteString(Section, Name, Value);
+        // The file is rewritten whole; a file that could not be written (no name, a
+        // folder, a missing folder) holds no such value afterwards.
+        TCustomIniFile* ini = Ini();
+        ini->WriteString(Section, Name, Value);
+        if (!ini->ValueExists(Section, Name) || ini->ReadString(Section, Name, "") != Value)
+            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
         return;
     }
     if (!OpenSection(Section, true))
@@ -1373,7 +1398,10 @@ void TUiRegIniFile::WriteBool(const String& Section, const String& Name, bool Va
 void TUiRegIniFile::EraseSection(const String& Section)
 {
     if (FPathType == ptIniFile) {
-        Ini()->EraseSection(Section);
+        TCustomIniFile* ini = Ini();
+        ini->EraseSection(Section);
+        if (ini->SectionExists(Section))
+            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
         return;
     }
     TRegistry* reg = Registry();
@@ -1526,12 +1554,28 @@ void TUiFrameController::SetParentColor(bool Value)
         PushProperty(fcpColor);
 }
 
+namespace {
+
+// A setting as the controller keeps it: only styles a form can name.
+template <class T>
+T Checked(T Value)
+{
+    return Value;
+}
+TFrameStyle Checked(TFrameStyle Value)
+{
+    return FrameStyleOnly(Value);
+}
+
+} // namespace
+
 #define UI_FRAME_SETTER(Name, Type, Field, Property) \
     void TUiFrameController::Set##Name(Type Value)   \
     {                                                \
-        if (Field == Value)                          \
+        const Type checked = Checked(Value);         \
+        if (Field == checked)                        \
             return;                                  \
-        Field = Value;                               \
+        Field = checked;                             \
         PushProperty(Property);                      \
     }
 UI_FRAME_SETTER(FlatButtonColor, TColor, FFlatButtonColor, fcpFlatButtonColor)
@@ -1706,9 +1750,11 @@ void DefineRetiredFrameProperties(TFiler* Filer, const TRetiredFrameSetters& Set
     Filer->DefineProperty(
         "FrameFocusStyle",
         [Set](TReader* reader) {
+            // A name that is no frame style is a damaged form, as for any published style.
             const Integer style = GetEnumValue(FrameStyleTypeInfo(), reader->ReadIdent());
-            if (style >= 0)
-                Set.FrameHotStyle(TFrameStyle(style));
+            if (style < 0)
+                throw EReadError("Invalid property value");
+            Set.FrameHotStyle(TFrameStyle(style));
         },
         {}, false);
     Filer->DefineProperty("FrameFlatStyle", &TUiOldPropReader::SkipIdentValue, {}, false);

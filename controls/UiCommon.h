@@ -59,6 +59,9 @@ enum TWindowsVersionTest : uint8_t {
 
 // The type description of TFrameStyle (fsNone .. fsFlatBold) for published properties.
 PTypeInfo FrameStyleTypeInfo();
+// Value as a TFrameStyle setter takes it: ERangeError for fsFlatRounded, which is no
+// TFrameStyle (a form written with it could not be read).
+TFrameStyle FrameStyleOnly(TFrameStyleEx Value);
 
 // ---- process-wide state (set when the library starts) -----------------------------------
 
@@ -82,6 +85,17 @@ TColor AdjustedColor(TColor Color, Integer Amount);
 // The value a published adjustment property stores: clamped to -255..255, so that one
 // bad value in a form cannot make every later paint raise.
 inline Integer ClampColorAdjustment(Integer Amount) { return Amount < -255 ? -255 : Amount > 255 ? 255 : Amount; }
+// The largest length in pixels the controls take for a frame width, margin or offset: a
+// form's value beyond it is taken at the limit, so that no size or position worked out
+// from it overflows.
+constexpr Integer MaxControlExtent = 32767;
+// The value a published length property stores: within 0..MaxControlExtent, or
+// -MaxControlExtent..MaxControlExtent for a length that may be negative.
+inline Integer BoundedExtent(Integer Value, bool MayBeNegative = false)
+{
+    const Integer low = MayBeNegative ? -MaxControlExtent : 0;
+    return Value < low ? low : Value > MaxControlExtent ? MaxControlExtent : Value;
+}
 // Weight 0..255 is the share of Color1.
 TColor BlendedColor(TColor Color1, TColor Color2, Integer Weight);
 bool ColorsAreSimilar(TColor Color1, TColor Color2);

@@ -128,9 +128,9 @@ bool TUiCustomEdit::SetFrameValue(T& Field, T Value)
     return true;
 }
 
-void TUiCustomEdit::SetFrameStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameStyle, Value); }
+void TUiCustomEdit::SetFrameStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameStyle, FrameStyleOnly(Value)); }
 void TUiCustomEdit::SetFrameColor(TColor Value) { SetFrameValue(FLook.FrameColor, Value); }
-void TUiCustomEdit::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameHotStyle, Value); }
+void TUiCustomEdit::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameHotStyle, FrameStyleOnly(Value)); }
 void TUiCustomEdit::SetFrameHotColor(TColor Value) { SetFrameValue(FLook.FrameHotColor, Value); }
 void TUiCustomEdit::SetFrameSides(TSides Value) { SetFrameValue(FLook.FrameSides, Value); }
 

@@ -154,7 +154,7 @@ public:
     // (also over a text that is no number), neither rounded nor checked against the range.
     Extended GetValue();
     void SetValue(Extended Value);
-    // Value rounded; ERangeError when it does not fit 32 bits.
+    // Value rounded; ERangeError when it does not fit 32 bits (or is no number).
     Integer GetAsInteger();
     void SetAsInteger(Integer Value) { SetValue(Value); }
     const String& GetDisplayFormat() const { return FDisplayFormat; }
@@ -185,10 +185,11 @@ public:
     // The number the text holds, read as the field's kind of number: a sign or "(...)"
     // around it, the whole part plain or grouped by threes with thousands separators, and
     // where decimals are taken the decimal separator and the decimals (a lone thousands
-    // separator, pasted "1,50", is the decimal one) and an exponent where the display
-    // format writes one. What the field shows itself always reads back. EConvertError for
-    // any other text and for more than 15 significant digits (it would be read as another
-    // number); ERangeError for a text longer than 255 characters. An empty text is 0.
+    // separator that cannot group, as in "1,50", is the decimal one; "1,500" is 1500) and
+    // an exponent where the display format writes one. What the field shows itself reads
+    // back, up to 15 whole digits. EConvertError for any other text and for more than 15
+    // significant digits (it would be read as another number); ERangeError for a text
+    // longer than 255 characters. An empty text is 0.
     virtual Extended ParseText();
     // Refuses a text that is no number of the field's kind: the field takes the focus back
     // with its text selected and EConvertError names the text. Leaving the field runs it.

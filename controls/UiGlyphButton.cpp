@@ -297,7 +297,8 @@ void TUiCustomGlyphButton::DrawParentBackground(HDC DC)
 
 bool TUiCustomGlyphButton::GlyphAtRight() const
 {
-    const bool rightToLeft = UseRightToLeftAlignment();
+    // Right-to-left reading, as the caption and the focus frame read it.
+    const bool rightToLeft = RightToLeftReading();
     return (!rightToLeft && FAlignment == taLeftJustify) || (rightToLeft && FAlignment == taRightJustify);
 }
 
@@ -473,6 +474,16 @@ void TUiRadioButton::ButtonClick()
         SetChecked(true);
 }
 
+bool TUiRadioButton::DownClicks(Word Key, TShiftState Shift)
+{
+    // Down alone clicks the button in place instead of moving on.
+    if (Key != VK_DOWN || !Shift.Empty() || !CanFocus())
+        return false;
+    if (!FClicksDisabled)
+        Click();
+    return true;
+}
+
 void TUiRadioButton::WndProc(TMessage& Message)
 {
     // A double click is a press like any other (the framework turns it into one) and
@@ -499,11 +510,15 @@ void TUiRadioButton::Dispatch(TMessage& Message)
         }
         break;
     case CM_DIALOGKEY:
-        // Down on the focused radio button clicks it instead of moving on.
-        if (auto& key = MessageAs<TCMDialogKey>(Message);
-            key.CharCode == VK_DOWN && KeyDataToShiftState(key.KeyData).Empty() && Focused() && CanFocus()) {
-            if (!FClicksDisabled)
-                Click();
+        if (auto& key = MessageAs<TCMDialogKey>(Message); DownClicks(key.CharCode, KeyDataToShiftState(key.KeyData))) {
+            Message.Result = 1;
+            return;
+        }
+        break;
+    case CM_CHILDKEY:
+        // Offered the key before the form moves the focus with the arrows.
+        if (reinterpret_cast<TControl*>(Message.LParam) == this &&
+            DownClicks(Word(Message.WParam), KeyboardStateToShiftState() * TShiftState{ssShift, ssCtrl, ssAlt})) {
             Message.Result = 1;
             return;
         }

@@ -172,6 +172,10 @@ protected:
     void FinishGlyph(TBitmap* Bitmap) override;
 
 private:
+    // Down with no Shift, Ctrl or Alt on a button that can take the focus: clicked (unless
+    // clicks are disabled), and the key is taken.
+    bool DownClicks(Word Key, TShiftState Shift);
+
     bool FChecked = false;
 };
 

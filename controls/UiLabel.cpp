@@ -55,6 +55,8 @@ void TUiLabel::Loaded()
         FRotation = roFlat;
     EnsureRotatableFont();
     FNormalColor = FDisplayColor = GetFont()->GetColor();
+    // Fitted again in the rotation and font it has now.
+    AdjustBounds();
     if (GetComponentState().Contains(csDesigning))
         Invalidate();
 }
@@ -146,11 +148,11 @@ void TUiLabel::SetBlinkIntervalOff(Word Value) { NeedBlinkingControlsList()->Off
 Word TUiLabel::GetBlinkIntervalOn() const { return NeedBlinkingControlsList()->OnInterval; }
 void TUiLabel::SetBlinkIntervalOn(Word Value) { NeedBlinkingControlsList()->OnInterval = Value; }
 
-void TUiLabel::SetBevelWidth(Integer Value) { SetFrameValue(FBevelWidth, Value); }
+void TUiLabel::SetBevelWidth(Integer Value) { SetFrameValue(FBevelWidth, BoundedExtent(Value)); }
 void TUiLabel::SetBorderInner(TFrameStyleEx Value) { SetFrameValue(FBorderInner, Value); }
 void TUiLabel::SetBorderOuter(TFrameStyleEx Value) { SetFrameValue(FBorderOuter, Value); }
 void TUiLabel::SetBorderSides(TSides Value) { SetFrameValue(FBorderSides, Value); }
-void TUiLabel::SetBorderWidth(Integer Value) { SetFrameValue(FBorderWidth, Value); }
+void TUiLabel::SetBorderWidth(Integer Value) { SetFrameValue(FBorderWidth, BoundedExtent(Value)); }
 void TUiLabel::SetBorderColor(TColor Value) { SetAndInvalidate(FBorderColor, Value); }
 void TUiLabel::SetBorderHighlight(TColor Value) { SetAndInvalidate(FBorderHighlight, Value); }
 void TUiLabel::SetBorderShadow(TColor Value) { SetAndInvalidate(FBorderShadow, Value); }
@@ -161,8 +163,8 @@ void TUiLabel::SetFlyByColor(TColor Value) { SetAndInvalidate(FFlyByColor, Value
 void TUiLabel::SetLightTextStyle(bool Value) { SetAndInvalidate(FLightTextStyle, Value); }
 void TUiLabel::SetHighlightColor(TColor Value) { SetAndInvalidate(FHighlightColor, Value); }
 void TUiLabel::SetShadowColor(TColor Value) { SetAndInvalidate(FShadowColor, Value); }
-void TUiLabel::SetShadowDepth(Integer Value) { SetAndInvalidate(FShadowDepth, Value); }
-void TUiLabel::SetTextMargin(Integer Value) { SetAndInvalidate(FTextMargin, Value); }
+void TUiLabel::SetShadowDepth(Integer Value) { SetAndInvalidate(FShadowDepth, BoundedExtent(Value)); }
+void TUiLabel::SetTextMargin(Integer Value) { SetAndInvalidate(FTextMargin, BoundedExtent(Value, true)); }
 void TUiLabel::SetTextStyle(TTextStyle Value) { SetAndInvalidate(FTextStyle, Value); }
 
 void TUiLabel::SetCondenseCaption(TUiCondenseCaption Value)
@@ -521,8 +523,9 @@ void TUiLabel::PaintCurvedText()
             c->GetFont()->SetColor(color);
             c->TextOut(x + dx, y + dy, ch);
         };
+        // The style passes come first whether enabled or not.
+        DrawStylePasses(draw, FShadowDepth);
         if (GetEnabled()) {
-            DrawStylePasses(draw, FShadowDepth);
             draw(0, 0, FDisplayColor);
         } else {
             draw(1, 1, clBtnHighlight);

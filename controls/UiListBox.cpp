@@ -545,9 +545,9 @@ static void SetFrameValue(TUiCustomListBox* ListBox, T& Field, T Value)
     ListBox->RepaintFrame();
 }
 
-void TUiCustomListBox::SetFrameStyle(TFrameStyle Value) { SetFrameValue(this, FLook.FrameStyle, Value); }
+void TUiCustomListBox::SetFrameStyle(TFrameStyle Value) { SetFrameValue(this, FLook.FrameStyle, FrameStyleOnly(Value)); }
 void TUiCustomListBox::SetFrameColor(TColor Value) { SetFrameValue(this, FLook.FrameColor, Value); }
-void TUiCustomListBox::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(this, FLook.FrameHotStyle, Value); }
+void TUiCustomListBox::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(this, FLook.FrameHotStyle, FrameStyleOnly(Value)); }
 void TUiCustomListBox::SetFrameHotColor(TColor Value) { SetFrameValue(this, FLook.FrameHotColor, Value); }
 void TUiCustomListBox::SetFrameSides(TSides Value) { SetFrameValue(this, FLook.FrameSides, Value); }
 

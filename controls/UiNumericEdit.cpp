@@ -7,6 +7,7 @@
 #include "platform/ui/WinApi.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -17,6 +18,11 @@ namespace {
 constexpr size_t kExactDigits = 15;
 // A text beyond reading is named in the message by its first characters.
 constexpr Integer kShownChars = 30;
+// The smallest value whose whole part has more digits than a value keeps exactly; the
+// display format writes such values with an exponent.
+constexpr Extended kExactLimit = 1e15;
+// From here on every double is a whole number (2^52).
+constexpr Extended kWholeFrom = 4503599627370496.0;
 
 bool IsSign(char c)
 {
@@ -31,6 +37,21 @@ bool HoldsSign(const String& Text)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The value rounded to a whole number, halves to even; a value too large to have decimals
+// (or no number at all) stays as it is.
+Extended RoundedWhole(Extended Value)
+{
+    return std::fabs(Value) < kWholeFrom ? Extended(Round(Value)) : Value;
+}
+
+// Whether a typed key is a mark of a number the reader judges when the field is left:
+// the separators and the exponent.
+bool IsNumberMark(char Key)
+{
+    return Key == FormatSettings.DecimalSeparator || Key == FormatSettings.ThousandSeparator || Key == '.' ||
+           Key == ',' || Key == 'E' || Key == 'e';
 }
 
 // Whether a float format writes an exponent ("E+", "E-", "e+", "e-" outside quoted text).
@@ -167,19 +188,22 @@ Extended TUiNumericEdit::ParseText()
         return 0;
     if (text.size() > 255)
         throw ERangeError();
-    // What the field writes itself always reads back, whatever its display format adds.
+    const bool exponent = !FIntegersOnly && FormatHasExponent(FDisplayFormat);
+    // What the field writes itself always reads back, whatever its display format adds;
+    // but a value beyond the exact digits is written with an exponent, which only a field
+    // whose format has one reads ("1E17" typed is no amount).
     const Extended shown = LooseValue(text);
-    if (FormatText(shown) == text && (!FIntegersOnly || shown == std::trunc(shown)))
+    if ((exponent || std::fabs(shown) < kExactLimit) && FormatText(shown) == text &&
+        (!FIntegersOnly || shown == std::trunc(shown)))
         return shown;
     const char decimal = FormatSettings.DecimalSeparator, thousands = FormatSettings.ThousandSeparator;
-    const bool exponent = !FIntegersOnly && FormatHasExponent(FDisplayFormat);
     std::optional<String> number = PlainNumber(text, {FIntegersOnly ? char(0) : decimal, thousands, exponent});
-    // Where decimals are taken, a text holding one thousands separator and no decimal
-    // separator was pasted or set from outside: its separator is the decimal one, as it is
-    // when typed, so 1,50 is 1.50 and never 150.
+    // Where decimals are taken, a lone thousands separator that cannot group the digits
+    // (three must follow it) is a decimal one written the other way: "1,50" is 1.50, while
+    // "1,500" stays 1500.
     const size_t first = text.find(thousands);
-    if (!FIntegersOnly && thousands != decimal && text.find(decimal) == String::npos && first != String::npos &&
-        text.find(thousands, first + 1) == String::npos)
+    if (!number && !FIntegersOnly && thousands != decimal && text.find(decimal) == String::npos &&
+        first != String::npos && text.find(thousands, first + 1) == String::npos)
         number = PlainNumber(text, {thousands, char(0), exponent});
     Extended value = 0;
     if (!number || !TryStrToFloat(*number, value))
@@ -217,10 +241,10 @@ void TUiNumericEdit::SetValue(Extended Value)
         FHasLoadedValue = true;
         return;
     }
-    // A text that is no number is replaced by the value.
+    // A text that is no number is replaced by the value; an empty one reads as 0.
     bool same = false;
     try {
-        same = !GetText().empty() && Value == ParseText();
+        same = Value == ParseText();
     } catch (const Exception&) {
     }
     if (!same)
@@ -229,8 +253,8 @@ void TUiNumericEdit::SetValue(Extended Value)
 
 Integer TUiNumericEdit::GetAsInteger()
 {
-    const Int64 rounded = Round(GetValue());
-    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max())
+    const Extended rounded = RoundedWhole(GetValue());
+    if (!(rounded >= std::numeric_limits<Integer>::min() && rounded <= std::numeric_limits<Integer>::max()))
         throw ERangeError();
     return Integer(rounded);
 }
@@ -253,7 +277,7 @@ void TUiNumericEdit::SetIntegersOnly(bool Value)
     const Extended value = GetValue();
     FIntegersOnly = Value;
     if (Value)
-        SetValue(Extended(Round(value)));
+        SetValue(RoundedWhole(value));
 }
 
 void TUiNumericEdit::SetMin(Extended Value)
@@ -310,20 +334,15 @@ bool TUiNumericEdit::IsValidChar(char Key)
     const char decimal = FormatSettings.DecimalSeparator;
     const bool control = Byte(Key) < Byte(' ') && Key != '\r';
     const bool digit = Key >= '0' && Key <= '9';
-    bool valid = control || digit || Key == '(' || Key == ')' || IsSign(Key);
-    if (!FIntegersOnly)
-        valid = valid || Key == 'E' || Key == 'e' || Key == decimal;
-    // A separator or an exponent typed where only whole numbers are taken stays in the
-    // text, so that leaving the field refuses "10,5" or "1e2" instead of reading 105 or 12.
-    else if (Key == decimal || Key == FormatSettings.ThousandSeparator || Key == '.' || Key == ',' || Key == 'E' ||
-             Key == 'e')
-        return true;
-    if (!valid)
+    // The separators and the exponent go into the text as typed: leaving the field reads
+    // them as the field's kind of number or refuses the text, so "10,5" in a whole-number
+    // field is refused rather than read as 105, and "1,234.50" stays 1234.50.
+    if (!(control || digit || Key == '(' || Key == ')' || IsSign(Key) || IsNumberMark(Key)))
         return false;
 
     const String text = GetText();
     const Integer selStart = GetSelStart(), selLength = GetSelLength();
-    if (Key == decimal) {
+    if (!FIntegersOnly && Key == decimal) {
         const bool hasDecimal = text.find(decimal) != String::npos;
         if (selLength == 0)
             return !hasDecimal;
@@ -347,10 +366,6 @@ bool TUiNumericEdit::IsValidChar(char Key)
 void TUiNumericEdit::KeyPress(char& Key)
 {
     TUiEdit::KeyPress(Key);
-    // Where decimals are taken, a point or a comma typed is the decimal separator: the
-    // thousands separator is never typed, and a comma dropped would turn 1,50 into 150.
-    if (!FIntegersOnly && (Key == '.' || Key == ','))
-        Key = FormatSettings.DecimalSeparator;
     if (Key != 0 && !IsValidChar(Key)) {
         Key = 0;
         if (FBeepOnInvalidKey)
@@ -400,7 +415,17 @@ void TUiNumericEdit::Exit(TMessage& Message)
     // A text that is no number of this field's kind is refused, never read as another.
     ValidateEdit();
     bool exceeded = false;
-    const Extended result = CheckValue(ParseText(), exceeded);
+    Extended result;
+    std::exception_ptr failure;
+    try {
+        result = CheckValue(ParseText(), exceeded);
+    } catch (...) {
+        // The range handler failed: the field takes Min and is left as always, then the
+        // failure is reported, so that the focused look does not stay behind.
+        failure = std::current_exception();
+        result = FMin;
+        FConfirmedValue = FMin;
+    }
     if (exceeded) {
         // The user stays until the value is in range or the handler lets it be corrected.
         SetFocus();
@@ -408,12 +433,22 @@ void TUiNumericEdit::Exit(TMessage& Message)
     }
     SetText(FormatText(result));
     TUiEdit::Dispatch(Message);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TUiNumericEdit::Loaded()
 {
     TUiEdit::Loaded();
-    FConfirmedValue = FHasLoadedValue ? (FIntegersOnly ? Extended(Round(FLoadedValue)) : FLoadedValue) : GetValue();
+    if (FHasLoadedValue) {
+        FConfirmedValue = FIntegersOnly ? RoundedWhole(FLoadedValue) : FLoadedValue;
+    } else {
+        try {
+            FConfirmedValue = ParseText();
+        } catch (const Exception&) {
+            FConfirmedValue = FMin;
+        }
+    }
     FHasLoadedValue = false;
     FReformatting = true;
     try {

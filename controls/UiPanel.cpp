@@ -9,7 +9,7 @@
 // ---- the dock manager ------------------------------------------------------------------------
 
 TUiPanelDockManager::TUiPanelDockManager(TUiCustomPanel* DockSite)
-    : FPanel(DockSite), FCaptionFont(std::make_unique<TFont>())
+    : TDockTree(DockSite), FPanel(DockSite), FCaptionFont(std::make_unique<TFont>())
 {
     FCaptionFont->SetName("Verdana");
     FCaptionFont->SetSize(8);
@@ -131,9 +131,11 @@ TPoint TUiCustomPanel::CursorClientPos()
 
 void TUiCustomPanel::AdjustForFrames(TRect& Rect, bool IncludeBorderWidth)
 {
+    // The framework's widths are taken up to what a rectangle holds.
+    const Integer border = BoundedExtent(GetBorderWidth());
     if (IncludeBorderWidth)
-        InflateRect(Rect, -GetBorderWidth(), -GetBorderWidth());
-    RemoveFrameWidths(Rect, FBorderSides, FBorderOuter, FBorderInner, GetBevelWidth());
+        InflateRect(Rect, -border, -border);
+    RemoveFrameWidths(Rect, FBorderSides, FBorderOuter, FBorderInner, BoundedExtent(GetBevelWidth()));
 }
 
 TRect TUiCustomPanel::WholeRect()
@@ -324,8 +326,8 @@ void TUiCustomPanel::SetGridXSize(Word Value) { SetAndInvalidate(FGridXSize, Val
 void TUiCustomPanel::SetGridYSize(Word Value) { SetAndInvalidate(FGridYSize, Value); }
 void TUiCustomPanel::SetPaintClientArea(bool Value) { SetAndInvalidate(FPaintClientArea, Value); }
 void TUiCustomPanel::SetShowGrid(bool Value) { SetAndInvalidate(FShowGrid, Value); }
-void TUiCustomPanel::SetTextMargin(Integer Value) { SetAndInvalidate(FTextMargin, Value); }
-void TUiCustomPanel::SetTextMarginVertical(Integer Value) { SetAndInvalidate(FTextMarginVertical, Value); }
+void TUiCustomPanel::SetTextMargin(Integer Value) { SetAndInvalidate(FTextMargin, BoundedExtent(Value, true)); }
+void TUiCustomPanel::SetTextMarginVertical(Integer Value) { SetAndInvalidate(FTextMarginVertical, BoundedExtent(Value, true)); }
 void TUiCustomPanel::SetWordWrap(bool Value) { SetAndInvalidate(FWordWrap, Value); }
 void TUiCustomPanel::SetVisualStyle(TUiVisualStyle Value) { SetAndInvalidate(FVisualStyle, Value); }
 
@@ -385,8 +387,8 @@ void TUiCustomPanel::Paint()
     const TColor parentColor = GetParent() ? GetParent()->GetColor() : GetColor();
     TRect r;
     PaintInnerOuterFrames(c, WholeRect(), FBorderOuter, r, FTransparent, parentColor, GetColor(), adjustment,
-                          flatColor, FBorderShadow, FBorderHighlight, FBorderColor, GetBevelWidth(), FBorderSides,
-                          GetBorderWidth(), FBorderInner);
+                          flatColor, FBorderShadow, FBorderHighlight, FBorderColor, BoundedExtent(GetBevelWidth()),
+                          FBorderSides, BoundedExtent(GetBorderWidth()), FBorderInner);
     if (!FTransparent && FPaintClientArea) {
         if (FVisualStyle == vsGradient) {
             TColor start, stop;

@@ -7,6 +7,7 @@
 
 #include "controls/UiCommon.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/ui/Docking.h"
 
 #include <memory>
 #include <utility>
@@ -17,10 +18,10 @@ TALO_ENUM(TUiGroupBoxStyle, gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, g
 
 class TUiCustomPanel;
 
-// Paints the caption bars ("grabbers") of the clients docked in a panel, at their top,
-// or at their left in panels aligned to the top or bottom. Docking itself is not built.
-class TUiPanelDockManager : public TObject {
-    TALO_CLASS(TUiPanelDockManager, TObject)
+// The dock tree of a panel: each docked client gets a caption bar ("grabber") at its top,
+// or at its left in panels aligned to the top or bottom.
+class TUiPanelDockManager : public TDockTree {
+    TALO_CLASS(TUiPanelDockManager, TDockTree)
 public:
     static constexpr Integer GrabberSize = 14;
 
@@ -34,10 +35,10 @@ public:
     // Panels aligned to the top or the bottom put the grabber at the left.
     bool GrabberAtLeft() const;
     // Takes the grabber off a docked client's rectangle.
-    virtual void AdjustDockRect(TControl* Client, TRect& DockRect);
+    void AdjustDockRect(TControl* Client, TRect& DockRect) override;
     // The grabber of Client, whose docked rectangle (grabber included) is ARect: the
     // caption bar in the caption colours of the client's focus, with a close cross.
-    virtual void PaintDockFrame(TCanvas* Canvas, TControl* Client, const TRect& ARect);
+    void PaintDockFrame(TCanvas* Canvas, TControl* Client, const TRect& ARect) override;
 
 private:
     TUiCustomPanel* FPanel;

@@ -17,8 +17,10 @@ TUiSizePanelDockManager::TUiSizePanelDockManager(TUiCustomPanel* DockSite)
         throw EInvalidCast("Invalid class typecast");
 }
 
-void TUiSizePanelDockManager::PositionDockRect(TRect& DockRect)
+void TUiSizePanelDockManager::PositionDockRect(TControl* Client, TPoint Pos, TControl*& DropCtl, TAlign& DropAlign,
+                                               TRect& DockRect)
 {
+    TUiPanelDockManager::PositionDockRect(Client, Pos, DropCtl, DropAlign, DockRect);
     if (FSizePanel->GetAlign() == alRight)
         DockRect.Left += FSizePanel->GetSizeBarWidth();
     else if (FSizePanel->GetAlign() == alBottom)
@@ -38,13 +40,7 @@ void TUiSizePanelDockManager::PaintSite(HDC DC)
         TControl* child = FSizePanel->GetControls(i);
         if (!child->GetVisible())
             continue;
-        TRect r = child->GetBoundsRect();
-        AdjustDockRect(child, r);
-        // Back out to the frame around the client, grabber included.
-        r.Left = 2 * child->GetLeft() - r.Left;
-        r.Top = 2 * child->GetTop() - r.Top;
-        r.Right = r.Right - 2 * (child->GetWidth() - (r.Right - r.Left));
-        r.Bottom = r.Bottom - 2 * (child->GetHeight() - (r.Bottom - r.Top));
+        TRect r = FrameRectOf(child);
         if (FSizePanel->GetAlign() == alRight)
             r.Left -= w, r.Right += w;
         else if (FSizePanel->GetAlign() == alBottom)
@@ -295,14 +291,15 @@ void TUiCustomSizePanel::SetSizeBarStyle(TSplitterStyle Value)
 }
 
 // Margins are checked against the room in the parent only once there is a parent to
-// measure (a form stream sets them before the panel has one).
+// measure (a form stream sets them before the panel has one); CheckMargins checks them
+// again when a drag starts. A margin is never lowered below 0.
 void TUiCustomSizePanel::SetMarginMax(Integer Value)
 {
     FMarginMax = std::max(Value, 0);
     if (GetParent() && !GetComponentState().Contains(csLoading)) {
         const Integer available = AvailableExtent();
         if (FMarginMax + FMarginMin > available)
-            FMarginMax = available - FMarginMin;
+            FMarginMax = std::max(available - FMarginMin, 0);
     }
 }
 
@@ -312,8 +309,14 @@ void TUiCustomSizePanel::SetMarginMin(Integer Value)
     if (GetParent() && !GetComponentState().Contains(csLoading)) {
         const Integer available = AvailableExtent();
         if (FMarginMin + FMarginMax > available)
-            FMarginMin = available - FMarginMax;
+            FMarginMin = std::max(available - FMarginMax, 0);
     }
+}
+
+void TUiCustomSizePanel::CheckMargins()
+{
+    SetMarginMax(FMarginMax);
+    SetMarginMin(FMarginMin);
 }
 
 void TUiCustomSizePanel::SetHotSpotVisible(bool Value)
@@ -542,6 +545,9 @@ void TUiCustomSizePanel::MouseDown(TMouseButton Button, TShiftState Shift, Integ
         return;
     if (!GetComponentState().Contains(csDesigning) && !FRealTimeDrag && CanFocus())
         ::SetFocus(GetHandle());
+    // Margins given before the panel had its place (or outgrown since, as the parent
+    // shrank) would leave the bar no room to move.
+    CheckMargins();
     SetMouseCapture(true);
     FDragging = true;
     FHotSpotPressed = onHotSpot;

@@ -11,18 +11,18 @@ using TSizeBarWidth = Integer;   // 1 and up
 
 class TUiCustomSizePanel;
 
-// Paints the caption bars of the clients docked in a size panel clear of its size bar.
-// Docking itself is not built.
+// The dock tree of a size panel: the caption bars of its clients clear of its size bar.
 class TUiSizePanelDockManager : public TUiPanelDockManager {
     TALO_CLASS(TUiSizePanelDockManager, TUiPanelDockManager)
 public:
     // The site must be a size panel (EInvalidCast otherwise).
     explicit TUiSizePanelDockManager(TUiCustomPanel* DockSite);
-    // Moves a dock rectangle off the bar of a right or bottom panel.
-    void PositionDockRect(TRect& DockRect);
+    // The tree's dock rectangle, moved off the bar of a right or bottom panel.
+    void PositionDockRect(TControl* Client, TPoint Pos, TControl*& DropCtl, TAlign& DropAlign,
+                          TRect& DockRect) override;
     // The size bar, then the caption bar of every visible client (nothing while the
     // panel is collapsed).
-    void PaintSite(HDC DC);
+    void PaintSite(HDC DC) override;
     void PaintDockFrame(TCanvas* Canvas, TControl* Client, const TRect& ARect) override;
 
 private:
@@ -75,6 +75,8 @@ public:
     virtual void SetMarginMin(Integer Value);
     Integer GetMarginMax() const { return FMarginMax; }
     virtual void SetMarginMax(Integer Value);
+    // The margins brought within the room the panel has now, as their setters do.
+    void CheckMargins();
     bool GetRealTimeDrag() const { return FRealTimeDrag; }
     void SetRealTimeDrag(bool Value) { FRealTimeDrag = Value; }
     bool GetHotSpotVisible() const { return FHotSpotVisible; }

@@ -122,7 +122,7 @@ void TUiCustomStatusPane::SetAutoSize(bool Value)
 bool TUiCustomStatusPane::InSizeGripArea(const TRect& Rect)
 {
     TUiStatusBar* bar = ParentBar();
-    if (!bar || !bar->GetShowSizeGrip() || !bar->GripAllowed())
+    if (!bar || !bar->GetShowSizeGrip())
         return false;
     const TPoint corner = ClientToScreen(TPoint{Rect.Right, Rect.Bottom});
     const TPoint barEdge = bar->ClientToScreen(TPoint{bar->GetClientRect().Right, 0});
@@ -151,14 +151,14 @@ void TUiCustomStatusPane::SetAndAdjust(T& Field, T Value)
 void TUiCustomStatusPane::SetAlignment(TAlignment Value) { SetAndInvalidate(FAlignment, Value); }
 void TUiCustomStatusPane::SetDefaultWidth(Integer Value) { SetAndAdjust(FDefaultWidth, Value); }
 void TUiCustomStatusPane::SetBlinkColor(TColor Value) { SetAndInvalidate(FBlinkColor, Value); }
-void TUiCustomStatusPane::SetBorderWidth(Integer Value) { SetAndAdjust(FBorderWidth, Value); }
-void TUiCustomStatusPane::SetCaptionOffset(Integer Value) { SetAndAdjust(FCaptionOffset, Value); }
+void TUiCustomStatusPane::SetBorderWidth(Integer Value) { SetAndAdjust(FBorderWidth, BoundedExtent(Value)); }
+void TUiCustomStatusPane::SetCaptionOffset(Integer Value) { SetAndAdjust(FCaptionOffset, BoundedExtent(Value, true)); }
 void TUiCustomStatusPane::SetFlatColor(TColor Value) { SetAndInvalidate(FFlatColor, Value); }
 void TUiCustomStatusPane::SetFlatColorAdjustment(Integer Value)
 {
     SetAndInvalidate(FFlatColorAdjustment, ClampColorAdjustment(Value));
 }
-void TUiCustomStatusPane::SetFrameStyle(TFrameStyle Value) { SetAndInvalidate(FFrameStyle, Value); }
+void TUiCustomStatusPane::SetFrameStyle(TFrameStyle Value) { SetAndInvalidate(FFrameStyle, FrameStyleOnly(Value)); }
 
 void TUiCustomStatusPane::SetCaption(const String& Value) { SetText(Value); }
 
@@ -283,7 +283,10 @@ void TUiCustomStatusPane::Dispatch(TMessage& Message)
     case CM_HITTEST: {
         // The rightmost pixels belong to the bar's size grip.
         const Integer x = GET_X_LPARAM(Message.LParam);
-        if (x >= GetWidth() - GripZone && InSizeGripArea(GetClientRect())) {
+        // Only where the bar draws its grip: on a form that cannot be sized the pane
+        // keeps its clicks.
+        TUiStatusBar* bar = ParentBar();
+        if (x >= GetWidth() - GripZone && InSizeGripArea(GetClientRect()) && bar->GripAllowed()) {
             Message.Result = HTNOWHERE;
             return;
         }
@@ -464,7 +467,7 @@ void TUiCustomGlyphStatus::SetNumGlyphs(Integer Value)
 }
 
 void TUiCustomGlyphStatus::SetGlyphAlignment(TUiGlyphAlignment Value) { SetAndInvalidate(FGlyphAlignment, Value); }
-void TUiCustomGlyphStatus::SetGlyphOffset(Integer Value) { SetAndAdjust(FGlyphOffset, Value); }
+void TUiCustomGlyphStatus::SetGlyphOffset(Integer Value) { SetAndAdjust(FGlyphOffset, BoundedExtent(Value, true)); }
 void TUiCustomGlyphStatus::SetShowGlyph(bool Value) { SetAndAdjust(FShowGlyph, Value); }
 void TUiCustomGlyphStatus::SetImageIndex(Integer Value) { SetAndAdjust(FImageIndex, Value); }
 void TUiCustomGlyphStatus::SetDisabledIndex(Integer Value) { SetAndInvalidate(FDisabledIndex, Value); }
@@ -494,7 +497,8 @@ Integer TUiCustomGlyphStatus::CalcAutoWidth()
 void TUiCustomGlyphStatus::GetCaptionRect(TRect& Rect)
 {
     TUiCustomStatusPane::GetCaptionRect(Rect);
-    const Integer room = FGlyphOffset + (FShowGlyph ? GlyphCellSize().cx : 0);
+    // The glyph's room is kept whether the glyph shows or not.
+    const Integer room = FGlyphOffset + GlyphCellSize().cx;
     if (GlyphOnRight())
         Rect.Right -= room;
     else

@@ -114,7 +114,7 @@ void TUiStatusBar::SetSimpleCaption(const String& Value)
 
 void TUiStatusBar::SetSimpleFrameStyle(TFrameStyle Value)
 {
-    if (FSimpleFrameStyle == Value)
+    if (FSimpleFrameStyle == FrameStyleOnly(Value))
         return;
     FSimpleFrameStyle = Value;
     Invalidate();

@@ -284,11 +284,20 @@ void TUiPageControl::TabsChanged()
         GetTabs()->Add(tab);
     }
     if (FActivePage) {
+        // The tabs are numbered again for the page shown; the page does not change, so
+        // there is nothing to ask OnChanging (and nothing it could refuse).
         const Integer index = FActivePage->VisibleTabIndex();
-        if (index < 0)
-            SetTabIndex(-1);
-        else if (index != GetTabIndex())
-            SetTabIndex(index);
+        FChangeApproved = true;
+        try {
+            if (index < 0)
+                SetTabIndex(-1);
+            else if (index != GetTabIndex())
+                SetTabIndex(index);
+        } catch (...) {
+            FChangeApproved = false;
+            throw;
+        }
+        FChangeApproved = false;
     }
     TUiCustomTabControl::TabsChanged();
 }
@@ -374,7 +383,7 @@ void TUiPageControl::SwitchToPage(TUiTabSheet* Page)
     if (Page == FActivePage)
         return;
     TCustomForm* form = GetParentForm(this);
-    // The focus must not stay inside a page that is about to be hidden.
+    // The focus must not stay on or inside a page that is about to be hidden.
     const bool focusInside =
         form && FActivePage && form->GetActiveControl() && FActivePage->ContainsControl(form->GetActiveControl());
     if (Page) {
@@ -389,8 +398,9 @@ void TUiPageControl::SwitchToPage(TUiTabSheet* Page)
     FActivePage = Page;
     if (!focusInside)
         return;
-    // To the new page's first control in tab order, else to the page control.
-    if (Page) {
+    // To the new page's first control in tab order, else to the new page itself; to the
+    // page control only when the page cannot take the focus.
+    if (Page && Page->CanFocus()) {
         std::vector<TWinControl*> order;
         Page->GetTabOrderList(order);
         for (TWinControl* control : order)
@@ -398,6 +408,8 @@ void TUiPageControl::SwitchToPage(TUiTabSheet* Page)
                 control->SetFocus();
                 return;
             }
+        Page->SetFocus();
+        return;
     }
     TakeFocus();
 }

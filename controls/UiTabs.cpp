@@ -10,6 +10,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// A length the layout takes for a size, margin, overlap or indent: neither negative nor
+// beyond what it can add up. A setter ignores any other value.
+bool IsExtent(Integer Value)
+{
+    return Value >= 0 && Value <= MaxControlExtent;
+}
+
+} // namespace
+
 // ---- tab items -----------------------------------------------------------------------------
 
 void TUiTabData::Assign(TPersistent* Source)
@@ -443,6 +454,8 @@ void TUiCustomTabControl::SetAlignTabs(bool Value)
 
 void TUiCustomTabControl::SetBackgroundColor(TColor Value)
 {
+    if (Value == FBackgroundColor)
+        return;
     FParentBackgroundColor = false;
     Change(FBackgroundColor, Value, false);
 }
@@ -451,7 +464,7 @@ void TUiCustomTabControl::SetBoldCurrentTab(bool Value) { Change(FBoldCurrentTab
 
 void TUiCustomTabControl::SetCutCornerSize(Integer Value)
 {
-    if (Value < 0 || Value == FCutCornerSize)
+    if (!IsExtent(Value) || Value == FCutCornerSize)
         return;
     FCutCornerSize = Value;
     if (FTabStyle == tsCutCorner)
@@ -488,7 +501,7 @@ void TUiCustomTabControl::SetImageAlignmentVertical(TUiVerticalAlignment Value)
 
 void TUiCustomTabControl::SetImageMargin(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FImageMargin, Value, true);
 }
 
@@ -512,7 +525,7 @@ void TUiCustomTabControl::SetImages(TCustomImageList* Value)
 
 void TUiCustomTabControl::SetMargin(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FMargin, Value, true);
 }
 
@@ -527,13 +540,13 @@ void TUiCustomTabControl::SetParentBackgroundColor(bool Value)
 
 void TUiCustomTabControl::SetRowIndent(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FRowIndent, Value, true);
 }
 
 void TUiCustomTabControl::SetRowOverlap(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FRowOverlap, Value, true);
 }
 
@@ -571,7 +584,7 @@ void TUiCustomTabControl::SetSoftCorners(bool Value) { Change(FSoftCorners, Valu
 
 void TUiCustomTabControl::SetTabHeight(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FTabHeight, Value, true);
 }
 
@@ -584,7 +597,12 @@ void TUiCustomTabControl::SetTabOrientation(TUiTabOrientation Value)
         TabsChanged();
 }
 
-void TUiCustomTabControl::SetTabOverlap(Integer Value) { Change(FTabOverlap, Value, true); }
+void TUiCustomTabControl::SetTabOverlap(Integer Value)
+{
+    // An overlap may be negative (tabs standing apart), within the same bound.
+    if (Value >= -MaxControlExtent && Value <= MaxControlExtent)
+        Change(FTabOverlap, Value, true);
+}
 
 void TUiCustomTabControl::SetTabSequence(TUiTabSequence Value) { Change(FTabSequence, Value, true); }
 
@@ -592,7 +610,7 @@ void TUiCustomTabControl::SetTabStyle(TUiTabStyle Value) { Change(FTabStyle, Val
 
 void TUiCustomTabControl::SetTabWidth(Integer Value)
 {
-    if (Value >= 0)
+    if (IsExtent(Value))
         Change(FTabWidth, Value, true);
 }
 

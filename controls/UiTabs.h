@@ -289,6 +289,8 @@ public:
     void Dispatch(TMessage& Message) override;
     void AdjustClientRect(TRect& Rect) override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
+    // Focused, the control keeps the focus: the arrow keys move between its tabs.
+    bool PassesFocusOn() const override { return false; }
 
     // ---- the tabs ----
     TUiTabDataList* GetTabs() const { return FTabs.get(); }
@@ -584,7 +586,10 @@ private:
     void PaintTab(Integer Index);
     void PaintTabBackground(Integer Index, const TRect& R);
     void PaintTabContents(Integer Index, const TRect& R);
-    void PaintCaption(Integer Index, TRect R, TColor Color);
+    // Draws the caption in R, which it narrows to the caption's block (the focus frame's
+    // place).
+    void PaintCaption(Integer Index, TRect& R, TColor Color);
+    void PaintFocusRect(TRect Focus);
     void PaintCard(Integer Row);
     void AddCommand(Integer Opcode, Integer X = 0, Integer Y = 0);
     void AddTabOutline(Integer Index);

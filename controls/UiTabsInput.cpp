@@ -19,8 +19,7 @@ Integer TUiCustomTabControl::GetDlgCode() { return DLGC_WANTARROWS; }
 
 void TUiCustomTabControl::TakeFocus()
 {
-    // The window itself, as a click on it does: focusing through the form would pass
-    // the focus on to the first of the pages' controls.
+    // The window itself, as a click on it does.
     if (CanFocus())
         ::SetFocus(GetHandle());
 }

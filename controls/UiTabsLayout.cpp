@@ -119,7 +119,7 @@ TSize TUiCustomTabControl::MinimumContentSize()
     TabFontScope font(this, FBoldCurrentTab);
     const bool horizontalText = FTextOrientation == orHorizontal;
     const TSize sample = TextBlockExtent(FTabStyle == tsRoundCorners ? "AAA" : "A", horizontalText);
-    const Integer fontHeight = std::abs(FTabFont->GetHeight());
+    const Integer fontHeight = Integer(std::min<Int64>(std::abs(Int64(FTabFont->GetHeight())), MaxControlExtent));
     return horizontalText ? TSize{sample.cx, fontHeight} : TSize{fontHeight, sample.cy};
 }
 
@@ -415,7 +415,9 @@ void TUiCustomTabControl::AlignRowTabs(Integer First, Integer Last)
 
 void TUiCustomTabControl::BringRowToFront()
 {
-    if (!FMultiLine || FTabIndex < 0 || FTabIndex >= TabCount())
+    // A hidden selected tab has no row of its own to bring to the front (its Row is left
+    // from an earlier layout).
+    if (!FMultiLine || FTabIndex < 0 || FTabIndex >= TabCount() || !FTabs->Items(FTabIndex)->Visible)
         return;
     Integer maxRow = 0;
     for (Integer i = 0; i < TabCount(); ++i)
@@ -752,7 +754,8 @@ void TUiCustomTabControl::PrepareLayout()
     } else {
         FFirstShownTab = firstVisible;
     }
-    if (firstVisible >= 0 && FTabIndex >= 0 && FTabIndex <= count) {
+    // A TabIndex beyond the count is not searched: the setter turns it into -1.
+    if (firstVisible >= 0 && FTabIndex >= 0) {
         Integer c = FTabIndex;
         while (c < count && !CanChangeTab(c))
             ++c;

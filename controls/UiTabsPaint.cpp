@@ -142,6 +142,9 @@ void TUiCustomTabControl::Paint()
         FScroller->Invalidate();
     PaintCardsAndTabs();
     GetCanvas()->CopyRect(client, canvas, client);
+    // Only the strip repaint hot tracking asked for goes without the shadow: the next
+    // paint (an uncovered window, say) draws it again.
+    FHotTrackRepaint = false;
 }
 
 void TUiCustomTabControl::PaintCardsAndTabs()
@@ -423,9 +426,11 @@ void TUiCustomTabControl::PaintTabContents(Integer Index, const TRect& R)
 
     if (!tab->Caption.empty())
         PaintCaption(Index, textRect, color);
+    if (FShowFocusRect && Index == FTabIndex && Focused())
+        PaintFocusRect(textRect);
 }
 
-void TUiCustomTabControl::PaintCaption(Integer Index, TRect R, TColor Color)
+void TUiCustomTabControl::PaintCaption(Integer Index, TRect& R, TColor Color)
 {
     TUiTabData* tab = FTabs->Items(Index);
     const TFontStyles savedStyle = FTabFont->GetStyle();
@@ -510,25 +515,25 @@ void TUiCustomTabControl::PaintCaption(Integer Index, TRect R, TColor Color)
         }
     }
     FTabFont->SetStyle(savedStyle);
+}
 
-    if (FShowFocusRect && Index == FTabIndex && Focused()) {
-        TRect focus = R;
-        if (HorizontalTabs()) {
-            InflateRect(focus, 1, 0);
-            ++focus.Bottom;
-        } else {
-            InflateRect(focus, 0, 1);
-        }
-        if (FTabStyle == tsRoundCorners) {
-            switch (FTabOrientation) {
-            case toTop: ++focus.Top; break;
-            case toLeft: focus.Left += 2; break;
-            case toBottom: --focus.Bottom; break;
-            case toRight: focus.Right -= 2; break;
-            }
-        }
-        FBuffer->GetCanvas()->DrawFocusRect(focus);
+void TUiCustomTabControl::PaintFocusRect(TRect Focus)
+{
+    if (HorizontalTabs()) {
+        InflateRect(Focus, 1, 0);
+        ++Focus.Bottom;
+    } else {
+        InflateRect(Focus, 0, 1);
     }
+    if (FTabStyle == tsRoundCorners) {
+        switch (FTabOrientation) {
+        case toTop: ++Focus.Top; break;
+        case toLeft: Focus.Left += 2; break;
+        case toBottom: --Focus.Bottom; break;
+        case toRight: Focus.Right -= 2; break;
+        }
+    }
+    FBuffer->GetCanvas()->DrawFocusRect(Focus);
 }
 
 // ---- outlines ------------------------------------------------------------------------------

@@ -27,8 +27,8 @@ void PublishPageControl()
 {
     const PTypeInfo color = plat::ColorTypeInfo();
     using P = TUiPageControl;
-    Published<P>()
-        .Property("ActivePage", &P::GetActivePage, &P::SetActivePage)
+    Published<P> p;
+    p.Property("ActivePage", &P::GetActivePage, &P::SetActivePage)
         .Property("ActivePageDefault", &P::GetActivePageDefault, &P::SetActivePageDefault)
         .Property("AlignTabs", &P::GetAlignTabs, &P::SetAlignTabs).Default(false)
         .Property("AllowTabDragging", &P::GetAllowTabDragging, &P::SetAllowTabDragging).Default(false)
@@ -93,23 +93,26 @@ void PublishPageControl()
         .Event("OnPaintTabBackground", &P::OnPaintTabBackground)
         .Event("OnScrolledTabs", &P::OnScrolledTabs)
         .Event("OnTabClick", &P::OnTabClick)
-        .Event("OnTabOrderChange", &P::OnTabOrderChange);
+        .Event("OnTabOrderChange", &P::OnTabOrderChange)
+        .Property("HelpContext", &TControl::GetHelpContext, &TControl::SetHelpContext).Default(0);
+    PublishPopupMenu(p);
 }
 
 void PublishTabSheet()
 {
     const PTypeInfo color = plat::ColorTypeInfo();
     using S = TUiTabSheet;
-    Published<S>()
-        .Property("Color", &TControl::GetColor, [](S* s, TColor v) { s->SetColor(v); }).OfType(color)
+    Published<S> p;
+    p.Property("Color", &TControl::GetColor, [](S* s, TColor v) { s->SetColor(v); }).OfType(color)
         .Default(clBtnFace)
         .Property("DisabledIndex", &S::GetDisabledIndex, &S::SetDisabledIndex).Default(-1)
         .Property("ImageIndex", &S::GetImageIndex, &S::SetImageIndex).Default(-1)
         .Property("PageIndex", &S::GetPageIndex, &S::SetPageIndex).Stored(false)
         .Property("TabEnabled", &S::GetTabEnabled, &S::SetTabEnabled).Default(true)
         .Property("TabVisible", &S::GetTabVisible, &S::SetTabVisible).Default(true)
-        // The page control shows and hides its pages; position and visibility are its.
-        .Property("Visible", &TControl::GetVisible, &TControl::SetVisible).Stored(false)
+        // The page control shows and hides its pages; position and visibility are its (a
+        // page shown from outside is refused).
+        .Property("Visible", &TControl::GetVisible, [](S* s, bool v) { s->SetVisible(v); }).Stored(false)
         .Property("Left", &TControl::GetLeft, &TControl::SetLeft).Stored(false)
         .Property("Top", &TControl::GetTop, &TControl::SetTop).Stored(false)
         .Property("Width", &TControl::GetWidth, &TControl::SetWidth).Stored(false)
@@ -118,6 +121,7 @@ void PublishTabSheet()
         .Event("OnPaintBackground", &S::OnPaintBackground)
         .Event("OnShow", &S::OnShow)
         .Event("OnHide", &S::OnHide);
+    PublishPopupMenu(p);
 }
 
 } // namespace

@@ -31,7 +31,8 @@ TThemeElementRef MapDetail(Integer themeClass, Integer detail, const DetailRange
     for (const DetailRange& r : ranges)
         if (detail >= r.First && detail <= r.Last)
             return {themeClass, r.Part, detail - r.First + 1};
-    return {themeClass, 0, detail + 1};
+    // In 32-bit arithmetic that wraps, as the theme library counts.
+    return {themeClass, 0, Integer(uint32_t(detail) + 1u)};
 }
 
 } // namespace

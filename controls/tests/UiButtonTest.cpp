@@ -324,6 +324,30 @@ TEST_F(UiButtons, EachKindBringsItsCaptionResultKeysAndGlyph)
     std::unique_ptr<TBitmap> strip = ColourStrip(2);
     withGlyph.SetGlyph(strip.get());
     EXPECT_EQ(withGlyph.GetKind(), bkCustom);
+
+    // The kind set again after such a change, with no read in between, applies its row.
+    struct Change {
+        const char* name;
+        void (*apply)(TUiBitBtn&);
+    };
+    const Change changes[] = {
+        {"ModalResult", [](TUiBitBtn& b) { b.SetModalResult(2); }},
+        {"Default", [](TUiBitBtn& b) { b.SetDefault(!b.GetDefault()); }},
+        {"Cancel", [](TUiBitBtn& b) { b.SetCancel(!b.GetCancel()); }},
+        {"Glyph", [](TUiBitBtn& b) { b.SetGlyph(ColourStrip(1).get()); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TUiBitBtn again(nullptr);
+        again.SetKind(bkYes);
+        c.apply(again);
+        again.SetKind(bkYes);
+        EXPECT_EQ(again.GetKind(), bkYes);
+        EXPECT_EQ(again.GetModalResult(), 6);
+        EXPECT_TRUE(again.GetDefault());
+        EXPECT_FALSE(again.GetCancel());
+        EXPECT_EQ(again.GetGlyph()->GetWidth(), 32);
+    }
 }
 
 TEST_F(UiButtons, AStripOfSquarePicturesSetsNumGlyphs)

@@ -42,6 +42,11 @@ TEST(ControlsColors, HslToRgbTable)
     EXPECT_EQ(HslToRgb(160, 240, 120), 0xFF0004);  // 160/239 of the circle: not quite blue
     EXPECT_EQ(HslToRgb(0, 0, 0), clBlack);
     EXPECT_EQ(HslToRgb(80, 240, 255), clWhite);    // lightness beyond 240 saturates
+    // A saturation beyond 240 would put a channel below 0: a range error, not a wrapped byte.
+    for (const Integer saturation : {241, 255}) {
+        SCOPED_TRACE(saturation);
+        EXPECT_THROW(HslToRgb(0, saturation, 119), ERangeError);
+    }
 }
 
 TEST(ControlsColors, LightnessAdjustmentsStayInRange)
@@ -122,15 +127,32 @@ public:
     void SetColorName(const char* name)
     {
         TRegistry reg;
-        reg.SetRootKey(HKEY_CURRENT_USER);
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", true));
+        OpenScheme(reg);
         if (name)
             reg.WriteString("ColorName", name);
         else
             reg.DeleteValue("ColorName");
     }
+    // A value of another kind under the scheme's name.
+    void SetColorNameOfKind(TRegDataType type)
+    {
+        TRegistry reg;
+        OpenScheme(reg);
+        if (type == rdInteger) {
+            reg.WriteInteger("ColorName", 7);
+        } else {
+            const char bytes[] = "METALLIC";
+            reg.WriteBinaryData("ColorName", bytes, Integer(sizeof bytes));
+        }
+    }
 
 private:
+    static void OpenScheme(TRegistry& reg)
+    {
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", true));
+    }
+
     plat::test::TempRegistry registry_;
 };
 
@@ -152,6 +174,12 @@ TEST(ControlsColors, ColorSchemeFromTheRegistry)
         SCOPED_TRACE(c.value ? c.value : "(absent)");
         folder.SetColorName(c.value);
         EXPECT_EQ(ReadXPColorScheme(), c.scheme);
+    }
+    // A value that is no text names no scheme (and stops nothing: it is read at start-up).
+    for (const TRegDataType type : {rdInteger, rdBinary}) {
+        SCOPED_TRACE(int(type));
+        folder.SetColorNameOfKind(type);
+        EXPECT_EQ(ReadXPColorScheme(), xcsNormalColor);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ TEST_F(UiComboBoxes, TypedPrefixesAreCompletedFromTheItems)
     };
     const Step steps[] = {
         {"a", "A[pple]", 0, 1},          {"p", "Ap[ple]", 0, 1},          {"r", "Apr[icot]", 1, 2},
-        {"!Backspace", "Ap[ple]", 0, 3}, {"!Backspace", "A[pple]", 0, 3}, {"b", "ab", 0, 3},
-        {"!Backspace", "A[pple]", 0, 3}, {"!Backspace", "[Apple]", 0, 4}, {"b", "B[anana]", 2, 5},
+        // Text no item begins with is no item (ItemIndex -1), so the next match is one.
+        {"!Backspace", "Ap[ple]", 0, 3}, {"!Backspace", "A[pple]", 0, 3}, {"b", "ab", -1, 3},
+        {"!Backspace", "A[pple]", 0, 4}, {"!Backspace", "[Apple]", 0, 5}, {"b", "B[anana]", 2, 6},
     };
     ComboForm f({"Apple", "Apricot", "Banana"});
     for (const Step& s : steps) {
@@ -427,6 +429,12 @@ TEST_F(UiComboBoxes, FlatFramesAndButtons)
     combos[2]->SetDroppedDown(true);
     const Picture dropped = Snapshot(combos[2]);
     EXPECT_EQ(dropped.ColorAt(70 - w, 3), Rgb(clBtnShadow));
+    // Beside the flat button, where the native one is wider, nothing but the control's
+    // colour: no edge of the native button, in any state.
+    for (const Picture* pic : {&idle, &hover, &dropped})
+        for (Integer x = 70 - w - 2; x < 70 - w; ++x)
+            for (Integer y = 3; y < pic->height - 3; ++y)
+                ASSERT_EQ(pic->ColorAt(x, y), Rgb(clWindow)) << "at " << x << "," << y << " of picture " << (pic - &idle);
     std::vector<Picture> parts{idle, hover, dropped, Snapshot(combos[3]), Snapshot(drawn)};
     combos[2]->SetDroppedDown(false);
     // Read-only: no button at all.
@@ -453,4 +461,94 @@ TEST_F(UiComboBoxes, ThemedDropButton)
     const Integer w = GetSystemMetrics(SM_CXVSCROLL);
     EXPECT_EQ(Snapshot(combo).ColorAt(150 - w + 3, 10), hot);
     EXPECT_TRUE(MatchesReference(Snapshot(combo), ReferencePath("combo-themed.png")));
+}
+
+TEST_F(UiComboBoxes, TheKeyPressAfterACompletionIsTheKeyPressed)
+{
+    // OnKeyPress hears the key that led to the completion or the search, never the last
+    // letter of the search text.
+    struct Case {
+        TComboBoxStyle style;
+        const char* typed;
+        char last; // the key of the last key press heard
+    };
+    const Case cases[] = {
+        {csDropDown, "apr\b", '\b'},
+        {csDropDown, "a\b", '\b'},
+        {csDropDown, "\b", '\b'},
+        {csDropDown, "ap", 'p'},
+        {csDropDownList, "co\b", '\b'},
+        {csDropDownList, "\b", '\b'},
+        {csDropDownList, "c", 'c'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.style == csDropDown ? "edit " : "list ") + c.typed);
+        ComboForm f({"Apple", "Apricot", "Banana", "Coco", "Corn"}, c.style);
+        std::vector<char> heard;
+        f.combo->OnKeyPress = TKeyPressEvent([&](TObject*, char& key) { heard.push_back(key); });
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '\b')
+                plat::test::PressKeys("Backspace");
+            else
+                plat::test::TypeText(std::string(1, *k));
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), c.last);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), char(0)), 0);
+        delete f.form;
+    }
+}
+
+TEST_F(UiComboBoxes, AReadOnlyComboKeepsItsListClosedButTheFormHearsTheKeys)
+{
+    // No key opens or moves a read-only list; the form's key preview and OnKeyDown still
+    // hear them, and Enter with TabOnEnter moves on.
+    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+        for (const char* keys : {"Alt+Down", "Alt+Up", "F4", "Down", "F2"}) {
+            SCOPED_TRACE(std::string(style == csDropDown ? "edit " : "list ") + keys);
+            ComboForm f({"Ana", "Beto", "Carla"}, style);
+            f.combo->SetItemIndex(1);
+            f.combo->SetReadOnly(true);
+            Integer changes = 0, formKeys = 0, comboKeys = 0;
+            f.combo->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+            f.combo->OnKeyDown = TKeyEvent([&](TObject*, Word&, TShiftState) { ++comboKeys; });
+            f.form->SetKeyPreview(true);
+            f.form->OnKeyDown = TKeyEvent([&](TObject*, Word&, TShiftState) { ++formKeys; });
+            plat::test::PressKeys(keys);
+            EXPECT_FALSE(f.combo->GetDroppedDown());
+            EXPECT_EQ(f.combo->GetItemIndex(), 1);
+            EXPECT_EQ(changes, 0);
+            EXPECT_GE(formKeys, 1);
+            EXPECT_GE(comboKeys, 1);
+            delete f.form;
+        }
+        SCOPED_TRACE(std::string(style == csDropDown ? "edit " : "list ") + "Enter");
+        ComboForm f({"Ana", "Beto"}, style);
+        f.combo->SetReadOnly(true);
+        f.combo->SetTabOnEnter(true);
+        plat::test::PressKeys("Enter");
+        EXPECT_TRUE(f.next->Focused());
+        delete f.form;
+    }
+}
+
+TEST_F(UiComboBoxes, TabWithTheListOpenMovesOnAndClosesIt)
+{
+    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+        SCOPED_TRACE(style);
+        ComboForm f({"Ana", "Beto"}, style);
+        f.combo->SetDroppedDown(true);
+        plat::test::PressKeys("Tab");
+        EXPECT_TRUE(f.next->Focused());
+        EXPECT_FALSE(f.combo->GetDroppedDown());
+        delete f.form;
+    }
+}
+
+TEST_F(UiComboBoxes, NoValuesListIsRefusedWithAnError)
+{
+    TUiComboBox combo(nullptr);
+    combo.GetValues()->Add("x");
+    EXPECT_THROW(combo.SetValues(nullptr), EConvertError);
+    EXPECT_EQ(combo.GetValues()->Count(), 1);
 }

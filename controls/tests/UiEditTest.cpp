@@ -2,12 +2,15 @@
 
 #include "controls/UiEdit.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -342,10 +345,12 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
         {true, "-12", 0, 0, '5', false},   {true, "-12", 1, 0, '5', true},  {true, "12", 2, 0, '\r', false},
         {false, "1.5", 3, 0, '.', false},  {false, "1.5", 0, 2, '.', true}, {false, "15", 2, 0, '.', true},
         {false, "15", 2, 0, 'E', true},    {false, "15", 2, 0, 'x', false}, {false, "15", 0, 0, '-', true},
-        {false, "15", 2, 0, ',', true},    {false, "1.5", 3, 0, ',', false},
+        {false, "15", 2, 0, ',', true},    {false, "1.5", 3, 0, ',', true},
         // Where only whole numbers are taken a separator or an exponent goes in, to be
-        // refused on leaving rather than dropped, which would read "10,5" as 105.
+        // refused on leaving rather than dropped, which would read "10,5" as 105; but
+        // nothing goes in front of the sign.
         {true, "12", 2, 0, ',', true},     {true, "12", 2, 0, '.', true},  {true, "12", 2, 0, 'E', true},
+        {true, "-12", 0, 0, '.', false},   {true, "-12", 0, 0, ',', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.selStart) + "+" + std::to_string(c.selLength) +
@@ -364,18 +369,37 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
         EXPECT_EQ(edit->GetText() != c.text, c.accepted && c.key != '\r');
         delete form;
     }
-    // A comma typed where decimals are taken is the decimal separator: 1,50 is 1.5, never 150.
-    {
+    // A comma typed stays a comma, and the field counts what it shows: a comma that
+    // cannot group the digits is the decimal one (1,50 is 1.5, never 150), one that groups
+    // them is the thousands separator (1,234.50 is 1234.5, never 1.2345).
+    struct Typed {
+        const char* typed;
+        Extended value;
+        const char* left; // shown after leaving
+    };
+    const Typed typed[] = {
+        {"1,50", 1.5, "1.50"},
+        {"1,234.50", 1234.5, "1,234.50"},
+        {"1,234", 1234, "1,234.00"},
+        {"12,345,678.9", 12345678.9, "12,345,678.90"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.typed);
         TForm* form = NewForm(200, 60);
         auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+        Place<TEdit>(form, TRect{4, 30, 124, 51});
         edit->SetIntegersOnly(false);
         edit->SetDisplayFormat(",0.00;(,0.00)");
         form->Show();
         edit->SetFocus();
         edit->SelectAll();
-        plat::test::TypeText("1,50");
-        EXPECT_EQ(edit->GetText(), "1.50");
-        EXPECT_DOUBLE_EQ(edit->GetValue(), 1.5);
+        const Integer beeps = plat::test::BeepCount();
+        plat::test::TypeText(t.typed);
+        EXPECT_EQ(plat::test::BeepCount(), beeps);
+        EXPECT_EQ(edit->GetText(), t.typed);
+        EXPECT_DOUBLE_EQ(edit->GetValue(), t.value);
+        plat::test::PressKeys("Tab");
+        EXPECT_EQ(edit->GetText(), t.left);
         delete form;
     }
     TUiNumericEdit quiet(nullptr);
@@ -414,7 +438,15 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
         {true, ",0;(,0)", "1e3", std::nullopt},
         {true, ",0;(,0)", "--5", std::nullopt},
         {true, ",0;(,0)", "1234567890123456", std::nullopt},
-        // money
+        // money: a lone thousands separator groups three digits, or is a decimal comma
+        // where it cannot group
+        {false, ",0.00;(,0.00)", "(1,234)", -1234},
+        {false, ",0.00;-,0.00", "1,234", 1234},
+        {false, ",0.00;-,0.00", "1,500", 1500},
+        {false, ",0.00;-,0.00", "1,234,567", 1234567},
+        {false, ",0.00;-,0.00", "1,50", 1.5},
+        {false, ",0.00;-,0.00", "1234,5", 1234.5},
+        {false, ",0.00;-,0.00", "1,5.3", std::nullopt},
         {false, ",0.00;-,0.00", "1,234.50", 1234.5},
         {false, ",0.00;-,0.00", "-1,234.50", -1234.5},
         {false, ",0.00;-,0.00", ".5", 0.5},
@@ -424,6 +456,10 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
         {false, ",0.00;-,0.00", "1e3", std::nullopt},
         {false, ",0.00;-,0.00", "1E-5", std::nullopt},
         {false, ",0.00;-,0.00", "12345678901234567", std::nullopt},
+        // the way the format writes what it has no digits for is no amount to type
+        {false, ",0.00;-,0.00", "1E17", std::nullopt},
+        {false, ",0.00;-,0.00", "1E20", std::nullopt},
+        {true, ",0;-,0", "1E20", std::nullopt},
         {false, ",0.00;-,0.00", "9223372036854775.8", std::nullopt},
         {false, ",0.00;-,0.00", "1.2.3", std::nullopt},
         {false, ",0.00;-,0.00", "1,2,3", std::nullopt},
@@ -463,6 +499,30 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
     edit.SetText("abc");
     edit.SetValue(0);
     EXPECT_EQ(edit.GetText(), "0");
+    // An empty text reads as 0: writing 0 leaves it empty.
+    edit.SetText("");
+    edit.SetValue(0);
+    EXPECT_EQ(edit.GetText(), "");
+    edit.SetValue(2);
+    EXPECT_EQ(edit.GetText(), "2");
+
+    // In a locale that writes a decimal comma the roles swap.
+    TFormatSettings spanish = TFormatSettings::Default();
+    spanish.DecimalSeparator = ',';
+    spanish.ThousandSeparator = '.';
+    FormatSettingsScope spain(spanish);
+    const struct {
+        const char* text;
+        Extended value;
+    } swapped[] = {{"1.234", 1234}, {"1.234,50", 1234.5}, {"1.50", 1.5}, {"(1.234)", -1234}};
+    TUiNumericEdit price(nullptr);
+    price.SetIntegersOnly(false);
+    price.SetDisplayFormat(",0.00;(,0.00)");
+    for (const auto& c : swapped) {
+        SCOPED_TRACE(c.text);
+        price.SetText(c.text);
+        EXPECT_DOUBLE_EQ(price.ParseText(), c.value);
+    }
 }
 
 TEST_F(UiEdits, ATextThatIsNoNumberOfTheFieldsKindIsRefusedOnLeaving)
@@ -544,7 +604,7 @@ TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
     };
     const Case cases[] = {
         {",0.00;(,0.00)", "1,50", 1.5},        {",0.00;(,0.00)", "0,99", 0.99},
-        {",0.00;(,0.00)", "1,500", 1.5},       {",0.00;(,0.00)", "-2,5", -2.5},
+        {",0.00;(,0.00)", "1,500", 1500},      {",0.00;(,0.00)", "-2,5", -2.5},
         {",0.00;(,0.00)", "(3,25)", -3.25},    {",0.00;(,0.00)", "1,234.50", 1234.5},
         {",0.00;(,0.00)", "1,234,567", 1234567}, {",0.00;(,0.00)", "12.5", 12.5},
         {",0;(,0)", "1,234", 1234},
@@ -612,8 +672,26 @@ TEST_F(UiEdits, ValuesShowInTheDisplayFormat)
     money.SetIntegersOnly(true);
     EXPECT_EQ(money.GetValue(), 2);
     EXPECT_EQ(money.GetAsInteger(), 2);
-    money.SetValue(3e10);
-    EXPECT_THROW(money.GetAsInteger(), ERangeError);
+    // The whole-number view raises a range error beyond 32 bits, however far beyond.
+    TUiNumericEdit wide(nullptr);
+    wide.SetIntegersOnly(false);
+    wide.SetDisplayFormat("0.00E+00");
+    for (const Extended beyond : {3e10, 2.2e9, -2.2e9, 1e19, 1e300, -1e300}) {
+        SCOPED_TRACE(beyond);
+        wide.SetValue(beyond);
+        ASSERT_EQ(wide.GetValue(), beyond);
+        EXPECT_THROW(wide.GetAsInteger(), ERangeError);
+    }
+    money.SetValue(-2147483648.0);
+    EXPECT_EQ(money.GetAsInteger(), std::numeric_limits<Integer>::min());
+    // A value too large for decimals is whole already: switching IntegersOnly on rounds
+    // nothing and raises nothing.
+    TUiNumericEdit huge(nullptr);
+    huge.SetIntegersOnly(false);
+    huge.SetDisplayFormat("0.00E+00");
+    huge.SetValue(1e20);
+    EXPECT_NO_THROW(huge.SetIntegersOnly(true));
+    EXPECT_TRUE(huge.GetIntegersOnly());
 }
 
 TEST_F(UiEdits, MinAndMaxMoveEachOther)
@@ -650,6 +728,7 @@ TEST_F(UiEdits, LeavingOutsideTheRangeCorrectsOrKeepsTheUser)
         {"no range", 0, 0, false, false, "150", "150", 0},
         {"range of zero", 0, 0, true, false, "150", "0", 1},
         {"kept by the handler", 0, 100, false, true, "150", "", 1},
+        {"the handler fails", 0, 100, false, false, "150", "0", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -660,10 +739,13 @@ TEST_F(UiEdits, LeavingOutsideTheRangeCorrectsOrKeepsTheUser)
         edit->SetMax(c.max);
         edit->SetCheckRange(c.checkRange);
         std::vector<RangeCall> calls;
+        const bool fails = std::string(c.name) == "the handler fails";
         edit->OnRangeError = TUiRangeErrorEvent([&](TObject*, Extended entered, Extended adjusted, bool& autoCorrect) {
             calls.push_back({entered, adjusted, autoCorrect});
             if (c.keep)
                 autoCorrect = false;
+            if (fails)
+                throw Exception("Fuera de rango");
         });
         Counter exits;
         edit->OnExit = exits.Event();
@@ -671,7 +753,16 @@ TEST_F(UiEdits, LeavingOutsideTheRangeCorrectsOrKeepsTheUser)
         edit->SetFocus();
         edit->SelectAll();
         plat::test::TypeText(c.typed);
+        const size_t boxes = plat::test::MessageBoxes().size();
+        if (fails)
+            plat::test::AnswerNextDialog(mrOk);
         plat::test::PressKeys("Tab");
+        // A failing handler is reported after the field is left with Min, not in its place.
+        ASSERT_EQ(plat::test::MessageBoxes().size(), boxes + (fails ? 1 : 0));
+        if (fails) {
+            EXPECT_EQ(plat::test::MessageBoxes().back().text, "Fuera de rango.");
+            EXPECT_FALSE(edit->GetInControl());
+        }
         ASSERT_EQ(Integer(calls.size()), c.rangeCalls);
         if (c.rangeCalls) {
             EXPECT_EQ(calls[0].entered, StrToFloat(c.typed));
@@ -778,4 +869,56 @@ TEST_F(UiEdits, AStreamedValueIsShownInTheFormatReadAfterIt)
         EXPECT_EQ(read->GetConfirmedValue(), c.value);
         EXPECT_EQ(read->GetValue(), c.value);
     }
+    // A value too large to round loads as it is.
+    std::unique_ptr<TUiNumericEdit> huge = LoadFromText<TUiNumericEdit>("object Count: TUiNumericEdit\n  Value = 1E20\nend\n");
+    EXPECT_EQ(huge->GetText(), "1E20");
+    EXPECT_EQ(huge->GetConfirmedValue(), 1e20);
+}
+
+namespace {
+
+// A form that writes the components it owns, as a designed form does.
+class TOwningForm : public TForm {
+    TALO_CLASS(TOwningForm, TForm)
+public:
+    using TForm::TForm;
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root)
+                Proc(GetComponent(i));
+    }
+};
+
+} // namespace
+
+TEST_F(UiEdits, TheFrameworksEditMembersAreStoredAndRead)
+{
+    // A form's pop-up menu, input method and dock events reach the edit through the form.
+    TOwningForm form(nullptr);
+    form.SetName("Caja");
+    auto* menu = new TPopupMenu(&form);
+    menu->SetName("Menu1");
+    auto* edit = new TUiEdit(&form);
+    edit->SetName("Nombre");
+    edit->SetParent(&form);
+    edit->SetPopupMenu(menu);
+    edit->SetImeMode(imClose);
+    edit->SetImeName("Pinyin");
+    const String text = StreamText(&form);
+    for (const char* name : {"PopupMenu = Menu1", "ImeMode = imClose", "ImeName = 'Pinyin'"})
+        EXPECT_NE(text.find(name), String::npos) << name << "\n" << text;
+    TOwningForm read(nullptr);
+    TStringStream source(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&source, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, &read);
+    auto* copy = dynamic_cast<TUiEdit*>(read.FindComponent("Nombre"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
+    EXPECT_EQ(copy->GetImeMode(), imClose);
+    EXPECT_EQ(copy->GetImeName(), "Pinyin");
+    for (const char* event : {"OnStartDock", "OnEndDock"})
+        EXPECT_NE(GetPropInfo(copy, event), nullptr) << event;
 }

@@ -1,7 +1,15 @@
 #include "ControlsTestSupport.h"
 
+#include "controls/UiComboBox.h"
+#include "controls/UiEdit.h"
+#include "controls/UiListBox.h"
+#include "controls/UiStatus.h"
+#include "controls/UiPanel.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Controls.h"
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +153,31 @@ TEST(ControlsFrames, RoundedFlatFramePixels)
               "..########\n"
               ".#........\n"
               "#.........\n");
+}
+
+TEST(ControlsFrames, ARoundedFrameInNoColourIsNotDrawn)
+{
+    // Lines and corner pixels alike are left out; the inside is that of any colour.
+    const TSides sideSets[] = {AllSides, kLeftTop, TSides{sdBottom}};
+    for (const TSides& sides : sideSets) {
+        SCOPED_TRACE(&sides - sideSets);
+        PaintSurface coloured(10, 8, clWhite), none(10, 8, clYellow);
+        TRect inner, innerNone;
+        PaintRoundedFlatFrame(coloured.Canvas(), TRect{0, 0, 10, 8}, clBlack, inner, sides);
+        PaintRoundedFlatFrame(none.Canvas(), TRect{0, 0, 10, 8}, clNone, innerNone, sides);
+        EXPECT_EQ(innerNone, inner);
+        EXPECT_EQ(ToAscii(none.Snap(), {{'.', Rgb(clYellow)}}, TRect{0, 0, 10, 2}), "..........\n..........\n");
+    }
+    // Through the frame painter: a flat colour of clNone with no adjustment stays clNone,
+    // so the outermost ring keeps the parent's colour.
+    PaintSurface s(20, 12, clBlue);
+    TRect inner;
+    PaintInnerOuterFrames(s.Canvas(), TRect{0, 0, 20, 12}, fsFlatRounded, inner, false, clGreen, clYellow, 0, clNone,
+                          clGray, clWhite, clBlack, 1, AllSides, 0, fsNone);
+    EXPECT_EQ(s.At(0, 6), Rgb(clGreen));
+    EXPECT_EQ(s.At(1, 1), Rgb(clYellow));
+    for (const TPoint p : {TPoint{10, 0}, TPoint{0, 6}, TPoint{1, 1}, TPoint{19, 6}, TPoint{10, 11}})
+        EXPECT_NE(s.At(p.X, p.Y), Rgb(clWhite)) << p.X << "," << p.Y;
 }
 
 TEST(ControlsFrames, EtchedCornerPixels)
@@ -334,4 +367,46 @@ TEST(ControlsFrames, OnlyTransparentChildrenAreInvalidated)
     InvalidateTransparentChildren(&container);
     EXPECT_EQ(clear.invalidations, 1);
     EXPECT_EQ(solid.invalidations, 0);
+}
+
+TEST(ControlsFrames, OnlyStylesAFormCanNameAreTakenAsFrameStyles)
+{
+    // The rounded flat frame is no frame style of these setters: a form written with it
+    // could not be read back.
+    plat::test::PlatformScope platform;
+    TUiEdit edit(nullptr);
+    TUiComboBox combo(nullptr);
+    TUiListBox list(nullptr);
+    TUiFrameController controller(nullptr);
+    TUiStatusPane pane(nullptr);
+    TUiStatusBar bar(nullptr);
+    struct Case {
+        const char* setter;
+        std::function<void(TFrameStyle)> set;
+        std::function<TFrameStyle()> get;
+    };
+    const Case cases[] = {
+        {"edit FrameStyle", [&](TFrameStyle v) { edit.SetFrameStyle(v); }, [&] { return edit.GetFrameStyle(); }},
+        {"edit FrameHotStyle", [&](TFrameStyle v) { edit.SetFrameHotStyle(v); }, [&] { return edit.GetFrameHotStyle(); }},
+        {"combo FrameStyle", [&](TFrameStyle v) { combo.SetFrameStyle(v); }, [&] { return combo.GetFrameStyle(); }},
+        {"combo FrameHotStyle", [&](TFrameStyle v) { combo.SetFrameHotStyle(v); },
+         [&] { return combo.GetFrameHotStyle(); }},
+        {"list FrameStyle", [&](TFrameStyle v) { list.SetFrameStyle(v); }, [&] { return list.GetFrameStyle(); }},
+        {"list FrameHotStyle", [&](TFrameStyle v) { list.SetFrameHotStyle(v); }, [&] { return list.GetFrameHotStyle(); }},
+        {"controller FrameStyle", [&](TFrameStyle v) { controller.SetFrameStyle(v); },
+         [&] { return controller.GetFrameStyle(); }},
+        {"controller FrameHotStyle", [&](TFrameStyle v) { controller.SetFrameHotStyle(v); },
+         [&] { return controller.GetFrameHotStyle(); }},
+        {"pane FrameStyle", [&](TFrameStyle v) { pane.SetFrameStyle(v); }, [&] { return pane.GetFrameStyle(); }},
+        {"bar SimpleFrameStyle", [&](TFrameStyle v) { bar.SetSimpleFrameStyle(v); },
+         [&] { return bar.GetSimpleFrameStyle(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        c.set(fsGroove);
+        EXPECT_THROW(c.set(TFrameStyle(fsFlatRounded)), ERangeError);
+        EXPECT_EQ(c.get(), fsGroove);
+        c.set(fsFlatBold);
+        EXPECT_EQ(c.get(), fsFlatBold);
+    }
 }

@@ -148,19 +148,28 @@ TEST_F(UiGlyphButtons, KeyboardFocusChecksARadioButton)
     plat::test::PressKeys("Tab");
     EXPECT_TRUE(g.radios[1]->Focused());
     EXPECT_EQ(g.Checked(), (std::vector<bool>{false, true, false}));
-    // The arrows move within the group, checking as they go.
+    // Down clicks the focused button in place; Up moves within the group, checking.
+    const Integer clicked = g.clicks[1].count;
     plat::test::PressKeys("Down");
-    EXPECT_TRUE(g.radios[2]->Focused());
-    EXPECT_EQ(g.Checked(), (std::vector<bool>{false, false, true}));
-    // The accelerator focuses and checks.
-    g.radios[0]->SetCaption("&Efectivo");
-    g.edit->SetFocus();
-    plat::test::PressKeys("Alt+E");
+    EXPECT_TRUE(g.radios[1]->Focused());
+    EXPECT_EQ(g.Checked(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(g.clicks[1].count, clicked + 1);
+    plat::test::PressKeys("Shift+Down");
+    EXPECT_FALSE(g.radios[1]->Focused());
+    g.radios[1]->SetFocus();
+    plat::test::PressKeys("Up");
     EXPECT_TRUE(g.radios[0]->Focused());
     EXPECT_EQ(g.Checked(), (std::vector<bool>{true, false, false}));
+    // The accelerator focuses and checks.
+    g.radios[2]->SetCaption("&Efectivo");
+    g.edit->SetFocus();
+    plat::test::PressKeys("Alt+E");
+    EXPECT_TRUE(g.radios[2]->Focused());
+    EXPECT_EQ(g.Checked(), (std::vector<bool>{false, false, true}));
     // Down sent to the focused button clicks it in place.
-    EXPECT_EQ(g.radios[0]->Perform(CM_DIALOGKEY, VK_DOWN, 0), 1);
-    EXPECT_EQ(g.clicks[0].count, 2);
+    const Integer before = g.clicks[2].count;
+    EXPECT_EQ(g.radios[2]->Perform(CM_DIALOGKEY, VK_DOWN, 0), 1);
+    EXPECT_EQ(g.clicks[2].count, before + 1);
 }
 
 TEST_F(UiGlyphButtons, AReadOnlyRadioGroupIgnoresTheUserButNotTheCode)
@@ -508,4 +517,33 @@ TEST_F(UiGlyphButtons, ClassicAndThemedGlyphStates)
     EXPECT_EQ(Snapshot(radio).ColorAt(6, 8), fill(BP_RADIOBUTTON, 6));
     plat::test::MoveMouse(TPoint{700, 700});
     EXPECT_TRUE(MatchesReference(Snapshot(form), ReferencePath("glyph-buttons-themed.png")));
+}
+
+TEST_F(UiGlyphButtons, TheGlyphSideFollowsRightToLeftReading)
+{
+    // At the right when reading left to right with taLeftJustify, or right to left with
+    // taRightJustify; the caption lies on the other side.
+    struct Case {
+        TBiDiMode mode;
+        TAlignment alignment;
+        bool atRight;
+    };
+    const Case cases[] = {
+        {bdLeftToRight, taLeftJustify, true},          {bdLeftToRight, taRightJustify, false},
+        {bdRightToLeft, taLeftJustify, false},         {bdRightToLeft, taRightJustify, true},
+        {bdRightToLeftNoAlign, taLeftJustify, false},  {bdRightToLeftNoAlign, taRightJustify, true},
+        {bdRightToLeftReadingOnly, taLeftJustify, false}, {bdRightToLeftReadingOnly, taRightJustify, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.mode)) + " " + std::to_string(int(c.alignment)));
+        TUiCheckBox box(nullptr);
+        box.SetBounds(0, 0, 140, 17);
+        box.SetBiDiMode(c.mode);
+        box.SetAlignment(c.alignment);
+        EXPECT_EQ(box.GlyphRect().Left, c.atRight ? 140 - box.GetGlyphWidth() : 0);
+        if (c.atRight)
+            EXPECT_LE(box.CaptionRect().Right, box.GlyphRect().Left);
+        else
+            EXPECT_GE(box.CaptionRect().Left, box.GlyphRect().Right);
+    }
 }

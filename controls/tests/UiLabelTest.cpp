@@ -300,3 +300,61 @@ TEST_F(UiLabels, TextStylesAndRotations)
     form->Show();
     EXPECT_TRUE(MatchesReference(Snapshot(form), ReferencePath("label-styles.png")));
 }
+
+TEST_F(UiLabels, ADisabledCurvedLabelKeepsItsStyleCopies)
+{
+    // The style's copies of each character come first, enabled or not; a disabled label
+    // then draws the character in the button highlight and shadow colours.
+    struct Case {
+        TTextStyle style;
+        TColor copy; // the colour of the style's copy, clNone for none
+    };
+    const Case cases[] = {{tsRaised, clRed}, {tsRecessed, clRed}, {tsShadow, clRed}, {tsNormal, clNone}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        TForm* form = NewForm(200, 120, clSilver);
+        auto* curve = new TUiLabel(form);
+        curve->SetAutoSize(false);
+        curve->SetBounds(10, 10, 160, 96);
+        curve->SetParent(form);
+        curve->SetRotation(roCurve);
+        curve->SetAngle(60);
+        curve->SetCenterPoint(cpLowerCenter);
+        curve->SetCaption("VENTAS");
+        curve->GetFont()->SetSize(14);
+        curve->GetFont()->SetStyle(TFontStyles{fsBold});
+        curve->SetColor(clSilver);
+        curve->SetTextStyle(c.style);
+        curve->SetShadowColor(clRed);
+        curve->SetHighlightColor(clRed);
+        curve->SetEnabled(false);
+        form->Show();
+        const Picture pic = Snapshot(curve);
+        EXPECT_EQ(Contains(pic, Rgb(clRed)), c.copy != clNone);
+        EXPECT_TRUE(Contains(pic, Rgb(clBtnShadow)));
+        delete form;
+    }
+}
+
+TEST_F(UiLabels, AnAutoSizedLabelReadFromAFormFitsItsText)
+{
+    // The stored size may be stale: once read, the label is as large as the same label
+    // built in code.
+    const char* settings[] = {
+        "  Width = 10\n  Height = 10\n",
+        "  Width = 10\n  Height = 10\n  BorderOuter = fsRaised\n",
+        "  Width = 400\n  Height = 90\n  TextStyle = tsShadow\n",
+    };
+    for (const char* s : settings) {
+        SCOPED_TRACE(s);
+        std::unique_ptr<TUiLabel> read = LoadFromText<TUiLabel>(
+            std::string("object L1: TUiLabel\n  Caption = 'A rather long caption here'\n") + s + "end\n");
+        std::unique_ptr<TUiLabel> settingsOnly = LoadFromText<TUiLabel>(std::string("object L2: TUiLabel\n") + s + "end\n");
+        TUiLabel built(nullptr);
+        built.SetBorderOuter(settingsOnly->GetBorderOuter());
+        built.SetTextStyle(settingsOnly->GetTextStyle());
+        built.SetCaption("A rather long caption here");
+        EXPECT_EQ(read->GetWidth(), built.GetWidth());
+        EXPECT_EQ(read->GetHeight(), built.GetHeight());
+    }
+}

@@ -276,8 +276,8 @@ TEST_F(UiPageControl, CtrlTabWrapsToTheFirstPageWithATab)
     edit->SetFocus();
     plat_test::PressKeys("Ctrl+Tab");
     EXPECT_EQ(pages->GetActivePage(), sheets[1]);
-    // The focus left the hidden page for the page control (the new page has no controls).
-    EXPECT_TRUE(pages->Focused());
+    // The focus left the hidden page for the new page, which has no controls.
+    EXPECT_TRUE(sheets[1]->Focused());
     plat_test::PressKeys("Ctrl+Shift+Tab");
     EXPECT_EQ(pages->GetActivePage(), sheets[3]);
 }
@@ -316,13 +316,28 @@ TEST_F(UiPageControl, SavingResourcesDestroysTheHiddenPagesWindows)
     EXPECT_TRUE(sheets[1]->GetVisible());
 }
 
-TEST_F(UiPageControl, APageWithoutATabHandsTheFocusToItsFirstControl)
+TEST_F(UiPageControl, TheControlKeepsTheFocusUnlessTheActivePageHasNoTab)
 {
-    Build("AB", 1);
-    auto* edit = Place<TEdit>(sheets[1], TRect{10, 10, 100, 30});
-    pages->SetActivePage(sheets[1]);
-    pages->SetFocus();
-    EXPECT_TRUE(edit->Focused());
+    // Focused through the form, the page control keeps the focus (the arrows then move
+    // between its tabs); only a page without a tab hands it to its first control.
+    for (const bool tabHidden : {false, true}) {
+        SCOPED_TRACE(tabHidden);
+        Build("AB", tabHidden ? 1 : -1);
+        auto* outside = Place<TEdit>(form, TRect{0, 0, 60, 20});
+        outside->SetAlign(alBottom);
+        auto* edit = Place<TEdit>(sheets[1], TRect{10, 10, 100, 30});
+        pages->SetActivePage(sheets[1]);
+        outside->SetFocus();
+        pages->SetFocus();
+        EXPECT_EQ(edit->Focused(), tabHidden);
+        EXPECT_EQ(pages->Focused(), !tabHidden);
+        if (!tabHidden) {
+            plat_test::PressKeys("Left");
+            EXPECT_EQ(pages->GetActivePage(), sheets[0]);
+        }
+        delete form;
+        sheets.clear();
+    }
 }
 
 TEST_F(UiPageControl, AVetoedChangeNeverShowsTwoPages)
@@ -534,4 +549,61 @@ TEST_F(UiPageControl, AClientTheSiteKeepsOrThatFailsToDockLeavesNoEmptyPage)
     EXPECT_EQ(failing->GetParent(), nullptr);
     delete failing;
     delete tool;
+}
+
+TEST_F(UiPageControl, APagesVisibilityIsTheControlsAlone)
+{
+    // Through the published property as through the sheet: refused, one page shown.
+    Build("ABC");
+    EXPECT_THROW(SetOrdProp(sheets[2], "Visible", 1), EUiTabControlError);
+    EXPECT_EQ(Shown(), "A");
+    // A form that stores a page's visibility is refused with the same message.
+    std::string text = kSettingsDialog;
+    text.insert(text.find("    Caption = 'Remote'"), "    Visible = True\n");
+    try {
+        LoadFromText<TUiPageControl>(text);
+        ADD_FAILURE() << "read";
+    } catch (const EUiTabControlError& e) {
+        EXPECT_EQ(e.Message(), "You cannot change the Visible property of a page");
+    }
+}
+
+TEST_F(UiPageControl, TheTabIndexFollowsTheActivePageWhateverOnChangingSays)
+{
+    // Re-numbering the tabs does not change the page, so there is nothing to refuse.
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<TUiTabSheet*>&);
+    };
+    const Case cases[] = {
+        {"an earlier tab hidden", [](std::vector<TUiTabSheet*>& s) { s[0]->SetTabVisible(false); }},
+        {"hidden and shown again",
+         [](std::vector<TUiTabSheet*>& s) {
+             s[0]->SetTabVisible(false);
+             s[0]->SetTabVisible(true);
+         }},
+        {"a page moved before the active one", [](std::vector<TUiTabSheet*>& s) { s[1]->SetPageIndex(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build("ABCD");
+        pages->SetActivePage(sheets[2]);
+        pages->OnChanging = [](TObject*, Integer, bool& allow) { allow = false; };
+        c.change(sheets);
+        EXPECT_EQ(pages->GetActivePage(), sheets[2]);
+        EXPECT_EQ(pages->GetTabIndex(), sheets[2]->VisibleTabIndex());
+        delete form;
+        sheets.clear();
+    }
+}
+
+TEST_F(UiPageControl, ThePopUpMenuAndHelpContextAreStored)
+{
+    for (const char* name : {"PopupMenu", "HelpContext"})
+        EXPECT_NE(GetPropInfo(TUiPageControl::StaticClass(), name), nullptr) << name;
+    EXPECT_NE(GetPropInfo(TUiTabSheet::StaticClass(), "PopupMenu"), nullptr);
+    std::string text = kSettingsDialog;
+    text.insert(text.find("  TabHeight = 24"), "  HelpContext = 17\n");
+    auto control = LoadFromText<TUiPageControl>(text);
+    EXPECT_EQ(control->GetHelpContext(), 17);
 }

@@ -497,3 +497,46 @@ TEST_F(UiPanels, DockGrabbers)
     manager->PaintDockFrame(none.Canvas(), focused, TRect{0, 0, 96, 40});
     EXPECT_EQ(none.At(50, 5), Rgb(clWhite));
 }
+
+TEST_F(UiPanels, ClientsDockedIntoAPanelAreLaidOutBelowTheirCaptionBars)
+{
+    // The panel's dock tree tiles the clients inside its frames, each less its 14-pixel
+    // caption bar at the top (at the left in a panel aligned to the top), painted in the
+    // caption colours.
+    for (const TAlign align : {alLeft, alTop}) {
+        SCOPED_TRACE(align);
+        TForm* form = NewForm(300, 300);
+        auto* site = Place<TUiPanel>(form, TRect{0, 0, 200, 200});
+        site->SetAlign(align);
+        site->SetDockSite(true);
+        form->Show();
+        TPanel* clients[2];
+        for (TPanel*& client : clients) {
+            client = new TPanel(form);
+            client->SetBounds(0, 0, 80, 40);
+            client->SetParent(form);
+            client->SetDragKind(dkDock);
+            ASSERT_TRUE(client->ManualDock(site));
+        }
+        plat::test::RunUntilIdle();
+        TRect inside = site->GetClientRect();
+        site->AdjustClientRect(inside);
+        for (TPanel* client : clients) {
+            const TRect r = client->GetBoundsRect();
+            EXPECT_EQ(client->GetParent(), site);
+            if (align == alTop)
+                EXPECT_GE(r.Left, inside.Left + TUiPanelDockManager::GrabberSize);
+            else
+                EXPECT_GE(r.Top, inside.Top + TUiPanelDockManager::GrabberSize);
+        }
+        TRect overlap;
+        EXPECT_FALSE(IntersectRect(overlap, clients[0]->GetBoundsRect(), clients[1]->GetBoundsRect()));
+        site->Repaint();
+        plat::test::RunUntilIdle();
+        const Picture pic = Snapshot(site);
+        const TRect r = clients[0]->GetBoundsRect();
+        const TPoint grabber = align == alTop ? TPoint{r.Left - 7, r.Top + 20} : TPoint{r.Left + 20, r.Top - 7};
+        EXPECT_EQ(pic.ColorAt(grabber.X, grabber.Y), Rgb(clInactiveCaption));
+        delete form;
+    }
+}

@@ -336,6 +336,13 @@ TEST_F(ControlsFrameController, OldFormsLoadThroughRetiredProperties)
     EXPECT_FALSE(focus->GetFrameHotTrack());
     EXPECT_EQ(focus->GetFrameStyle(), fsFlat);
     EXPECT_EQ(focus->GetFrameHotStyle(), fsPopup);
+    // A name that is no frame style is a damaged form, as for a published style.
+    for (const char* style : {"fsNothing", "fsFlatRounded"}) {
+        SCOPED_TRACE(style);
+        EXPECT_THROW(LoadController(std::string("object FC3: TUiFrameController\n  FrameFocusStyle = ") + style +
+                                    "\nend\n"),
+                     EReadError);
+    }
 }
 
 TEST_F(ControlsFrameController, RetiredSetPropertyIsSkipped)
@@ -389,6 +396,34 @@ TEST_F(ControlsFrameController, RegIniFileReferenceClearsWhenFreed)
     EXPECT_EQ(fc.GetRegIniFile(), settings.get());
     settings.reset();
     EXPECT_EQ(fc.GetRegIniFile(), nullptr);
+}
+
+TEST(ControlsRegIniFile, AnIniFileThatCannotBeWrittenIsReported)
+{
+    // The write names the file it could not write instead of being lost without a word.
+    const plat::test::TempRegistry registry;
+    const std::filesystem::path dir = registry.Dir().Native();
+    const std::string places[] = {dir.string(), (dir / "missing" / "till.ini").string()};
+    for (const std::string& place : places) {
+        SCOPED_TRACE(place);
+        TUiRegIniFile settings(nullptr);
+        settings.SetPath(place);
+        try {
+            settings.WriteString("Till", "Name", "Caja 1");
+            ADD_FAILURE() << "written";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find("Unable to write to"), String::npos) << e.Message();
+            EXPECT_NE(e.Message().find(settings.Location()), String::npos) << e.Message();
+        }
+        EXPECT_THROW(settings.WriteInteger("Till", "Drawer", 3), Exception);
+        EXPECT_THROW(settings.WriteBool("Till", "Beep", true), Exception);
+    }
+    // Written where it can be, a value that reads back empty is no failure.
+    TUiRegIniFile settings(nullptr);
+    settings.SetPath((dir / "till.ini").string());
+    EXPECT_NO_THROW(settings.WriteString("Till", "Note", ""));
+    EXPECT_NO_THROW(settings.EraseSection("Till"));
+    EXPECT_EQ(settings.ReadString("Till", "Note", "gone"), "gone");
 }
 
 TEST(ControlsRegIniFile, IniFileAndRegistryBackEnds)

@@ -320,14 +320,23 @@ TEST_F(UiSizePanels, ItsDockManagerKeepsCaptionBarsClearOfTheBar)
     TUiPanel plain(nullptr);
     EXPECT_THROW(TUiSizePanelDockManager{&plain}, EInvalidCast);
 
-    TRect r{10, 10, 90, 60};
-    manager->PositionDockRect(r);
-    EXPECT_EQ(r, (TRect{10, 14, 90, 60}));   // below the 4-pixel bar
+    // The tree's dock rectangle, moved off the 4-pixel bar of a bottom or right panel.
+    const auto dockRect = [&](bool plainTree) {
+        TControl* dropOn = nullptr;
+        TAlign side = alNone;
+        TRect r;
+        if (plainTree)
+            manager->TUiPanelDockManager::PositionDockRect(nullptr, {20, 20}, dropOn, side, r);
+        else
+            manager->PositionDockRect(nullptr, {20, 20}, dropOn, side, r);
+        return r;
+    };
+    TRect r = dockRect(true);
+    EXPECT_EQ(dockRect(false), (TRect{r.Left, r.Top + 4, r.Right, r.Bottom}));
     panel->SetAlign(alRight);
     panel->SetWidth(100);
-    r = TRect{10, 10, 90, 60};
-    manager->PositionDockRect(r);
-    EXPECT_EQ(r, (TRect{14, 10, 90, 60}));
+    r = dockRect(true);
+    EXPECT_EQ(dockRect(false), (TRect{r.Left + 4, r.Top, r.Right, r.Bottom}));
 
     auto* client = Place<TEdit>(panel, TRect{20, 40, 90, 60});
     client->SetText("Client");
@@ -368,4 +377,87 @@ TEST_F(UiSizePanels, ItsDockManagerKeepsCaptionBarsClearOfTheBar)
     PaintSurface none(150, 300, clWhite);
     manager->PaintSite(none.Canvas()->GetHandle());
     EXPECT_EQ(none.At(3, 150), Rgb(clWhite));
+}
+
+TEST_F(UiSizePanels, MarginsGivenBeforeThePanelHadItsPlaceAreCheckedWhenADragStarts)
+{
+    // Set before the panel had a parent, or read from a form: the first drag brings them
+    // within the room there is, so the bar stays where MarginMin puts it at the least
+    // (before, MarginMax beyond the room pushed it below 0 and the panel was gone).
+    struct Case {
+        const char* name;
+        bool fromForm;
+        Integer marginMax, marginMin;
+    };
+    const Case cases[] = {
+        {"max set before the parent", false, 1000, 50},
+        {"min set before the parent", false, 0, 1000},
+        {"max read from a form", true, 5000, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = NewForm(300, 300, clWhite);
+        std::unique_ptr<TUiSizePanel> read;
+        TUiSizePanel* panel;
+        if (c.fromForm) {
+            read = LoadFromText<TUiSizePanel>("object S1: TUiSizePanel\n  MarginMax = " + std::to_string(c.marginMax) +
+                                              "\n  MarginMin = " + std::to_string(c.marginMin) + "\nend\n");
+            panel = read.release();
+        } else {
+            panel = new TUiSizePanel(nullptr);
+            panel->SetMarginMax(c.marginMax);
+            panel->SetMarginMin(c.marginMin);
+        }
+        form->InsertComponent(panel);
+        panel->SetParent(form);
+        panel->SetAlign(alLeft);
+        panel->SetWidth(150);
+        form->Show();
+        plat_test::RunUntilIdle();
+        const TPoint start = BarPoint(panel, false);
+        plat_test::DragMouse(start, TPoint{start.X + 20, start.Y});
+        EXPECT_LE(panel->GetMarginMax() + panel->GetMarginMin(), panel->AvailableExtent());
+        EXPECT_GE(panel->GetMarginMax(), 0);
+        EXPECT_GE(panel->GetMarginMin(), 0);
+        EXPECT_GT(panel->GetWidth(), 0);
+        delete form;
+    }
+}
+
+TEST_F(UiSizePanels, ClientsDockedIntoASizePanelGetCaptionBarsClearOfTheBar)
+{
+    // Docked by the framework: each client below (or beside) its caption bar, which the
+    // panel paints in the caption colours, never over the size bar.
+    struct Case {
+        TAlign align;
+        TPoint grabber; // a point in the caption bar above or beside the client
+    };
+    const Case cases[] = {{alLeft, {30, 6}}, {alRight, {30, 6}}, {alTop, {6, 30}}, {alBottom, {6, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        TUiSizePanel* panel = Build(c.align, 120);
+        panel->SetDockSite(true);
+        panel->SetShowDockClientCaptions(true);
+        auto* client = new TPanel(form);
+        client->SetBounds(0, 0, 60, 40);
+        client->SetParent(form);
+        client->SetDragKind(dkDock);
+        ASSERT_TRUE(client->ManualDock(panel));
+        plat_test::RunUntilIdle();
+        EXPECT_EQ(client->GetParent(), panel);
+        const TRect bar = panel->SizeBarRect();
+        TRect overlap;
+        EXPECT_FALSE(IntersectRect(overlap, client->GetBoundsRect(), bar));
+        panel->Repaint();
+        plat_test::RunUntilIdle();
+        const Picture pic = plat_test::Snapshot(panel);
+        const TPoint at = c.align == alRight ? TPoint{c.grabber.X + bar.Right, c.grabber.Y}
+                          : c.align == alBottom ? TPoint{c.grabber.X, c.grabber.Y + bar.Bottom}
+                                                : c.grabber;
+        EXPECT_EQ(pic.ColorAt(at.X, at.Y), Rgb(clInactiveCaption));
+        if (c.align == alLeft || c.align == alTop) {
+            EXPECT_GE(c.align == alLeft ? client->GetTop() : client->GetLeft(), 14);
+        }
+        delete form;
+    }
 }

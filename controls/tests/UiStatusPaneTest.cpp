@@ -350,3 +350,68 @@ TEST_F(UiStatusPanes, ThemedPanes)
     EXPECT_EQ(pic.ColorAt(150, 3), barFill);   // the marquee on the bar's own background
     EXPECT_TRUE(MatchesReference(pic, ReferencePath("status-panes-themed.png")));
 }
+
+TEST_F(UiStatusPanes, TheClockKeepsClearOfTheGripsPlaceWheneverTheBarShowsIt)
+{
+    // Whether or not the form can be sized, a bar that shows its grip keeps the clock's
+    // text out of the grip's 12 pixels; the pane's clicks are the bar's only where the
+    // grip is drawn.
+    struct Case {
+        TFormBorderStyle border;
+        bool showGrip;
+        bool clear, clicksToBar;
+    };
+    const Case cases[] = {
+        {bsSizeable, true, true, true},
+        {bsSingle, true, true, false},
+        {bsSizeable, false, false, false},
+        {bsSingle, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.border)) + (c.showGrip ? " grip" : " no grip"));
+        auto* form = new TForm(Application);
+        form->SetBounds(100, 100, 300, 120);
+        form->SetBorderStyle(c.border);
+        auto* bar = new TUiStatusBar(form);
+        bar->SetParent(form);
+        bar->SetShowSizeGrip(c.showGrip);
+        auto* clock = Place<TUiClockStatus>(bar, TRect{0, 0, 150, 19});
+        clock->SetAlign(alRight);
+        form->Show();
+        TRect caption = clock->GetClientRect();
+        clock->GetCaptionRect(caption);
+        TRect plain = clock->GetClientRect();
+        clock->TUiCustomStatusPane::GetCaptionRect(plain);
+        EXPECT_EQ(caption.Right, c.clear ? clock->GetWidth() - 12 : plain.Right);
+        const Integer right = bar->GetClientWidth();
+        EXPECT_EQ(bar->ControlAtPos(TPoint{right - 5, 10}, false) == nullptr, c.clicksToBar);
+        delete form;
+    }
+}
+
+TEST_F(UiStatusPanes, TheGlyphsPlaceIsKeptWhenTheGlyphIsHidden)
+{
+    struct Case {
+        TUiGlyphAlignment alignment;
+        bool showGlyph;
+    };
+    const Case cases[] = {{gaLeft, true}, {gaLeft, false}, {gaRight, true}, {gaRight, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.alignment)) + (c.showGlyph ? " shown" : " hidden"));
+        TUiGlyphStatus pane(nullptr);
+        pane.SetBounds(0, 0, 100, 20);
+        std::unique_ptr<TBitmap> strip = GlyphStrip(16, 16);
+        pane.SetGlyph(strip.get());
+        pane.SetGlyphAlignment(c.alignment);
+        pane.SetShowGlyph(c.showGlyph);
+        TRect frame = pane.GetClientRect();
+        pane.TUiCustomStatusPane::GetCaptionRect(frame);
+        TRect caption = pane.GetClientRect();
+        pane.GetCaptionRect(caption);
+        const Integer room = 16 + pane.GetGlyphOffset();
+        if (c.alignment == gaLeft)
+            EXPECT_EQ(caption.Left, frame.Left + room);
+        else
+            EXPECT_EQ(caption.Right, frame.Right - room);
+    }
+}

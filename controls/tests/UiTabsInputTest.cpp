@@ -453,3 +453,44 @@ TEST_F(UiTabInput, ATabWhoseSelectionWasRefusedIsNotDragged)
     EXPECT_EQ(tabs->GetTabIndex(), 0);
     EXPECT_TRUE(tabs->moves.empty());
 }
+
+TEST_F(UiTabInput, AnyPaintAfterHotTrackingDrawsTheShadowAgain)
+{
+    // Only the strip repaint hot tracking asks for goes without the shadow.
+    Build();
+    form->SetColor(clYellow);
+    tabs->SetShowShadow(true);
+    tabs->SetShowFocusRect(false);
+    tabs->Invalidate();
+    plat_test::RunUntilIdle();
+    const Picture before = plat_test::Snapshot(tabs);
+    plat_test::MoveMouse(ScreenInTab(2));
+    plat_test::RunUntilIdle();
+    plat_test::MoveMouse(form->ClientToScreen(TPoint{300, 5}));
+    plat_test::Advance(60);
+    plat_test::RunUntilIdle();
+    tabs->Invalidate();
+    plat_test::RunUntilIdle();
+    EXPECT_TRUE(plat_test::Snapshot(tabs).px == before.px);
+}
+
+TEST_F(UiTabInput, TheFocusFrameShowsOnATabWithoutACaption)
+{
+    // A tab showing only its picture, selected in a focused control: the focus frame is
+    // drawn where the caption would be.
+    for (const char* caption : {"Cap", ""}) {
+        SCOPED_TRACE(caption);
+        Build(2);
+        tabs->GetTabs()->Items(0)->Caption = caption;
+        tabs->TabsChanged();
+        tabs->SetFocus();
+        ASSERT_TRUE(tabs->Focused());
+        tabs->SetShowFocusRect(true);
+        plat_test::RunUntilIdle();
+        const Picture with = plat_test::Snapshot(tabs);
+        tabs->SetShowFocusRect(false);
+        plat_test::RunUntilIdle();
+        EXPECT_FALSE(plat_test::Snapshot(tabs).px == with.px);
+        delete form;
+    }
+}

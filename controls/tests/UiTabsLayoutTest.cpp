@@ -588,3 +588,71 @@ TEST_F(UiTabLayout, TheRowDepthIsAlwaysStored)
     tabs->PrepareLayout();
     EXPECT_NE(StreamText(tabs.get()).find("FixedDimension = 36"), String::npos);
 }
+
+TEST_F(UiTabLayout, AHiddenSelectedTabHasNoRowToBringToTheFront)
+{
+    // The selected tab keeps the row of an earlier layout once hidden: selecting it again
+    // leaves the visible rows as they are.
+    tabs->SetBounds(0, 0, 300, 200);
+    tabs->SetMultiLine(true);
+    tabs->SetTabWidth(100);
+    tabs->SetTabHeight(20);
+    AddTabs(10);
+    tabs->SetTabIndex(9);
+    tabs->PrepareLayout();
+    tabs->GetTabs()->Items(9)->Enabled = false;
+    tabs->OnChanging = [](TObject*, Integer, bool& allow) { allow = false; };
+    tabs->TabsChanged();
+    tabs->PrepareLayout();
+    ASSERT_EQ(tabs->GetTabIndex(), 9);
+    for (Integer i = 4; i < 10; ++i)
+        tabs->GetTabs()->Items(i)->Visible = false;
+    tabs->TabsChanged();
+    tabs->PrepareLayout();
+    Integer rows[4];
+    for (Integer i = 0; i < 4; ++i)
+        rows[i] = Row(i);
+    tabs->SetTabIndex(tabs->GetTabIndex());
+    for (Integer i = 0; i < 4; ++i)
+        EXPECT_EQ(Row(i), rows[i]) << "tab " << i;
+}
+
+TEST_F(UiTabLayout, ATabIndexBeyondTheTabsIsNoneAfterTheLayout)
+{
+    struct Case {
+        Integer selected, kept; // tabs kept of five
+        Integer expected;
+    };
+    // Beyond the count: none; at the last tab or before: a tab that can be selected.
+    const Case cases[] = {{4, 2, -1}, {1, 2, 1}, {4, 5, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selected) + " of " + std::to_string(c.kept));
+        tabs = std::make_unique<TUiCustomTabControl>(nullptr);
+        AddTabs(5);
+        tabs->SetTabIndex(c.selected);
+        tabs->PrepareLayout();
+        tabs->GetTabs()->Clear();
+        for (Integer i = 0; i < c.kept; ++i)
+            Add("Tab " + std::to_string(i));
+        tabs->PrepareLayout();
+        EXPECT_EQ(tabs->GetTabIndex(), c.expected);
+    }
+}
+
+TEST_F(UiTabLayout, TheBackgroundFollowsTheParentUntilAnotherColourIsSet)
+{
+    TForm* form = NewForm(200, 100, clYellow);
+    tabs->SetParent(form);
+    EXPECT_EQ(tabs->GetBackgroundColor(), clYellow);
+    // Its own colour again changes nothing: it still follows the parent.
+    tabs->SetBackgroundColor(tabs->GetBackgroundColor());
+    EXPECT_TRUE(tabs->GetParentBackgroundColor());
+    form->SetColor(clAqua);
+    EXPECT_EQ(tabs->GetBackgroundColor(), clAqua);
+    tabs->SetBackgroundColor(clWhite);
+    EXPECT_FALSE(tabs->GetParentBackgroundColor());
+    form->SetColor(clYellow);
+    EXPECT_EQ(tabs->GetBackgroundColor(), clWhite);
+    tabs->SetParent(nullptr);
+    delete form;
+}

@@ -255,7 +255,8 @@ TEST_F(UiTabPaint, ColouredTabsAsTheLoginDialogShowsThem)
     tabs->SetTabIndex(0);
     tabs->SetShowFocusRect(false);
     const Picture pic = Shot();
-    EXPECT_FALSE(tabs->GetParentBackgroundColor());
+    // The form's own white: the strip goes on following its parent.
+    EXPECT_TRUE(tabs->GetParentBackgroundColor());
     const TRect tab = tabs->TabRect(0);
     EXPECT_EQ(tab.Width(), 250);
     EXPECT_EQ(tab.Height(), 36);

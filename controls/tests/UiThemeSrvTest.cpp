@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,9 @@ TEST(ControlsThemeServices, DetailNumbersMapToPartAndState)
         {"Status", &TThemeServices::StatusDetails, 4, {teStatus, 3, 1}},
         {"ComboBox", &TThemeServices::ComboBoxDetails, 5, {teComboBox, 1, 4}},
         {"Edit", &TThemeServices::EditDetails, 9, {teEdit, 2, 1}},
+        // The largest numbers wrap as 32-bit counts do.
+        {"Button", &TThemeServices::ButtonDetails, INT_MAX, {teButton, 0, INT_MIN}},
+        {"Status", &TThemeServices::StatusDetails, INT_MAX, {teStatus, 0, INT_MIN}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.routine) + " " + std::to_string(c.detail));

@@ -181,6 +181,15 @@ bool ComboKey(Combo& c, UINT msg, Word vk)
             return true;
         }
         return false;
+    case VK_TAB:
+        // The open list holds the mouse, so the key never reached the form: close the
+        // list and hand Tab on again, now for the form to move the focus.
+        if (c.dropped) {
+            CloseUp(c, false);
+            PostMessage(c.edit ? c.edit : c.wnd, msg, vk, 0);
+            return true;
+        }
+        return false;
     case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
         SendMessage(c.list, WM_KEYDOWN, vk, 0);
         return true;
@@ -476,6 +485,10 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
                     s.resize(size_t(len));
                     Integer i = Integer(ToList(c, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(s.c_str())));
                     if (i >= 0) ToList(c, LB_SETCURSEL, WPARAM(i), 0);
+                } else {
+                    // Text the user typed over a closed list is no longer its item.
+                    ToList(c, LB_SETCURSEL, WPARAM(-1), 0);
+                    c.announced = -1;
                 }
                 Notify(c, CBN_EDITCHANGE);
             }

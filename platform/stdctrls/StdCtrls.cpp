@@ -571,6 +571,12 @@ void TCustomLabel::AdjustBounds()
     SetBounds(x, GetTop(), r.Right, r.Bottom);
 }
 
+void TCustomLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
 void TCustomLabel::SetAutoSize(bool Value)
 {
     TControl::SetAutoSize(Value);

@@ -571,6 +571,8 @@ public:
     void Dispatch(TMessage& Message) override;
 
 protected:
+    // Loaded, an auto-sized label fits its text (the size a form stored may be stale).
+    void Loaded() override;
     virtual String GetLabelText();
     virtual void AdjustBounds();
     // Draws the label's text with DrawText flags (DT_CALCRECT measures only).

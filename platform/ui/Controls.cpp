@@ -2725,6 +2725,9 @@ void TWinControl::PaintHandler(TWMPaint& Message)
             RestoreDC(dc, saved);
         }
         PaintControls(dc, nullptr);
+        // The dock manager draws its clients' frames over the site.
+        if (dockSite_ && useDockManager_)
+            if (TDockTree* tree = DockTree()) tree->PaintSite(dc);
     } catch (...) {
         if (!Message.DC) EndPaint(handle_, &ps);
         throw;

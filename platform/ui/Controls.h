@@ -570,6 +570,9 @@ public:
     virtual void SetFocus();
     virtual bool Focused();
     virtual bool CanFocus();
+    // Whether the control, focused through its form, passes the focus on to its first
+    // child, as a container does; a control that answers the keys itself keeps it.
+    virtual bool PassesFocusOn() const { return true; }
     void SelectFirst();
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);

@@ -479,7 +479,9 @@ void TDockTree::ResetBounds(bool /*Force*/)
     if (!top_ || laying_) return;
     laying_ = true;
     try {
-        Layout(top_.get(), site_->GetClientRect());
+        TRect area = site_->GetClientRect();
+        site_->AdjustClientRect(area);
+        Layout(top_.get(), area);
     } catch (...) {
         laying_ = false;
         throw;
@@ -492,7 +494,9 @@ void TDockTree::ResetBounds(bool /*Force*/)
 void TDockTree::Layout(TDockZone* Zone, const TRect& R)
 {
     if (Zone->ChildControl) {
-        Zone->ChildControl->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+        TRect client = R;
+        AdjustDockRect(Zone->ChildControl, client);
+        Zone->ChildControl->SetBounds(client.Left, client.Top, client.Width(), client.Height());
         Zone->Width = R.Width();
         Zone->Height = R.Height();
         return;
@@ -513,6 +517,38 @@ void TDockTree::Layout(TDockZone* Zone, const TRect& R)
         Layout(c, stacked ? TRect(R.Left, pos, R.Right, end) : TRect(pos, R.Top, end, R.Bottom));
         pos = end;
     }
+}
+
+void TDockTree::AdjustDockRect(TControl*, TRect&) {}
+
+void TDockTree::PaintDockFrame(TCanvas*, TControl*, const TRect&) {}
+
+TRect TDockTree::FrameRectOf(TControl* Control)
+{
+    // The adjustment turned around: what it takes off one side is given back there.
+    const TRect bounds = Control->GetBoundsRect();
+    TRect r = bounds;
+    AdjustDockRect(Control, r);
+    return TRect{2 * bounds.Left - r.Left, 2 * bounds.Top - r.Top, 2 * bounds.Right - r.Right,
+                 2 * bounds.Bottom - r.Bottom};
+}
+
+void TDockTree::PaintSite(HDC DC)
+{
+    TControlCanvas canvas;
+    canvas.SetControl(site_);
+    canvas.SetHandle(DC);
+    try {
+        for (Integer i = 0; i < site_->GetDockClientCount(); ++i) {
+            TControl* client = site_->GetDockClients(i);
+            if (client->GetVisible() && FindControlZone(client))
+                PaintDockFrame(&canvas, client, FrameRectOf(client));
+        }
+    } catch (...) {
+        canvas.SetHandle(nullptr);
+        throw;
+    }
+    canvas.SetHandle(nullptr);
 }
 
 void TDockTree::ControlResized(TControl* Control)

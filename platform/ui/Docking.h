@@ -45,8 +45,17 @@ public:
     // Where a client dropped at the site's client point Pos goes: the docked client under
     // it and the side nearest to the point, and the dock rectangle (screen) it would get.
     virtual void PositionDockRect(TControl* Client, TPoint Pos, TControl*& DropCtl, TAlign& DropAlign, TRect& DockRect);
-    // Lays the clients out in the site's client area.
+    // Lays the clients out in the site's client area (as the site adjusts it), each in its
+    // zone less what AdjustDockRect takes off for its frame.
     virtual void ResetBounds(bool Force);
+    // Takes the room of a client's frame (a caption bar) off the rectangle of its zone;
+    // the tree's own clients have no frame.
+    virtual void AdjustDockRect(TControl* Control, TRect& ARect);
+    // Paints the frame of every visible client on the site's DC once the site has painted
+    // itself: PaintDockFrame with the client's zone rectangle.
+    virtual void PaintSite(HDC DC);
+    // The frame of Control, whose zone (frame included) is ARect; none here.
+    virtual void PaintDockFrame(TCanvas* Canvas, TControl* Control, const TRect& ARect);
     // A client resized by someone other than the tree keeps that size as its own.
     void ControlResized(TControl* Control);
 
@@ -55,6 +64,11 @@ public:
     // they are docked) in its arrangement and sizes; clients of the site it does not name
     // stay, below. A damaged stream raises EReadError and leaves the layout as it was.
     virtual void LoadFromStream(TStream* Stream);
+
+protected:
+    // The zone rectangle of a docked client: its bounds grown back by what AdjustDockRect
+    // takes off.
+    TRect FrameRectOf(TControl* Control);
 
 private:
     void Insert(std::unique_ptr<TDockZone> Zone, TAlign InsertAt, TDockZone* Beside);

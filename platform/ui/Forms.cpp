@@ -792,7 +792,8 @@ void TCustomForm::SetWindowFocus()
     HWND focus = activeControl_ ? activeControl_->GetHandle() : GetHandle();
     if (!focus) return;
     ::SetFocus(focus);
-    if (Screen && activeControl_ && Screen->GetActiveControl() == activeControl_ && activeControl_->GetControlCount() > 0)
+    if (Screen && activeControl_ && Screen->GetActiveControl() == activeControl_ &&
+        activeControl_->GetControlCount() > 0 && activeControl_->PassesFocusOn())
         activeControl_->SelectFirst();
 }
 
