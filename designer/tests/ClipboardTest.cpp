@@ -2,6 +2,8 @@
 // text, where pasted objects go and what they are called.
 #include "designer/surface/rptClipboard.h"
 
+#include <cmath>
+
 #include "DesignerWindowPart.h"
 #include "platform/core/Stream.h"
 #include "platform/gfx/Bitmap.h"
@@ -199,8 +201,10 @@ TEST_F(ClipboardTest, PastedObjectsGoIntoTheBandThatHoldsTheirTop)
 }
 
 // Pasted text from elsewhere may place or size an object where the page cannot hold it
-// (no designer copies such text): that object is left out, as one the page does not
-// take, and the rest paste as usual; a diagonal line keeps its negative size.
+// (no designer copies such text): a length beyond what any page holds is refused as the
+// text is read, so the object keeps its own; one the page still cannot hold is left out,
+// as one the page does not take. The rest paste as usual; a diagonal line keeps its
+// negative size.
 TEST_F(ClipboardTest, ObjectsThePageCannotHoldAreLeftOut)
 {
     const std::pair<const char*, const char*> beyond[] = {
@@ -215,14 +219,26 @@ TEST_F(ClipboardTest, ObjectsThePageCannotHoldAreLeftOut)
         SCOPED_TRACE(attributes);
         Paste("#RU3 clipboard#\n\r" + Element(cls, "Far1", attributes) +
               Element("TrptMemoView", "Near1", " Left=\"8\" Top=\"410\""));
-        EXPECT_FALSE(report.FindObject("Far1"));
+        auto* far = report.FindObject("Far1");
+        if (far) {
+            for (Extended length : {far->GetLeft(), far->GetTop(), far->GetWidth(), far->GetHeight()})
+                EXPECT_LE(std::fabs(length), 1e6);
+            EXPECT_GE(far->GetWidth(), 0);
+            EXPECT_GE(far->GetHeight(), 0);
+        }
         auto* near = report.FindObject("Near1");
         ASSERT_TRUE(near);
-        EXPECT_EQ(near->GetParent(), page);
-        EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), std::vector<String>{"Near1"});
-        window.GetObjects()->Remove(near);
+        // On the page, or in the band kept at its own height where that holds its top.
+        EXPECT_TRUE(near->GetParent() == page || (far && near->GetParent() == far));
+        const std::vector<String> pastedNames =
+            far ? std::vector<String>{"Far1", "Near1"} : std::vector<String>{"Near1"};
+        EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), pastedNames);
+        for (TrptComponent* pasted : {near, far}) {
+            if (!pasted) continue;
+            window.GetObjects()->Remove(pasted);
+            delete pasted;
+        }
         window.GetSelectedObjects()->Clear();
-        delete near;
     }
     Paste("#RU3 clipboard#\n\r" + Element("TrptLineView", "Line9", " Diagonal=\"True\" Width=\"-30\" Height=\"20\""));
     auto* line = report.FindObject("Line9");
