@@ -357,7 +357,7 @@ private:
     bool HasPrintableRecords(const std::vector<TrptBand*>& Bands, bool ParentIsBand, bool PrintAnyway);
     void RunDataBands(const std::vector<TrptBand*>& Bands);
     void ShowGroupHeaders(TrptDataBand* Band, TrptGroupHeader* Group, bool First, Integer From);
-    void ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band);
+    void ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band, bool Opened = true);
     void CheckGroupChange(TrptDataBand* Band, TrptGroupHeader* Group, Extended RowY, Integer RowStart);
     void ApplyDrillDown(TrptDataBand* Band, TrptGroupHeader* Group);
     void StartKeep(TrptBand* Band, Integer Position);

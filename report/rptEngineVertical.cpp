@@ -143,16 +143,17 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& Bands)
             if ((data->GetRowCount() != 0 && data->GetRowCount() < data->RowNo) || report->GetTerminated())
                 break;
         }
-        // Group footers close groups that were opened: a dataset without records opened
-        // none, and shows none.
+        // The group footers come even after a dataset without records; a stopped run shows
+        // no footers at all (their totals would cover part of the data).
+        const bool stopped = report->GetTerminated();
+        if (group && !stopped)
+            ShowGroupFooters(group, 0, data, !first);
         if (!first) {
-            if (group)
-                ShowGroupFooters(group, 0, data);
             RemoveVerticalReprintHeader(header);
-            if (!data->FooterAfterEach)
+            if (!data->FooterAfterEach && !stopped)
                 ShowBand(data->ConnectedFooter);
         }
-        if (report->GetTerminated())
+        if (stopped)
             return;
     }
 }

@@ -159,6 +159,7 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="enUnconnGroup" Text="群组未连接至数据库"/>
   <StrRes Name="enUnconnGFooter" Text="群组表尾未连接至群组表首:"/>
   <StrRes Name="enBandPos" Text="Band的位置错误:"/>
+  <StrRes Name="enGroupNoPrior" Text="%s: 数据库 %s 无法移回群组的最后一笔记录: %s"/>
   <StrRes Name="dbNotConn" Text="数据库 %s 未连接至数据库"/>
   <StrRes Name="dbFldNotFound" Text="字段不存在:"/>
   <StrRes Name="clDSNotIncl" Text="(数据库未加入至 Report.DataSets)"/>

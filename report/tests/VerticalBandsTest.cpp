@@ -196,8 +196,9 @@ TEST_F(VerticalBands, ARowCellUnderAVerticalFooterSumsAlongTheRow)
                       "0 TrptMemoView RowSum 100.00 20.00 50.00 18.00 visible \"220 2\"\n");
 }
 
-// Group headers and footers of vertical records close only groups that were opened.
-TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
+// The group footer comes after the vertical loop even when the dataset has no records;
+// header and footer only follow shown records.
+TEST_F(VerticalBands, GroupFootersFollowTheLoopEvenWithoutRecords)
 {
     struct Case {
         const char* table;
@@ -206,7 +207,8 @@ TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
     };
     const Case cases[] = {
         {"None", {}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
-                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"},
+                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                    "0 TrptMemoView Closed 0.00 0.00 20.00 18.00 visible \")\"\n"},
         {"Two", {{"a"}, {"b"}}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
                     "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
                     "0 TrptMemoView Opened 0.00 0.00 20.00 18.00 visible \"(\"\n"
