@@ -920,6 +920,6 @@ void TrptEngine::RemoveReprintHeader(TrptBand* Band)
 
 Variant TrptEngine::CalcAggregate(const String& Name, const String& Expr, Integer Band, Integer Flags)
 {
-    auto* band = dynamic_cast<TrptBand*>(ObjectOf(Cardinal(Band)));
+    auto* band = dynamic_cast<TrptComponent*>(ObjectOf(Cardinal(Band)));
     return aggregates_->GetValue(CurrentBand, CurVColumn, Flags, band, Expr, Name);
 }
