@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <typeindex>
@@ -18,6 +19,9 @@ namespace plat {
 struct ClassRtti {
     std::vector<std::unique_ptr<TPropInfo>> props;
     std::vector<TMethodInfo> methods;
+    // Inherited properties the class no longer publishes (a deque: lookups keep views of
+    // the names).
+    std::deque<String> withdrawn;
 };
 
 } // namespace plat
@@ -366,6 +370,14 @@ void PublishedBase::AddProperty(std::string_view name, PTypeInfo type, PropAcces
     publishedProperties.fetch_add(1, std::memory_order_release);
 }
 
+void PublishedBase::AddWithdrawn(std::string_view name)
+{
+    auto same = [&](const String& w) { return SameText(w, String(name)); };
+    if (std::find_if(rtti_->withdrawn.begin(), rtti_->withdrawn.end(), same) == rtti_->withdrawn.end())
+        rtti_->withdrawn.push_back(String(name));
+    publishedProperties.fetch_add(1, std::memory_order_release);
+}
+
 void PublishedBase::AddMethod(TMethodInfo method)
 {
     for (auto& m : rtti_->methods) {
@@ -512,6 +524,8 @@ TPropList BuildPropList(TClass cls, bool sorted)
         plat::ClassRtti* rtti = (*it)->Rtti;
         if (!rtti)
             continue;
+        for (const String& name : rtti->withdrawn)
+            std::erase_if(list, [&](PPropInfo q) { return SameText(q->Name, name); });
         for (auto& p : rtti->props) {
             auto same = std::find_if(list.begin(), list.end(),
                                      [&](PPropInfo q) { return SameText(q->Name, p->Name); });
@@ -589,10 +603,15 @@ PPropInfo GetPropInfo(TClass cls, const String& name)
         return nullptr;
     ClassProperties& known = PropertiesOf(cls);
     if (!known.namesBuilt) {
+        // From the class up the first entry of a name wins; a withdrawn name enters as
+        // nothing, which hides the ancestors' property.
         for (TClass c = cls; c; c = c->Parent)
-            if (c->Rtti)
+            if (c->Rtti) {
                 for (auto& p : c->Rtti->props)
                     known.byName.emplace(std::string_view(p->Name), p.get());
+                for (const String& w : c->Rtti->withdrawn)
+                    known.byName.emplace(std::string_view(w), nullptr);
+            }
         known.namesBuilt = true;
     }
     auto it = known.byName.find(std::string_view(name));

@@ -608,6 +608,7 @@ protected:
     // Takes ownership of access (also when it raises).
     void AddProperty(std::string_view name, PTypeInfo type, PropAccessor* access);
     void AddMethod(TMethodInfo method);
+    void AddWithdrawn(std::string_view name);
     void SetDefault(Int64 value);
     void SetNoDefault();
     void SetStored(TStoredRule rule, PropAccessor* predicate);
@@ -713,6 +714,14 @@ public:
         using E = std::remove_cvref_t<std::invoke_result_t<F, C*>>;
         static_assert(std::is_lvalue_reference_v<std::invoke_result_t<F, C*>>, "reach must give the event itself");
         AddProperty(name, TypeInfoOf<E>(), new HeldEventAccessor<C, typename E::Signature, F>(reach));
+        return *this;
+    }
+    // Properties an ancestor publishes that this class and its descendants do not (a
+    // descendant may publish one of them again).
+    template <class... N>
+    Published& Withdraw(const N&... names)
+    {
+        (AddWithdrawn(names), ...);
         return *this;
     }
     // A published method, the target of events bound by name.
