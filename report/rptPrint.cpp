@@ -418,8 +418,8 @@ bool TrptPreviewPages::Print()
         try {
             if (rptShowPrintDialog)
                 rptShowPrintDialog(dialog);
-            else
-                dialog.Confirm();
+            else if (dialog.Confirm() == TrptPrintDialogModel::TConfirmation::StayOpen)
+                ShowErrorMessage(dialog.GetError());   // no window to stay open: say why nothing prints
         } catch (...) {
             dialog.Cancel();   // the printer of the opening, whatever went wrong
             throw;
@@ -431,6 +431,16 @@ bool TrptPreviewPages::Print()
         }
         dialogDuplex = dialog.GetDuplex();
         toFile = dialog.GetPrintToFile();
+    }
+    // Stored page numbers that name no page print nothing rather than every page; the
+    // dialog refuses them before they get here.
+    const String& pageNumbers = report->GetPrintOptions()->GetPageNumbers();
+    if (!PageNumbersNameAPage(pageNumbers, PageCount())) {
+        ShowErrorMessage(PageNumbersRefusal(pageNumbers, PageCount()));
+        if (report->OnAfterPrintReport)
+            report->OnAfterPrintReport(report);
+        CopyNumber = 0;
+        return false;
     }
     TrptCustomPrinter* printer = printers->GetCurrentPrinter();
     PrintJob job(this, printer, dialogDuplex);

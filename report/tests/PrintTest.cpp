@@ -29,6 +29,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 #include "platform/testmain/TestPaths.h"
 
 #include <algorithm>
@@ -251,7 +252,9 @@ TEST_F(Printing, TheDialogShowsTheOptionsAndFollowsThePrinter)
     EXPECT_THROW(d.SetPrintMode(4), EListError);
     EXPECT_THROW(d.SetPrinterIndex(-1), EListError);
 
-    // Confirmed: the sheet's paper number; "default" keeps the printer's paper (256).
+    // Confirmed: the sheet's paper number; "default" keeps the printer's paper (256). (No
+    // report was prepared, so page 3 would be refused.)
+    d.SetPageChoice(TrptPrintDialogModel::TPageChoice::All);
     ASSERT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
     EXPECT_EQ(options->GetPrintMode(), pmScale);
     EXPECT_EQ(options->GetPrintOnSheet(), DMPAPER_A4);
@@ -388,7 +391,8 @@ TEST_F(Printing, ACopiesFieldWithoutANumberKeepsTheDialogOpen)
             d.SetPageNumbers("1");
             EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::StayOpen) << "'" << typed << "'";
             EXPECT_FALSE(d.GetConfirmed());
-            EXPECT_FALSE(d.GetError().empty());
+            EXPECT_EQ(d.GetError(), GetResources()->Get("clBadCopies"));
+            EXPECT_EQ(d.GetErrorField(), TrptPrintDialogModel::TField::Copies);
             EXPECT_EQ(d.GetCopies(), "1");
             EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "") << "nothing written yet";
             EXPECT_TRUE(Jobs().empty());
@@ -400,6 +404,69 @@ TEST_F(Printing, ACopiesFieldWithoutANumberKeepsTheDialogOpen)
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].copies, 1);
         EXPECT_EQ(jobs[0].sheets.size(), 1u);
+    }
+}
+
+// Page numbers that name no page of the report, or are no page numbers, keep the dialog
+// open with the library's message and write nothing; stored in the options they print
+// nothing, say why, and the job still ends with its after-print event.
+TEST_F(Printing, PageNumbersThatNameNoPageAreRefused)
+{
+    MorePages(5);
+    Prepare();
+    ASSERT_EQ(Pages()->PageCount(), 5);
+    Integer afterPrint = 0;
+    report.OnAfterPrintReport = [&](TObject*) { ++afterPrint; };
+    const struct {
+        const char* typed;
+        const char* printed;   // empty: refused
+    } cases[] = {
+        {"5-3", ""},  {"7-9", ""},  {"0", ""},    {"6", ""},    {"abc", ""},  {"-3", ""},
+        {",", ""},    {"1,,3", ""}, {"1;3", ""},  {"2-4-5", ""},
+        {"2-", "Page2 Page3 Page4 Page5"},        {"3", "Page3"},
+        {" 2 , 4 ", "Page2 Page4"},               {"4-9", "Page4 Page5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = !*c.printed;
+        plat::ClearRecordedPrintJobs();
+        printed.clear();
+        afterPrint = 0;
+        report.GetPrintOptions()->SetPageNumbers("");
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            d.SetPageNumbers(c.typed);
+            if (refused) {
+                EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::StayOpen);
+                EXPECT_EQ(d.GetError(), Format(GetResources()->Get("clBadPageNumbers"), {String(c.typed), 5}));
+                EXPECT_EQ(d.GetErrorField(), TrptPrintDialogModel::TField::PageNumbers);
+                EXPECT_EQ(d.GetPageNumbers(), c.typed);
+                EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "") << "nothing written";
+                d.Cancel();
+            } else {
+                EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
+            }
+        });
+        EXPECT_EQ(report.Print(), !refused);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(Jobs().size(), refused ? 0u : 1u);
+
+        // Without the dialog, from the stored options.
+        plat::ClearRecordedPrintJobs();
+        printed.clear();
+        afterPrint = 0;
+        report.GetPrintOptions()->SetShowDialog(false);
+        report.GetPrintOptions()->SetPageNumbers(c.typed);
+        const size_t boxes = BoxTexts().size();
+        if (refused)
+            EXPECT_FALSE(PrintAnsweringTheBox());
+        else
+            EXPECT_TRUE(report.Print());
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(Jobs().size(), refused ? 0u : 1u);
+        EXPECT_EQ(afterPrint, 1);
+        const std::vector<String> all = BoxTexts();
+        const std::vector<String> shown(all.begin() + std::ptrdiff_t(boxes), all.end());
+        EXPECT_EQ(shown, refused ? std::vector<String>{PageNumbersRefusal(c.typed, 5)} : std::vector<String>{});
     }
 }
 
@@ -1067,7 +1134,7 @@ TEST_F(Printing, TheDialogWindowRefusesBadCopiesAndCancelRestoresThePrinter)
     });
     EXPECT_FALSE(report.Print());
     EXPECT_EQ(PendingAnswers(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<String>{"The number of copies must be a whole number from 1 on"});
+    EXPECT_EQ(BoxTexts(), std::vector<String>{GetResources()->Get("clBadCopies")});
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Recorder");
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 2);
@@ -1098,10 +1165,21 @@ TEST_F(Printing, TheDialogWindowsPageNumbersAndCopiesFields)
         d->CopiesE->SelectAll();
         TypeText("3x-");
         EXPECT_EQ(d->CopiesE->GetText(), "3");
+
+        // Page numbers that are none: the box, and the dialog waits on the field.
+        d->PageNumbersE->SetFocus();
+        TypeText("abc");
+        AnswerNextDialog(mrOk);   // the error box
+        Click(d->OkB);
+        EXPECT_TRUE(d->GetVisible());
+        EXPECT_TRUE(d->PageNumbersE->Focused());
+        EXPECT_EQ(d->PageNumbersE->GetText(), "abc");
         Click(d->CancelB);
     });
     EXPECT_FALSE(report.Print());
     EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<String>{PageNumbersRefusal("abc", 1)});
+    EXPECT_TRUE(Jobs().empty());
 }
 
 // Whether a picture shows a bitmap somewhere (the bitmap's transparent colour, its
