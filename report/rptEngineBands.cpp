@@ -297,6 +297,16 @@ void TrptEngine::SplitBand(TrptBand* Band)
             for (TrptReportComponent* obj : pending)
                 passTops[obj] = obj->GetTop();
             // Objects that are pending, below Obj and beside it move down with it.
+            // Where a pending object stands in the next part: up by the free space of
+            // this one; a stretchable object back at its own top while nothing was cut
+            // or completed.
+            auto nextTop = [&](TrptReportComponent* obj) {
+                Extended top = obj->GetTop() - free;
+                auto it = parts.find(obj);
+                if (it != parts.end() && !cut && pending.size() == initialPending)
+                    top = it->second.splitTop;
+                return std::max(top, Extended(0));
+            };
             auto shiftBelow = [&](TrptReportComponent* obj, Extended amount) {
                 const Extended bottom = obj->GetTop() + obj->GetHeight();
                 for (TrptReportComponent* other : pending) {
@@ -348,10 +358,14 @@ void TrptEngine::SplitBand(TrptBand* Band)
                 }
                 ++i;
             }
-            // On a fresh column or page nothing fitted: the first pending object would
-            // never fit, so it is output whole (clipped) where it stood, and the split
-            // goes on.
-            if (list->Count() == 0 && !firstPart && !pending.empty()) {
+            // On a fresh column or page nothing fitted. An empty part moves what is
+            // pending up to the next one; when that brings no object higher, the first
+            // pending object can never fit: it is output whole (clipped) where it stood,
+            // and the split goes on.
+            const bool progress = std::any_of(pending.begin(), pending.end(), [&](TrptReportComponent* obj) {
+                return nextTop(obj) < passTops[obj] - kTolerance;
+            });
+            if (list->Count() == 0 && !firstPart && !pending.empty() && !progress) {
                 for (TrptReportComponent* obj : pending)
                     obj->SetTop(passTops[obj]);
                 TrptReportComponent* obj = pending.front();
@@ -392,12 +406,8 @@ void TrptEngine::SplitBand(TrptBand* Band)
                 NewColumn();
             list->Clear();
             for (TrptReportComponent* obj : pending) {
-                obj->SetTop(obj->GetTop() - free);
+                obj->SetTop(nextTop(obj));
                 auto it = parts.find(obj);
-                if (it != parts.end() && !cut && pending.size() == initialPending)
-                    obj->SetTop(it->second.splitTop);
-                if (obj->GetTop() < 0)
-                    obj->SetTop(0);
                 if (it != parts.end())
                     obj->SetHeight(it->second.fullHeight);
             }
