@@ -349,6 +349,7 @@ private:
     void FinishBand(TrptBand* Band);
     void ComputeShiftTree(TrptBand* Band);
     void ShiftObjects(TrptBand* Band);
+    void StretchCells(TrptBand* Host);
     void RepeatSuppressedValues(TrptBand* Band);
     void SplitBand(TrptBand* Band);
 
@@ -368,5 +369,7 @@ private:
 
     std::unique_ptr<TrptAggregateList> aggregates_;
     TrptHeaderList reprintList_;
+    // Where the cells each vertical record copied into VerticalHost begin and end.
+    std::vector<std::pair<Integer, Integer>> cellGroups_;
     bool cancelled_ = false;
 };
