@@ -338,6 +338,30 @@ TEST_F(PreviewControl, FindShowsEachHitInTurnAndFindNextNeedsASearch)
     EXPECT_FALSE(search.TextFound);
 }
 
+// A zoom beyond the largest, typed by the user or stored in the report's options, stops
+// at the largest, and the pages are laid out and painted at it.
+TEST_F(PreviewControl, AHugeZoomStopsAtTheLargestAndThePagesStillPaint)
+{
+    const Extended zooms[] = {3e6, 1e9, HUGE_VAL};
+    for (Extended zoom : zooms) {
+        SCOPED_TRACE(zoom);
+        report.GetPreviewOptions()->SetZoom(zoom);
+        TrptPreview* preview = PreviewOnForm();
+        TrptPreviewWorkspace* view = preview->GetWorkspace();
+        const TPoint page = report.GetPreviewPages()->PageSizeOf(0);
+        const Integer largest = Integer(std::nearbyint(page.X * TrptPreviewState::MaxZoom));
+        EXPECT_DOUBLE_EQ(preview->GetZoom(), TrptPreviewState::MaxZoom);
+        preview->SetZoom(1);
+        preview->SetZoom(zoom);
+        EXPECT_DOUBLE_EQ(preview->GetZoom(), TrptPreviewState::MaxZoom);
+        Snapshot(view);
+        EXPECT_EQ(view->PageItems().Item(0).Width, largest);
+        EXPECT_GT(view->PageBounds(2).Bottom, view->PageBounds(2).Top);
+        report.SetPreview(nullptr);
+        delete form;
+    }
+}
+
 TEST_F(PreviewControl, AClickOnAThumbnailMakesItsPageCurrent)
 {
     TrptPreview* preview = PreviewOnForm();
@@ -371,6 +395,18 @@ TEST_F(PreviewControl, TheOutlineListsTheRowsAndAClickOnOneScrollsToIt)
     TrptPreviewWorkspace* view = preview->GetWorkspace();
     EXPECT_GT(view->GetVertOffset(), view->PageBounds(1).Top);
     EXPECT_LT(view->GetVertOffset(), view->PageBounds(2).Top);
+
+    // The keys then turn the pages; the tree keeps its selection.
+    const struct {
+        const char* keys;
+        Integer shown;
+    } keys[] = {{"End", 3}, {"Home", 1}, {"Ctrl+PageDown", 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.keys);
+        PressKeys(k.keys);
+        EXPECT_EQ(preview->GetShownPage(), k.shown);
+        EXPECT_EQ(tree->GetSelected(), nodes->GetItem(17));
+    }
 }
 
 TEST_F(PreviewControl, PageSettingsChangeTheShownPageOrEveryTemplatePage)
@@ -401,6 +437,34 @@ TEST_F(PreviewControl, PageSettingsChangeTheShownPageOrEveryTemplatePage)
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
     EXPECT_DOUBLE_EQ(pages->BuildPage(0)->GetTopMargin(), 10);
     EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), preview->GetPageCount());
+}
+
+// With a page cache of one page, the view painting every page while the dialog is open
+// pushes the shown page out of the cache: the settings still reach the page or the
+// template pages.
+TEST_F(PreviewControl, PageSettingsSurviveTheViewPaintingWhileTheDialogIsOpen)
+{
+    report.GetPreviewOptions()->SetPagesInCache(1);
+    TrptPreview* preview = PreviewOnForm();
+    preview->SetZoom(0.25);
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        preview->SetShownPage(2);
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TrptPageSettingsForm*>(form);
+            ASSERT_NE(dialog, nullptr);
+            for (Integer i = 0; i < preview->GetPageCount(); ++i) report.GetPreviewPages()->BuildPage(i);
+            Snapshot(preview->GetWorkspace());
+            dialog->MarginLeftE->SetText("3");
+            (all ? dialog->ApplyToAllRB : dialog->ApplyToCurRB)->SetChecked(true);
+            Click(dialog->OKB);
+        });
+        preview->EditPageSettings();
+        EXPECT_DOUBLE_EQ(report.GetPreviewPages()->BuildPage(1)->GetLeftMargin(), 30);
+        EXPECT_DOUBLE_EQ(report.GetPreviewPages()->BuildPage(0)->GetLeftMargin(), all ? 30 : 0);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), all ? 30 : 0);
+        EXPECT_FALSE(preview->GetLocked());
+    }
 }
 
 // ---- the preview window ------------------------------------------------------------------
