@@ -952,6 +952,22 @@ void TrptPreview::FindNext()
     if (state_.FindDone) workspace_->FindText();
 }
 
+namespace {
+// Copies every object under Source to Target, one copy for each, also where a prepared
+// page repeats a name once per row (a copy through the file form would read all the
+// rows of one name into one object).
+void CopyObjectsOf(TrptComponent* Source, TrptComponent* Target, TComponent* Owner)
+{
+    for (Integer i = 0; i < Source->ChildCount(); ++i) {
+        TrptComponent* child = Source->Child(i);
+        auto* copy = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Owner));
+        copy->Assign(child);
+        copy->SetParent(Target);
+        CopyObjectsOf(child, copy, Owner);
+    }
+}
+} // namespace
+
 void TrptPreview::EditPage()
 {
     if (!PreviewPages || !Report) return;
@@ -964,7 +980,8 @@ void TrptPreview::EditPage()
         const TClass kind =
             rptObjectAs<TrptDMPPage>(prepared) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
         auto* page = static_cast<TrptReportPage*>(CreateObject(kind, temp.get()));
-        page->AssignAll(prepared);
+        page->Assign(prepared);
+        CopyObjectsOf(prepared, page, temp.get());
         page->SetParent(temp.get());
         // The copy holds free-standing objects only: no data links, no bands around them.
         TList* all = page->GetAllObjects();
