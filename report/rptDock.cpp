@@ -1,5 +1,7 @@
 #include "report/rptDock.h"
 
+#include <algorithm>
+
 #include "platform/core/IniFiles.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptDesign.h"
 #include "report/rptUtils.h"
 
 // ---- tool-bar panel ----------------------------------------------------------------------
@@ -280,12 +283,20 @@ void WriteBounds(TCustomIniFile* Store, const String& Section, TControl* Control
     Store->WriteInteger(Section, "Height", Control->GetHeight());
 }
 
+// A stored place or size, kept where the window arithmetic on it (a place plus a size, a
+// border added) stays inside the integer range whatever the store holds.
+Integer ReadExtent(TCustomIniFile* Store, const String& Section, const String& Name, Integer Default)
+{
+    constexpr Integer Limit = 1 << 20;
+    return std::clamp(Store->ReadInteger(Section, Name, Default), -Limit, Limit);
+}
+
 void ReadBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
 {
-    Control->SetBounds(Store->ReadInteger(Section, "Left", Control->GetLeft()),
-                       Store->ReadInteger(Section, "Top", Control->GetTop()),
-                       Store->ReadInteger(Section, "Width", Control->GetWidth()),
-                       Store->ReadInteger(Section, "Height", Control->GetHeight()));
+    Control->SetBounds(ReadExtent(Store, Section, "Left", Control->GetLeft()),
+                       ReadExtent(Store, Section, "Top", Control->GetTop()),
+                       ReadExtent(Store, Section, "Width", Control->GetWidth()),
+                       ReadExtent(Store, Section, "Height", Control->GetHeight()));
 }
 
 } // namespace
@@ -322,8 +333,7 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
             if (Form->GetHostDockSite() != site) Form->ManualDock(site);
         }
     }
-    TClass designer = GetClass("TrptCustomDesigner");
-    if (!designer || !Form->InheritsFrom(designer))
+    if (!dynamic_cast<TrptCustomDesigner*>(Form))
         Form->SetVisible(Store->ReadBool(section, "Visible", true));
 }
 
@@ -345,10 +355,10 @@ void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
-    const Integer left = Store->ReadInteger(section, "Left", ToolBar->GetLeft());
-    const Integer top = Store->ReadInteger(section, "Top", ToolBar->GetTop());
-    const Integer width = Store->ReadInteger(section, "Width", ToolBar->GetWidth());
-    const Integer height = Store->ReadInteger(section, "Height", ToolBar->GetHeight());
+    const Integer left = ReadExtent(Store, section, "Left", ToolBar->GetLeft());
+    const Integer top = ReadExtent(Store, section, "Top", ToolBar->GetTop());
+    const Integer width = ReadExtent(Store, section, "Width", ToolBar->GetWidth());
+    const Integer height = ReadExtent(Store, section, "Height", ToolBar->GetHeight());
     ToolBar->SetVisible(false);
     if (Store->ReadBool(section, "Float", false)) {
         ToolBar->ManualFloat(Rect(left, top, left + width, top + height));
@@ -395,8 +405,8 @@ void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
     } catch (const EReadError&) {
     }
     Site->SetAutoSize(false);
-    Site->SetWidth(Store->ReadInteger(section, "Width", Site->GetWidth()));
-    Site->SetHeight(Store->ReadInteger(section, "Height", Site->GetHeight()));
-    Site->Size = Store->ReadInteger(section, "Size", 100);
+    Site->SetWidth(ReadExtent(Store, section, "Width", Site->GetWidth()));
+    Site->SetHeight(ReadExtent(Store, section, "Height", Site->GetHeight()));
+    Site->Size = ReadExtent(Store, section, "Size", 100);
     Site->SetAutoSize(true);
 }
