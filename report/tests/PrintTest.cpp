@@ -916,6 +916,43 @@ TEST_F(Printing, ARealPrinterAnswersItsMetricsAndLists)
     EXPECT_EQ(p->GetCanvas()->GetFont()->GetPixelsPerInch(), 600);
 }
 
+// A driver listing more papers or bins than the lists keep: the printer is ready with the
+// first 256 of each, named as the driver names them (papers past its names unnamed).
+TEST_F(Printing, LongDriverListsKeepTheirFirstEntries)
+{
+    const struct {
+        const char* name;
+        Integer papers, paperNames, bins;
+    } drivers[] = {{"Many papers", 300, 300, 0}, {"Many bins", 2, 2, 300}, {"Few paper names", 300, 100, 0}};
+    for (const auto& d : drivers) {
+        SCOPED_TRACE(d.name);
+        plat::PrinterCapabilityLists lists;
+        for (Integer i = 0; i < d.papers; ++i) {
+            lists.paperNumbers.push_back(1000 + i);
+            lists.paperSizes.push_back({1000, 1500});
+        }
+        for (Integer i = 0; i < d.paperNames; ++i) lists.paperNames.push_back("Paper " + IntToStr(i));
+        for (Integer i = 0; i < d.bins; ++i) {
+            lists.binNumbers.push_back(1000 + i);
+            lists.binNames.push_back("Bin " + IntToStr(i));
+        }
+        plat::InstallRecordingPrinter(d.name, lists);
+        FreePrinters();
+        TrptPrinters* printers = GetPrinters();
+        TrptCustomPrinter* p = printers->GetItem(printers->IndexOf(d.name));
+        ASSERT_NE(p, nullptr);
+        printers->SetCurrentIndex(printers->IndexOf(d.name));
+        ASSERT_TRUE(p->GetDeviceReady());
+        TStringList* papers = p->GetPaperList();
+        ASSERT_EQ(papers->Count(), 1 + std::min<Integer>(d.papers, 256));
+        for (Integer i = 1; i < papers->Count(); ++i)
+            EXPECT_EQ(papers->Get(i), i <= d.paperNames ? "Paper " + IntToStr(i - 1) : String()) << i;
+        TStringList* bins = p->GetBinList();
+        ASSERT_EQ(bins->Count(), 1 + std::min<Integer>(d.bins, 256));
+        for (Integer i = 1; i < bins->Count(); ++i) EXPECT_EQ(bins->Get(i), "Bin " + IntToStr(i - 1)) << i;
+    }
+}
+
 // The printer's canvas measures on an information context of the mode the job applies:
 // its metrics follow each change of paper, and a job applying the settings of the one
 // before finds the context as a new one starts, whatever the last job left on it.
