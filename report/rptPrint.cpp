@@ -356,8 +356,6 @@ bool PrintJob::PrintJoined(Integer Copy)
                     more = false;
                     break;
                 }
-                if (report_->OnPrintPage)
-                    report_->OnPrintPage(pages_->BuildPage(current), pages_->CopyNumber);
                 pages_->RenderPage(current, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
                 last = current;
                 x += sx;

@@ -676,14 +676,21 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         {pmScale, DMPAPER_A3, 1, false, 3, 2100, "Page1 Page2 Page3"},
         // An A3 page on A4 sheets turned: two halves instead of four quarters.
         {pmSplit, DMPAPER_A3, 1, false, 6, 2970, "Page1 Page2 Page3"},
-        // A5 pages two by two on a turned A4 sheet.
-        {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 Page3"},
-        {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1#2 Page2 Page2#2 Page3 Page3#2"},
+        // A5 pages two by two on a turned A4 sheet; the pages placed on a sheet fire no
+        // page event.
+        {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 | Page3"},
+        {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1 | Page2 Page2 | Page3 Page3"},
         // The copies of a page go on onto the next sheet.
-        {pmJoin, DMPAPER_A5, 3, false, 5, 2970, "Page1 Page1#2 Page1#3 Page2 Page2#2 Page2#3 Page3 Page3#2 Page3#3"},
-        {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2"},
-        {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2 Page1#3 Page2#3 Page3#3"},
+        {pmJoin, DMPAPER_A5, 3, false, 5, 2970, "Page1 Page1 | Page1 Page2 | Page2 Page2 | Page3 Page3 | Page3"},
+        {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 | Page3 | Page1 Page2 | Page3"},
+        {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 | Page3 | Page1 Page2 | Page3 | Page1 Page2 | Page3"},
     };
+    // Each page shows its name.
+    for (Integer i = 1; i <= 3; ++i) {
+        const String name = "Page" + IntToStr(i);
+        Memo(Band<TrptReportTitle>(("Title" + IntToStr(i)).c_str(), 0, 20, PageNamed(name)),
+             ("Name" + IntToStr(i)).c_str(), AnsiToWide(name), 0, 18, 0, 60);
+    }
     for (const Case& c : cases) {
         for (Integer i = 1; i <= 3; ++i)
             PageNamed("Page" + IntToStr(i))->SetPaperSize(c.paper);
@@ -696,13 +703,25 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         report.GetPrintOptions()->SetCollate(c.collate);
         EXPECT_TRUE(report.Print());
         const String what = IntToStr(Integer(c.mode)) + " x" + IntToStr(c.copies) + (c.collate ? " collated" : "");
-        EXPECT_EQ(printed, c.pages) << what;
         const auto jobs = Jobs();
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].copies, 1) << what;
         ASSERT_EQ(Integer(jobs[0].sheets.size()), c.sheets) << what;
-        for (const auto& sheet : jobs[0].sheets)
+        String drawn;   // the pages' names as drawn, sheet by sheet
+        for (const auto& sheet : jobs[0].sheets) {
             EXPECT_EQ(sheet.paperWidth, c.sheetWidth) << what;
+            if (!drawn.empty() && c.mode == pmJoin) drawn += " |";
+            for (const String& call : sheet.calls)
+                for (const char* name : {"'Page1'", "'Page2'", "'Page3'"})
+                    if (call.find(name) != String::npos)
+                        drawn += (drawn.empty() ? "" : " ") + String(name + 1, 5);
+        }
+        if (c.mode == pmJoin) {
+            EXPECT_EQ(printed, "") << what;
+            EXPECT_EQ(drawn, c.pages) << what;
+        } else {
+            EXPECT_EQ(printed, c.pages) << what;
+        }
     }
 }
 
