@@ -74,6 +74,34 @@ TEST(ReportResources, DocumentsAddAndReplaceEntries)
     EXPECT_EQ(r.Get("PLAIN"), "文字");
 }
 
+// A document in a code page the texts cannot be read in is refused before it changes
+// anything; the code pages the platform converts are taken.
+TEST(ReportResources, ADocumentInACodePageThatCannotBeReadIsRefused)
+{
+    MessageScope scope;
+    const struct {
+        const char* codePage;
+        bool taken;
+    } cases[] = {{"12345", false}, {"-5", false}, {"abc", false}, {"0", true}, {"936", true}, {"65001", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        TrptResources r;
+        const String document = String("<?xml version=\"1.0\"?><Resources CodePage=\"") + c.codePage +
+                                "\"><StrRes Name=\"clNoPrinters\" Text=\"none\"/></Resources>";
+        if (c.taken) {
+            r.AddXML(document);
+            EXPECT_EQ(r.Get("clNoPrinters"), "none");
+        } else {
+            const String before = r.Get("1");
+            const Cardinal codePage = r.GetResourceCodePage();
+            EXPECT_THROW(r.AddXML(document), EConvertError);
+            EXPECT_EQ(r.Get("1"), before);
+            EXPECT_FALSE(before.empty());
+            EXPECT_EQ(r.GetResourceCodePage(), codePage);
+        }
+    }
+}
+
 TEST(ReportResources, AnotherRootAddsNothingButCopiesTheMessages)
 {
     MessageScope scope;
