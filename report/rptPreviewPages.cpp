@@ -787,20 +787,38 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
     TrptReportPage* page = BuildPage(Index);
     if (!page)
         return;
-    const Extended leftMargin = page->GetLeftMargin();
-    const Extended rightMargin = page->GetRightMargin();
-    if (page->MirrorMargins && Index % 2 == 1) {
-        page->SetLeftMargin(rightMargin);
-        page->SetRightMargin(leftMargin);
-    }
     const bool printing = IsPrinterCanvas(Canvas);
     HDC dc = Canvas->GetHandle();
-    HRGN saved = nullptr;
-    bool hadClip = false;
+    // Whatever the drawing ends with, a failure included, the page gets its margins back
+    // and the canvas its clip, and the objects lose their printing flag.
+    struct Restore {
+        TrptReportPage* page;
+        Extended left, right;
+        HDC dc;
+        HRGN saved = nullptr;
+        bool hadClip = false;
+        TrptView* view = nullptr;
+        ~Restore()
+        {
+            if (view)
+                view->Printing = false;
+            page->Printing = false;
+            page->SetLeftMargin(left);
+            page->SetRightMargin(right);
+            if (saved) {
+                SelectClipRgn(dc, hadClip ? saved : nullptr);
+                DeleteObject(saved);
+            }
+        }
+    } restore{page, page->GetLeftMargin(), page->GetRightMargin(), dc};
+    if (page->MirrorMargins && Index % 2 == 1) {
+        page->SetLeftMargin(restore.right);
+        page->SetRightMargin(restore.left);
+    }
     if (!printing) {
         // Drawing stays on the paper.
-        saved = CreateRectRgn(0, 0, 10000, 10000);
-        hadClip = GetClipRgn(dc, saved) == 1;
+        restore.saved = CreateRectRgn(0, 0, 10000, 10000);
+        restore.hadClip = GetClipRgn(dc, restore.saved) == 1;
         IntersectClipRect(dc, Integer(Round(OffsetX)), Integer(Round(OffsetY)),
                           Integer(Round(page->GetPaperWidth() * rpt01cm * ScaleX + OffsetX)) - 1,
                           Integer(Round(page->GetPaperHeight() * rpt01cm * ScaleY + OffsetY)) - 1);
@@ -831,6 +849,7 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
         if (printing && !view->GetPrintable())
             continue;
         view->Printing = printing;
+        restore.view = view;
         if (auto* memo = rptObjectAs<TrptCustomMemoView>(view)) {
             memo->TotalPages = pageCount;
             memo->CopyNumber = CopyNumber;
@@ -838,12 +857,6 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
         }
         view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
         view->Printing = false;
-    }
-
-    page->SetLeftMargin(leftMargin);
-    page->SetRightMargin(rightMargin);
-    if (!printing) {
-        SelectClipRgn(dc, hadClip ? saved : nullptr);
-        DeleteObject(saved);
+        restore.view = nullptr;
     }
 }
