@@ -742,34 +742,41 @@ TEST_F(PreviewWindow, SaveWritesPreparedPagesThatOpenGivesBack)
     EXPECT_EQ(window->StatusBar->GetPanels()->GetItems(0)->GetText(), "页 1 / 3");
 }
 
-TEST_F(PreviewWindow, TheWindowOpensWhereItWasLeft)
+// The window opens centred at its designed size (maximized only as the options say),
+// wherever it was left before and whatever the settings store holds of it, and closing it
+// writes nothing there.
+TEST_F(PreviewWindow, TheWindowOpensCentredAtItsSizeAndLeavesTheStoreAlone)
 {
     report.GetPreviewOptions()->SetMaximized(false);
+    {
+        std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+        store->WriteInteger("Form4.TrptPreviewForm", "Left", 30);
+        store->WriteInteger("Form4.TrptPreviewForm", "Top", 40);
+        store->WriteBool("Form4.TrptPreviewForm", "Maximized", true);
+    }
     std::vector<String> events;
     report.OnPreview = [&](TObject* Sender) { events.push_back("preview " + String(Sender->ClassName())); };
     report.OnClosePreview = [&](TObject* Sender) { events.push_back("close " + String(Sender->ClassName())); };
-    TrptPreviewForm* window = ShowWindow();
-    EXPECT_EQ(window->GetWindowState(), wsNormal);
-    window->SetBounds(30, 40, 700, 500);
-    PressKey(VK_ESCAPE);
-    RunUntilIdle();
-    ASSERT_EQ(report.PreviewWindow, nullptr);
-    EXPECT_EQ(events, (std::vector<String>{"preview TrptPreviewForm", "close TrptPreviewForm"}));
-    {
-        std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
-        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Left", 0), 30);
-        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Width", 0), 700);
-        EXPECT_FALSE(store->ReadBool("Form4.TrptPreviewForm", "Maximized", true));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TrptPreviewForm* window = ShowWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetWindowState(), wsNormal);
+        EXPECT_EQ(window->GetClientWidth(), 803);
+        EXPECT_EQ(window->GetClientHeight(), 584);
+        const TRect r = window->GetBoundsRect();
+        EXPECT_LE(std::abs((r.Left + r.Right) - Screen->GetWidth()), 1);
+        EXPECT_LE(std::abs((r.Top + r.Bottom) - Screen->GetHeight()), 1);
+        window->SetBounds(30, 40, 700, 500);
+        PressKey(VK_ESCAPE);
+        RunUntilIdle();
+        ASSERT_EQ(report.PreviewWindow, nullptr);
     }
-    window = ShowWindow();
-    EXPECT_EQ(window->GetBoundsRect(), TRect(30, 40, 730, 540));
-
-    // A window left maximized comes back maximized.
-    window->SetWindowState(wsMaximized);
-    PressKey(VK_ESCAPE);
-    RunUntilIdle();
-    window = ShowWindow();
-    EXPECT_EQ(window->GetWindowState(), wsMaximized);
+    EXPECT_EQ(events, (std::vector<String>{"preview TrptPreviewForm", "close TrptPreviewForm", "preview TrptPreviewForm",
+                                           "close TrptPreviewForm"}));
+    std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+    EXPECT_FALSE(store->ValueExists("Form4.TrptPreviewForm", "Width"));
+    EXPECT_TRUE(store->ReadBool("Form4.TrptPreviewForm", "Maximized", false));
     report.OnPreview = nullptr;
     report.OnClosePreview = nullptr;
 }
