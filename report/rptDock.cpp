@@ -283,20 +283,27 @@ void WriteBounds(TCustomIniFile* Store, const String& Section, TControl* Control
     Store->WriteInteger(Section, "Height", Control->GetHeight());
 }
 
-// A stored place or size, kept where the window arithmetic on it (a place plus a size, a
-// border added) stays inside the integer range whatever the store holds.
-Integer ReadExtent(TCustomIniFile* Store, const String& Section, const String& Name, Integer Default)
+// A stored place, or a size up to that of the largest screens: whatever the store holds,
+// the window arithmetic on it (a place plus a size, a border added) stays inside the integer
+// range and a window's surface stays of a size that can be made.
+Integer ReadPlace(TCustomIniFile* Store, const String& Section, const String& Name, Integer Default)
 {
-    constexpr Integer Limit = 1 << 20;
+    constexpr Integer Limit = 1 << 15;
     return std::clamp(Store->ReadInteger(Section, Name, Default), -Limit, Limit);
+}
+
+Integer ReadSize(TCustomIniFile* Store, const String& Section, const String& Name, Integer Default)
+{
+    constexpr Integer Largest = 1 << 13;
+    return std::min(ReadPlace(Store, Section, Name, Default), Largest);
 }
 
 void ReadBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
 {
-    Control->SetBounds(ReadExtent(Store, Section, "Left", Control->GetLeft()),
-                       ReadExtent(Store, Section, "Top", Control->GetTop()),
-                       ReadExtent(Store, Section, "Width", Control->GetWidth()),
-                       ReadExtent(Store, Section, "Height", Control->GetHeight()));
+    Control->SetBounds(ReadPlace(Store, Section, "Left", Control->GetLeft()),
+                       ReadPlace(Store, Section, "Top", Control->GetTop()),
+                       ReadSize(Store, Section, "Width", Control->GetWidth()),
+                       ReadSize(Store, Section, "Height", Control->GetHeight()));
 }
 
 } // namespace
@@ -355,10 +362,10 @@ void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
-    const Integer left = ReadExtent(Store, section, "Left", ToolBar->GetLeft());
-    const Integer top = ReadExtent(Store, section, "Top", ToolBar->GetTop());
-    const Integer width = ReadExtent(Store, section, "Width", ToolBar->GetWidth());
-    const Integer height = ReadExtent(Store, section, "Height", ToolBar->GetHeight());
+    const Integer left = ReadPlace(Store, section, "Left", ToolBar->GetLeft());
+    const Integer top = ReadPlace(Store, section, "Top", ToolBar->GetTop());
+    const Integer width = ReadSize(Store, section, "Width", ToolBar->GetWidth());
+    const Integer height = ReadSize(Store, section, "Height", ToolBar->GetHeight());
     ToolBar->SetVisible(false);
     if (Store->ReadBool(section, "Float", false)) {
         ToolBar->ManualFloat(Rect(left, top, left + width, top + height));
@@ -405,8 +412,8 @@ void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
     } catch (const EReadError&) {
     }
     Site->SetAutoSize(false);
-    Site->SetWidth(ReadExtent(Store, section, "Width", Site->GetWidth()));
-    Site->SetHeight(ReadExtent(Store, section, "Height", Site->GetHeight()));
-    Site->Size = ReadExtent(Store, section, "Size", 100);
+    Site->SetWidth(ReadSize(Store, section, "Width", Site->GetWidth()));
+    Site->SetHeight(ReadSize(Store, section, "Height", Site->GetHeight()));
+    Site->Size = ReadPlace(Store, section, "Size", 100);
     Site->SetAutoSize(true);
 }
