@@ -953,17 +953,23 @@ void TrptPreview::FindNext()
 }
 
 namespace {
-// Copies every object under Source to Target, one copy for each, also where a prepared
-// page repeats a name once per row (a copy through the file form would read all the
-// rows of one name into one object).
-void CopyObjectsOf(TrptComponent* Source, TrptComponent* Target, TComponent* Owner)
+// Copies every object under Source to Target, a report's page or an object on it, one copy
+// for each, also where a prepared page repeats a name once per row (a copy through the
+// file form would read all the rows of one name into one object). A copy keeps its
+// object's name while the report has no other object of that name; the later rows are
+// named afresh, as the designer needs each name once.
+void CopyObjectsOf(TrptComponent* Source, TrptComponent* Target, TrptReport* Report)
 {
     for (Integer i = 0; i < Source->ChildCount(); ++i) {
         TrptComponent* child = Source->Child(i);
-        auto* copy = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Owner));
+        auto* copy = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Report));
         copy->Assign(child);
         copy->SetParent(Target);
-        CopyObjectsOf(child, copy, Owner);
+        if (!child->GetName().empty() && !Report->FindObject(child->GetName()))
+            copy->SetName(child->GetName());
+        else
+            copy->CreateUniqueName();
+        CopyObjectsOf(child, copy, Report);
     }
 }
 } // namespace
@@ -981,8 +987,8 @@ void TrptPreview::EditPage()
             rptObjectAs<TrptDMPPage>(prepared) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
         auto* page = static_cast<TrptReportPage*>(CreateObject(kind, temp.get()));
         page->Assign(prepared);
-        CopyObjectsOf(prepared, page, temp.get());
         page->SetParent(temp.get());
+        CopyObjectsOf(prepared, page, temp.get());
         // The copy holds free-standing objects only: no data links, no bands around them.
         TList* all = page->GetAllObjects();
         std::vector<TrptComponent*> objects;

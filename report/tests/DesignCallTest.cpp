@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace plat::test;
 
@@ -352,9 +353,15 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
     for (bool change : {false, true}) {
         SCOPED_TRACE(change);
         std::vector<String> designed;
+        std::set<String> names;
         AnswerNextDialog([&](TCustomForm* f) {
             auto* w = static_cast<TrptDesignCallTestWindow*>(f);
             designed = texts(static_cast<TrptReportPage*>(w->GetReport()->GetPages(0)));
+            names.clear();
+            TList* all = w->GetReport()->GetPages(0)->GetAllObjects();
+            for (Integer i = 0; i < all->GetCount(); ++i)
+                if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i))))
+                    names.insert(memo->GetName());
             w->SetModified(change);
             w->SetModalResult(mrOk);
         });
@@ -362,6 +369,9 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
         RunUntilIdle();
         EXPECT_EQ(designed, expected);
         EXPECT_EQ(texts(report.GetPreviewPages()->BuildPage(0)), expected);
+        // The first row keeps its name; the others are named afresh, each name once.
+        EXPECT_EQ(names.size(), expected.size());
+        EXPECT_TRUE(names.count("Heading") && names.count("Name"));
     }
     report.SetPreview(nullptr);
     delete form;
