@@ -192,7 +192,7 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="dupDefault" Text="默认"/>
   <StrRes Name="dupVert" Text="垂直"/>
   <StrRes Name="dupHorz" Text="水平"/>
-  <StrRes Name="dupSimpl" Text="Simplex"/>
+  <StrRes Name="dupSimpl" Text="单面"/>
   <StrRes Name="crFillMx" Text="填充交叉表..."/>
   <StrRes Name="crBuildMx" Text="建立交叉表..."/>
   <StrRes Name="SLangNotFound" Text="找不到 '%s' 语言"/>

@@ -37,7 +37,7 @@ TEST(ReportResources, LookupRules)
         {"obReport", "报表对象"},
         {"obRepPage", "报表页面"},           // the pages' type captions
         {"obDlgPage", "对话框表单"},
-        {"dupSimpl", "Simplex"},             // left in English in the library's own texts
+        {"dupSimpl", "单面"},                // in the interface's language, as the other duplex entries
         {"Invalid password", "Invalid password"},   // not loaded: the name itself
         {"!Unknown", "Unknown"},
     };
