@@ -307,7 +307,7 @@ void TrptAggregateList::ParseCall(const String& CallText, TrptAggregateItem* Ite
     Item->Expression = count ? String() : args[0];
     const String& band = args[count ? 0 : 1];
     const String& flags = args[count ? 1 : 2];
-    Item->DataBand = band.empty() ? nullptr : dynamic_cast<TrptBand*>(report_->FindObject(band));
+    Item->DataBand = band.empty() ? nullptr : report_->FindObject(band);
     const Integer f = flags.empty() ? 0 : StrToInt(flags);
     Item->CountInvisible = (f & 1) != 0;
     Item->DontReset = (f & 2) != 0;
@@ -327,6 +327,12 @@ void TrptAggregateList::AddMemoAggregates(TrptCustomMemoView* Memo, TrptBand* De
     CallScanner scanner(this, report_, Memo, DefaultBand);
     Integer i = 1;
     for (;;) {
+        // Each expression is looked for from its own opening bracket, as the text object
+        // evaluates it: quotes in the plain text around the brackets count for nothing.
+        const Integer at = AnsiPos(open, text.substr(size_t(i - 1)));
+        if (at == 0)
+            break;
+        i += at - 1;
         String inner;
         Integer pos = 0;
         Integer start = i;
@@ -406,7 +412,7 @@ void TrptAggregateList::UndoValues(TrptBand* Band)
             item->Undo();
 }
 
-Variant TrptAggregateList::GetValue(TrptBand* CurrentBand, Integer Column, Integer Flags, TrptBand* BandArgument,
+Variant TrptAggregateList::GetValue(TrptBand* CurrentBand, Integer Column, Integer Flags, TrptComponent* BandArgument,
                                     const String& Expression, const String& FunctionName)
 {
     const TrptAggregateKind kind = KindOf(UpperCase(FunctionName));

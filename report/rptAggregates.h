@@ -12,6 +12,7 @@
 #include <vector>
 
 class TrptBand;
+class TrptComponent;
 class TrptCustomMemoView;
 class TrptReport;
 class TrptReportPage;
@@ -30,7 +31,9 @@ public:
     Variant Calculate() const;
 
     TrptAggregateKind Kind = akSum;
-    TrptBand* DataBand = nullptr;
+    // The band whose records drive the item: the call's band argument as named, so a name
+    // that is no band's leaves the item without records.
+    TrptComponent* DataBand = nullptr;
     bool CountInvisible = false;
     bool DontReset = false;
     String Expression;
@@ -73,7 +76,7 @@ public:
     void UndoValues(TrptBand* Band);
     // The value of the first item shown in CurrentBand that matches the call; Null when
     // none does.
-    Variant GetValue(TrptBand* CurrentBand, Integer Column, Integer Flags, TrptBand* BandArgument,
+    Variant GetValue(TrptBand* CurrentBand, Integer Column, Integer Flags, TrptComponent* BandArgument,
                      const String& Expression, const String& FunctionName);
     void ResetFor(TrptBand* Band);
     void StartKeep();

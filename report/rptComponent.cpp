@@ -616,6 +616,13 @@ void TrptComponent::AssignAll(TrptComponent* Source, bool Copying)
     CopyThroughItems(this, Source, true, Copying);
 }
 
+void TrptComponent::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == HostBand)
+        HostBand = nullptr;
+}
+
 String TrptComponent::TypeCaption()
 {
     return ClassName();

@@ -217,6 +217,8 @@ protected:
     // base has no variants.
     virtual void ApplyDesignerFlags(Word /*Flags*/) {}
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+    // Forgets a host band that is freed.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     TComponent* GetChildOwner() override { return this; }
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override { return parent_; }

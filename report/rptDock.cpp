@@ -1,5 +1,7 @@
 #include "report/rptDock.h"
 
+#include <algorithm>
+
 #include "platform/core/IniFiles.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptDesign.h"
 #include "report/rptUtils.h"
 
 #include <algorithm>
@@ -339,8 +342,7 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
             if (Form->GetHostDockSite() != site) Form->ManualDock(site);
         }
     }
-    TClass designer = GetClass("TrptCustomDesigner");
-    if (!designer || !Form->InheritsFrom(designer))
+    if (!dynamic_cast<TrptCustomDesigner*>(Form))
         Form->SetVisible(Store->ReadBool(section, "Visible", true));
 }
 

@@ -826,8 +826,13 @@ void TrptEngine::OutputBand(TrptBand* Band)
         const TrptOutputMark mark = PreviewPages->MarkOutput(CurY);
         PrepareBand(Band);
         const bool crossed = Band->CrossedByVertical && Band->GetVisible() && !OutputTarget;
+        // The row's host and vertical pages are kept apart: a new page on the way may
+        // output a crossed page header or reprinted header of its own.
+        TrptBand* host = nullptr;
+        std::vector<Integer> pageStarts;
         if (crossed) {
-            PrepareVerticalBands(Band);
+            host = VerticalHost;
+            pageStarts = VerticalPageStarts;
             CurX = 0;
             PreviewPages->AddPageMode = 1;
         }
@@ -837,7 +842,7 @@ void TrptEngine::OutputBand(TrptBand* Band)
             if (!multiColumn && !dynamic_cast<TrptOverlay*>(Band) && !nullBand && !OutputTarget &&
                 FreeSpace() < Band->GetHeight()) {
                 const bool split = (Band->GetAllowSplit() && !KeepActive) ||
-                                   Band->GetHeight() > PageHeight - BottomBandsHeight();
+                                   (Band->GetHeight() > PageHeight - BottomBandsHeight() && !Band->CrossedByVertical);
                 if (split) {
                     if (!Band->GetAllowSplit() && Band->RowThroughNo > 1 && !Band->GetStartNewPage()) {
                         CurrentBand = Band;
@@ -872,6 +877,8 @@ void TrptEngine::OutputBand(TrptBand* Band)
                     copy->AssignAll(Band, true);
                     copy->SetParent(OutputTarget);
                 } else if (crossed) {
+                    VerticalHost = host;
+                    VerticalPageStarts = std::move(pageStarts);
                     OutputVerticalPages(x);
                 } else if (!InBeginPage || !PreviewPages->BandOnCurrentPage(Band)) {
                     PreviewPages->OutputObject(Band);
@@ -940,6 +947,6 @@ void TrptEngine::RemoveReprintHeader(TrptBand* Band)
 
 Variant TrptEngine::CalcAggregate(const String& Name, const String& Expr, Integer Band, Integer Flags)
 {
-    auto* band = dynamic_cast<TrptBand*>(ObjectOf(Cardinal(Band)));
+    auto* band = dynamic_cast<TrptComponent*>(ObjectOf(Cardinal(Band)));
     return aggregates_->GetValue(CurrentBand, CurVColumn, Flags, band, Expr, Name);
 }

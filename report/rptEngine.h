@@ -352,6 +352,7 @@ private:
     void FinishBand(TrptBand* Band);
     void ComputeShiftTree(TrptBand* Band);
     void ShiftObjects(TrptBand* Band);
+    void StretchCells(TrptBand* Host);
     void RepeatSuppressedValues(TrptBand* Band);
     void SplitBand(TrptBand* Band);
 
@@ -360,7 +361,7 @@ private:
     bool HasPrintableRecords(const std::vector<TrptBand*>& Bands, bool ParentIsBand, bool PrintAnyway);
     void RunDataBands(const std::vector<TrptBand*>& Bands);
     void ShowGroupHeaders(TrptDataBand* Band, TrptGroupHeader* Group, bool First, Integer From);
-    void ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band);
+    void ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band, bool Opened = true);
     void CheckGroupChange(TrptDataBand* Band, TrptGroupHeader* Group, Extended RowY, Integer RowStart);
     void ApplyDrillDown(TrptDataBand* Band, TrptGroupHeader* Group);
     void StartKeep(TrptBand* Band, Integer Position);
@@ -371,5 +372,7 @@ private:
 
     std::unique_ptr<TrptAggregateList> aggregates_;
     TrptHeaderList reprintList_;
+    // Where the cells each vertical record copied into VerticalHost begin and end.
+    std::vector<std::pair<Integer, Integer>> cellGroups_;
     bool cancelled_ = false;
 };

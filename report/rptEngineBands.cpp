@@ -63,6 +63,102 @@ TrptShiftMode ShiftModeOf(TrptReportComponent* obj)
     return view ? view->GetShiftMode() : smAlways;
 }
 
+// Which objects move with which: Roots takes the objects with nothing above them but the
+// strip (a thin line above the objects), every object the objects directly below it.
+void BuildShiftTree(std::vector<TrptReportComponent*> objects, const Box& strip,
+                    std::vector<TrptReportComponent*>& roots)
+{
+    std::stable_sort(objects.begin(), objects.end(), [](TrptReportComponent* a, TrptReportComponent* b) {
+        return std::round(a->GetTop() * 100) < std::round(b->GetTop() * 100);
+    });
+    std::vector<Box> rects{strip};
+    for (TrptReportComponent* obj : objects) {
+        obj->ShiftDependents.clear();
+        rects.push_back(AbsBox(obj));
+    }
+    auto dependents = [&](size_t i) -> std::vector<TrptReportComponent*>& {
+        return i == 0 ? roots : objects[i - 1]->ShiftDependents;
+    };
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Box& a = rects[i];
+            const Box& b = rects[j];
+            if (OverlapVertically(a, b) || !(a.top < b.top) || !OverlapHorizontally(a, b))
+                continue;
+            const Box span{std::max(a.left, b.left), 0, std::min(a.right, b.right), 0};
+            bool blocked = false;
+            for (size_t k = j - 1; k > i && !blocked; --k)
+                blocked = !OverlapVertically(rects[k], a) && !OverlapVertically(rects[k], b) &&
+                          OverlapHorizontally(rects[k], span);
+            if (!blocked)
+                dependents(i).push_back(objects[j - 1]);
+        }
+}
+
+// Moves the objects below grown ones. Objects are visited top to bottom, so every object
+// above one is settled before it; an object below several grown ones moves once, by the
+// largest shift any of them asks for.
+void ShiftAlong(std::vector<TrptReportComponent*> objects, const std::vector<TrptReportComponent*>& roots)
+{
+    std::stable_sort(objects.begin(), objects.end(), [](TrptReportComponent* a, TrptReportComponent* b) {
+        return a->GetTop() < b->GetTop();
+    });
+    // The objects each one depends on (nullptr: the strip above them all).
+    std::unordered_map<TrptReportComponent*, std::vector<TrptReportComponent*>> above;
+    for (TrptReportComponent* obj : roots)
+        above[obj].push_back(nullptr);
+    for (TrptReportComponent* obj : objects)
+        for (TrptReportComponent* below : obj->ShiftDependents)
+            above[below].push_back(obj);
+    // How far each object carries the objects below it.
+    std::unordered_map<TrptReportComponent*, Extended> carried;
+    for (TrptReportComponent* obj : objects) {
+        auto it = above.find(obj);
+        if (it == above.end())
+            continue;
+        const Extended top = obj->GetTop();
+        Extended moved = 0;
+        Extended incoming = 0;
+        for (TrptReportComponent* parent : it->second) {
+            const Extended amount = parent ? carried[parent] : 0;
+            incoming = std::max(incoming, amount);
+            if (ShiftModeOf(obj) == smWhenOverlapped && parent) {
+                const Extended parentBottom = parent->GetTop() + parent->GetHeight();
+                if (top < parentBottom)
+                    moved = std::max(moved, parentBottom - top);
+            }
+        }
+        switch (ShiftModeOf(obj)) {
+        case smAlways:
+            obj->SetTop(top + incoming);
+            carried[obj] = incoming + obj->StretchDelta;
+            break;
+        case smDontShift: carried[obj] = incoming + obj->StretchDelta; break;
+        case smWhenOverlapped:
+            obj->SetTop(top + moved);
+            carried[obj] = moved + obj->StretchDelta;
+            break;
+        }
+    }
+    for (TrptReportComponent* obj : objects)
+        obj->StretchDelta = 0;
+}
+
+// Grows a stretchable object to its content; answers whether it grew.
+bool Grow(TrptReportComponent* obj)
+{
+    obj->StretchDelta = 0;
+    auto* stretch = rptObjectAs<TrptStretcheable>(obj);
+    if (!obj->GetVisible() || !stretch || stretch->GetStretchMode() == smDontStretch)
+        return false;
+    const Extended h = stretch->CalcHeight();
+    if (h <= stretch->GetHeight())
+        return false;
+    stretch->StretchDelta = h - stretch->GetHeight();
+    stretch->SetHeight(h);
+    return true;
+}
+
 } // namespace
 
 void TrptEngine::PrepareBand(TrptBand* Band)
@@ -92,15 +188,8 @@ void TrptEngine::PrepareBand(TrptBand* Band)
             }
         }
         obj->StretchDelta = 0;
-        auto* stretch = rptObjectAs<TrptStretcheable>(obj);
-        if (Band->GetVisible() && obj->GetVisible() && stretch && stretch->GetStretchMode() != smDontStretch) {
-            const Extended h = stretch->CalcHeight();
-            if (h > stretch->GetHeight()) {
-                stretch->StretchDelta = h - stretch->GetHeight();
-                stretch->SetHeight(h);
-                stretched = true;
-            }
-        }
+        if (Band->GetVisible() && Grow(obj))
+            stretched = true;
     }
     if (!Band->GetVisible())
         return;
@@ -108,6 +197,12 @@ void TrptEngine::PrepareBand(TrptBand* Band)
         ShiftObjects(Band);
     if (onParent)
         PrintSubreportsOnParent(Band);
+    // A row crossed by vertical bands takes its cells in now: its height, its after-calc
+    // event and its max-height objects count them.
+    if (Band->CrossedByVertical && !OutputTarget) {
+        PrepareVerticalBands(Band);
+        StretchCells(Band);
+    }
 
     // The content's bottom: the lowest object's (the first one reaching it), and a text
     // line more for a dot-matrix frame line below it.
@@ -150,88 +245,42 @@ void TrptEngine::FinishBand(TrptBand* Band)
     }
 }
 
-void TrptEngine::ComputeShiftTree(TrptBand* Band)
+// A thin strip just above the band across its width: whatever depends on it has nothing
+// above it.
+static Box StripAbove(TrptBand* Band)
 {
-    if (!Band->ShiftDependents.empty())
-        return;
-    std::vector<TrptReportComponent*> objects = ObjectsOf(Band);
-    std::stable_sort(objects.begin(), objects.end(), [](TrptReportComponent* a, TrptReportComponent* b) {
-        return std::round(a->GetTop() * 100) < std::round(b->GetTop() * 100);
-    });
-    // Position 0 is a thin strip just above the band across its width: whatever depends
-    // on it has nothing above it.
-    std::vector<Box> rects{{0, Band->GetTop() - 2, Band->GetWidth(), Band->GetTop() - 1}};
-    for (TrptReportComponent* obj : objects) {
-        obj->ShiftDependents.clear();
-        rects.push_back(AbsBox(obj));
-    }
-    auto dependents = [&](size_t i) -> std::vector<TrptReportComponent*>& {
-        return i == 0 ? Band->ShiftDependents : objects[i - 1]->ShiftDependents;
-    };
-    for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j) {
-            const Box& a = rects[i];
-            const Box& b = rects[j];
-            if (OverlapVertically(a, b) || !(a.top < b.top) || !OverlapHorizontally(a, b))
-                continue;
-            const Box span{std::max(a.left, b.left), 0, std::min(a.right, b.right), 0};
-            bool blocked = false;
-            for (size_t k = j - 1; k > i && !blocked; --k)
-                blocked = !OverlapVertically(rects[k], a) && !OverlapVertically(rects[k], b) &&
-                          OverlapHorizontally(rects[k], span);
-            if (!blocked)
-                dependents(i).push_back(objects[j - 1]);
-        }
+    return {0, Band->GetTop() - 2, Band->GetWidth(), Band->GetTop() - 1};
 }
 
-// Moves the objects below grown ones. Objects are visited top to bottom, so every object
-// above one is settled before it; an object below several grown ones moves once, by the
-// largest shift any of them asks for.
+void TrptEngine::ComputeShiftTree(TrptBand* Band)
+{
+    if (Band->ShiftDependents.empty())
+        BuildShiftTree(ObjectsOf(Band), StripAbove(Band), Band->ShiftDependents);
+}
+
+// The cells each vertical record copied into a crossed row grow with their content and
+// move the cells below them, as the objects of a band do; the groups are small, so their
+// tree is made for each row (the copies go with the row).
+void TrptEngine::StretchCells(TrptBand* Host)
+{
+    for (const auto& [from, to] : cellGroups_) {
+        std::vector<TrptReportComponent*> cells;
+        for (Integer i = from; i < to && i < Host->ChildCount(); ++i)
+            if (auto* cell = rptObjectAs<TrptReportComponent>(Host->Child(i)))
+                cells.push_back(cell);
+        std::vector<TrptReportComponent*> roots;
+        BuildShiftTree(cells, StripAbove(Host), roots);   // on the cells as they were placed
+        bool grown = false;
+        for (TrptReportComponent* cell : cells)
+            grown = Grow(cell) || grown;
+        if (grown)
+            ShiftAlong(cells, roots);
+    }
+}
+
 void TrptEngine::ShiftObjects(TrptBand* Band)
 {
-    std::vector<TrptReportComponent*> objects = ObjectsOf(Band);
-    std::stable_sort(objects.begin(), objects.end(), [](TrptReportComponent* a, TrptReportComponent* b) {
-        return a->GetTop() < b->GetTop();
-    });
-    // The objects each one depends on (nullptr: the band).
-    std::unordered_map<TrptReportComponent*, std::vector<TrptReportComponent*>> above;
-    for (TrptReportComponent* obj : Band->ShiftDependents)
-        above[obj].push_back(nullptr);
-    for (TrptReportComponent* obj : objects)
-        for (TrptReportComponent* below : obj->ShiftDependents)
-            above[below].push_back(obj);
-    // How far each object carries the objects below it.
-    std::unordered_map<TrptReportComponent*, Extended> carried;
-    for (TrptReportComponent* obj : objects) {
-        auto it = above.find(obj);
-        if (it == above.end())
-            continue;
-        const Extended top = obj->GetTop();
-        Extended moved = 0;
-        Extended incoming = 0;
-        for (TrptReportComponent* parent : it->second) {
-            const Extended amount = parent ? carried[parent] : 0;
-            incoming = std::max(incoming, amount);
-            if (ShiftModeOf(obj) == smWhenOverlapped && parent) {
-                const Extended parentBottom = parent->GetTop() + parent->GetHeight();
-                if (top < parentBottom)
-                    moved = std::max(moved, parentBottom - top);
-            }
-        }
-        switch (ShiftModeOf(obj)) {
-        case smAlways:
-            obj->SetTop(top + incoming);
-            carried[obj] = incoming + obj->StretchDelta;
-            break;
-        case smDontShift: carried[obj] = incoming + obj->StretchDelta; break;
-        case smWhenOverlapped:
-            obj->SetTop(top + moved);
-            carried[obj] = moved + obj->StretchDelta;
-            break;
-        }
-    }
-    for (TrptReportComponent* obj : objects)
-        obj->StretchDelta = 0;
+    ShiftAlong(ObjectsOf(Band), Band->ShiftDependents);
 }
 
 void TrptEngine::RepeatSuppressedValues(TrptBand* Band)
@@ -297,6 +346,16 @@ void TrptEngine::SplitBand(TrptBand* Band)
             for (TrptReportComponent* obj : pending)
                 passTops[obj] = obj->GetTop();
             // Objects that are pending, below Obj and beside it move down with it.
+            // Where a pending object stands in the next part: up by the free space of
+            // this one; a stretchable object back at its own top while nothing was cut
+            // or completed.
+            auto nextTop = [&](TrptReportComponent* obj) {
+                Extended top = obj->GetTop() - free;
+                auto it = parts.find(obj);
+                if (it != parts.end() && !cut && pending.size() == initialPending)
+                    top = it->second.splitTop;
+                return std::max(top, Extended(0));
+            };
             auto shiftBelow = [&](TrptReportComponent* obj, Extended amount) {
                 const Extended bottom = obj->GetTop() + obj->GetHeight();
                 for (TrptReportComponent* other : pending) {
@@ -348,10 +407,14 @@ void TrptEngine::SplitBand(TrptBand* Band)
                 }
                 ++i;
             }
-            // On a fresh column or page nothing fitted: the first pending object would
-            // never fit, so it is output whole (clipped) where it stood, and the split
-            // goes on.
-            if (list->Count() == 0 && !firstPart && !pending.empty()) {
+            // On a fresh column or page nothing fitted. An empty part moves what is
+            // pending up to the next one; when that brings no object higher, the first
+            // pending object can never fit: it is output whole (clipped) where it stood,
+            // and the split goes on.
+            const bool progress = std::any_of(pending.begin(), pending.end(), [&](TrptReportComponent* obj) {
+                return nextTop(obj) < passTops[obj] - kTolerance;
+            });
+            if (list->Count() == 0 && !firstPart && !pending.empty() && !progress) {
                 for (TrptReportComponent* obj : pending)
                     obj->SetTop(passTops[obj]);
                 TrptReportComponent* obj = pending.front();
@@ -392,12 +455,8 @@ void TrptEngine::SplitBand(TrptBand* Band)
                 NewColumn();
             list->Clear();
             for (TrptReportComponent* obj : pending) {
-                obj->SetTop(obj->GetTop() - free);
+                obj->SetTop(nextTop(obj));
                 auto it = parts.find(obj);
-                if (it != parts.end() && !cut && pending.size() == initialPending)
-                    obj->SetTop(it->second.splitTop);
-                if (obj->GetTop() < 0)
-                    obj->SetTop(0);
                 if (it != parts.end())
                     obj->SetHeight(it->second.fullHeight);
             }

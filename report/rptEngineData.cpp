@@ -278,10 +278,13 @@ void TrptEngine::RunDataBands(const std::vector<TrptBand*>& Bands)
         }
         data->SetCurrentColumn(data->GetColumns());
         FinishDataColumn(data, rowStart, rowY);
+        // A stopped run leaves the footers out: a total over the records shown so far
+        // must not look like the total of the data.
+        const bool stopped = report->GetTerminated();
         if (!first) {
-            if (group)
+            if (group && !stopped)
                 ShowGroupFooters(group, 0, data);
-            if (!data->FooterAfterEach) {
+            if (!data->FooterAfterEach && !stopped) {
                 if (data->KeepFooter)
                     StartKeep(data, footerKeep);
                 KeepingFooter = true;
@@ -294,7 +297,7 @@ void TrptEngine::RunDataBands(const std::vector<TrptBand*>& Bands)
             if (group && data->KeepTogether)
                 EndKeep(data);
         }
-        if (report->GetTerminated())
+        if (stopped)
             return;
         FirstBandPending = false;
     }
@@ -356,8 +359,8 @@ void TrptEngine::CheckGroupChange(TrptDataBand* Band, TrptGroupHeader* Group, Ex
             ds->Prior();
             moved = true;
         } catch (const Exception& e) {
-            report->GetErrorLog()->Add(Format("%s: the dataset %s cannot move back to the last record of the group: %s",
-                                              {h->GetName(), ds->GetUserName(), e.Message()}));
+            report->GetErrorLog()->Add(
+                Format(GetResources()->Get("enGroupNoPrior"), {h->GetName(), ds->GetUserName(), e.Message()}));
         }
         ShowGroupFooters(Group, Integer(k), Band);
         if (moved)
@@ -369,7 +372,9 @@ void TrptEngine::CheckGroupChange(TrptDataBand* Band, TrptGroupHeader* Group, Ex
     }
 }
 
-void TrptEngine::ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band)
+// Opened is false after a vertical dataset without records: its groups' footers still come,
+// but no header was shown, so there is no outline level to leave.
+void TrptEngine::ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band, bool Opened)
 {
     const std::vector<TrptBand*>& chain = Group->DependentBands;
     for (Integer k = Integer(chain.size()) - 1; k >= From; --k) {
@@ -380,7 +385,8 @@ void TrptEngine::ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptData
             else
                 ShowBand(footer);
         }
-        OutlineUp(h);
+        if (Opened)
+            OutlineUp(h);
         RemoveReprintHeader(h);
         if (h->KeepTogether)
             EndKeep(h);

@@ -59,6 +59,7 @@ void TrptEngine::MoveCellsIntoVerticalBands()
             obj->SetParent(target);
             obj->SetLeft(obj->GetLeft() - target->GetLeft());
             obj->HostBand = host;
+            host->FreeNotification(obj);   // a host freed later leaves the cell without one
         }
     }
     // The moves are kept from run to run; which bands they cross is found again.
@@ -75,29 +76,10 @@ void TrptEngine::PrepareVerticalBands(TrptBand* Host)
     Host->SetAllowSplit(false);
     VerticalReprintList.clear();
     VerticalPageStarts.assign(1, 0);
+    cellGroups_.clear();
     CurVColumn = 0;
     RunVerticalBands(CurrentPage->VerticalSubBands);
     VerticalPageStarts.push_back(Host->ChildCount());
-
-    // The cells copied in grow with their content as the row's own objects did, and a
-    // stretched row is as high as its lowest object, cells included.
-    if (!Host->GetVisible())
-        return;
-    for (Integer i = Host->DesignObjectCount; i < Host->ChildCount(); ++i) {
-        auto* cell = dynamic_cast<TrptStretcheable*>(Host->Child(i));
-        if (cell && cell->GetVisible() && cell->GetStretchMode() != smDontStretch) {
-            const Extended h = cell->CalcHeight();
-            if (h > cell->GetHeight())
-                cell->SetHeight(h);
-        }
-    }
-    if (Host->GetStretched()) {
-        Extended bottom = 0;
-        for (Integer i = 0; i < Host->ChildCount(); ++i)
-            if (auto* obj = dynamic_cast<TrptReportComponent*>(Host->Child(i)))
-                bottom = std::max(bottom, obj->GetTop() + obj->GetHeight());
-        Host->SetHeight(bottom);
-    }
 }
 
 void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& Bands)
@@ -143,16 +125,17 @@ void TrptEngine::RunVerticalBands(const std::vector<TrptBand*>& Bands)
             if ((data->GetRowCount() != 0 && data->GetRowCount() < data->RowNo) || report->GetTerminated())
                 break;
         }
-        // Group footers close groups that were opened: a dataset without records opened
-        // none, and shows none.
+        // The group footers come even after a dataset without records; a stopped run shows
+        // no footers at all (their totals would cover part of the data).
+        const bool stopped = report->GetTerminated();
+        if (group && !stopped)
+            ShowGroupFooters(group, 0, data, !first);
         if (!first) {
-            if (group)
-                ShowGroupFooters(group, 0, data);
             RemoveVerticalReprintHeader(header);
-            if (!data->FooterAfterEach)
+            if (!data->FooterAfterEach && !stopped)
                 ShowBand(data->ConnectedFooter);
         }
-        if (report->GetTerminated())
+        if (stopped)
             return;
     }
 }
@@ -180,6 +163,7 @@ void TrptEngine::ShowVerticalBand(TrptBand* Band)
                     ShowBand(header);
             }
         }
+        const Integer firstCopy = host->ChildCount();
         for (Integer i = 0; i < Band->ChildCount(); ++i) {
             auto* cell = dynamic_cast<TrptReportComponent*>(Band->Child(i));
             if (!cell || cell->HostBand != host)
@@ -197,6 +181,8 @@ void TrptEngine::ShowVerticalBand(TrptBand* Band)
             copy->SetLeft(copy->GetLeft() + CurX);
             cell->RestoreBounds();
         }
+        if (host->ChildCount() > firstCopy)
+            cellGroups_.emplace_back(firstCopy, host->ChildCount());
         CurX += Band->GetWidth();
     }
     report->CurrentObjectName = Band->GetName();

@@ -2,6 +2,7 @@
 // object — its background first, then every band followed by the band's objects.
 #include "report/rptExport.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
@@ -132,15 +133,26 @@ bool TrptPreviewPages::Export(TrptExportFilter* Filter)
     if (report)
         report->SetTerminated(false);
     ExportRun run{*this, *Filter, report, {}, {}};
-    try {
-        ParsePageNumbers(Filter->PageRange, &run.pageList, PageCount());
-        run.ExportAll();
-    } catch (const Exception& e) {
+    // Whatever goes wrong ends the export with one error report.
+    auto failed = [report](const String& message) {
         if (report) {
-            report->GetErrorLog()->Add(e.Message());
+            report->GetErrorLog()->Add(message);
             ReportError(report, GetResources()->Get("clErrors") + "\r\n" + report->GetErrorLog()->GetText());
         }
         return false;
+    };
+    try {
+        // A range that names no page would export every page, or none and call it done.
+        if (!PageNumbersNameAPage(Filter->PageRange, PageCount()))
+            throw EConvertError(PageNumbersRefusal(Filter->PageRange, PageCount()));
+        ParsePageNumbers(Filter->PageRange, &run.pageList, PageCount());
+        run.ExportAll();
+    } catch (const Exception& e) {
+        return failed(e.Message());
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    } catch (...) {
+        return failed(GetResources()->Get("clUnknownError"));
     }
     return true;
 }

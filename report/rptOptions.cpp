@@ -323,7 +323,12 @@ void TrptReportOptions::SetConnectionName(const String& Value)
     for (const auto& place : kPlaces) {
         TRegistry registry(KEY_READ);
         registry.SetRootKey(place.root);
+        // A value of another type than text holds no connection: it is passed over like
+        // a missing one.
         if (!registry.OpenKeyReadOnly(place.key) || !registry.ValueExists(Value))
+            continue;
+        const TRegDataType type = registry.GetDataType(Value);
+        if (type != rdString && type != rdExpandString)
             continue;
         const String text = registry.ReadString(Value);
         if (!text.empty())

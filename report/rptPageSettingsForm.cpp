@@ -126,13 +126,13 @@ Extended TrptPageSettingsForm::FromUnits(Extended Value) const
 void TrptPageSettingsForm::ShowValue(TEdit* Edit, Extended Millimetres)
 {
     Edit->SetText(FloatToStr2Decimals(ToUnits(Millimetres)));
-    shown_[Edit] = Edit->GetText();
+    shown_[Edit] = {Edit->GetText(), Millimetres};
 }
 
-Extended TrptPageSettingsForm::Edited(TEdit* Edit, Extended Original) const
+Extended TrptPageSettingsForm::Edited(TEdit* Edit) const
 {
     auto at = shown_.find(Edit);
-    if (at != shown_.end() && at->second == Edit->GetText()) return Original;
+    if (at != shown_.end() && at->second.first == Edit->GetText()) return at->second.second;
     return FromUnits(StrToFloatAnySeparator(Edit->GetText()));
 }
 
@@ -199,7 +199,12 @@ void TrptPageSettingsForm::SizeCBClick(TObject*)
     if (updating_) return;
     TrptCustomPrinter* printer = CurrentPrinter();
     if (!printer) return;
+    // The flag holds while this runs, also when an edit holds no number.
     updating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{updating_};
     Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
     Extended w = FromUnits(StrToFloatAnySeparator(WidthE->GetText()));
     Extended h = FromUnits(StrToFloatAnySeparator(HeightE->GetText()));
@@ -211,7 +216,6 @@ void TrptPageSettingsForm::SizeCBClick(TObject*)
         printer->SelectPaper(paper, orientation, w, h);
     WidthE->SetText(FloatToStr2Decimals(ToUnits(printer->GetPaperWidth())));
     HeightE->SetText(FloatToStr2Decimals(ToUnits(printer->GetPaperHeight())));
-    updating_ = false;
 }
 
 void TrptPageSettingsForm::WidthEChange(TObject*)
@@ -222,18 +226,20 @@ void TrptPageSettingsForm::WidthEChange(TObject*)
 void TrptPageSettingsForm::FormHide(TObject*)
 {
     if (GetModalResult() != mrOk || !Page) return;
+    // Sizes and margins the user left as shown keep the exact values shown: the two-decimal
+    // text in the user's unit would otherwise turn 210 mm into 210.058 mm. They are read
+    // before the orientation's writer turns the page's margins.
+    const Extended w = Edited(WidthE), h = Edited(HeightE);
+    const Extended left = Edited(MarginLeftE), right = Edited(MarginRightE);
+    const Extended top = Edited(MarginTopE), bottom = Edited(MarginBottomE);
     Page->SetOrientation(PortraitRB->GetChecked() ? poPortrait : poLandscape);
-    // Sizes and margins the user left as shown keep their exact values: the two-decimal
-    // text in the user's unit would otherwise turn 210 mm into 210.058 mm.
-    Extended w = Edited(WidthE, Page->GetPaperWidth());
-    Extended h = Edited(HeightE, Page->GetPaperHeight());
     if (w != Page->GetPaperWidth()) Page->SetPaperWidth(w);
     if (h != Page->GetPaperHeight()) Page->SetPaperHeight(h);
     if (TrptCustomPrinter* printer = CurrentPrinter()) Page->SetPaperSize(printer->PaperNameToNumber(SizeCB->GetText()));
-    Page->SetLeftMargin(Edited(MarginLeftE, Page->GetLeftMargin()));
-    Page->SetRightMargin(Edited(MarginRightE, Page->GetRightMargin()));
-    Page->SetTopMargin(Edited(MarginTopE, Page->GetTopMargin()));
-    Page->SetBottomMargin(Edited(MarginBottomE, Page->GetBottomMargin()));
+    Page->SetLeftMargin(left);
+    Page->SetRightMargin(right);
+    Page->SetTopMargin(top);
+    Page->SetBottomMargin(bottom);
     Page->UpdateDimensions();
     Page->AlignChildren();
 }

@@ -52,10 +52,11 @@ private:
     Extended ToUnits(Extended Millimetres) const;
     Extended FromUnits(Extended Value) const;
     void ShowValue(TEdit* Edit, Extended Millimetres);
-    // The edit's value in millimetres, or Original when the edit still shows what the
-    // dialog wrote for it: values the user did not touch keep their full precision.
-    Extended Edited(TEdit* Edit, Extended Original) const;
+    // The edit's value in millimetres; the value it was filled with when it still shows
+    // what the dialog wrote for it: values the user did not touch keep their precision.
+    Extended Edited(TEdit* Edit) const;
 
     bool updating_ = false;
-    std::map<TEdit*, String> shown_;
+    // What each edit was filled with: its text and the millimetres it stands for.
+    std::map<TEdit*, std::pair<String, Extended>> shown_;
 };

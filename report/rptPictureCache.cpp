@@ -1,6 +1,7 @@
 #include "report/rptPictureCache.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/gfx/GraphicStream.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptPictureView.h"
 #include "report/rptUtils.h"
@@ -136,7 +137,17 @@ void TrptPictureCache::GetPicture(TrptPictureView* Picture)
     segment->SetPosition(item.offset);
     SetVisibleEnd(segment, item.offset + size);
     try {
-        Picture->LoadPictureFromStream(segment, false);
+        if (Picture->LoadPictureFromStream(segment, false) != S_OK) {
+            // A graphic of a format the platform writes beyond those a picture object
+            // reads (a GIF) comes back through the platform's own reader; what neither
+            // knows leaves the picture empty.
+            segment->SetPosition(item.offset);
+            try {
+                Picture->GetPicture()->LoadFromBytes(plat::ReadStreamRest(segment));
+            } catch (const EInvalidGraphic&) {
+                Picture->GetPicture()->SetGraphic(nullptr);
+            }
+        }
     } catch (...) {
         SetVisibleEnd(segment, 0);
         throw;

@@ -661,7 +661,9 @@ void TrptPreview::OutlineClick(TObject*)
     if (!node) return;
     const TPoint target = outlineTargets_[size_t(intptr_t(node->Data))];
     ScrollToPosition(target.X, target.Y);
-    if (CanFocus()) SetFocus();
+    // The keys go to the pages: the main view takes the focus (the control itself only
+    // passes it on).
+    if (workspace_->CanFocus()) workspace_->SetFocus();
 }
 
 void TrptPreview::CollapseAll(TObject*) { outlineTree_->FullCollapse(); }
@@ -887,32 +889,49 @@ void TrptPreview::LoadFromFile(const String& FileName)
     finish();
 }
 
+namespace {
+// The paper and margins the page settings dialog edits.
+void CopyPageSettings(TrptReportPage* From, TrptReportPage* To)
+{
+    To->SetOrientation(From->GetOrientation());
+    To->SetPaperWidth(From->GetPaperWidth());
+    To->SetPaperHeight(From->GetPaperHeight());
+    To->SetPaperSize(From->GetPaperSize());
+    To->SetLeftMargin(From->GetLeftMargin());
+    To->SetRightMargin(From->GetRightMargin());
+    To->SetTopMargin(From->GetTopMargin());
+    To->SetBottomMargin(From->GetBottomMargin());
+}
+} // namespace
+
 void TrptPreview::EditPageSettings()
 {
     if (!state_.Allows(pcPageSettings) || !PreviewPages || !Report) return;
-    TrptReportPage* page = PreviewPages->BuildPage(GetShownPage() - 1);
-    if (!page) return;
+    const Integer index = GetShownPage() - 1;
+    TrptReportPage* shown = PreviewPages->BuildPage(index);
+    if (!shown) return;
+    // The dialog edits a copy of the page's settings: the pages the view paints while the
+    // dialog is open may push the shown page out of the page cache.
+    std::unique_ptr<TrptReportPage> settings(static_cast<TrptReportPage*>(CreateObject(shown->ClassType(), nullptr)));
+    settings->Assign(shown);
     std::unique_ptr<TrptPageSettingsForm> form(new TrptPageSettingsForm(Application));
-    form->Page = page;
+    form->Page = settings.get();
     form->Report = Report;
     if (form->ShowModal() != mrOk) return;
     if (form->GetApplyToAll()) {
-        for (Integer i = 0; i < Report->GetPagesCount(); ++i) {
-            auto* target = dynamic_cast<TrptReportPage*>(Report->GetPages(i));
-            if (!target) continue;
-            target->SetOrientation(page->GetOrientation());
-            target->SetPaperWidth(page->GetPaperWidth());
-            target->SetPaperHeight(page->GetPaperHeight());
-            target->SetPaperSize(page->GetPaperSize());
-            target->SetLeftMargin(page->GetLeftMargin());
-            target->SetRightMargin(page->GetRightMargin());
-            target->SetTopMargin(page->GetTopMargin());
-            target->SetBottomMargin(page->GetBottomMargin());
-        }
+        for (Integer i = 0; i < Report->GetPagesCount(); ++i)
+            if (auto* target = dynamic_cast<TrptReportPage*>(Report->GetPages(i)))
+                CopyPageSettings(settings.get(), target);
         Report->PrepareReport(true);
     } else {
         LockPreview();
-        ThenUnlock([&] { PreviewPages->ReplacePage(GetShownPage() - 1, page); });
+        ThenUnlock([&] {
+            TrptReportPage* page = PreviewPages->BuildPage(index);
+            CopyPageSettings(settings.get(), page);
+            page->UpdateDimensions();
+            page->AlignChildren();
+            PreviewPages->ReplacePage(index, page);
+        });
     }
 }
 
@@ -935,6 +954,28 @@ void TrptPreview::FindNext()
     if (state_.FindDone) workspace_->FindText();
 }
 
+namespace {
+// Copies every object under Source to Target, a report's page or an object on it, one copy
+// for each, also where a prepared page repeats a name once per row (a copy through the
+// file form would read all the rows of one name into one object). A copy keeps its
+// object's name while the report has no other object of that name; the later rows are
+// named afresh, as the designer needs each name once.
+void CopyObjectsOf(TrptComponent* Source, TrptComponent* Target, TrptReport* Report)
+{
+    for (Integer i = 0; i < Source->ChildCount(); ++i) {
+        TrptComponent* child = Source->Child(i);
+        auto* copy = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Report));
+        copy->Assign(child);
+        copy->SetParent(Target);
+        if (!child->GetName().empty() && !Report->FindObject(child->GetName()))
+            copy->SetName(child->GetName());
+        else
+            copy->CreateUniqueName();
+        CopyObjectsOf(child, copy, Report);
+    }
+}
+} // namespace
+
 void TrptPreview::EditPage()
 {
     if (!PreviewPages || !Report) return;
@@ -947,8 +988,9 @@ void TrptPreview::EditPage()
         const TClass kind =
             rptObjectAs<TrptDMPPage>(prepared) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
         auto* page = static_cast<TrptReportPage*>(CreateObject(kind, temp.get()));
-        page->AssignAll(prepared);
+        page->Assign(prepared);
         page->SetParent(temp.get());
+        CopyObjectsOf(prepared, page, temp.get());
         // The copy holds free-standing objects only: no data links, no bands around them.
         TList* all = page->GetAllObjects();
         std::vector<TrptComponent*> objects;

@@ -100,10 +100,10 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
         }
         if (Click) {
             // Links lead to a page ("@3") or an anchor ("#name") of these pages; a page
-            // that is not a number is refused with the conversion error. A link that is
+            // that is not a number ("@" alone too) is refused with the conversion error. A link that is
             // neither is left alone: addresses taken from report data are never handed
             // to the system to open.
-            if (url.size() > 1 && url[0] == '@' && preview) {
+            if (!url.empty() && url[0] == '@' && preview) {
                 preview->SetShownPage(StrToInt(url.substr(1, 255)));
             } else if (url.size() > 1 && url[0] == '#' && preview) {
                 if (TrptXMLItem* anchor = FindAnchor(url.substr(1, 255)))

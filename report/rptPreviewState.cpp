@@ -1,6 +1,7 @@
 #include "report/rptPreviewState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -18,8 +19,13 @@ bool TrptPreviewState::SetShownPage(Integer Value, Integer PageCount)
 
 void TrptPreviewState::SetZoom(Extended Value)
 {
-    zoom_ = Value >= 0.25 ? Value : 0.25;
+    zoom_ = Value >= 0.25 ? std::min<Extended>(Value, MaxZoom) : 0.25;
     zoomMode_ = zmDefault;
+}
+
+void TrptPreviewState::StoreZoom(Extended Value)
+{
+    zoom_ = std::isnan(Value) ? 1 : std::min<Extended>(Value, MaxZoom);
 }
 
 Extended TrptPreviewState::FittingZoom(TPoint PageSize, TSize Client, TSize View, Integer VScroll) const

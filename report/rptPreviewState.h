@@ -29,10 +29,14 @@ public:
     bool SetShownPage(Integer Value, Integer PageCount);
 
     Extended GetZoom() const { return zoom_; }
-    // A zoom set by the user: at least 0.25, and the mode becomes zmDefault.
+    // The largest zoom: page sizes and text positions in device pixels stay far inside
+    // the integer range.
+    static constexpr Extended MaxZoom = 20;
+    // A zoom set by the user: 0.25 .. MaxZoom, and the mode becomes zmDefault.
     void SetZoom(Extended Value);
-    // A zoom taken as it is (from the report's options, or computed for a fitting mode).
-    void StoreZoom(Extended Value) { zoom_ = Value; }
+    // A zoom taken as it is (from the report's options, or computed for a fitting mode)
+    // up to MaxZoom.
+    void StoreZoom(Extended Value);
     TrptZoomMode GetZoomMode() const { return zoomMode_; }
     void SetZoomMode(TrptZoomMode Value) { zoomMode_ = Value; }
 

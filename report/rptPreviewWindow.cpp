@@ -280,13 +280,6 @@ void TrptPreviewForm::SetupFromReport()
     if (UseRightToLeftAlignment()) FlipChildren(true);
     UpdateControls();
     SetPopupMenu(RightMenu);
-
-    // Where the user left the window last time.
-    std::unique_ptr<TCustomIniFile> store = report->GetIniFile();
-    if (store->SectionExists("Form4." + String(ClassName()))) {
-        SetPosition(poDesigned);
-        RestoreFormBounds(store.get(), this);
-    }
 }
 
 // The commands of the bar up to its second separator, after collapse-all and expand-all.
@@ -556,11 +549,8 @@ void TrptPreviewForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = !Pre
 
 void TrptPreviewForm::FormClose(TObject*, TCloseAction& Action)
 {
-    if (TrptReport* report = Report()) {
-        std::unique_ptr<TCustomIniFile> store = report->GetIniFile();
-        SaveFormPosition(store.get(), this);
+    if (TrptReport* report = Report())
         if (report->OnClosePreview) report->OnClosePreview(this);
-    }
     if (FreeOnClose) Action = caFree;
 }
 

@@ -356,8 +356,6 @@ bool PrintJob::PrintJoined(Integer Copy)
                     more = false;
                     break;
                 }
-                if (report_->OnPrintPage)
-                    report_->OnPrintPage(pages_->BuildPage(current), pages_->CopyNumber);
                 pages_->RenderPage(current, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
                 last = current;
                 x += sx;
@@ -412,8 +410,8 @@ bool TrptPreviewPages::Print()
         try {
             if (rptShowPrintDialog)
                 rptShowPrintDialog(dialog);
-            else
-                dialog.Confirm();
+            else if (dialog.Confirm() == TrptPrintDialogModel::TConfirmation::StayOpen)
+                ShowErrorMessage(dialog.GetError());   // no window to stay open: say why nothing prints
         } catch (...) {
             dialog.Cancel();   // the printer of the opening, whatever went wrong
             throw;
@@ -425,6 +423,16 @@ bool TrptPreviewPages::Print()
         }
         dialogDuplex = dialog.GetDuplex();
         toFile = dialog.GetPrintToFile();
+    }
+    // Stored page numbers that name no page print nothing rather than every page; the
+    // dialog refuses them before they get here.
+    const String& pageNumbers = report->GetPrintOptions()->GetPageNumbers();
+    if (!PageNumbersNameAPage(pageNumbers, PageCount())) {
+        ShowErrorMessage(PageNumbersRefusal(pageNumbers, PageCount()));
+        if (report->OnAfterPrintReport)
+            report->OnAfterPrintReport(report);
+        CopyNumber = 0;
+        return false;
     }
     TrptCustomPrinter* printer = printers->GetCurrentPrinter();
     PrintJob job(this, printer, dialogDuplex);

@@ -300,7 +300,10 @@ void TrptPrintDialog::OkBClick(TObject*)
     case TrptPrintDialogModel::TConfirmation::StayOpen:
         CopiesE->SetText(model_.GetCopies());
         MessageDlg(model_.GetError(), mtError, TMsgDlgButtons{mbOK}, 0);
-        CopiesE->SetFocus();
+        if (model_.GetErrorField() == TrptPrintDialogModel::TField::PageNumbers)
+            PageNumbersE->SetFocus();
+        else
+            CopiesE->SetFocus();
         break;
     case TrptPrintDialogModel::TConfirmation::Cancel:
         SetModalResult(mrCancel);

@@ -11,6 +11,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 TrptPrintDialogShow rptShowPrintDialog;
 
@@ -162,12 +163,22 @@ void TrptPrintDialogModel::SetOrder(Integer Value)
 TrptPrintDialogModel::TConfirmation TrptPrintDialogModel::Confirm()
 {
     error_.clear();
+    errorField_ = TField::None;
     confirmed_ = false;
     Integer copies = 0;
     if (!TryStrToInt(Trim(copies_), copies) || copies < 1) {
         // Nothing is printed on a guess: the field shows one copy and the user confirms.
-        error_ = "The number of copies must be a whole number from 1 on";
+        error_ = GetResources()->Get("clBadCopies");
+        errorField_ = TField::Copies;
         copies_ = "1";
+        return TConfirmation::StayOpen;
+    }
+    // Page numbers that name no page would print every page or none, without a word.
+    TrptCustomPreviewPages* prepared = report_->GetPreviewPages();
+    const Integer pageCount = prepared ? prepared->PageCount() : 0;
+    if (pageChoice_ == TPageChoice::PageNumbers && !PageNumbersNameAPage(pageNumbers_, pageCount)) {
+        error_ = PageNumbersRefusal(pageNumbers_, pageCount);
+        errorField_ = TField::PageNumbers;
         return TConfirmation::StayOpen;
     }
     TrptCustomPrinter* printer = Printer();

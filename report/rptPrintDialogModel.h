@@ -20,6 +20,8 @@ public:
     // How a confirmation ends: printing; the dialog stays open (Error says why); or
     // cancelled (the file dialog was cancelled).
     enum class TConfirmation : uint8_t { Print, StayOpen, Cancel };
+    // The field a refusal is about.
+    enum class TField : uint8_t { None, Copies, PageNumbers };
 
     // Fills the lists, makes the printer list follow the current printer and shows the
     // report's print options.
@@ -75,15 +77,17 @@ public:
     Integer GetOrder() const { return order_; }
     void SetOrder(Integer Value);
 
-    // OK: checks the copies, asks for the output file when printing to a file and writes
-    // the print options. Copies that are not a number from 1 keep the dialog open with
-    // the field back at 1; a cancelled file dialog cancels.
+    // OK: checks the copies and the page numbers, asks for the output file when printing
+    // to a file and writes the print options. Copies that are not a number from 1 keep the
+    // dialog open with the field back at 1; page numbers that name no page of the
+    // prepared report keep it open as typed; a cancelled file dialog cancels.
     TConfirmation Confirm();
     // Cancel: the printer current at the opening is current again; the options stay.
     void Cancel();
     bool GetConfirmed() const { return confirmed_; }
-    // Why the dialog stays open.
+    // Why the dialog stays open, and the field to correct.
     const String& GetError() const { return error_; }
+    TField GetErrorField() const { return errorField_; }
 
 private:
     TrptCustomPrinter* Printer() const;
@@ -110,6 +114,7 @@ private:
     Integer printPages_ = 0, duplex_ = 0, order_ = 0;
     bool confirmed_ = false;
     String error_;
+    TField errorField_ = TField::None;
 };
 
 // Shows the print dialog for a model, modally; the window confirms or cancels the model.

@@ -173,15 +173,16 @@ void TrptPrinter::InitDevice()
     // lists begin with stand for the custom paper and the automatic bin.
     ResetLists();
     auto fill = [&](Integer numbersQuery, Integer namesQuery, size_t nameWidth, Integer skip, TStringList* list) {
-        const Integer count = Min(::DeviceCapabilities(name_.c_str(), port_.c_str(), numbersQuery, nullptr, &mode_),
-                                  kListMax);
-        if (count <= 0)
+        // The buffers take all the driver has; the list keeps the first kListMax.
+        const Integer listed = ::DeviceCapabilities(name_.c_str(), port_.c_str(), numbersQuery, nullptr, &mode_);
+        if (listed <= 0)
             return;
-        std::vector<Word> numbers(size_t(kListMax), 0);
-        std::vector<char> names(size_t(kListMax) * nameWidth, 0);
+        const Integer count = Min(listed, kListMax);
+        std::vector<Word> numbers(size_t(listed), 0);
         ::DeviceCapabilities(name_.c_str(), port_.c_str(), numbersQuery, numbers.data(), &mode_);
-        const Integer named = ::DeviceCapabilities(name_.c_str(), port_.c_str(), namesQuery, nullptr, &mode_);
-        if (named > 0 && named <= kListMax)
+        const Integer named = Max(::DeviceCapabilities(name_.c_str(), port_.c_str(), namesQuery, nullptr, &mode_), 0);
+        std::vector<char> names(size_t(Max(named, count)) * nameWidth, 0);
+        if (named > 0)
             ::DeviceCapabilities(name_.c_str(), port_.c_str(), namesQuery, names.data(), &mode_);
         for (Integer i = 0; i < count; ++i) {
             if (numbers[size_t(i)] == skip)

@@ -1,6 +1,7 @@
 #include "report/rptProgress.h"
 
 #include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -140,6 +141,27 @@ TrptPasswordForm::TrptPasswordForm(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(92);
     SetPosition(poScreenCenter);
     SetCaption(GetResourceStringOr(5000, "报表密码"));
+
+    // A key: a ring with a shaft and two teeth, in the button text's colour.
+    Image1 = new TImage(this);
+    Image1->SetParent(this);
+    Image1->SetBounds(8, 12, 32, 32);
+    Image1->SetTransparent(true);
+    TBitmap* key = Image1->GetPicture()->GetBitmap();
+    key->SetSize(32, 32);
+    TCanvas* canvas = key->GetCanvas();
+    canvas->GetBrush()->SetColor(clFuchsia);
+    canvas->FillRect(Rect(0, 0, 32, 32));
+    canvas->GetPen()->SetColor(clBtnText);
+    canvas->GetPen()->SetWidth(3);
+    canvas->GetBrush()->SetStyle(bsClear);
+    canvas->Ellipse(3, 3, 15, 15);
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(clBtnText);
+    canvas->FillRect(Rect(13, 8, 30, 11));
+    canvas->FillRect(Rect(22, 11, 25, 16));
+    canvas->FillRect(Rect(27, 11, 30, 18));
+    key->SetTransparentColor(clFuchsia);
 
     PasswordL = new TLabel(this);
     PasswordL->SetParent(this);

@@ -60,6 +60,7 @@ public:
 
     TLabel* PasswordL;
     class TEdit* PasswordE;
+    class TImage* Image1;   // a key left of the label
     TButton* OkB;
     TButton* CancelB;
 };

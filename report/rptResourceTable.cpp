@@ -159,6 +159,7 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="enUnconnGroup" Text="群组未连接至数据库"/>
   <StrRes Name="enUnconnGFooter" Text="群组表尾未连接至群组表首:"/>
   <StrRes Name="enBandPos" Text="Band的位置错误:"/>
+  <StrRes Name="enGroupNoPrior" Text="%s: 数据库 %s 无法移回群组的最后一笔记录: %s"/>
   <StrRes Name="dbNotConn" Text="数据库 %s 未连接至数据库"/>
   <StrRes Name="dbFldNotFound" Text="字段不存在:"/>
   <StrRes Name="clDSNotIncl" Text="(数据库未加入至 Report.DataSets)"/>
@@ -176,6 +177,9 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="clPageOf" Text="页 %d / %d"/>
   <StrRes Name="clFirstPass" Text="第一次处理过程: 页 "/>
   <StrRes Name="clNoPrinters" Text="在你的系统没有安装打印机"/>
+  <StrRes Name="clBadPageNumbers" Text="页数 &#34;%s&#34; 无效: 请输入报表 1 至 %d 页之内的页数或范围 (例如:1,3,5-12)"/>
+  <StrRes Name="clBadCopies" Text="份数必须是不小于 1 的整数"/>
+  <StrRes Name="clUnknownError" Text="发生未知的错误"/>
   <StrRes Name="clDecompressError" Text="Stream 解压缩发生错误"/>
   <StrRes Name="prRunningFirst" Text="第一次过程: 页 %d"/>
   <StrRes Name="prRunning" Text="准备页 %d"/>

@@ -94,7 +94,12 @@ void TrptResources::LoadFromStream(TStream* Stream)
     document.LoadFromStream(Stream);
     TrptXMLItem* root = document.GetRoot();
     if (root->GetName() == "Resources") {
-        codePage_ = Cardinal(StrToInt(root->GetProp("CodePage")));
+        // A code page the platform cannot convert would blank every text of the table.
+        const String codePage = root->GetProp("CodePage");
+        const Integer number = StrToInt(codePage);
+        if (number < 0 || !IsValidCodePage(Cardinal(number)))
+            throw EConvertError("'" + codePage + "' is not a code page the texts can be read in");
+        codePage_ = Cardinal(number);
         for (Integer i = 0; i < root->Count(); ++i) {
             TrptXMLItem* item = root->GetItem(i);
             if (item->GetName() == "StrRes")

@@ -208,6 +208,47 @@ void ParsePageNumbers(const String& Text, TStrings* List, Integer PageCount)
     }
 }
 
+bool PageNumbersNameAPage(const String& Text, Integer PageCount)
+{
+    String s;
+    for (char c : Text)
+        if (c != ' ')
+            s += c;
+    if (s.empty())
+        return true;
+    bool names = false;
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = s.find(',', at);
+        const String item = s.substr(at, comma == String::npos ? String::npos : comma - at);
+        const bool last = comma == String::npos;
+        const size_t dash = item.find('-');
+        const String from = item.substr(0, dash);
+        const String to = dash == String::npos ? from : item.substr(dash + 1);
+        auto number = [](const String& digits, Integer& value) {
+            return !digits.empty() && digits.find_first_not_of("0123456789") == String::npos &&
+                   TryStrToInt(digits, value);
+        };
+        Integer first = 0;
+        Integer second = PageCount;
+        if (!number(from, first))
+            return false;
+        const bool open = dash != String::npos && to.empty();
+        if (open ? !last : !number(to, second))
+            return false;
+        if (first <= second && first <= PageCount && second >= 1)
+            names = true;
+        if (last)
+            return names;
+        at = comma + 1;
+    }
+}
+
+String PageNumbersRefusal(const String& Text, Integer PageCount)
+{
+    return Format(GetResources()->Get("clBadPageNumbers"), {Text, PageCount});
+}
+
 namespace {
 
 template <class Text>

@@ -89,6 +89,12 @@ String FloatToStr2Decimals(Extended Value);
 // numbers in decimal text; a range ends at PageCount at the latest. EConvertError on a
 // bad number.
 void ParsePageNumbers(const String& Text, TStrings* List, Integer PageCount);
+// Whether page numbers as typed name a page of a report of PageCount pages: numbers and
+// ranges ("1,3,5-12") separated by commas, the last range may stay open ("7-"), blanks
+// ignored; a range backwards ("5-3") names nothing. No text at all means every page.
+bool PageNumbersNameAPage(const String& Text, Integer PageCount);
+// The library's message refusing page numbers that name no page of the report.
+String PageNumbersRefusal(const String& Text, Integer PageCount);
 // Finds the text between Open at Start (1-based) and its matching Close, respecting
 // nesting and quoted texts; Pos becomes the position of the closing bracket's last
 // character. Nothing found: Result empty and Pos = Start.

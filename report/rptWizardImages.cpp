@@ -3,6 +3,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "report/rptUtils.h"
 
 TCustomImageList* TrptResources::GetWizardButtonImages()
 {
@@ -17,5 +18,5 @@ void TrptResources::SetWizardButtonImages(TBitmap* Strip, bool ClearFirst)
 {
     TCustomImageList* images = GetWizardButtonImages();
     if (ClearFirst) images->Clear();
-    images->AddMasked(Strip, clDefault);
+    FillImageList(Strip, 32, 32, nullptr, images);
 }

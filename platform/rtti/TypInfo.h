@@ -729,10 +729,12 @@ public:
         return *this;
     }
 
-    // An ancestor's published property that this class does not publish.
-    [[gnu::always_inline]] Published& Withdraw(std::string_view name)
+    // Ancestors' published properties that this class and its descendants do not publish
+    // (a descendant may publish one of them again).
+    template <class... N>
+    Published& Withdraw(const N&... names)
     {
-        WithdrawProperty(name);
+        (WithdrawProperty(names), ...);
         return *this;
     }
 

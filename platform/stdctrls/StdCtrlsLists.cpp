@@ -664,6 +664,8 @@ void TCustomComboBox::CreateParams(TCreateParams& Params)
 
 void TCustomComboBox::CreateWnd()
 {
+    // The text set before the window existed; the new window's own is empty.
+    const String text = GetText();
     TWinControl::CreateWnd();
     HWND h = GetHandle();
     COMBOBOXINFO info;
@@ -683,10 +685,9 @@ void TCustomComboBox::CreateWnd()
     // An owner-drawn combo box is as high as the selection field its owner measured.
     if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable)
         SetHeight(Integer(SendMessage(h, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6);
-    String text = GetText();
     items_->WindowCreated();
     if (savedIndex_ >= 0) SendMessage(h, CB_SETCURSEL, WPARAM(savedIndex_), 0);
-    else if (!text.empty() && editHandle_) SetWindowText(editHandle_, text.c_str());
+    else if (!text.empty()) SetWindowText(h, text.c_str());   // a drop-down list selects the item of that text
     savedIndex_ = -1;
 }
 

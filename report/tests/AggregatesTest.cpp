@@ -67,6 +67,9 @@ TEST_F(Aggregates, KindsOfAggregates)
         {"[SUM (<Items.\"Price\">)]", "12"},  // a blank before the bracket
         {"[COUNT(MasterData1, 1)]", "5"},   // hidden records count
         {"[SUM(<Items.\"Price\">) + COUNT(MasterData1)]", "17"},
+        {"Bob's total [SUM(<Items.\"Price\">)]", "Bob's total 12"},   // a quote outside the brackets
+        {"[COUNT(MasterData1)] it's [SUM(<Items.\"Price\">)]", "5 it's 12"},
+        {"[SUM(<Items.\"Price\">, Value)]", "0"},   // the band argument names a text object
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,6 +186,9 @@ TEST_F(Aggregates, CallsFoundInTheTextOfAnObject)
         {"[a <b + MIN(c)]", "[,]", true, "2 c;"},
         {"[SUM(c) + a <]", "[,]", true, "0 c;"},
         {"[MAX]", "[,]", true, ""},
+        {"Bob's total [SUM(x)]", "[,]", true, "0 x;"},
+        {"[COUNT(MasterData1)] it's [SUM(x)]", "[,]", true, "4 ;0 x;"},
+        {"5\" screen: [MAX(y)]", "[,]", true, "3 y;"},
     };
     auto* footer = Band<TrptFooter>("Footer1", 200, 20);
     auto* data = Band<TrptMasterData>("MasterData1", 100, 10);
@@ -210,21 +216,24 @@ TEST(AggregateCalls, AreParsedIntoKindBandAndFlags)
     auto* page = new TrptReportPage(&report);
     auto* band = new TrptMasterData(page);
     band->SetName("MasterData1");
+    auto* text = new TrptMemoView(band);
+    text->SetName("Value");
     TrptAggregateList list(&report);
     struct Case {
         const char* call;
         TrptAggregateKind kind;
         const char* expression;
-        bool band;
+        TrptComponent* drive;
         bool countInvisible;
         bool dontReset;
     };
     const Case cases[] = {
-        {"SUM(<A.\"B\">)", akSum, "<A.\"B\">", false, false, false},
-        {"avg( x , MasterData1 , 3 )", akAvg, "x", true, true, true},
-        {"MIN(Copy(s, 1, 2), MasterData1, 2)", akMin, "Copy(s, 1, 2)", true, false, true},
-        {"MAX('a,b', Unknown, 1)", akMax, "'a,b'", false, true, false},
-        {"COUNT(MasterData1, 1)", akCount, "", true, true, false},
+        {"SUM(<A.\"B\">)", akSum, "<A.\"B\">", nullptr, false, false},
+        {"avg( x , MasterData1 , 3 )", akAvg, "x", band, true, true},
+        {"MIN(Copy(s, 1, 2), MasterData1, 2)", akMin, "Copy(s, 1, 2)", band, false, true},
+        {"MAX('a,b', Unknown, 1)", akMax, "'a,b'", nullptr, true, false},
+        {"COUNT(MasterData1, 1)", akCount, "", band, true, false},
+        {"SUM(x, Value)", akSum, "x", text, false, false},   // no band: no record drives it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -232,7 +241,7 @@ TEST(AggregateCalls, AreParsedIntoKindBandAndFlags)
         list.ParseCall(c.call, &item);
         EXPECT_EQ(item.Kind, c.kind);
         EXPECT_EQ(item.Expression, c.expression);
-        EXPECT_EQ(item.DataBand, c.band ? band : nullptr);
+        EXPECT_EQ(item.DataBand, c.drive);
         EXPECT_EQ(item.CountInvisible, c.countInvisible);
         EXPECT_EQ(item.DontReset, c.dontReset);
     }

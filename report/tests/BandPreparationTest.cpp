@@ -8,6 +8,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPreviewPages.h"
 
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -270,6 +271,69 @@ TEST_F(BandPreparation, ObjectsThatDoNotFitMoveWholeAndOneThatNeverFitsEndsTheSp
                          "PageHeader1 0.00 100.00\n"
                          "MasterData1 100.00 300.00\n"
                          "Huge 100.00 300.00\n");
+}
+
+// Objects lying further down a split band than a page holds arrive on a later page: the
+// parts between them are empty; only an object that cannot fit even at the top of a
+// fresh page is output where it stands (clipped), and the objects after it go on.
+TEST_F(BandPreparation, ObjectsFarDownASplitBandReachALaterPage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        const char* objects;
+    };
+    const Case cases[] = {
+        {"a gap of more than a page",
+         [this] {
+             Band<TrptPageFooter>("PageFooter1", 1200, 20);
+             band = Band<TrptMasterData>("MasterData1", 200, 1000);
+             static_cast<TrptDataBand*>(band)->SetRowCount(1);
+             band->SetAllowSplit(true);
+             Box("First", 0, 18);
+             Box("Far", 900, 20);
+             Box("Farther", 950, 20);
+         },
+         "page 0\n"
+         "MasterData1 0.00 18.00\n"
+         "First 0.00 18.00\n"
+         "PageFooter1 357.95 20.00\n"
+         "page 1\n"
+         "MasterData1 0.00 0.00\n"
+         "PageFooter1 357.95 20.00\n"
+         "page 2\n"
+         "MasterData1 0.00 254.09\n"
+         "Far 184.09 20.00\n"   // 900 less two pages' free space
+         "Farther 234.09 20.00\n"
+         "PageFooter1 357.95 20.00\n"},
+        {"a box that never fits under the page header, then a text",
+         [this] {
+             Band<TrptPageHeader>("PageHeader1", 0, 40);
+             band = Band<TrptMasterData>("MasterData1", 200, 420);
+             static_cast<TrptDataBand*>(band)->SetRowCount(1);
+             band->SetAllowSplit(true);
+             Box("Stuck", 30, 360);
+             Box("After", 400, 20);
+         },
+         "page 0\n"
+         "PageHeader1 0.00 40.00\n"
+         "MasterData1 40.00 0.00\n"
+         "page 1\n"
+         "PageHeader1 0.00 40.00\n"
+         "MasterData1 40.00 360.00\n"
+         "Stuck 40.00 360.00\n"
+         "page 2\n"
+         "PageHeader1 0.00 40.00\n"
+         "MasterData1 40.00 52.05\n"
+         "After 72.05 20.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.build();
+        Prepare();
+        EXPECT_EQ(Objects(), c.objects);
+    }
 }
 
 // A value suppressed as repeated prints again on the first record of a new page.

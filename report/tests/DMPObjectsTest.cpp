@@ -272,6 +272,71 @@ TEST_F(DMPObjects, PreparedPagesStoreChangedFontStylesAsBits)
     EXPECT_NE(outputLine->WriteChangedAttributes(sourceLine).find(" FontStyle=\"5\""), String::npos);
 }
 
+// Each object publishes what a character printer can do with it: no background colour or
+// hatch, no hint; the line and the command no data, frame or link either. A file that
+// still holds the attributes loads, and saving it again drops them.
+TEST_F(DMPObjects, PublishWhatACharacterPrinterUses)
+{
+    const struct {
+        TClass cls;
+        String names;
+    } cases[] = {
+        {TrptDMPMemoView::StaticClass(),
+         "Align;AllowExpressions;AutoWidth;Cursor;DataField;DataSet;DataSetName;Description;DisplayFormat;"
+         "ExpressionDelimiters;FirstParaBreak;FlowTo;FontStyle;Frame;GroupIndex;HAlign;Height;HideZeros;"
+         "LastParaBreak;Left;Memo;Name;OnAfterData;OnAfterPrint;OnBeforePrint;OnPreviewClick;OnPreviewDblClick;"
+         "ParentFont;Printable;Restrictions;RTLReading;ShiftMode;StretchMode;SuppressRepeated;Tag;TagStr;Top;"
+         "TruncOutboundText;URL;VAlign;Visible;Width;WordWrap;"},
+        {TrptDMPLineView::StaticClass(),
+         "Align;Description;FontStyle;GroupIndex;Height;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
+         "OnPreviewClick;OnPreviewDblClick;ParentFont;Printable;Restrictions;ShiftMode;Tag;TagStr;Top;Visible;"
+         "Width;"},
+        {TrptDMPCommand::StaticClass(),
+         "Align;Command;Description;GroupIndex;Height;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
+         "OnPreviewClick;OnPreviewDblClick;Printable;Restrictions;ShiftMode;Tag;Top;Visible;Width;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls->Name);
+        String names;
+        for (PPropInfo p : GetPropList(c.cls, true))
+            names += p->Name + ";";
+        EXPECT_EQ(names, c.names);
+    }
+
+    auto* dmp = new TrptDMPPage(&report);
+    dmp->SetName("Dots");
+    auto* band = Band<TrptMasterData>("MasterData2", 0, 34, dmp);
+    auto* text = new TrptDMPMemoView(band);
+    text->SetName("Text");
+    auto* line = new TrptDMPLineView(band);
+    line->SetName("Line");
+    TMemoryStream file;
+    report.SaveToStream(&file);
+    String xml(static_cast<const char*>(file.Memory()), size_t(file.GetSize()));
+    for (const char* name : {"Text", "Line"}) {
+        const size_t at = xml.find(String("Name=\"") + name + "\"");
+        ASSERT_NE(at, String::npos) << name;
+        xml.insert(at, "Color=\"255\" BrushStyle=\"bsCross\" Hint=\"h\" Frame.Typ=\"15\" ");
+    }
+    TMemoryStream damaged;
+    damaged.Write(xml.data(), Integer(xml.size()));
+    damaged.SetPosition(0);
+    TrptReport again(nullptr);
+    again.GetEngineOptions()->SetNewSilentMode(simReThrow);
+    again.LoadFromStream(&damaged);
+    ASSERT_NE(again.FindObject("Text"), nullptr);
+    ASSERT_NE(again.FindObject("Line"), nullptr);
+    TMemoryStream saved;
+    again.SaveToStream(&saved);
+    const String out(static_cast<const char*>(saved.Memory()), size_t(saved.GetSize()));
+    for (const char* attribute : {"Color=", "BrushStyle=", "Hint="})
+        EXPECT_EQ(out.find(attribute), String::npos) << attribute << "\n" << out;
+    const size_t lineAt = out.find("<TrptDMPLineView");
+    ASSERT_NE(lineAt, String::npos);
+    EXPECT_EQ(out.substr(lineAt, out.find('>', lineAt) - lineAt).find("Frame."), String::npos) << out;
+    EXPECT_NE(out.find("Frame.Typ=\"15\""), String::npos) << out;   // the text keeps its frame
+}
+
 TEST_F(DMPObjects, AreRegisteredForDotMatrixPages)
 {
     EXPECT_EQ(GetClass("TrptDMPPage"), TrptDMPPage::StaticClass());

@@ -303,6 +303,85 @@ TEST_F(DataBands, RecordCountsDetailsAndPageBreaksOfDataBands)
 }
 
 // Bands at the same height both run, in their order in the page.
+// A run stopped during a band's records ends with the last record shown: neither the
+// footers of that band nor those of the bands around it follow, since their totals would
+// cover part of the data only.
+TEST_F(DataBands, AStoppedRunLeavesTheFootersOut)
+{
+    struct Case {
+        const char* name;
+        std::function<TrptBand*()> build;   // answers the band whose second record stops the run
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"master band with a footer",
+         [this] {
+             Table("Items", {"Name"}, {{"a"}, {"b"}, {"c"}, {"d"}});
+             auto* data = Band<TrptMasterData>("MasterData1", 20, 10);
+             data->SetDataSetName("Items");
+             Memo(data, "N", u"[Items.\"Name\"]");
+             Memo(Band<TrptFooter>("Footer1", 60, 10), "T", u"total [COUNT(MasterData1)]");
+             return data;
+         },
+         "page 0 1/1\n"
+         "0 MasterData1 0.00 10.00\n"
+         "0   N 0.00 \"a\"\n"
+         "0 MasterData1 10.00 10.00\n"
+         "0   N 10.00 \"b\"\n"},
+        {"group with a group footer and a footer",
+         [this] {
+             Table("Grouped", {"Kind", "Name"}, {{"A", "a1"}, {"A", "a2"}, {"A", "a3"}, {"B", "b1"}});
+             auto* group = Band<TrptGroupHeader>("GroupHeader1", 10, 10);
+             group->Condition = "Grouped.\"Kind\"";
+             auto* data = Band<TrptMasterData>("MasterData1", 30, 10);
+             data->SetDataSetName("Grouped");
+             Memo(data, "N", u"[Grouped.\"Name\"]");
+             Band<TrptFooter>("Footer1", 50, 10);
+             Band<TrptGroupFooter>("GroupFooter1", 70, 10);
+             return data;
+         },
+         "page 0 1/1\n"
+         "0 GroupHeader1 0.00 10.00\n"
+         "0 MasterData1 10.00 10.00\n"
+         "0   N 10.00 \"a1\"\n"
+         "0 MasterData1 20.00 10.00\n"
+         "0   N 20.00 \"a2\"\n"},
+        {"detail band under a master band, both with footers",
+         [this] {
+             Table("Heads", {"Id"}, {{"1"}, {"2"}});
+             Table("Lines", {"L"}, {{"x"}, {"y"}, {"z"}});
+             auto* master = Band<TrptMasterData>("MasterData1", 20, 10);
+             master->SetDataSetName("Heads");
+             Memo(master, "Id", u"[Heads.\"Id\"]");
+             Band<TrptFooter>("MFooter", 32, 10);   // a footer connects to the band just above it
+             auto* detail = Band<TrptDetailData>("DetailData1", 50, 10);
+             detail->SetDataSetName("Lines");
+             Memo(detail, "L", u"[Lines.\"L\"]");
+             Band<TrptFooter>("DFooter", 65, 10);
+             return detail;
+         },
+         "page 0 1/1\n"
+         "0 MasterData1 0.00 10.00\n"
+         "0   Id 0.00 \"1\"\n"
+         "0 DetailData1 10.00 10.00\n"
+         "0   L 10.00 \"x\"\n"
+         "0 DetailData1 20.00 10.00\n"
+         "0   L 20.00 \"y\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        TrptBand* stopAt = c.build();
+        Integer shown = 0;
+        report.OnBeforePrint = [&](TrptReportComponent* obj) {
+            if (obj == stopAt && ++shown == 2)
+                report.SetTerminated(true);
+        };
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_EQ(Layout(), c.layout);
+    }
+}
+
 TEST_F(DataBands, BandsAtTheSameHeightAreBothKept)
 {
     Table("One", {"Name"}, {{"a"}});
@@ -334,9 +413,8 @@ TEST_F(DataBands, AGroupChangeOnADatasetThatCannotStepBackIsReported)
     Band<TrptMasterData>("MasterData1", 30, 10)->SetDataSet(forward);
     Band<TrptGroupFooter>("GroupFooter1", 50, 10);
     EXPECT_FALSE(report.PrepareReport());
-    EXPECT_EQ(report.GetErrorLog()->GetText(),
-              "GroupHeader1: the dataset Forward cannot move back to the last record of the group: Operation not "
-              "allowed on a unidirectional dataset\r\n");
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "GroupHeader1: 数据库 Forward 无法移回群组的最后一笔记录: Operation not "
+                                               "allowed on a unidirectional dataset\r\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // the open designer hears of a removed dataset the report uses; the preview's template
 // editor never lends the designer the pages the prepared pages build from.
 #include "ReportBuilder.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
@@ -17,7 +18,9 @@
 #include "report/rptRegistry.h"
 #include "script/Script.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace plat::test;
 
@@ -311,6 +314,65 @@ TEST_F(DesignCall, APreparedDotMatrixPageIsEditedAsOne)
     RunUntilIdle();
     EXPECT_TRUE(dotMatrix);
     EXPECT_NE(dynamic_cast<TrptDMPPage*>(report.GetPreviewPages()->BuildPage(0)), nullptr);
+    report.SetPreview(nullptr);
+    delete form;
+}
+
+// The page designer gets every object of a prepared page, rows that repeat a name
+// included, and a kept change replaces the page by all of them.
+TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
+{
+    Table("Items", {"Name"}, {{"one"}, {"two"}, {"three"}, {"four"}});
+    Memo(Band<TrptReportTitle>("ReportTitle1", 0, 30), "Heading", u"Heading");
+    auto* rows = Band<TrptMasterData>("MasterData1", 40, 20);
+    rows->SetDataSetName("Items");
+    Memo(rows, "Name", u"[Items.\"Name\"]");
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 640, 480);
+    auto* preview = new TrptPreview(form);
+    preview->SetParent(form);
+    preview->SetAlign(alClient);
+    form->Show();
+    Prepare();
+    report.SetPreview(preview);
+    RunUntilIdle();
+    // The texts of a page's text objects, top to bottom.
+    auto texts = [](TrptReportPage* page) {
+        std::vector<std::pair<Extended, String>> found;
+        TList* all = page->GetAllObjects();
+        for (Integer i = 0; i < all->GetCount(); ++i)
+            if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i))))
+                found.emplace_back(memo->GetAbsTop(), TrimRight(String(WideToUtf8(memo->GetText()))));
+        std::sort(found.begin(), found.end());
+        std::vector<String> result;
+        for (const auto& f : found) result.push_back(f.second);
+        return result;
+    };
+    const std::vector<String> expected{"Heading", "one", "two", "three", "four"};
+    ASSERT_EQ(texts(report.GetPreviewPages()->BuildPage(0)), expected);
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        std::vector<String> designed;
+        std::set<String> names;
+        AnswerNextDialog([&](TCustomForm* f) {
+            auto* w = static_cast<TrptDesignCallTestWindow*>(f);
+            designed = texts(static_cast<TrptReportPage*>(w->GetReport()->GetPages(0)));
+            names.clear();
+            TList* all = w->GetReport()->GetPages(0)->GetAllObjects();
+            for (Integer i = 0; i < all->GetCount(); ++i)
+                if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i))))
+                    names.insert(memo->GetName());
+            w->SetModified(change);
+            w->SetModalResult(mrOk);
+        });
+        preview->EditPage();
+        RunUntilIdle();
+        EXPECT_EQ(designed, expected);
+        EXPECT_EQ(texts(report.GetPreviewPages()->BuildPage(0)), expected);
+        // The first row keeps its name; the others are named afresh, each name once.
+        EXPECT_EQ(names.size(), expected.size());
+        EXPECT_TRUE(names.count("Heading") && names.count("Name"));
+    }
     report.SetPreview(nullptr);
     delete form;
 }

@@ -264,6 +264,19 @@ TEST(WizardImages, AStripIsCutIntoPicturesAppendedOrInPlaceOfTheList)
     EXPECT_EQ(images->GetCount(), 2);
     EXPECT_TRUE(Holds(Drawn(images, 0), clRed));
 
+    // Strips of several rows are cut row by row.
+    const struct {
+        Integer width, height, images;
+    } strips[] = {{32, 32, 1}, {64, 32, 2}, {64, 64, 4}, {96, 64, 6}};
+    for (const auto& s : strips) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        TBitmap cells;
+        cells.SetPixelFormat(pf24bit);
+        cells.SetSize(s.width, s.height);
+        GetResources()->SetWizardButtonImages(&cells, true);
+        EXPECT_EQ(images->GetCount(), s.images);
+    }
+
     GetResources()->SetWizardButtonImages(saved.get(), true);
     EXPECT_EQ(images->GetCount(), before);
 }

@@ -238,6 +238,37 @@ TEST_F(StandardDialogControls, ShowHintIsKeptOnlyOnceSetOnTheControl)
 
 // During a run the controls' script procedures hear the user: the button's click reads
 // what was typed into the edit box before the button closes the page.
+// A combo box read from a report file shows its saved text when the report runs its
+// dialog, and the file saved afterwards still holds the text.
+TEST_F(StandardDialogControls, AComboBoxShowsItsSavedTextInTheRunningDialog)
+{
+    Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"[ComboBox1.Text] / [ComboBox2.Text]");
+    auto* plain = Add<TrptComboBoxControl>("ComboBox1");
+    plain->SetCaption("ComboBox1");
+    auto* listed = Add<TrptComboBoxControl>("ComboBox2");
+    listed->SetTop(30);
+    listed->ComboBox()->GetItems()->SetText("现金\r\n刷卡\r\n");
+    listed->SetCaption("刷卡");
+    auto* ok = Add<TrptButtonControl>("Ok");
+    ok->SetTop(60);
+    ok->Button()->SetModalResult(mrOk);
+    TrptReport copy{nullptr};
+    ReadBack(copy);
+    std::vector<String> shown;
+    AnswerNextDialog([&](TCustomForm*) {
+        for (const char* name : {"ComboBox1", "ComboBox2"})
+            shown.push_back(static_cast<TrptComboBoxControl*>(copy.FindObject(name))->ComboBox()->GetText());
+        Click(static_cast<TrptButtonControl*>(copy.FindObject("Ok"))->GetControl());
+    });
+    EXPECT_TRUE(copy.PrepareReport()) << copy.GetErrorLog()->GetText();
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(shown, (std::vector<String>{"ComboBox1", "刷卡"}));
+    TMemoryStream again;
+    copy.SaveToStream(&again);
+    const String xml(static_cast<const char*>(again.Memory()), size_t(again.GetSize()));
+    EXPECT_NE(xml.find("Text=\"ComboBox1\""), String::npos) << xml;
+}
+
 TEST_F(StandardDialogControls, TheirScriptProceduresRunForTheUsersInput)
 {
     Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"total");

@@ -14,10 +14,14 @@
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -70,25 +74,35 @@ TEST_F(Export, TheFilterIsHandedThePagesOfItsRangeObjectByObject)
         bool pageBandsOnce;
         bool begins;
         String log;
+        bool exported;
     } cases[] = {
-        {"", false, false, true, "begin;" + page0 + page1 + page2 + "end;"},
-        {"2-3", false, false, true, "begin;" + page1 + page2 + "end;"},
+        {"", false, false, true, "begin;" + page0 + page1 + page2 + "end;", true},
+        {"2-3", false, false, true, "begin;" + page1 + page2 + "end;", true},
+        {"3-", false, false, true, "begin;" + page2 + "end;", true},
         // Without a preview the current page is the first.
-        {"3", true, false, true, "begin;" + page0 + "end;"},
-        {"", false, false, false, "begin;"},
+        {"3", true, false, true, "begin;" + page0 + "end;", true},
+        {"", false, false, false, "begin;", true},
         {"", false, true, true,
          "begin;page 0: _pagebackground Head HeadText Data Item;page 1: _pagebackground Data Item;"
-         "page 2: _pagebackground Data Item Foot FootText;end;"},
+         "page 2: _pagebackground Data Item Foot FootText;end;", true},
+        // Ranges that name no page of the report, or are no ranges, export nothing and fail.
+        {"3-2", false, false, true, "", false},
+        {"4", false, false, true, "", false},
+        {"0", false, false, true, "", false},
+        {"abc", false, false, true, "", false},
     };
     for (const auto& c : cases) {
+        report.GetErrorLog()->Clear();
         LoggingFilter filter(nullptr);
         filter.PageRange = c.range;
         filter.CurrentPageOnly = c.currentPageOnly;
         filter.PageBandsOnce = c.pageBandsOnce;
         filter.begins = c.begins;
-        EXPECT_TRUE(Pages()->Export(&filter)) << c.range;
+        EXPECT_EQ(Pages()->Export(&filter), c.exported) << c.range;
         EXPECT_EQ(filter.log, c.log) << c.range;
         EXPECT_EQ(filter.Report, &report);
+        EXPECT_EQ(report.GetErrorLog()->GetText(),
+                  c.exported ? String() : PageNumbersRefusal(c.range, 3) + "\r\n") << c.range;
     }
     EXPECT_FALSE(Pages()->Export(nullptr));
 }
@@ -122,6 +136,7 @@ TEST_F(Export, WithAPreviewTheCurrentPageIsTheShownOneAndThePreviewWaits)
 
 // A filter that fails on an object still ends its page and the export; the failure is
 // the report's error and the export's result.
+// Whatever the filter raises, the export ends what it began and reports the error once.
 TEST_F(Export, AFailingFilterEndsWhatItBeganAndReportsTheError)
 {
     ThreePages();
@@ -132,12 +147,29 @@ TEST_F(Export, AFailingFilterEndsWhatItBeganAndReportsTheError)
         {
             LoggingFilter::ExportObject(Obj);
             if (Obj->GetName() == "Item")
-                throw Exception("disk full");
+                raise();
         }
-    } filter(nullptr);
-    EXPECT_FALSE(Pages()->Export(&filter));
-    EXPECT_EQ(filter.log, "begin;page 0: _pagebackground Head HeadText Data Item;end;");
-    EXPECT_EQ(report.GetErrorLog()->GetText(), "disk full\r\n");
+        std::function<void()> raise;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        String logged;
+    };
+    const Case cases[] = {
+        {"the library's exception", [] { throw Exception("disk full"); }, "disk full"},
+        {"a standard exception", [] { throw std::runtime_error("no space"); }, "no space"},
+        {"anything else", [] { throw 42; }, GetResources()->Get("clUnknownError")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.GetErrorLog()->Clear();
+        Failing filter(nullptr);
+        filter.raise = c.raise;
+        EXPECT_FALSE(Pages()->Export(&filter));
+        EXPECT_EQ(filter.log, "begin;page 0: _pagebackground Head HeadText Data Item;end;");
+        EXPECT_EQ(report.GetErrorLog()->GetText(), c.logged + "\r\n");
+    }
 }
 
 String Output(const String& command)

@@ -6,6 +6,8 @@
 #include "report/rptDock.h"
 
 #include "FormText.h"
+#include "TestDesigner.h"
+#include "report/rptReport.h"
 
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
@@ -500,6 +502,55 @@ TEST_F(PositionStore, ToolBarsAndDockSitesKeepTheirSizes)
     RestoreDockSiteState(&store, site);
     EXPECT_EQ(site->GetWidth(), 120);
     EXPECT_EQ(site->Size, 140);
+}
+
+// Places and sizes at the ends of the integer range come back as windows of a size the
+// window arithmetic can hold.
+TEST_F(PositionStore, ExtremeStoredPlacesGiveWindowsThatCanBeHeld)
+{
+    const struct {
+        const char* section;
+        const char* key;
+    } places[] = {{"Form4.TForm", "Left"},  {"Form4.TForm", "Width"},         {"ToolBar4.Tools", "Left"},
+                  {"ToolBar4.Tools", "Width"}, {"Dock4.LeftDock", "Width"}, {"Dock4.LeftDock", "Height"}};
+    for (Integer value : {Integer(2147483647), Integer(-2147483647 - 1)})
+        for (const auto& p : places) {
+            SCOPED_TRACE(testing::Message() << p.section << " " << p.key << " " << value);
+            store.EraseSection(p.section);
+            store.WriteInteger(p.section, p.key, value);
+            TForm form(Application);
+            form.SetBounds(10, 10, 300, 200);
+            auto* bar = new TPanel(&form);
+            bar->SetName("Tools");
+            bar->SetParent(&form);
+            auto* site = new TrptDockSite(&form);
+            site->SetName("LeftDock");
+            site->SetParent(&form);
+            form.Show();
+            RestoreFormPosition(&store, &form);
+            RestoreToolbarPosition(&store, bar);
+            RestoreDockSiteState(&store, site);
+            for (TControl* c : {static_cast<TControl*>(&form), static_cast<TControl*>(bar), static_cast<TControl*>(site)}) {
+                const TRect r = c->GetBoundsRect();
+                EXPECT_GE(r.Right, r.Left);
+                EXPECT_GE(r.Bottom, r.Top);
+            }
+        }
+}
+
+// A designer keeps its visibility; any other window takes the stored one.
+TEST_F(PositionStore, OnlyWindowsThatAreNoDesignerTakeTheStoredVisibility)
+{
+    TrptReport report(nullptr);
+    TtestDesigner designer(&report);
+    TForm form(Application);
+    for (TCustomForm* f : {static_cast<TCustomForm*>(&designer), static_cast<TCustomForm*>(&form)}) {
+        SCOPED_TRACE(f->ClassName());
+        f->Show();
+        store.WriteBool(String("Form4.") + f->ClassName(), "Visible", false);
+        RestoreFormPosition(&store, f);
+        EXPECT_EQ(f->GetVisible(), f == &designer);
+    }
 }
 
 TEST_F(PositionStore, ToolBarsFloatWhereTheyWereOrGoBackIntoTheirControlBar)

@@ -106,6 +106,9 @@ TEST(ReportOptions, AssignCopiesThePublishedValues)
     EXPECT_EQ(b.GetTempDir(), "t");
 }
 
+// The four places are asked in order; only texts that are not empty reach the handler: a
+// missing value, an empty text or a value of another type is passed over, also while a
+// report naming the connection is read.
 TEST(ReportOptions, ConnectionNameLooksTheConnectionUpInBothRoots)
 {
     plat::test::TempRegistry registry;
@@ -115,16 +118,39 @@ TEST(ReportOptions, ConnectionNameLooksTheConnectionUpInBothRoots)
     report.OnConnectionFound = [&](TrptReport*, const String& name, const String& text) {
         found.push_back(name + "=" + text);
     };
-    for (auto [root, key, text] : {std::tuple{HKEY_LOCAL_MACHINE, "\\Software\\Vellumor\\Connections", "machine"},
-                                   std::tuple{HKEY_CURRENT_USER, "\\Software\\Vellumor\\Connections2", "user2"}}) {
+    enum Kind { Missing, Text, Empty, Number };
+    struct Place {
+        HKEY root;
+        const char* key;
+        Kind kind;
+        const char* text;
+    };
+    const Place places[] = {
+        {HKEY_LOCAL_MACHINE, "\\Software\\Vellumor\\Connections", Text, "machine"},
+        {HKEY_CURRENT_USER, "\\Software\\Vellumor\\Connections", Number, ""},
+        {HKEY_LOCAL_MACHINE, "\\Software\\Vellumor\\Connections2", Empty, ""},
+        {HKEY_CURRENT_USER, "\\Software\\Vellumor\\Connections2", Text, "user2"},
+    };
+    for (const Place& place : places) {
         TRegistry reg;
-        reg.SetRootKey(root);
-        ASSERT_TRUE(reg.OpenKey(key, true));
-        reg.WriteString("Shop", text);
+        reg.SetRootKey(place.root);
+        ASSERT_TRUE(reg.OpenKey(place.key, true));
+        if (place.kind == Text || place.kind == Empty)
+            reg.WriteString("Shop", place.text);
+        else if (place.kind == Number)
+            reg.WriteInteger("Shop", 7);
     }
     report.GetReportOptions()->SetConnectionName("Shop");
     EXPECT_EQ(found, (std::vector<String>{"Shop=machine", "Shop=user2"}));
     EXPECT_EQ(report.GetReportOptions()->GetConnectionName(), "Shop");
+
+    report.GetEngineOptions()->SetNewSilentMode(simReThrow);
+    TMemoryStream file;
+    report.SaveToStream(&file);
+    found.clear();
+    file.SetPosition(0);
+    report.LoadFromStream(&file);
+    EXPECT_EQ(found, (std::vector<String>{"Shop=machine", "Shop=user2"}));
 }
 
 TEST(ReportOptions, ConnectionStringEditIsTheHostsAndOutlivesLoading)

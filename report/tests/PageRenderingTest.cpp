@@ -248,3 +248,47 @@ TEST_F(PageRendering, PrintersSkipObjectsThatDoNotPrintAndMirroredMarginsSwapOnE
         EXPECT_DOUBLE_EQ(built->GetLeftMargin(), 10) << c.name;
     }
 }
+
+// An object whose place cannot be drawn makes the drawing fail; the page keeps its
+// margins and the canvas is left without the page's clip.
+TEST_F(PageRendering, AFailedDrawingLeavesThePageAndTheCanvasAsTheyWere)
+{
+    page->SetLeftMargin(10);
+    page->SetRightMargin(20);
+    page->MirrorMargins = true;
+    auto* data = Band<TrptMasterData>("MasterData1", 0, 300);
+    data->SetRowCount(2);
+    data->SetStartNewPage(true);
+    auto* mark = new TrptShapeView(data);
+    mark->SetName("Mark");
+    mark->SetBounds(0, 0, 10, 10);
+    Prepare();
+    ASSERT_EQ(Pages()->PageCount(), 2);
+    const struct {
+        const char* name;
+        void (*damage)(TrptView*);
+    } cases[] = {
+        {"left", [](TrptView* v) { v->SetLeft(1e300); }},
+        {"top", [](TrptView* v) { v->SetTop(-1e300); }},
+        {"width", [](TrptView* v) { v->SetWidth(1e300); }},
+    };
+    for (Integer index : {0, 1})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "page " << index << " " << c.name);
+            TrptReportPage* built = Pages()->BuildPage(index);
+            TList* all = built->GetAllObjects();
+            for (Integer i = 0; i < all->Count(); ++i)
+                if (auto* view = dynamic_cast<TrptShapeView*>(static_cast<TrptComponent*>(all->Get(i))))
+                    c.damage(view);
+            TBitmap bitmap;
+            bitmap.SetSize(400, 400);
+            TCanvas* canvas = bitmap.GetCanvas();
+            EXPECT_ANY_THROW(Pages()->RenderPage(index, canvas, 1, 1, 100, 100));
+            HRGN clip = CreateRectRgn(0, 0, 1, 1);
+            EXPECT_EQ(GetClipRgn(canvas->GetHandle(), clip), 0);
+            DeleteObject(clip);
+            EXPECT_DOUBLE_EQ(built->GetLeftMargin(), 10);
+            EXPECT_DOUBLE_EQ(built->GetRightMargin(), 20);
+            Pages()->FlushPageCache();
+        }
+}

@@ -156,4 +156,67 @@ TEST_F(PageSettingsDialog, TurningACustomSizeSwapsItsSides)
     EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 80);
 }
 
+// Only the orientation turned: the margins stay as the dialog showed them, and the sides
+// are the ones the edits show.
+TEST_F(PageSettingsDialog, TurningThePageAloneKeepsTheMarginsShown)
+{
+    const struct {
+        TPrinterOrientation from;
+        bool square;
+    } cases[] = {{poPortrait, false}, {poLandscape, false}, {poPortrait, true}, {poLandscape, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " square " << c.square);
+        SetUnits(0);
+        page->SetPaperSize(9);
+        if (c.square) {
+            page->SetPaperWidth(100);
+            page->SetPaperHeight(100);
+        }
+        page->SetOrientation(c.from);
+        page->SetLeftMargin(10);
+        page->SetTopMargin(20);
+        page->SetRightMargin(30);
+        page->SetBottomMargin(40);
+        String width, height;
+        Run([&](TrptPageSettingsForm* d) {
+            Click(c.from == poPortrait ? d->LandscapeRB : d->PortraitRB);
+            width = d->WidthE->GetText();
+            height = d->HeightE->GetText();
+        });
+        EXPECT_NE(page->GetOrientation(), c.from);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
+        EXPECT_DOUBLE_EQ(page->GetTopMargin(), 20);
+        EXPECT_DOUBLE_EQ(page->GetRightMargin(), 30);
+        EXPECT_DOUBLE_EQ(page->GetBottomMargin(), 40);
+        EXPECT_NEAR(page->GetPaperWidth(), StrToFloat(width) * 10, 0.1);
+        EXPECT_NEAR(page->GetPaperHeight(), StrToFloat(height) * 10, 0.1);
+    }
+}
+
+// A side that is no number is refused when the page is turned; afterwards typing still
+// makes the size custom and a standard size still fills both sides.
+TEST_F(PageSettingsDialog, AfterASideThatIsNoNumberTheSizesStillFollow)
+{
+    Integer typed = -1;
+    String width, height;
+    Run([&](TrptPageSettingsForm* d) {
+        d->WidthE->SetText("abc");
+        AnswerNextDialog(mrOk);
+        Click(d->LandscapeRB);
+        EXPECT_EQ(PendingAnswers(), 0);
+        TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
+        ASSERT_NE(printer, nullptr);
+        d->SizeCB->SetItemIndex(printer->IndexOfPaper(9));
+        d->WidthE->SetText("20");
+        typed = d->SizeCB->GetItemIndex();
+        d->SizeCB->SetItemIndex(printer->IndexOfPaper(11));
+        d->SizeCB->OnChange(d->SizeCB);
+        width = d->WidthE->GetText();
+        height = d->HeightE->GetText();
+    });
+    EXPECT_EQ(typed, 0);
+    EXPECT_EQ(width, "21");
+    EXPECT_EQ(height, "14.80");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Gif.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Jpeg.h"
@@ -228,8 +229,11 @@ TEST(PictureView, AnEmptyPictureShowsItsButtonWhileDesigned)
 
 TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)
 {
-    const std::vector<std::vector<Byte>> images = {FileImage<TBitmap>(20, 10), FileImage<TPNGObject>(30, 15),
-                                                   FileImage<TJPEGImage>(16, 16)};
+    // GIF is no format a picture object reads from a stream; the cache gives it back all
+    // the same, first and last in a segment.
+    const std::vector<std::vector<Byte>> images = {FileImage<TGIFImage>(7, 5), FileImage<TBitmap>(20, 10),
+                                                   FileImage<TPNGObject>(30, 15), FileImage<TJPEGImage>(16, 16),
+                                                   FileImage<TGIFImage>(3, 2)};
     TrptPictureCache cache;
     TrptPictureView empty(nullptr);
     cache.AddPicture(&empty);
@@ -240,7 +244,7 @@ TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)
         cache.AddPicture(&view);
         EXPECT_EQ(view.GetImageIndex(), Integer(i) + 1);
     }
-    EXPECT_EQ(cache.Count(), 3);
+    EXPECT_EQ(cache.Count(), 5);
 
     auto readBack = [&](TrptPictureCache& from) {
         for (size_t i = 0; i < images.size(); ++i) {
@@ -250,7 +254,7 @@ TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)
             EXPECT_EQ(Bytes(view), images[i]) << i;   // the last one runs to the segment's end
         }
         // Numbers the cache does not hold clear the picture.
-        for (Integer index : {0, 4, -1}) {
+        for (Integer index : {0, 6, -1}) {
             TrptPictureView view(nullptr);
             view.GetPicture()->LoadFromBytes(images[0]);
             view.SetImageIndex(index);
@@ -263,9 +267,9 @@ TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)
     // Through an XML section and into another cache.
     TrptXMLItem node;
     cache.WriteToNode(&node);
-    ASSERT_EQ(node.Count(), 3);
-    EXPECT_EQ(node.GetItem(0)->GetName(), "item");
-    EXPECT_EQ(node.GetItem(0)->GetProp("stream").substr(0, 4), "424D");
+    ASSERT_EQ(node.Count(), 5);
+    EXPECT_EQ(node.GetItem(1)->GetName(), "item");
+    EXPECT_EQ(node.GetItem(1)->GetProp("stream").substr(0, 4), "424D");
     TrptPictureCache other;
     other.ReadFromNode(&node);
     readBack(other);

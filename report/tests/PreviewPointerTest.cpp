@@ -39,6 +39,7 @@ protected:
             memo->SetHint(v.hint);
             memo->SetShowHint(*v.hint != 0);
         }
+        Memo(title, "BareLink", u"link", 20, 18, 0, 40)->SetURL("@");
         auto* group = Band<TrptGroupHeader>("GroupHeader1", 50, 20);
         group->Condition = "Items.\"Kind\"";
         group->DrillDown = true;
@@ -148,13 +149,16 @@ TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvent
     EXPECT_EQ(preview.repaints, 0);
     EXPECT_EQ(plat::test::MessageBoxes().size(), 0u);
 
-    // A page link that is not a number is refused with the conversion error, before the
-    // click event and with the page unchanged.
-    preview.shown = 1;
-    clicked.clear();
-    EXPECT_THROW(Click(60, 5), EConvertError);
-    EXPECT_EQ(preview.shown, 1);
-    EXPECT_TRUE(clicked.empty());
+    // A page link that is not a number ("@two", or "@" alone) is refused with the
+    // conversion error, before the click event and with the page unchanged.
+    for (TPoint at : {Point(60, 5), Point(10, 25)}) {
+        SCOPED_TRACE(at.X);
+        preview.shown = 1;
+        clicked.clear();
+        EXPECT_THROW(Click(at.X, at.Y), EConvertError);
+        EXPECT_EQ(preview.shown, 1);
+        EXPECT_TRUE(clicked.empty());
+    }
 }
 
 TEST_F(PreviewPointer, AClickEventThatEditsTheViewKeepsTheEditedPage)

@@ -362,6 +362,30 @@ TEST_F(PreviewControl, FindShowsEachHitInTurnAndFindNextNeedsASearch)
     EXPECT_FALSE(search.TextFound);
 }
 
+// A zoom beyond the largest, typed by the user or stored in the report's options, stops
+// at the largest, and the pages are laid out and painted at it.
+TEST_F(PreviewControl, AHugeZoomStopsAtTheLargestAndThePagesStillPaint)
+{
+    const Extended zooms[] = {3e6, 1e9, HUGE_VAL};
+    for (Extended zoom : zooms) {
+        SCOPED_TRACE(zoom);
+        report.GetPreviewOptions()->SetZoom(zoom);
+        TrptPreview* preview = PreviewOnForm();
+        TrptPreviewWorkspace* view = preview->GetWorkspace();
+        const TPoint page = report.GetPreviewPages()->PageSizeOf(0);
+        const Integer largest = Integer(std::nearbyint(page.X * TrptPreviewState::MaxZoom));
+        EXPECT_DOUBLE_EQ(preview->GetZoom(), TrptPreviewState::MaxZoom);
+        preview->SetZoom(1);
+        preview->SetZoom(zoom);
+        EXPECT_DOUBLE_EQ(preview->GetZoom(), TrptPreviewState::MaxZoom);
+        Snapshot(view);
+        EXPECT_EQ(view->PageItems().Item(0).Width, largest);
+        EXPECT_GT(view->PageBounds(2).Bottom, view->PageBounds(2).Top);
+        report.SetPreview(nullptr);
+        delete form;
+    }
+}
+
 TEST_F(PreviewControl, AClickOnAThumbnailMakesItsPageCurrent)
 {
     TrptPreview* preview = PreviewOnForm();
@@ -395,6 +419,18 @@ TEST_F(PreviewControl, TheOutlineListsTheRowsAndAClickOnOneScrollsToIt)
     TrptPreviewWorkspace* view = preview->GetWorkspace();
     EXPECT_GT(view->GetVertOffset(), view->PageBounds(1).Top);
     EXPECT_LT(view->GetVertOffset(), view->PageBounds(2).Top);
+
+    // The keys then turn the pages; the tree keeps its selection.
+    const struct {
+        const char* keys;
+        Integer shown;
+    } keys[] = {{"End", 3}, {"Home", 1}, {"Ctrl+PageDown", 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.keys);
+        PressKeys(k.keys);
+        EXPECT_EQ(preview->GetShownPage(), k.shown);
+        EXPECT_EQ(tree->GetSelected(), nodes->GetItem(17));
+    }
 }
 
 TEST_F(PreviewControl, PageSettingsChangeTheShownPageOrEveryTemplatePage)
@@ -425,6 +461,34 @@ TEST_F(PreviewControl, PageSettingsChangeTheShownPageOrEveryTemplatePage)
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
     EXPECT_DOUBLE_EQ(pages->BuildPage(0)->GetTopMargin(), 10);
     EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), preview->GetPageCount());
+}
+
+// With a page cache of one page, the view painting every page while the dialog is open
+// pushes the shown page out of the cache: the settings still reach the page or the
+// template pages.
+TEST_F(PreviewControl, PageSettingsSurviveTheViewPaintingWhileTheDialogIsOpen)
+{
+    report.GetPreviewOptions()->SetPagesInCache(1);
+    TrptPreview* preview = PreviewOnForm();
+    preview->SetZoom(0.25);
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        preview->SetShownPage(2);
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TrptPageSettingsForm*>(form);
+            ASSERT_NE(dialog, nullptr);
+            for (Integer i = 0; i < preview->GetPageCount(); ++i) report.GetPreviewPages()->BuildPage(i);
+            Snapshot(preview->GetWorkspace());
+            dialog->MarginLeftE->SetText("3");
+            (all ? dialog->ApplyToAllRB : dialog->ApplyToCurRB)->SetChecked(true);
+            Click(dialog->OKB);
+        });
+        preview->EditPageSettings();
+        EXPECT_DOUBLE_EQ(report.GetPreviewPages()->BuildPage(1)->GetLeftMargin(), 30);
+        EXPECT_DOUBLE_EQ(report.GetPreviewPages()->BuildPage(0)->GetLeftMargin(), all ? 30 : 0);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), all ? 30 : 0);
+        EXPECT_FALSE(preview->GetLocked());
+    }
 }
 
 // ---- the preview window ------------------------------------------------------------------
@@ -715,34 +779,41 @@ TEST_F(PreviewWindow, SaveWritesPreparedPagesThatOpenGivesBack)
     EXPECT_EQ(window->StatusBar->GetPanels()->GetItems(0)->GetText(), "页 1 / 3");
 }
 
-TEST_F(PreviewWindow, TheWindowOpensWhereItWasLeft)
+// The window opens centred at its designed size (maximized only as the options say),
+// wherever it was left before and whatever the settings store holds of it, and closing it
+// writes nothing there.
+TEST_F(PreviewWindow, TheWindowOpensCentredAtItsSizeAndLeavesTheStoreAlone)
 {
     report.GetPreviewOptions()->SetMaximized(false);
+    {
+        std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+        store->WriteInteger("Form4.TrptPreviewForm", "Left", 30);
+        store->WriteInteger("Form4.TrptPreviewForm", "Top", 40);
+        store->WriteBool("Form4.TrptPreviewForm", "Maximized", true);
+    }
     std::vector<String> events;
     report.OnPreview = [&](TObject* Sender) { events.push_back("preview " + String(Sender->ClassName())); };
     report.OnClosePreview = [&](TObject* Sender) { events.push_back("close " + String(Sender->ClassName())); };
-    TrptPreviewForm* window = ShowWindow();
-    EXPECT_EQ(window->GetWindowState(), wsNormal);
-    window->SetBounds(30, 40, 700, 500);
-    PressKey(VK_ESCAPE);
-    RunUntilIdle();
-    ASSERT_EQ(report.PreviewWindow, nullptr);
-    EXPECT_EQ(events, (std::vector<String>{"preview TrptPreviewForm", "close TrptPreviewForm"}));
-    {
-        std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
-        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Left", 0), 30);
-        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Width", 0), 700);
-        EXPECT_FALSE(store->ReadBool("Form4.TrptPreviewForm", "Maximized", true));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TrptPreviewForm* window = ShowWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetWindowState(), wsNormal);
+        EXPECT_EQ(window->GetClientWidth(), 803);
+        EXPECT_EQ(window->GetClientHeight(), 584);
+        const TRect r = window->GetBoundsRect();
+        EXPECT_LE(std::abs((r.Left + r.Right) - Screen->GetWidth()), 1);
+        EXPECT_LE(std::abs((r.Top + r.Bottom) - Screen->GetHeight()), 1);
+        window->SetBounds(30, 40, 700, 500);
+        PressKey(VK_ESCAPE);
+        RunUntilIdle();
+        ASSERT_EQ(report.PreviewWindow, nullptr);
     }
-    window = ShowWindow();
-    EXPECT_EQ(window->GetBoundsRect(), TRect(30, 40, 730, 540));
-
-    // A window left maximized comes back maximized.
-    window->SetWindowState(wsMaximized);
-    PressKey(VK_ESCAPE);
-    RunUntilIdle();
-    window = ShowWindow();
-    EXPECT_EQ(window->GetWindowState(), wsMaximized);
+    EXPECT_EQ(events, (std::vector<String>{"preview TrptPreviewForm", "close TrptPreviewForm", "preview TrptPreviewForm",
+                                           "close TrptPreviewForm"}));
+    std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+    EXPECT_FALSE(store->ValueExists("Form4.TrptPreviewForm", "Width"));
+    EXPECT_TRUE(store->ReadBool("Form4.TrptPreviewForm", "Maximized", false));
     report.OnPreview = nullptr;
     report.OnClosePreview = nullptr;
 }

@@ -29,6 +29,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 #include "platform/testmain/TestPaths.h"
 
 #include <algorithm>
@@ -251,7 +252,9 @@ TEST_F(Printing, TheDialogShowsTheOptionsAndFollowsThePrinter)
     EXPECT_THROW(d.SetPrintMode(4), EListError);
     EXPECT_THROW(d.SetPrinterIndex(-1), EListError);
 
-    // Confirmed: the sheet's paper number; "default" keeps the printer's paper (256).
+    // Confirmed: the sheet's paper number; "default" keeps the printer's paper (256). (No
+    // report was prepared, so page 3 would be refused.)
+    d.SetPageChoice(TrptPrintDialogModel::TPageChoice::All);
     ASSERT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
     EXPECT_EQ(options->GetPrintMode(), pmScale);
     EXPECT_EQ(options->GetPrintOnSheet(), DMPAPER_A4);
@@ -388,7 +391,8 @@ TEST_F(Printing, ACopiesFieldWithoutANumberKeepsTheDialogOpen)
             d.SetPageNumbers("1");
             EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::StayOpen) << "'" << typed << "'";
             EXPECT_FALSE(d.GetConfirmed());
-            EXPECT_FALSE(d.GetError().empty());
+            EXPECT_EQ(d.GetError(), GetResources()->Get("clBadCopies"));
+            EXPECT_EQ(d.GetErrorField(), TrptPrintDialogModel::TField::Copies);
             EXPECT_EQ(d.GetCopies(), "1");
             EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "") << "nothing written yet";
             EXPECT_TRUE(Jobs().empty());
@@ -400,6 +404,69 @@ TEST_F(Printing, ACopiesFieldWithoutANumberKeepsTheDialogOpen)
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].copies, 1);
         EXPECT_EQ(jobs[0].sheets.size(), 1u);
+    }
+}
+
+// Page numbers that name no page of the report, or are no page numbers, keep the dialog
+// open with the library's message and write nothing; stored in the options they print
+// nothing, say why, and the job still ends with its after-print event.
+TEST_F(Printing, PageNumbersThatNameNoPageAreRefused)
+{
+    MorePages(5);
+    Prepare();
+    ASSERT_EQ(Pages()->PageCount(), 5);
+    Integer afterPrint = 0;
+    report.OnAfterPrintReport = [&](TObject*) { ++afterPrint; };
+    const struct {
+        const char* typed;
+        const char* printed;   // empty: refused
+    } cases[] = {
+        {"5-3", ""},  {"7-9", ""},  {"0", ""},    {"6", ""},    {"abc", ""},  {"-3", ""},
+        {",", ""},    {"1,,3", ""}, {"1;3", ""},  {"2-4-5", ""},
+        {"2-", "Page2 Page3 Page4 Page5"},        {"3", "Page3"},
+        {" 2 , 4 ", "Page2 Page4"},               {"4-9", "Page4 Page5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = !*c.printed;
+        plat::ClearRecordedPrintJobs();
+        printed.clear();
+        afterPrint = 0;
+        report.GetPrintOptions()->SetPageNumbers("");
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            d.SetPageNumbers(c.typed);
+            if (refused) {
+                EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::StayOpen);
+                EXPECT_EQ(d.GetError(), Format(GetResources()->Get("clBadPageNumbers"), {String(c.typed), 5}));
+                EXPECT_EQ(d.GetErrorField(), TrptPrintDialogModel::TField::PageNumbers);
+                EXPECT_EQ(d.GetPageNumbers(), c.typed);
+                EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "") << "nothing written";
+                d.Cancel();
+            } else {
+                EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
+            }
+        });
+        EXPECT_EQ(report.Print(), !refused);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(Jobs().size(), refused ? 0u : 1u);
+
+        // Without the dialog, from the stored options.
+        plat::ClearRecordedPrintJobs();
+        printed.clear();
+        afterPrint = 0;
+        report.GetPrintOptions()->SetShowDialog(false);
+        report.GetPrintOptions()->SetPageNumbers(c.typed);
+        const size_t boxes = BoxTexts().size();
+        if (refused)
+            EXPECT_FALSE(PrintAnsweringTheBox());
+        else
+            EXPECT_TRUE(report.Print());
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(Jobs().size(), refused ? 0u : 1u);
+        EXPECT_EQ(afterPrint, 1);
+        const std::vector<String> all = BoxTexts();
+        const std::vector<String> shown(all.begin() + std::ptrdiff_t(boxes), all.end());
+        EXPECT_EQ(shown, refused ? std::vector<String>{PageNumbersRefusal(c.typed, 5)} : std::vector<String>{});
     }
 }
 
@@ -609,14 +676,21 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         {pmScale, DMPAPER_A3, 1, false, 3, 2100, "Page1 Page2 Page3"},
         // An A3 page on A4 sheets turned: two halves instead of four quarters.
         {pmSplit, DMPAPER_A3, 1, false, 6, 2970, "Page1 Page2 Page3"},
-        // A5 pages two by two on a turned A4 sheet.
-        {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 Page3"},
-        {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1#2 Page2 Page2#2 Page3 Page3#2"},
+        // A5 pages two by two on a turned A4 sheet; the pages placed on a sheet fire no
+        // page event.
+        {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 | Page3"},
+        {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1 | Page2 Page2 | Page3 Page3"},
         // The copies of a page go on onto the next sheet.
-        {pmJoin, DMPAPER_A5, 3, false, 5, 2970, "Page1 Page1#2 Page1#3 Page2 Page2#2 Page2#3 Page3 Page3#2 Page3#3"},
-        {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2"},
-        {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2 Page1#3 Page2#3 Page3#3"},
+        {pmJoin, DMPAPER_A5, 3, false, 5, 2970, "Page1 Page1 | Page1 Page2 | Page2 Page2 | Page3 Page3 | Page3"},
+        {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 | Page3 | Page1 Page2 | Page3"},
+        {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 | Page3 | Page1 Page2 | Page3 | Page1 Page2 | Page3"},
     };
+    // Each page shows its name.
+    for (Integer i = 1; i <= 3; ++i) {
+        const String name = "Page" + IntToStr(i);
+        Memo(Band<TrptReportTitle>(("Title" + IntToStr(i)).c_str(), 0, 20, PageNamed(name)),
+             ("Name" + IntToStr(i)).c_str(), AnsiToWide(name), 0, 18, 0, 60);
+    }
     for (const Case& c : cases) {
         for (Integer i = 1; i <= 3; ++i)
             PageNamed("Page" + IntToStr(i))->SetPaperSize(c.paper);
@@ -629,13 +703,25 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         report.GetPrintOptions()->SetCollate(c.collate);
         EXPECT_TRUE(report.Print());
         const String what = IntToStr(Integer(c.mode)) + " x" + IntToStr(c.copies) + (c.collate ? " collated" : "");
-        EXPECT_EQ(printed, c.pages) << what;
         const auto jobs = Jobs();
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].copies, 1) << what;
         ASSERT_EQ(Integer(jobs[0].sheets.size()), c.sheets) << what;
-        for (const auto& sheet : jobs[0].sheets)
+        String drawn;   // the pages' names as drawn, sheet by sheet
+        for (const auto& sheet : jobs[0].sheets) {
             EXPECT_EQ(sheet.paperWidth, c.sheetWidth) << what;
+            if (!drawn.empty() && c.mode == pmJoin) drawn += " |";
+            for (const String& call : sheet.calls)
+                for (const char* name : {"'Page1'", "'Page2'", "'Page3'"})
+                    if (call.find(name) != String::npos)
+                        drawn += (drawn.empty() ? "" : " ") + String(name + 1, 5);
+        }
+        if (c.mode == pmJoin) {
+            EXPECT_EQ(printed, "") << what;
+            EXPECT_EQ(drawn, c.pages) << what;
+        } else {
+            EXPECT_EQ(printed, c.pages) << what;
+        }
     }
 }
 
@@ -841,6 +927,43 @@ TEST_F(Printing, ARealPrinterAnswersItsMetricsAndLists)
     EXPECT_EQ(real->GetDeviceMode().dmDuplex, DMDUPLEX_SIMPLEX);
     // The printer canvas measures at the printer's resolution.
     EXPECT_EQ(p->GetCanvas()->GetFont()->GetPixelsPerInch(), 600);
+}
+
+// A driver listing more papers or bins than the lists keep: the printer is ready with the
+// first 256 of each, named as the driver names them (papers past its names unnamed).
+TEST_F(Printing, LongDriverListsKeepTheirFirstEntries)
+{
+    const struct {
+        const char* name;
+        Integer papers, paperNames, bins;
+    } drivers[] = {{"Many papers", 300, 300, 0}, {"Many bins", 2, 2, 300}, {"Few paper names", 300, 100, 0}};
+    for (const auto& d : drivers) {
+        SCOPED_TRACE(d.name);
+        plat::PrinterCapabilityLists lists;
+        for (Integer i = 0; i < d.papers; ++i) {
+            lists.paperNumbers.push_back(1000 + i);
+            lists.paperSizes.push_back({1000, 1500});
+        }
+        for (Integer i = 0; i < d.paperNames; ++i) lists.paperNames.push_back("Paper " + IntToStr(i));
+        for (Integer i = 0; i < d.bins; ++i) {
+            lists.binNumbers.push_back(1000 + i);
+            lists.binNames.push_back("Bin " + IntToStr(i));
+        }
+        plat::InstallRecordingPrinter(d.name, lists);
+        FreePrinters();
+        TrptPrinters* printers = GetPrinters();
+        TrptCustomPrinter* p = printers->GetItem(printers->IndexOf(d.name));
+        ASSERT_NE(p, nullptr);
+        printers->SetCurrentIndex(printers->IndexOf(d.name));
+        ASSERT_TRUE(p->GetDeviceReady());
+        TStringList* papers = p->GetPaperList();
+        ASSERT_EQ(papers->Count(), 1 + std::min<Integer>(d.papers, 256));
+        for (Integer i = 1; i < papers->Count(); ++i)
+            EXPECT_EQ(papers->Get(i), i <= d.paperNames ? "Paper " + IntToStr(i - 1) : String()) << i;
+        TStringList* bins = p->GetBinList();
+        ASSERT_EQ(bins->Count(), 1 + std::min<Integer>(d.bins, 256));
+        for (Integer i = 1; i < bins->Count(); ++i) EXPECT_EQ(bins->Get(i), "Bin " + IntToStr(i - 1)) << i;
+    }
 }
 
 // The printer's canvas measures on an information context of the mode the job applies:
@@ -1061,7 +1184,7 @@ TEST_F(Printing, TheDialogWindowRefusesBadCopiesAndCancelRestoresThePrinter)
     });
     EXPECT_FALSE(report.Print());
     EXPECT_EQ(PendingAnswers(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<String>{"The number of copies must be a whole number from 1 on"});
+    EXPECT_EQ(BoxTexts(), std::vector<String>{GetResources()->Get("clBadCopies")});
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Recorder");
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 2);
@@ -1092,10 +1215,21 @@ TEST_F(Printing, TheDialogWindowsPageNumbersAndCopiesFields)
         d->CopiesE->SelectAll();
         TypeText("3x-");
         EXPECT_EQ(d->CopiesE->GetText(), "3");
+
+        // Page numbers that are none: the box, and the dialog waits on the field.
+        d->PageNumbersE->SetFocus();
+        TypeText("abc");
+        AnswerNextDialog(mrOk);   // the error box
+        Click(d->OkB);
+        EXPECT_TRUE(d->GetVisible());
+        EXPECT_TRUE(d->PageNumbersE->Focused());
+        EXPECT_EQ(d->PageNumbersE->GetText(), "abc");
         Click(d->CancelB);
     });
     EXPECT_FALSE(report.Print());
     EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<String>{PageNumbersRefusal("abc", 1)});
+    EXPECT_TRUE(Jobs().empty());
 }
 
 // Whether a picture shows a bitmap somewhere (the bitmap's transparent colour, its

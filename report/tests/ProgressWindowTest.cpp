@@ -2,7 +2,9 @@
 #include "report/rptProgress.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -75,6 +77,13 @@ TEST(PasswordPrompt, AProtectedReportAsksAtLoadAndAWrongEntryIsLogged)
             EXPECT_EQ(prompt->PasswordE->GetPasswordChar(), '*');
             // The string table has no texts of its own for the prompt.
             EXPECT_EQ(prompt->GetCaption(), "报表密码");
+            // The key picture, left of the label.
+            ASSERT_NE(prompt->Image1, nullptr);
+            EXPECT_TRUE(prompt->Image1->GetVisible());
+            TGraphic* key = prompt->Image1->GetPicture()->GetGraphic();
+            ASSERT_NE(key, nullptr);
+            EXPECT_FALSE(key->GetEmpty());
+            EXPECT_LE(prompt->Image1->GetLeft() + prompt->Image1->GetWidth(), prompt->PasswordL->GetLeft());
             TypeText(text);
             Click(prompt->OkB);
         };

@@ -37,6 +37,7 @@ TEST(ReportResources, LookupRules)
         {"obReport", "报表对象"},
         {"obRepPage", "报表页面"},           // the pages' type captions
         {"obDlgPage", "对话框表单"},
+        {"dupSimpl", "单面"},                // in the interface's language, as the other duplex entries
         {"Invalid password", "Invalid password"},   // not loaded: the name itself
         {"!Unknown", "Unknown"},
     };
@@ -71,6 +72,34 @@ TEST(ReportResources, DocumentsAddAndReplaceEntries)
 
     r.Add("plain", "文字");
     EXPECT_EQ(r.Get("PLAIN"), "文字");
+}
+
+// A document in a code page the texts cannot be read in is refused before it changes
+// anything; the code pages the platform converts are taken.
+TEST(ReportResources, ADocumentInACodePageThatCannotBeReadIsRefused)
+{
+    MessageScope scope;
+    const struct {
+        const char* codePage;
+        bool taken;
+    } cases[] = {{"12345", false}, {"-5", false}, {"abc", false}, {"0", true}, {"936", true}, {"65001", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        TrptResources r;
+        const String document = String("<?xml version=\"1.0\"?><Resources CodePage=\"") + c.codePage +
+                                "\"><StrRes Name=\"clNoPrinters\" Text=\"none\"/></Resources>";
+        if (c.taken) {
+            r.AddXML(document);
+            EXPECT_EQ(r.Get("clNoPrinters"), "none");
+        } else {
+            const String before = r.Get("1");
+            const Cardinal codePage = r.GetResourceCodePage();
+            EXPECT_THROW(r.AddXML(document), EConvertError);
+            EXPECT_EQ(r.Get("1"), before);
+            EXPECT_FALSE(before.empty());
+            EXPECT_EQ(r.GetResourceCodePage(), codePage);
+        }
+    }
 }
 
 TEST(ReportResources, AnotherRootAddsNothingButCopiesTheMessages)

@@ -45,6 +45,27 @@ TEST(ReportUtils, PageNumbers)
     EXPECT_THROW(ParsePageNumbers("1,x", &list, 3), EConvertError);
 }
 
+// Page numbers a user types must name a page of the report: numbers and ranges only, the
+// open range last; a backward range or one past the last page names nothing.
+TEST(ReportUtils, PageNumbersThatNameAPage)
+{
+    const struct {
+        const char* text;
+        bool names;
+    } cases[] = {
+        {"", true},           {"  ", true},       {"3", true},       {"2-", true},      {" 1 , 4 - 5 ", true},
+        {"4-9", true},        {"0,2", true},      {"1-2147483647", true},
+        {"5-3", false},       {"7-9", false},     {"6", false},      {"0", false},      {"6-", false},
+        {"abc", false},       {"-3", false},      {"-", false},      {",", false},      {"1,,3", false},
+        {"1;3", false},       {"1-2-4", false},   {"+2", false},     {"0x2", false},    {"2-,4", false},
+        {"3-99999999999", false},                 {"\xA3\xB2", false},   // a full-width digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageNumbersNameAPage(c.text, 5), c.names) << "'" << c.text << "'";
+    EXPECT_FALSE(PageNumbersNameAPage("1", 0));
+    EXPECT_TRUE(PageNumbersNameAPage("", 0));
+}
+
 TEST(ReportUtils, BracketedText)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include "report/rptEngine.h"
 #include "report/rptPages.h"
 
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -196,8 +197,9 @@ TEST_F(VerticalBands, ARowCellUnderAVerticalFooterSumsAlongTheRow)
                       "0 TrptMemoView RowSum 100.00 20.00 50.00 18.00 visible \"220 2\"\n");
 }
 
-// Group headers and footers of vertical records close only groups that were opened.
-TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
+// The group footer comes after the vertical loop even when the dataset has no records;
+// header and footer only follow shown records.
+TEST_F(VerticalBands, GroupFootersFollowTheLoopEvenWithoutRecords)
 {
     struct Case {
         const char* table;
@@ -206,7 +208,8 @@ TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
     };
     const Case cases[] = {
         {"None", {}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
-                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"},
+                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                    "0 TrptMemoView Closed 0.00 0.00 20.00 18.00 visible \")\"\n"},
         {"Two", {{"a"}, {"b"}}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
                     "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
                     "0 TrptMemoView Opened 0.00 0.00 20.00 18.00 visible \"(\"\n"
@@ -280,6 +283,143 @@ TEST_F(VerticalBands, GrownCellsMakeTheRowTaller)
                       "0 TrptMemoView Label 0.00 48.00 50.00 18.00 visible \"r2\"\n"
                       "0 TrptMemoView Cell 0.00 48.00 50.00 18.00 visible \"a\"\n"
                       "0 TrptMemoView Cell 50.00 48.00 50.00 48.00 visible \"b\\nb\\nb\"\n");
+}
+
+// A crossed row is prepared with its cells in it: a cell below a grown one moves down, a
+// max-height object of the row or cell reaches the row's lowest object, and the row's
+// after-calc event sees the height with the cells.
+TEST_F(VerticalBands, ARowIsPreparedWithItsCells)
+{
+    Table("Rows", {"Name"}, {{"r1"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b\r\nb\r\nb"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 30);
+    rows->SetDataSetName("Rows");
+    rows->SetStretched(true);
+    rows->OnAfterCalcHeight = "RowHeight";
+    Memo(rows, "Label", u"[Rows.\"Name\"]", 0, 18, 0, 50)->SetStretchMode(smMaxHeight);
+    Memo(rows, "Cell", u"[Cols.\"Name\"]", 0, 18, 50, 50)->SetStretchMode(smActualHeight);
+    Memo(rows, "Frame", u"|", 0, 10, 100, 20)->SetStretchMode(smMaxHeight);
+    Memo(rows, "Below", u"below", 20, 10, 50, 50);
+    VBand<TrptMasterData>("Column", 50, 70)->SetDataSetName("Cols");
+    report.GetScriptText()->SetText("var Heights: String;\r\n"
+                                    "procedure RowHeight(Sender: TObject);\r\n"
+                                    "begin Heights := Heights + IntToStr(Round(Row.Height)) + ';' end;\r\n"
+                                    "begin end.");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 60.00 visible\n"
+                      "0 TrptMemoView Label 0.00 0.00 50.00 60.00 visible \"r1\"\n"
+                      "0 TrptMemoView Cell 0.00 0.00 50.00 18.00 visible \"a\"\n"
+                      "0 TrptMemoView Frame 50.00 0.00 20.00 60.00 visible \"|\"\n"
+                      "0 TrptMemoView Below 0.00 20.00 50.00 10.00 visible \"below\"\n"
+                      "0 TrptMemoView Cell 70.00 0.00 50.00 48.00 visible \"b\\nb\\nb\"\n"
+                      "0 TrptMemoView Frame 120.00 0.00 20.00 60.00 visible \"|\"\n"
+                      "0 TrptMemoView Below 70.00 50.00 50.00 10.00 visible \"below\"\n");
+    Variant heights;
+    ASSERT_TRUE(report.DoGetValue("Heights", heights));
+    EXPECT_EQ(VarToStr(heights), "60;");
+}
+
+// Rows that go on to a new page whose header is crossed by the vertical bands too (a page
+// header with the column captions, or a data or group header reprinted there): each row
+// keeps its own cells, and the captions come again on the new page.
+TEST_F(VerticalBands, RowsMovingUnderACrossedHeaderKeepTheirCells)
+{
+    enum Header { Page, Data, Group };
+    for (Header kind : {Page, Data, Group}) {
+        SCOPED_TRACE(int(kind));
+        Restart();
+        std::vector<std::vector<Variant>> names;
+        for (int i = 1; i <= 20; ++i)
+            names.push_back({Variant("r" + IntToStr(i)), Variant("k")});
+        Table(("Rows" + IntToStr(kind)).c_str(), {"Name", "Kind"}, names);
+        if (kind == Page) {
+            Table("Cols", {"Name"}, {{"a"}, {"b"}});
+        }
+        const String rowsName = "Rows" + IntToStr(kind);
+        const String colsName = kind == Page ? "Cols" : "Cols" + IntToStr(kind);
+        if (kind != Page)
+            Table(colsName.c_str(), {"Name"}, {{"a"}, {"b"}});
+        TrptBand* head = nullptr;
+        if (kind == Page) {
+            head = Band<TrptPageHeader>("Head", 0, 20);
+        } else if (kind == Data) {
+            head = Band<TrptHeader>("Head", 10, 20);
+            static_cast<TrptHeader*>(head)->ReprintOnNewPage = true;
+        } else {
+            auto* group = Band<TrptGroupHeader>("Head", 10, 20);
+            group->Condition = rowsName + ".\"Kind\"";
+            group->ReprintOnNewPage = true;
+            head = group;
+        }
+        Memo(head, "Caption", AnsiToWide("[" + colsName + ".\"Name\"]"), 0, 18, 50, 50);
+        auto* rows = Band<TrptMasterData>("Row", 40, 20);
+        rows->SetDataSetName(rowsName);
+        Memo(rows, "Label", AnsiToWide("[" + rowsName + ".\"Name\"]"), 0, 18, 0, 50);
+        Memo(rows, "Cell", AnsiToWide("[" + rowsName + ".\"Name\"].[" + colsName + ".\"Name\"]"), 0, 18, 50, 50);
+        VBand<TrptMasterData>("Column", 50, 50)->SetDataSetName(colsName);
+        Prepare();
+        const String dump = Dump();
+        ASSERT_NE(dump.find("\n1 "), String::npos) << "a second page";
+        for (int i = 1; i <= 20; ++i)
+            for (const char* c : {".a", ".b"}) {
+                const String cell = "\"r" + IntToStr(i) + c + "\"";
+                const size_t at = dump.find(cell);
+                EXPECT_NE(at, String::npos) << cell;
+                EXPECT_EQ(dump.find(cell, at + 1), String::npos) << cell;
+            }
+        for (const char* page : {"0", "1"})
+            for (const char* caption : {"\"a\"", "\"b\""}) {
+                bool found = false;
+                for (size_t at = 0, end; at < dump.size() && !found; at = end + 1) {
+                    end = dump.find('\n', at);
+                    const String line = dump.substr(at, end - at);
+                    found = line.rfind(String(page) + " TrptMemoView Caption ", 0) == 0 &&
+                            line.size() >= strlen(caption) && line.ends_with(caption);
+                }
+                EXPECT_TRUE(found) << "page " << page << " caption " << caption;
+            }
+    }
+}
+
+// A row taller than the page that the vertical bands cross is not split: its columns go
+// on on the next page, none drawn over another.
+TEST_F(VerticalBands, ACrossedRowTallerThanThePageIsNotSplit)
+{
+    Table("Rows", {"Name"}, {{"r1"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b"}, {"c"}, {"d"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 400);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Top", u"[Rows.\"Name\"].[Cols.\"Name\"] top", 0, 18, 0, 100);
+    Memo(rows, "Bottom", u"[Cols.\"Name\"] bottom", 380, 18, 0, 100);
+    VBand<TrptMasterData>("Column", 0, 100)->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/3\n"   // the row does not fit below the page's top: it moves
+                        "page 1 2/3\n"
+                        "1 Row 0.00 400.00\n"
+                        "1   Top 0.00 \"r1.a top\"\n"
+                        "1   Bottom 380.00 \"a bottom\"\n"
+                        "1   Top 0.00 \"r1.b top\"\n"
+                        "1   Bottom 380.00 \"b bottom\"\n"
+                        "1   Top 0.00 \"r1.c top\"\n"
+                        "1   Bottom 380.00 \"c bottom\"\n"
+                        "page 2 3/3\n"
+                        "2 Row 0.00 400.00\n"
+                        "2   Top 0.00 \"r1.d top\"\n"
+                        "2   Bottom 380.00 \"d bottom\"\n");
+}
+
+// A horizontal band freed after a run leaves its former cells in the vertical band: the
+// next run shows them nowhere.
+TEST_F(VerticalBands, AHostFreedAfterARunLeavesItsCellsUnshown)
+{
+    TrptMasterData* rows = CrossTable({{"a"}, {"b"}}, 50);
+    Prepare();
+    ASSERT_NE(Dump().find("r1.a"), String::npos);
+    delete rows;
+    Prepare();
+    EXPECT_EQ(Dump().find("Cell"), String::npos);
+    EXPECT_EQ(column->ChildCount(), 1);
 }
 
 } // namespace

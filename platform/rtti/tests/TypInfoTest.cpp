@@ -341,6 +341,60 @@ TEST_F(RttiProperties, LookupsByNameFollowPropertiesPublishedAfterThem)
     EXPECT_EQ(GetPropInfo(TClass(nullptr), "Later"), nullptr);
 }
 
+class TWithdrawnBase : public TPersistent {
+    TALO_CLASS(TWithdrawnBase, TPersistent)
+public:
+    Integer Get() const { return 0; }
+    void Set(Integer) {}
+};
+
+class TWithdrawnMiddle : public TWithdrawnBase {
+    TALO_CLASS(TWithdrawnMiddle, TWithdrawnBase)
+};
+
+class TWithdrawnLeaf : public TWithdrawnMiddle {
+    TALO_CLASS(TWithdrawnLeaf, TWithdrawnMiddle)
+};
+
+// A class may stop publishing what an ancestor publishes: neither its lists nor a lookup
+// by name find the property, for it and its descendants, until one publishes it again;
+// the ancestor keeps it.
+TEST_F(RttiProperties, WithdrawnPropertiesLeaveTheClassAndItsDescendants)
+{
+    plat::Published<TWithdrawnBase>()
+        .Property("Kept", &TWithdrawnBase::Get, &TWithdrawnBase::Set)
+        .Property("Colour", &TWithdrawnBase::Get, &TWithdrawnBase::Set)
+        .Property("Brush", &TWithdrawnBase::Get, &TWithdrawnBase::Set);
+    auto names = [](TClass cls, bool sorted) {
+        String out;
+        for (PPropInfo p : GetPropList(cls, sorted))
+            out += p->Name + ";";
+        return out;
+    };
+    const TClass base = TWithdrawnBase::StaticClass();
+    const TClass middle = TWithdrawnMiddle::StaticClass();
+    const TClass leaf = TWithdrawnLeaf::StaticClass();
+    EXPECT_EQ(names(leaf, false), "Kept;Colour;Brush;");   // read before the withdrawal
+    ASSERT_NE(GetPropInfo(leaf, "colour"), nullptr);
+
+    plat::Published<TWithdrawnMiddle>().Withdraw("COLOUR", "Brush");
+    for (TClass cls : {middle, leaf}) {
+        EXPECT_EQ(names(cls, false), "Kept;") << cls->Name;
+        EXPECT_EQ(names(cls, true), "Kept;") << cls->Name;
+        EXPECT_EQ(GetPropInfo(cls, "Colour"), nullptr) << cls->Name;
+        EXPECT_EQ(GetPropInfo(cls, "brush"), nullptr) << cls->Name;
+        EXPECT_NE(GetPropInfo(cls, "Kept"), nullptr) << cls->Name;
+    }
+    EXPECT_EQ(names(base, false), "Kept;Colour;Brush;");
+    EXPECT_EQ(GetPropInfo(base, "Colour")->Owner, base);
+
+    plat::Published<TWithdrawnLeaf>().Property("Colour", &TWithdrawnLeaf::Get, &TWithdrawnLeaf::Set);
+    EXPECT_EQ(names(leaf, false), "Kept;Colour;");
+    ASSERT_NE(GetPropInfo(leaf, "Colour"), nullptr);
+    EXPECT_EQ(GetPropInfo(leaf, "Colour")->Owner, leaf);
+    EXPECT_EQ(GetPropInfo(middle, "Colour"), nullptr);
+}
+
 class TSampleDerived : public TSample {
     TALO_CLASS(TSampleDerived, TSample)
 public:

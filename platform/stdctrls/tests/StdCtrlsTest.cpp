@@ -337,6 +337,39 @@ TEST_F(StdCtrlsTest, ComboBoxItemsClearKeepsTheTextOfItsEditField)
     }
 }
 
+// A text given before the window exists is the text the window shows and answers, for
+// any list the combo box holds; a drop-down list shows its text only where an item has it.
+TEST_F(StdCtrlsTest, ComboBoxKeepsItsTextWhenItsWindowIsMade)
+{
+    struct Case {
+        TComboBoxStyle style;
+        std::vector<const char*> items;
+        const char* shown;
+    } cases[] = {
+        {csDropDown, {}, "ComboBox1"},
+        {csDropDown, {"Cash", "ComboBox1"}, "ComboBox1"},
+        {csDropDown, {"Cash", "Card"}, "ComboBox1"},
+        {csSimple, {}, "ComboBox1"},
+        {csSimple, {"Cash", "Card"}, "ComboBox1"},
+        {csDropDownList, {"Cash", "ComboBox1"}, "ComboBox1"},
+        {csDropDownList, {"Cash", "Card"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " with " + std::to_string(c.items.size()) + " items");
+        TForm owner(Application);
+        auto* combo = new TComboBox(&owner);
+        combo->SetStyle(c.style);
+        for (const char* s : c.items) combo->GetItems()->Add(s);
+        combo->SetText("ComboBox1");
+        combo->SetParent(&owner);
+        EXPECT_FALSE(combo->HandleAllocated());
+        combo->HandleNeeded();
+        EXPECT_EQ(combo->GetText(), c.shown);
+        owner.Show();
+        EXPECT_EQ(combo->GetText(), c.shown);
+    }
+}
+
 TEST_F(StdCtrlsTest, ComboBoxAutoCompleteAndComboWndProcHook)
 {
     struct Filtered : TComboBox {
