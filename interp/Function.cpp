@@ -112,12 +112,12 @@ bool TPasInterpreterFunction::SetValue(const String& Identifier, const Variant& 
     return TPasInterpreterExpression::SetValue(Identifier, Value, Args);
 }
 
-TPasInterpreterVar* TPasInterpreterFunction::PlainVariable(const String& Name, bool Indexed)
+TPasInterpreterVar* TPasInterpreterFunction::TextVariable(const String& Name, bool Indexed)
 {
     if (TPasInterpreterFrame* frame = CurFrame())
         if (TPasInterpreterVar* var = frame->Vars.FindVar(String(), Name))
-            return var;
-    return TPasInterpreterExpression::PlainVariable(Name, Indexed);
+            return var->Value.Type() == varString ? var : nullptr;
+    return TPasInterpreterExpression::TextVariable(Name, Indexed);
 }
 
 // ---- the token-state stack ------------------------------------------------------------------------

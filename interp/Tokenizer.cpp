@@ -392,10 +392,7 @@ String NthSubString(const String& S, Integer Index, const String& Separator)
     return piece;
 }
 
-bool SameIdentifier(const String& S1, const String& S2)
-{
-    return S1.size() == S2.size() && SameText(S1, S2);
-}
+bool SameFoldedIdentifier(const String& S1, const String& S2) { return SameText(S1, S2); }
 
 Integer CompareIdentifiers(const String& S1, const String& S2)
 {

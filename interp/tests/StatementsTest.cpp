@@ -76,6 +76,20 @@ TEST_F(PasStatements, LoopsAndBranches)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
+// A loop reads its tokens again from what the first passes kept: every pass gives the
+// values of the first, for literals of each kind and for names.
+TEST_F(PasStatements, EveryPassReadsTheTokensOfTheFirst)
+{
+    const Lines pass = {"it's", "A", "255", "2.5", "8388607", "8388608", "5000000000", "-3", "True", "x", "ab"};
+    Lines expected;
+    for (int i = 0; i < 4; ++i)
+        expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(Logged("var i: Integer; s: String; begin s := 'x';\r\n"
+                     "for i := 1 to 4 do Log('it''s', #65, $FF, 2.5, 8388607, 8388608, 5000000000, -3, True, s,\r\n"
+                     "'a' + 'b') end."),
+              expected);
+}
+
 // "S := S + A + B" grows the text of S in place. The values are read in order with S as
 // it stands, and the sum is the one written: also when a value changes S meanwhile, when
 // the sum stops being one of texts, or when another operator follows.
