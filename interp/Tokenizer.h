@@ -149,8 +149,8 @@ Integer ReservedWordToken(const String& Word);
 Integer TypeTokenPriority(Integer Kind);
 
 // The number of line breaks among the first Pos characters of Text (CR, LF and CR LF
-// each count once): the zero-based line of offset Pos. A position beyond the text counts
-// the whole text (its last line); a negative one gives 0.
+// each count once): the zero-based line of offset Pos. -1 when the text has fewer than Pos
+// characters (the offset is not in it); a negative Pos gives 0.
 Integer LineOfPosition(const String& Text, Integer Pos);
 // The piece number Index (from 0) of S split at Separator, untrimmed; "" when there is no
 // such piece or the piece is empty.
