@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -587,9 +588,13 @@ void TStringList::Clear()
     Changed();
 }
 
+// The most strings a list holds (the framework's MaxListSize): a larger capacity is a list
+// error, not an allocation that ends the process.
+constexpr Integer kMaxListSize = std::numeric_limits<Integer>::max() / 16;
+
 void TStringList::SetCapacity(Integer capacity)
 {
-    if (capacity < GetCount())
+    if (capacity < GetCount() || capacity > kMaxListSize)
         Error("List capacity out of bounds (%d)", capacity);
     capacity_ = capacity;
     items_.reserve(capacity);
