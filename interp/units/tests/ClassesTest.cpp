@@ -62,6 +62,14 @@ TEST_F(ClassesUnit, PointerLists)
         {"program P; var L: TList; begin L := TList.Create; try L.Delete(0) finally L.Free end end.",
          "EListError: List index out of bounds (0)"},
         {"TList.Count", "EAccessViolation: Access violation: 'Count' of a nil object"},
+        // more items than a list holds: the list's error, which the script can handle
+        {"program P; var L: TList; begin L := TList.Create; try L.Capacity := 2147483647 finally L.Free end end.",
+         "EListError: List capacity out of bounds (2147483647)"},
+        {"program P; var L: TList; begin L := TList.Create; try L.Count := 2147483647 finally L.Free end end.",
+         "EListError: List count out of bounds (2147483647)"},
+        {"program P; var S: TStringList; begin S := TStringList.Create;\n"
+         "try S.Capacity := 2147483647 finally S.Free end end.",
+         "EStringListError: List capacity out of bounds (2147483647)"},
     });
 }
 
@@ -240,6 +248,13 @@ TEST_F(ClassesUnit, Components)
         {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.FreeNotification(nil) finally "
          "C.Free end end.",
          "EAccessViolation: Access violation: 'FreeNotification' needs a TComponent, not nil"},
+        // a ring of owners: refused, the owners stay as they were
+        {"program P; var O: TComponent; begin O := TComponent.Create(nil); try O.InsertComponent(O) finally O.Free end "
+         "end.",
+         "EComponentError: A component cannot own itself or one of its owners"},
+        {"program P; var O, C: TComponent; begin O := TComponent.Create(nil); C := TComponent.Create(O);\n"
+         "try C.InsertComponent(O) finally Log(O.Owner, C.Owner = O); O.Free end end.",
+         "EComponentError: A component cannot own itself or one of its owners"},
     });
 }
 
