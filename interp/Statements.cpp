@@ -510,9 +510,11 @@ bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
             RaiseExpected("'end'");
         }
     } catch (const EPasInterpreterError& e) {
-        if (e.Code == 4)
-            return false;   // "raise" alone: the handled exception goes on
-        throw;
+        if (e.Code != 4)
+            throw;
+        // "raise" alone: the handled exception goes on, as the handler changed it.
+        handled.KeepChanges();
+        return false;
     }
 }
 

@@ -202,10 +202,19 @@ TEST_F(PasStatements, ExceptionHandlers)
         {"begin try try RaiseConvert('x') except on E: Exception do begin Log('inner'); raise end end "
          "except on E: EConvertError do Log('outer ' + E.Message) end end.",
          {"inner", "outer x"}},
-        // the handler may change the exception before raising it again
+        // the handler may change the exception before raising it again, by name or alone
         {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := 'y'; E.HelpContext := 7; "
          "raise E end end except on E: Exception do Log(E.Message, E.HelpContext) end end.",
          {"y", "7"}},
+        {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := 'y'; E.HelpContext := 7; "
+         "raise end end except on E: Exception do Log(E.Message, E.HelpContext) end end.",
+         {"y", "7"}},
+        {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := E.Message + '!'; raise "
+         "end end except on E: Exception do Log(E.Message) end end.",
+         {"x!"}},
+        {"begin try try RaiseConvert('x') except begin Log('no name'); raise end end except on E: Exception do "
+         "Log(E.Message) end end.",
+         {"no name", "x"}},
         {"begin try raise EConvertError.Create('made') except on E: EConvertError do Log(E.Message) end end.",
          {"made"}},
         {"begin try try RaiseConvert('x') finally Log('finally') end except Log('caught') end end.",
@@ -231,6 +240,13 @@ TEST_F(PasStatements, UnhandledExceptionsLeaveWithTheirClass)
         EXPECT_EQ(e.Message(), "boom");
         EXPECT_EQ(program_.LastError().Code, 6);
         EXPECT_EQ(program_.LastError().Message(), "Error in unit 'P' on line 2 : boom");
+    }
+    // A bare raise hands the host the exception as the handler changed it.
+    try {
+        Logged("begin try RaiseConvert('old') except on E: Exception do begin E.Message := 'new'; raise end end end.");
+        ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "new");
     }
     // Failures that are no Exception pass handlers and finally parts untouched.
     EXPECT_THROW(Logged("begin try try Stall except Log('handled') end finally Log('finally') end end."), Stalled);
