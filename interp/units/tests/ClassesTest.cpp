@@ -84,6 +84,11 @@ TEST_F(ClassesUnit, StringLists)
               (Lines{"String:a", "Boolean:True", "Integer:1", "Boolean:False", "Integer:1", "String:k=v",
                      "String:k", "String:v", "Integer:2", "Integer:2", "String:y z", "String:x\r\ny z\r\n",
                      "Byte:2"}));
+    // Duplicates stores the byte written; a kind beyond the three accepts duplicates.
+    EXPECT_EQ(Logged("var S: TStringList; begin S := TStringList.Create; S.Duplicates := 3; Log(S.Duplicates);\n"
+                     "S.Duplicates := 257; Log(S.Duplicates); S.Duplicates := -1; Log(S.Duplicates);\n"
+                     "S.Sorted := True; S.Add('a'); S.Add('a'); Log(S.Count); S.Free end."),
+              (Lines{"Byte:3", "Byte:1", "Byte:255", "Integer:2"}));
     EXPECT_EQ(Logged("var S, T: TStringList; L: TList; begin S := TStringList.Create; T := TStringList.Create;\n"
                      "L := TList.Create; S.AddObject('x', L); Log(S.Objects[0], S.IndexOfObject(L));\n"
                      "T.Assign(S); Log(T.Equals(S), T.Objects[0]); T.AddStrings(S); Log(T.Count, "
@@ -97,10 +102,20 @@ TEST_F(ClassesUnit, StringLists)
          "EInvalidCast: Invalid class typecast"},
         {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"
          "try S.Assign(L) finally S.Free; L.Free end end.",
-         "EConvertError: Cannot assign a TList to a TStringList"},
-        // Duplicates takes the three kinds only
-        {"program P; var S: TStringList; begin S := TStringList.Create; try S.Duplicates := 3 finally S.Free end end.",
-         "ERangeError: Duplicates is dupIgnore (0), dupAccept (1) or dupError (2), not 3"},
+         "EInvalidCast: Invalid class typecast"},
+        // an object that is no persistent one is refused as an object argument of that kind
+        {"program P; var C: TComponent; L: TList; begin C := TComponent.Create(nil); L := TList.Create;\n"
+         "try C.Assign(L) finally C.Free; L.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; var S: TStringList; begin S := TStringList.Create; try S.Assign(nil) finally S.Free end end.",
+         "EConvertError: Cannot assign a nil to a TStringList"},
+        // SafeCallException converts its arguments by their kinds
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil);\n"
+         "try C.SafeCallException('x', nil) finally C.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (String) into type (Object)"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil);\n"
+         "try C.SafeCallException(nil, 'x') finally C.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (String) into type (Pointer)"},
         {"program P; var S: TStringList; begin S := TStringList.Create; S.Sorted := True; S.Duplicates := dupError;\n"
          "S.Add('a'); try S.Add('a') finally S.Free end end.",
          "EStringListError: String list does not allow duplicates"},
