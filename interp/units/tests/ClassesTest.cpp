@@ -236,6 +236,14 @@ TEST_F(ClassesUnit, StreamPositionsAndSizesAreSixtyFourBit)
     EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + tmp.File("none/x") +
                      "', fmOpenRead) end."),
               "EFOpenError: Cannot open file \"" + tmp.File("none/x") + "\". No such file or directory");
+    // A folder is no file: refused at the open, by the stream and by a list reading it.
+    const String folder = tmp.File("");
+    EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + folder +
+                     "', fmOpenRead) end."),
+              "EFOpenError: Cannot open file \"" + folder + "\". Is a directory");
+    EXPECT_EQ(Raised("program P; var S: TStringList; begin S := TStringList.Create;\n"
+                     "try S.LoadFromFile('" + folder + "') finally S.Free end end."),
+              "EFOpenError: Cannot open file \"" + folder + "\". Is a directory");
 }
 
 TEST_F(ClassesUnit, Components)
