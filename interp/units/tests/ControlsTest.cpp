@@ -362,6 +362,8 @@ TEST_F(ControlsUnit, ImageLists)
         {"program P; begin Images.Count := 3 end.", "104: Undeclared Identifier 'Count'"},
         {"Images.Add(nil, nil)", "EAccessViolation: Access violation: 'Add' needs a TBitmap, not nil"},
         {"Images.ResourceLoad(7, 'x', 0)", "ERangeError: TResType has the values 0 to 2, not 7"},
+        {"Images.ResourceLoad('abc', 'NOPE', 0)", "53: Type mistmatch"},
+        {"Images.ResInstLoad('abc', 0, 'NOPE', 0)", "53: Type mistmatch"},
     });
 }
 
