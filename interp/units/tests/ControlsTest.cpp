@@ -141,6 +141,11 @@ TEST_F(ControlsUnit, TextBuffers)
                      "G := TGraphicControl.Create(Form); S := 'kept'; G.WindowText := S; S := 'changed';\n"
                      "Log(G.WindowText, G.Caption) end."),
               (Lines{"String:ab", "String:kept", "String:kept"}));
+    // A buffer of another kind is read as a text and left as it was.
+    box_->SetText("Hello");
+    EXPECT_EQ(Logged("var V: Variant; I: Integer; begin V := 123456; I := 123456;\n"
+                     "Log(Box.GetTextBuf(V, 4), V, Box.GetTextBuf(I, 4), I, Box.GetTextBuf('0123456789', 4)) end."),
+              (Lines{"Integer:3", "Integer:123456", "Integer:3", "Integer:123456", "Integer:3"}));
 }
 
 // Broadcast hands every child a message record made of the script's record and writes
