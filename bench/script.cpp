@@ -1,5 +1,5 @@
 // The two script engines on the same programs: a loop of 10,000,000 passes of integer
-// arithmetic and a comparison, a recursive fib(27) (832,039 calls), and a text grown by
+// arithmetic and a comparison, a recursive fib(27) (635,621 calls), and a text grown by
 // 60,000 appends of one character and then scanned character by character. The script
 // engine runs them as compiled PascalScript, the Pascal interpreter straight from the
 // text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
@@ -32,7 +32,8 @@
 namespace {
 
 constexpr int kPasses = 10000000;
-constexpr int kFibCalls = 832039;
+constexpr const char* kLargeProgramAlone = "--large-program";
+constexpr int kFibCalls = 635621;   // fib(n) makes 2 fib(n + 1) - 1 calls
 
 struct Program {
     const char* name;
@@ -227,31 +228,40 @@ long PeakMemory()
     return usage.ru_maxrss * 1024L;
 }
 
-// Runs the large program in a process of its own, which starts with only the program's
-// text: its time, and its peak memory beside the text's size. False when it failed.
+// Runs the large program and prints its time and its peak memory beside the text's size.
+// Called in a process started for it alone (see RunLargeProgram), whose heap holds
+// nothing else: the peak is what the interpreter takes. False when it failed.
+bool LargeProgramAlone()
+{
+    const String text = LargeProgram();
+    const long before = Memory();
+    TPasInterpreterProgram program;
+    program.GetPas()->SetText(text);
+    try {
+        const double t0 = bench::Now();
+        program.Run();
+        const double t = bench::Now() - t0;
+        bench::Report("interpreter: a program of " + std::to_string(text.size() >> 20) + " MB", bench::Figure{t, t});
+    } catch (const Exception& e) {
+        std::printf("interpreter failed on the large program: %s\n", e.Message().c_str());
+        return false;
+    }
+    const long peak = PeakMemory() - before;
+    std::printf("  %-46s %10.1f MB, %.1f bytes per byte of text\n", "peak memory beyond the text",
+                double(peak) / (1 << 20), double(peak) / double(text.size()));
+    return true;
+}
+
+// Runs this program again with kLargeProgramAlone: a forked child would reuse the pages
+// the other cases left in the heap, and its peak would not count them.
 bool RunLargeProgram()
 {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
-        const String text = LargeProgram();
-        const long before = Memory();
-        TPasInterpreterProgram program;
-        program.GetPas()->SetText(text);
-        try {
-            const double t0 = bench::Now();
-            program.Run();
-            const double t = bench::Now() - t0;
-            bench::Report("interpreter: a program of " + std::to_string(text.size() >> 20) + " MB", bench::Figure{t, t});
-        } catch (const Exception& e) {
-            std::printf("interpreter failed on the large program: %s\n", e.Message().c_str());
-            std::_Exit(1);
-        }
-        const long peak = PeakMemory() - before;
-        std::printf("  %-46s %10.1f MB, %.1f bytes per byte of text\n", "peak memory beyond the text",
-                    double(peak) / (1 << 20), double(peak) / double(text.size()));
-        std::fflush(stdout);
-        std::_Exit(0);
+        char* const args[] = {const_cast<char*>("bench_script"), const_cast<char*>(kLargeProgramAlone), nullptr};
+        execv("/proc/self/exe", args);
+        std::_Exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -260,9 +270,14 @@ bool RunLargeProgram()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     plat::StartModules();
+    if (argc > 1 && std::string(argv[1]) == kLargeProgramAlone) {
+        const bool ok = LargeProgramAlone();
+        plat::StopModules();
+        return ok ? 0 : 1;
+    }
     int failed = 0;
     for (const Program& p : kPrograms) {
         const std::optional<bench::Figure> floor = LuaFloor(p);

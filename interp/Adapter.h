@@ -506,9 +506,9 @@ public:
     virtual bool BindRecordType(Variant& Value);
 
     // The script variable a plain name (no target, no arguments; Indexed: followed by "[")
-    // reads in this adapter, when the look-up gives it before anything else of that name;
-    // nil otherwise.
-    TPasInterpreterVar* PlainVariable(const String& Identifier, bool Indexed);
+    // reads in this adapter, when the look-up gives it before anything else of that name
+    // and it holds a text now; nil otherwise.
+    TPasInterpreterVar* TextVariable(const String& Identifier, bool Indexed);
 
     // Published properties of an object target, read and written through the metadata.
     bool GetPublishedProperty(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);

@@ -7,6 +7,8 @@
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsObjectTarget(const TPasInterpreterArgs& args)
@@ -238,7 +240,7 @@ bool TPasInterpreterAdapter::SetRecordMember(const String& Identifier, TPasInter
 }
 
 // Names without a target: classes, constants, routines, library routines, automation
-// objects and type-name casts (PlainVariable knows the names this takes).
+// objects and type-name casts (TextVariable knows the names this takes).
 bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression, const String& Identifier,
                                           Variant& Value, TPasInterpreterArgs& Args)
 {
@@ -304,20 +306,23 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
     return false;
 }
 
-TPasInterpreterVar* TPasInterpreterAdapter::PlainVariable(const String& Identifier, bool Indexed)
+TPasInterpreterVar* TPasInterpreterAdapter::TextVariable(const String& Identifier, bool Indexed)
 {
+    TPasInterpreterVar* var = srcVarList_.FindVar(String(), Identifier);
+    if (!var || var->Value.Type() != varString)
+        return nullptr;
     if (!sorted_)
         Sort();
     // What GetPlainName would take first: a class, nil and Null, a constant, a routine, a
     // library routine, an automation creator (casts need arguments).
+    static const String kShadowing[] = {"nil", "Null", "CreateOleObject", "GetActiveOleObject", "GetOleObject"};
     Integer i;
-    if (!Indexed && (classList_.Find(Identifier, i) || SameIdentifier(Identifier, "nil") ||
-                     SameIdentifier(Identifier, "Null") || constList_.Find(Identifier, i) ||
+    if (!Indexed && (classList_.Find(Identifier, i) || constList_.Find(Identifier, i) ||
                      functionList_.Find(Identifier, i) || dllFunctionList_.FindFirst(Identifier) ||
-                     SameIdentifier(Identifier, "CreateOleObject") ||
-                     SameIdentifier(Identifier, "GetActiveOleObject") || SameIdentifier(Identifier, "GetOleObject")))
+                     std::any_of(std::begin(kShadowing), std::end(kShadowing),
+                                 [&](const String& name) { return SameIdentifier(Identifier, name); })))
         return nullptr;
-    return srcVarList_.FindVar(String(), Identifier);
+    return var;
 }
 
 bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, const String& Identifier,

@@ -285,31 +285,43 @@ void TPasInterpreterExpression::ReadToken()
     PrevTokenKind = TokenKind;
     ++scanCount_;
     const Integer from = parser_.GetPos();
+    if (const TPasReadyToken* ready = tokenCache_.Ready(from)) {
+        parser_.PassToken(ready->Start, ready->End);
+        tokenStart_ = ready->Start;
+        TokenText = ready->Text;
+        TokenKind = ready->Kind;
+        if (ready->SetsValue)
+            TokenValue = ready->Value;
+        return;
+    }
     Integer end = 0;
-    Variant number;
-    if (tokenCache_.Find(from, TokenText, TokenKind, tokenStart_, end, number)) {
+    // A number kept in the cache goes straight into TokenValue.
+    const bool kept = tokenCache_.Find(from, TokenText, TokenKind, tokenStart_, end, TokenValue);
+    if (kept) {
         parser_.PassToken(tokenStart_, end);
     } else {
         TokenText = parser_.Token();
         tokenStart_ = parser_.GetTokenStart();
         TokenKind = TokenType(TokenText);
-        if (TokenKind == IntegerLiteral)
-            number = IntegerLiteralValue(TokenText);
-        else if (TokenKind == FloatLiteral)
-            number = FloatLiteralValue(TokenText);
-        tokenCache_.Add(from, TokenText, TokenKind, tokenStart_, parser_.GetPos(),
-                        TokenKind == IntegerLiteral || TokenKind == FloatLiteral ? &number : nullptr);
+        const bool number = TokenKind == IntegerLiteral || TokenKind == FloatLiteral;
+        if (number)
+            TokenValue = TokenKind == IntegerLiteral ? IntegerLiteralValue(TokenText) : FloatLiteralValue(TokenText);
+        tokenCache_.Add(from, TokenText, TokenKind, tokenStart_, parser_.GetPos(), number ? &TokenValue : nullptr);
     }
+    bool setsValue = true;
     switch (TokenKind) {
-    case Identifier: TokenValue = TokenText; break;
-    case IntegerLiteral:
-    case FloatLiteral: TokenValue = std::move(number); break;
+    case Identifier:
+    case Array: TokenValue = TokenText; break;
     case StringLiteral: TokenValue = TokenText.substr(1, TokenText.size() - 2); break;
     case True: TokenValue = true; break;
     case False: TokenValue = false; break;
-    case Array: TokenValue = TokenText; break;
-    default: break;   // other tokens leave the value of the last one that set it
+    case IntegerLiteral:
+    case FloatLiteral: break;   // set above
+    default: setsValue = false; break;   // other tokens leave the value of the last one that set it
     }
+    if (kept)
+        tokenCache_.KeepReady(from, {TokenText, TokenKind, tokenStart_, end, setsValue ? TokenValue : Variant(),
+                                     setsValue});
 }
 
 void TPasInterpreterExpression::PushBackToken()
@@ -665,9 +677,7 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
                        TokenKind == Comma || TokenKind == Dot || args.InAssignment;
     args.IndexConsumed = false;
     // A character of a text variable is read from the text where it lies.
-    const TPasInterpreterVar* text = nullptr;
-    if (args.Indexed && !Target && (text = PlainVariable(name, true)) && text->Value.Type() != varString)
-        text = nullptr;
+    const TPasInterpreterVar* text = args.Indexed && !Target ? TextVariable(name, true) : nullptr;
     if (text) {
         if (!GetIndexedValue(text->Value, Value, args))
             PasInterpreterError(176, TokenStartPos());
@@ -788,9 +798,9 @@ void TPasInterpreterExpression::WriteBackVarArgs(TPasInterpreterArgs& Args)
     Args.Count = count;
 }
 
-TPasInterpreterVar* TPasInterpreterExpression::PlainVariable(const String& Name, bool Indexed)
+TPasInterpreterVar* TPasInterpreterExpression::TextVariable(const String& Name, bool Indexed)
 {
-    return ownAdapter_->PlainVariable(Name, Indexed);
+    return ownAdapter_->TextVariable(Name, Indexed);
 }
 
 bool TPasInterpreterExpression::GetValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args)

@@ -75,9 +75,9 @@ public:
     virtual bool SetIndexedValue(Variant& Container, const Variant& Value, TPasInterpreterArgs& Args);
 
     // The script variable a plain name reads, when the look-up chain meets a variable of
-    // that name first (Indexed: the name is followed by "["); nil otherwise. Its value can
-    // then be read and changed in place.
-    virtual TPasInterpreterVar* PlainVariable(const String& Name, bool Indexed);
+    // that name first (Indexed: the name is followed by "[") and it holds a text now; nil
+    // otherwise. Its text can then be read and changed in place.
+    virtual TPasInterpreterVar* TextVariable(const String& Name, bool Indexed);
 
     // The registry of what the script itself declares, searched before the global one.
     TPasInterpreterAdapter& OwnAdapter() { return *ownAdapter_; }

@@ -63,10 +63,9 @@ bool TPasInterpreterFunction::HandlerBound(const EventHandler& Handler)
 
 void TPasInterpreterFunction::PrepareRun()
 {
+    // The handlers made so far stay until the program goes: an event that is not the
+    // one they were assigned to may hold a copy of one.
     TPasInterpreterExpression::PrepareRun();
-    // Handlers no event holds any more (replaced, or their object gone) are freed; no
-    // script runs now, so none of them is in use.
-    std::erase_if(eventHandlers_, [](const EventHandler& h) { return !HandlerBound(h); });
     BreakFlag = false;
     ContinueFlag = false;
     ExitFlag = false;
@@ -112,12 +111,12 @@ bool TPasInterpreterFunction::SetValue(const String& Identifier, const Variant& 
     return TPasInterpreterExpression::SetValue(Identifier, Value, Args);
 }
 
-TPasInterpreterVar* TPasInterpreterFunction::PlainVariable(const String& Name, bool Indexed)
+TPasInterpreterVar* TPasInterpreterFunction::TextVariable(const String& Name, bool Indexed)
 {
     if (TPasInterpreterFrame* frame = CurFrame())
         if (TPasInterpreterVar* var = frame->Vars.FindVar(String(), Name))
-            return var;
-    return TPasInterpreterExpression::PlainVariable(Name, Indexed);
+            return var->Value.Type() == varString ? var : nullptr;
+    return TPasInterpreterExpression::TextVariable(Name, Indexed);
 }
 
 // ---- the token-state stack ------------------------------------------------------------------------

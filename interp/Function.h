@@ -40,7 +40,7 @@ public:
     // Local variables of the running routine first, then the chain of the expression.
     bool GetValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args) override;
     bool SetValue(const String& Identifier, const Variant& Value, TPasInterpreterArgs& Args) override;
-    TPasInterpreterVar* PlainVariable(const String& Name, bool Indexed) override;
+    TPasInterpreterVar* TextVariable(const String& Name, bool Indexed) override;
 
 protected:
     void PrepareRun() override;

@@ -62,6 +62,9 @@ void TPasInterpreterUnit::RunUnitSource()
     }
     default:
         EvaluateExpression(ResultValue);
+        // The ";" that ends a statement may end the expression too; nothing else may follow.
+        if (TokenKind == Semicolon)
+            ReadToken();
         Require(End, ErrorText(304));
     }
     Compiled = true;

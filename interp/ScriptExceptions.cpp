@@ -51,6 +51,12 @@ TPasInterpreterException* TPasHandledException::Object()
     return held;
 }
 
+void TPasHandledException::KeepChanges()
+{
+    if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
+        held->ToRaise();
+}
+
 TPasHandledException* TPasHandledException::Current()
 {
     return tHandled;

@@ -42,6 +42,9 @@ public:
 
     // The script's object of the exception: the same one for every ask during the handler.
     TPasInterpreterException* Object();
+    // For a bare "raise": the message and help context the handler gave the object (when
+    // it made one) become the exception's, which then goes on.
+    void KeepChanges();
     // The exception itself, and as it can be raised again.
     const Exception& Native() const { return *native_; }
     const std::exception_ptr& Held() const { return exception_; }

@@ -153,7 +153,7 @@ TPasInterpreterVar* TPasInterpreterFunction::AppendTarget(const String& Name, co
     if (Target.HasTarget() || Target.Indexed || Target.Count != 0 || TokenKind != Identifier ||
         !SameIdentifier(TokenText, Name))
         return nullptr;
-    TPasInterpreterVar* var = PlainVariable(Name, false);
+    TPasInterpreterVar* var = TextVariable(Name, false);
     if (!var || !var->HoldsText())
         return nullptr;
     const TPasTokenState name = SaveTokenState();
@@ -176,7 +176,7 @@ void TPasInterpreterFunction::AssignIndexed(const String& Name, const Variant& V
         return;
     // A character of a text variable is written in place.
     if (!Target.HasTarget())
-        if (TPasInterpreterVar* var = PlainVariable(Name, false); var && var->HoldsText()) {
+        if (TPasInterpreterVar* var = TextVariable(Name, false); var && var->HoldsText()) {
             var->Changing();
             if (!SetIndexedValue(var->Value, Value, Target))
                 PasInterpreterError(176, start);
@@ -510,9 +510,11 @@ bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
             RaiseExpected("'end'");
         }
     } catch (const EPasInterpreterError& e) {
-        if (e.Code == 4)
-            return false;   // "raise" alone: the handled exception goes on
-        throw;
+        if (e.Code != 4)
+            throw;
+        // "raise" alone: the handled exception goes on, as the handler changed it.
+        handled.KeepChanges();
+        return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "interp/Tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -17,6 +18,7 @@ std::shared_ptr<const String> TPasTokenCache::Use(const String& Source)
         if (texts_.size() == kTexts)
             texts_.pop_back();
         auto text = std::make_unique<Text>();
+        text->Serial = ++serials_;
         text->Source = std::make_shared<const String>(Source);
         texts_.insert(texts_.begin(), std::move(text));
     } else {
@@ -25,35 +27,34 @@ std::shared_ptr<const String> TPasTokenCache::Use(const String& Source)
     return texts_.front()->Source;
 }
 
-bool TPasTokenCache::Find(Integer From, String& TokenText, Integer& Kind, Integer& Start, Integer& End,
-                          Variant& Number) const
+void TPasTokenCache::KeepReady(Integer From, const TPasReadyToken& Token)
 {
     if (texts_.empty() || From < 0)
-        return false;
-    const Text& text = *texts_.front();
-    const size_t page = size_t(From) / kPage;
-    if (page >= text.Pages.size() || !text.Pages[page].At)
-        return false;
-    const Page& p = text.Pages[page];
-    const uint16_t i = p.At[size_t(From) % kPage];
-    if (i == 0)
-        return false;
-    const Token& t = p.Tokens[i - 1];
-    Kind = int8_t(t.KindAndExtra & 0xFF);
-    const uint32_t extra = t.KindAndExtra >> 8;
-    Start = From + t.Skipped;
-    End = Start + t.Length;
-    if (Kind == PasToken::IntegerLiteral) {
-        const Int64 value = text.Numbers[extra - 1].Whole;
-        Number = value >= INT32_MIN && value <= INT32_MAX ? Variant(Integer(value)) : Variant(value);
-    } else if (Kind == PasToken::FloatLiteral) {
-        Number = text.Numbers[extra - 1].Real;
+        return;
+    if (!ready_)
+        ready_ = std::make_unique<ReadySlot[]>(kReady);
+    ReadySlot& r = ready_[size_t(From) % kReady];
+    r.From = From;
+    r.Serial = texts_.front()->Serial;
+    r.Token = Token;
+}
+
+void TPasTokenCache::Expand(const Text& In, Integer Kind, uint32_t Extra, Integer Start, size_t Length,
+                            String& TokenText, Variant& Number)
+{
+    if (!IsNumber(Kind)) {
+        TokenText = In.Texts[Extra - 1];
+        return;
     }
-    if (extra != 0 && !IsNumber(Kind))
-        TokenText = text.Texts[extra - 1];
-    else
-        TokenText.assign(*text.Source, size_t(Start), size_t(t.Length));
-    return true;
+    TokenText.assign(In.Source->data() + Start, Length);
+    if (Extra & kSmallNumber) {
+        Number = Integer(Extra & (kSmallNumber - 1));
+    } else if (Kind == PasToken::FloatLiteral) {
+        Number = In.Numbers[Extra - 1].Real;
+    } else {
+        const Int64 value = In.Numbers[Extra - 1].Whole;
+        Number = value >= INT32_MIN && value <= INT32_MAX ? Variant(Integer(value)) : Variant(value);
+    }
 }
 
 void TPasTokenCache::Add(Integer From, const String& TokenText, Integer Kind, Integer Start, Integer End,
@@ -74,13 +75,16 @@ void TPasTokenCache::Add(Integer From, const String& TokenText, Integer Kind, In
         bits |= bit;
         return;
     }
-    // A token past a very long comment, a very long literal or more than 2^24 texts and
+    // A token past a very long comment, a very long literal or more than 2^23 texts and
     // numbers is read from the text each time.
     const size_t extras = text.Texts.size() + text.Numbers.size();
-    if (Start - From > UINT16_MAX || End - Start > UINT16_MAX || extras >= (size_t(1) << 24) - 1)
+    if (Start - From > UINT16_MAX || End - Start > UINT16_MAX || extras >= kSmallNumber - 1)
         return;
     uint32_t extra = 0;
-    if (Number) {
+    if (Number && Kind == PasToken::IntegerLiteral && Number->AsInt64() >= 0 &&
+        Number->AsInt64() < Int64(kSmallNumber)) {
+        extra = kSmallNumber | uint32_t(Number->AsInt64());
+    } else if (Number) {
         NumberValue value{};
         if (Kind == PasToken::FloatLiteral)
             value.Real = Number->AsDouble();
@@ -95,8 +99,16 @@ void TPasTokenCache::Add(Integer From, const String& TokenText, Integer Kind, In
     if (text.Pages.empty())
         text.Pages.resize(source.size() / kPage + 1);
     Page& page = text.Pages[size_t(From) / kPage];
-    if (!page.At)
+    if (!page.At) {
         page.At = std::make_unique<uint16_t[]>(kPage);   // zeroed
+        // Room for a token at each place of the page read once so far: those are the
+        // ones read again (a vector grown by doubling would take up to twice that).
+        size_t seen = 0;
+        const size_t first = size_t(From) / kPage * (kPage / 64);
+        for (size_t w = first; w < std::min(first + kPage / 64, text.Seen.size()); ++w)
+            seen += size_t(std::popcount(text.Seen[w]));
+        page.Tokens.reserve(seen);
+    }
     page.Tokens.push_back({uint16_t(Start - From), uint16_t(End - Start), (extra << 8) | uint8_t(int8_t(Kind))});
     page.At[size_t(From) % kPage] = uint16_t(page.Tokens.size());
 }

@@ -362,7 +362,9 @@ Integer TypeTokenPriority(Integer Kind)
 
 Integer LineOfPosition(const String& Text, Integer Pos)
 {
-    const size_t n = Pos < 0 ? 0 : Min(size_t(Pos), Text.size());
+    if (Pos > 0 && size_t(Pos) > Text.size())
+        return -1;
+    const size_t n = Pos < 0 ? 0 : size_t(Pos);
     Integer lines = 0;
     for (size_t i = 0; i < n; ++i)
         if (Text[i] == '\n' ? i == 0 || Text[i - 1] != '\r' : Text[i] == '\r')
@@ -392,10 +394,7 @@ String NthSubString(const String& S, Integer Index, const String& Separator)
     return piece;
 }
 
-bool SameIdentifier(const String& S1, const String& S2)
-{
-    return S1.size() == S2.size() && SameText(S1, S2);
-}
+bool SameFoldedIdentifier(const String& S1, const String& S2) { return SameText(S1, S2); }
 
 Integer CompareIdentifiers(const String& S1, const String& S2)
 {

@@ -149,14 +149,26 @@ Integer ReservedWordToken(const String& Word);
 Integer TypeTokenPriority(Integer Kind);
 
 // The number of line breaks among the first Pos characters of Text (CR, LF and CR LF
-// each count once): the zero-based line of offset Pos. A position beyond the text counts
-// the whole text (its last line); a negative one gives 0.
+// each count once): the zero-based line of offset Pos. -1 when the text has fewer than Pos
+// characters (the offset is not in it); a negative Pos gives 0.
 Integer LineOfPosition(const String& Text, Integer Pos);
 // The piece number Index (from 0) of S split at Separator, untrimmed; "" when there is no
 // such piece or the piece is empty.
 String NthSubString(const String& S, Integer Index, const String& Separator);
 
-// The interpreter's comparison of names: same length and equal ignoring letter case.
-bool SameIdentifier(const String& S1, const String& S2);
+// SameIdentifier past its quick answers: the names compared with letters folded.
+bool SameFoldedIdentifier(const String& S1, const String& S2);
+// The interpreter's comparison of names: same length and equal ignoring letter case. A
+// name is mostly written as it was declared, and names of one length mostly differ in
+// their first letter: both are answered without folding the whole of them.
+inline bool SameIdentifier(const String& S1, const String& S2)
+{
+    if (S1.size() != S2.size())
+        return false;
+    if (S1.empty() || S1 == S2)
+        return true;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return upper(S1[0]) == upper(S2[0]) && SameFoldedIdentifier(S1, S2);
+}
 // The interpreter's ordering of names (ignoring letter case), for its sorted lists.
 Integer CompareIdentifiers(const String& S1, const String& S2);

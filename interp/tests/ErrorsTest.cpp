@@ -79,13 +79,15 @@ TEST(PasErrors, LocatingAddsUnitAndLineOnce)
     EXPECT_EQ(e.Line, 11);
     EXPECT_EQ(e.Message(), "Error in unit 'Main' on line 11 : Undeclared Identifier 'x'");
 
-    // Offset 0 of a one-line unit is line 1; an offset beyond the text is its last line.
+    // Offset 0 of a one-line unit is line 1; an offset beyond the text is on none of its
+    // lines (-1), which the message shows as line 0.
     EPasInterpreterError first(110, 0);
     first.Locate(5, "Report", "x y");
     EXPECT_EQ(first.Line, 1);
     EPasInterpreterError beyond(110, 500);
     beyond.Locate(0, "Report", "a\r\nb");
-    EXPECT_EQ(beyond.Line, 2);
+    EXPECT_EQ(beyond.Line, 0);
+    EXPECT_EQ(beyond.Message(), "Error in unit 'Report' on line 0 : Missing operator or semicolon");
 
     // Without any unit name nothing is located.
     EPasInterpreterError anonymous(53, -1);
@@ -102,7 +104,7 @@ TEST(PasErrors, AssignCopiesTheErrorButNotItsLocation)
     last.Line = 9;
 
     EPasInterpreterError source(103, 12, "')'", "';'");
-    source.Locate(0, "Unit1", "text");
+    source.Locate(0, "Unit1", "text of one line");
     last.Assign(source);
     EXPECT_EQ(last.Code, 103);
     EXPECT_EQ(last.Position, 12);

@@ -1,6 +1,8 @@
 // Script routines as handlers of native events, through the event bridges.
 #include "ScriptTesting.h"
 
+#include <functional>
+
 namespace {
 
 void PressKey(Variant& v, TPasInterpreterArgs& a)
@@ -69,15 +71,39 @@ TEST_F(PasEvents, AVanishedRoutineFailsInsideTheEvent)
     }
 }
 
-// A handler that no event holds any more goes with the next run; one still bound stays.
-TEST_F(PasEvents, ReplacedHandlersAreFreedByTheNextRun)
+// The handlers a run makes live as long as the program: an event may hold a copy of one
+// (a host copied it, an Assign, a clone) that the object it was assigned to no longer
+// holds. After the next run the copy still reaches the handler, which answers that its
+// routine is gone.
+TEST_F(PasEvents, HandlersOutliveTheEventTheyWereAssignedTo)
 {
-    const Integer before = TTestEventBridge::Live;
-    Run("program P; procedure KeyDown(Sender: TObject; var Key: Integer); begin Key := 1 end;\r\n"
-        "begin Sample.OnKey := KeyDown; Sample.OnKey := KeyDown; Sample.OnKey := KeyDown end.");
-    EXPECT_EQ(TTestEventBridge::Live, before + 3);
-    Run("program P; begin end.");
-    EXPECT_EQ(TTestEventBridge::Live, before + 1);
+    const struct {
+        const char* what;
+        std::function<void()> then;
+    } cases[] = {
+        {"the original event cleared", [this] { sample_->OnKey = nullptr; }},
+        {"the original event given another routine",
+         [this] {
+             Run("program P; procedure Other(Sender: TObject; var Key: Integer); begin end;\r\n"
+                 "begin Sample.OnKey := Other end.");
+         }},
+        {"the original object freed", [this] { sample_ = std::make_unique<TKeySample>(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeySample copy(nullptr);
+        Run(kKeyScript);
+        copy.OnKey = sample_->OnKey;
+        c.then();
+        Run("program P; begin end.");
+        try {
+            copy.PressKey(1);
+            ADD_FAILURE() << "no error";
+        } catch (const EPasInterpreterError& e) {
+            EXPECT_EQ(e.Code, 104);
+            EXPECT_EQ(e.Name1, "KeyDown");
+        }
+    }
 }
 
 TEST_F(PasEvents, FreeingTheProgramUnbindsItsHandlers)

@@ -144,6 +144,10 @@ TEST_F(PasProgram, DeclarationErrors)
 TEST_F(PasProgram, ExpressionsUnitsAndPrograms)
 {
     EXPECT_EQ(Run("1+2").AsInteger(), 3);
+    EXPECT_EQ(Run("1+2;").AsInteger(), 3);
+    EXPECT_EQ(Run("  1 + 2 ;  ").AsInteger(), 3);
+    for (const char* trailing : {"1+2 )", "1+2; Log(1)", "1+2;;"})
+        EXPECT_EQ(RunError(trailing), 103) << trailing;
     EXPECT_EQ(Logged("begin Log('body') end"), Lines{"body"});
     EXPECT_EQ(Logged("unit U; procedure main; begin Log('main') end; end."), Lines{"main"});
     EXPECT_EQ(RunError("unit U; procedure other; begin end; end."), 55);

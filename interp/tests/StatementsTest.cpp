@@ -76,6 +76,20 @@ TEST_F(PasStatements, LoopsAndBranches)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
+// A loop reads its tokens again from what the first passes kept: every pass gives the
+// values of the first, for literals of each kind and for names.
+TEST_F(PasStatements, EveryPassReadsTheTokensOfTheFirst)
+{
+    const Lines pass = {"it's", "A", "255", "2.5", "8388607", "8388608", "5000000000", "-3", "True", "x", "ab"};
+    Lines expected;
+    for (int i = 0; i < 4; ++i)
+        expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(Logged("var i: Integer; s: String; begin s := 'x';\r\n"
+                     "for i := 1 to 4 do Log('it''s', #65, $FF, 2.5, 8388607, 8388608, 5000000000, -3, True, s,\r\n"
+                     "'a' + 'b') end."),
+              expected);
+}
+
 // "S := S + A + B" grows the text of S in place. The values are read in order with S as
 // it stands, and the sum is the one written: also when a value changes S meanwhile, when
 // the sum stops being one of texts, or when another operator follows.
@@ -188,10 +202,19 @@ TEST_F(PasStatements, ExceptionHandlers)
         {"begin try try RaiseConvert('x') except on E: Exception do begin Log('inner'); raise end end "
          "except on E: EConvertError do Log('outer ' + E.Message) end end.",
          {"inner", "outer x"}},
-        // the handler may change the exception before raising it again
+        // the handler may change the exception before raising it again, by name or alone
         {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := 'y'; E.HelpContext := 7; "
          "raise E end end except on E: Exception do Log(E.Message, E.HelpContext) end end.",
          {"y", "7"}},
+        {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := 'y'; E.HelpContext := 7; "
+         "raise end end except on E: Exception do Log(E.Message, E.HelpContext) end end.",
+         {"y", "7"}},
+        {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := E.Message + '!'; raise "
+         "end end except on E: Exception do Log(E.Message) end end.",
+         {"x!"}},
+        {"begin try try RaiseConvert('x') except begin Log('no name'); raise end end except on E: Exception do "
+         "Log(E.Message) end end.",
+         {"no name", "x"}},
         {"begin try raise EConvertError.Create('made') except on E: EConvertError do Log(E.Message) end end.",
          {"made"}},
         {"begin try try RaiseConvert('x') finally Log('finally') end except Log('caught') end end.",
@@ -217,6 +240,13 @@ TEST_F(PasStatements, UnhandledExceptionsLeaveWithTheirClass)
         EXPECT_EQ(e.Message(), "boom");
         EXPECT_EQ(program_.LastError().Code, 6);
         EXPECT_EQ(program_.LastError().Message(), "Error in unit 'P' on line 2 : boom");
+    }
+    // A bare raise hands the host the exception as the handler changed it.
+    try {
+        Logged("begin try RaiseConvert('old') except on E: Exception do begin E.Message := 'new'; raise end end end.");
+        ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "new");
     }
     // Failures that are no Exception pass handlers and finally parts untouched.
     EXPECT_THROW(Logged("begin try try Stall except Log('handled') end finally Log('finally') end end."), Stalled);

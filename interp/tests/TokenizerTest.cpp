@@ -251,13 +251,14 @@ TEST(PasTokenizer, LineOfPositionCountsEveryKindOfLineBreakOnce)
         Integer pos;
         Integer line;
     };
-    // CR LF, a lone LF (scripts written here) and a lone CR each end one line; beyond
-    // the text the last line is meant (both error paths use this one rule).
+    // CR LF, a lone LF (scripts written here) and a lone CR each end one line; the end of
+    // the text is on its last line, and an offset beyond it is on none (-1).
     const Case cases[] = {
         {"a\r\nb\r\nc", 0, 0}, {"a\r\nb\r\nc", 1, 0}, {"a\r\nb\r\nc", 2, 1}, {"a\r\nb\r\nc", 3, 1},
-        {"a\r\nb\r\nc", 6, 2}, {"a\r\nb\r\nc", 100, 2}, {"a\r\nb\r\nc", -5, 0},
-        {"a\nb\nc", 2, 1},       {"a\nb\nc", 4, 2},       {"a\rb\rc", 4, 2},       {"a\n\nb", 3, 2},
-        {"a\n\r\nb", 4, 2},     {"\n\nx", 2, 2},         {"", 4, 0},
+        {"a\r\nb\r\nc", 6, 2}, {"a\r\nb\r\nc", 7, 2}, {"a\r\nb\r\nc", 8, -1}, {"a\r\nb\r\nc", 100, -1},
+        {"a\r\nb\r\nc", -5, 0}, {"a\nb\nc", 2, 1},       {"a\nb\nc", 4, 2},       {"a\rb\rc", 4, 2},
+        {"a\n\nb", 3, 2},       {"a\n\r\nb", 4, 2},     {"\n\nx", 2, 2},         {"", 0, 0},
+        {"", 4, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LineOfPosition(c.text, c.pos), c.line) << c.text << " @" << c.pos;

@@ -128,15 +128,15 @@ void StringsAddObject(Variant& v, TPasInterpreterArgs& a)
 void StringsAppend(Variant&, TPasInterpreterArgs& a) { Strings(a).Append(TextArg(a, 0)); }
 void StringsAddStrings(Variant&, TPasInterpreterArgs& a) { Strings(a).AddStrings(Required<TStrings>(a, 0)); }
 
-// String lists take the lines of other string lists; any other source is the
-// assignment error of persistent objects.
+// String lists take the lines of other string lists; another persistent object (or nil)
+// is the assignment error of persistent objects, and any other object is no TPersistent
+// (the invalid cast of an object argument).
 void StringsAssign(Variant&, TPasInterpreterArgs& a)
 {
     TStrings& self = Strings(a);
-    TObject* source = ObjectArg(a, 0);
-    const auto* lines = dynamic_cast<const TStrings*>(source);
+    const auto* lines = dynamic_cast<const TStrings*>(ObjectArg(a, 0));
     if (!lines)
-        plat::AssignError(source, &self);
+        plat::AssignError(ObjectArgAs<TPersistent>(a, 0), &self);
     self.Assign(*lines);
 }
 void StringsBeginUpdate(Variant&, TPasInterpreterArgs& a) { Strings(a).BeginUpdate(); }
@@ -208,13 +208,10 @@ void StringListFind(Variant& v, TPasInterpreterArgs& a)
 }
 void StringListSort(Variant&, TPasInterpreterArgs& a) { StringList(a).Sort(); }
 void StringListGetDuplicates(Variant& v, TPasInterpreterArgs& a) { v = Byte(StringList(a).GetDuplicates()); }
-// Only the three kinds of TDuplicates are stored.
+// Stored as a byte, as written; a kind other than the three accepts duplicates.
 void StringListSetDuplicates(const Variant& v, TPasInterpreterArgs& a)
 {
-    const Integer d = v.AsInteger();
-    if (d < dupIgnore || d > dupError)
-        throw ERangeError("Duplicates is dupIgnore (0), dupAccept (1) or dupError (2), not %d", {d});
-    StringList(a).SetDuplicates(TDuplicates(d));
+    StringList(a).SetDuplicates(TDuplicates(Byte(v.AsInteger())));
 }
 void StringListGetSorted(Variant& v, TPasInterpreterArgs& a) { v = StringList(a).GetSorted(); }
 void StringListSetSorted(const Variant& v, TPasInterpreterArgs& a) { StringList(a).SetSorted(v.AsBoolean()); }
@@ -255,6 +252,8 @@ void ComponentRemoveComponent(Variant&, TPasInterpreterArgs& a)
 void ComponentSafeCallException(Variant& v, TPasInterpreterArgs& a)
 {
     Component(a);
+    ObjectArg(a, 0);    // the arguments are converted by their kinds, then not used
+    PointerArg(a, 1);
     v = kUnexpected;
 }
 void ComponentComObject(Variant&, TPasInterpreterArgs& a)

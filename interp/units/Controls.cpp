@@ -7,6 +7,8 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
+
 using namespace pasunit;
 
 // The bridge between native mouse, keyboard and drag events and script routines: each
@@ -117,6 +119,21 @@ namespace {
 
 TControl& Control(const TPasInterpreterArgs& a) { return Self<TControl>(a); }
 
+// A script's message parameters are numbers. The messages whose parameters the controls
+// read as the address of a text, a structure or an object would read or write wherever
+// that number points: they are refused.
+void RequireNumbersOnly(Cardinal Msg)
+{
+    static constexpr Cardinal kAddresses[] = {
+        WM_CREATE, WM_NCCREATE, WM_SETTEXT, WM_GETTEXT, WM_SETTEXTW, WM_GETTEXTW, WM_GETMINMAXINFO,
+        WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCCALCSIZE, WM_DRAWITEM, WM_MEASUREITEM, WM_GETDLGCODE,
+        CN_DRAWITEM, CN_MEASUREITEM, CM_FOCUSCHANGED, CM_PARENTFONTCHANGED, CM_CHILDKEY, CM_DRAG, CM_HINTSHOW,
+        CM_CONTROLCHANGE, CM_ACTIONEXECUTE, CM_ACTIONUPDATE, CM_DOCKNOTIFICATION,
+    };
+    if (std::find(std::begin(kAddresses), std::end(kAddresses), Msg) != std::end(kAddresses))
+        throw EInvalidOperation("Message $%x passes addresses: a script cannot send it", {Integer(Msg)});
+}
+
 void ControlBeginDrag(Variant&, TPasInterpreterArgs& a) { Control(a).BeginDrag(BoolArg(a, 0), -1); }
 void ControlBringToFront(Variant&, TPasInterpreterArgs& a) { Control(a).BringToFront(); }
 void ControlSendToBack(Variant&, TPasInterpreterArgs& a) { Control(a).SendToBack(); }
@@ -149,6 +166,7 @@ void ControlRepaint(Variant&, TPasInterpreterArgs& a) { Control(a).Repaint(); }
 void ControlUpdate(Variant&, TPasInterpreterArgs& a) { Control(a).Update(); }
 void ControlPerform(Variant& v, TPasInterpreterArgs& a)
 {
+    RequireNumbersOnly(Cardinal(IntArg(a, 0)));
     v = Integer(Control(a).Perform(Cardinal(IntArg(a, 0)), WPARAM(Cardinal(IntArg(a, 1))), LPARAM(IntArg(a, 2))));
 }
 void ControlSetBounds(Variant&, TPasInterpreterArgs& a)
@@ -256,6 +274,7 @@ void WinControlBroadcast(Variant&, TPasInterpreterArgs& a)
         PasInterpreterError(109, -1);
     TMessage message;
     message.Msg = Cardinal(MessageField(*record, "Msg").AsInteger());
+    RequireNumbersOnly(message.Msg);
     message.WParam = WPARAM(Cardinal(MessageField(*record, "WParam").AsInteger()));
     message.LParam = LPARAM(MessageField(*record, "LParam").AsInteger());
     message.Result = LRESULT(MessageField(*record, "Result").AsInteger());
@@ -289,13 +308,28 @@ void WinControlGetTabOrderList(Variant&, TPasInterpreterArgs& a)
     for (TWinControl* c : order)
         list.Add(c);
 }
+// A control is listed under one parent only: InsertControl takes it out of the parent
+// it had, and RemoveControl of a control that is not a child leaves it where it is. A
+// control cannot go into itself or into one of its own children.
 void WinControlInsertControl(Variant&, TPasInterpreterArgs& a)
 {
-    WinControl(a).InsertControl(&Required<TControl>(a, 0));
+    TWinControl& parent = WinControl(a);
+    TControl& control = Required<TControl>(a, 0);
+    if (control.IsWindowed() && static_cast<TWinControl&>(control).ContainsControl(&parent))
+        throw EInvalidOperation(&control == &parent ? "A control cannot have itself as its parent"
+                                                    : "A control cannot have one of its own children as its parent");
+    TWinControl* old = control.GetParent();
+    if (old == &parent)
+        return;
+    if (old)
+        old->RemoveControl(&control);
+    parent.InsertControl(&control);
 }
 void WinControlRemoveControl(Variant&, TPasInterpreterArgs& a)
 {
-    WinControl(a).RemoveControl(&Required<TControl>(a, 0));
+    TControl& control = Required<TControl>(a, 0);
+    if (control.GetParent() == &WinControl(a))
+        WinControl(a).RemoveControl(&control);
 }
 void WinControlSetFocus(Variant&, TPasInterpreterArgs& a) { WinControl(a).SetFocus(); }
 void WinControlPaintTo(Variant&, TPasInterpreterArgs& a)

@@ -90,6 +90,7 @@ void ResourceLoad(Variant& v, TPasInterpreterArgs& a)
 // The program's own embedded pictures are the only module's resources here.
 void ResInstLoad(Variant& v, TPasInterpreterArgs& a)
 {
+    IntArg(a, 0);   // the instance: converted as an integer, then not used (no modules here)
     const TResType type = EnumArg<TResType>(a, 1);
     v = List(a).ResourceLoad(type, TextArg(a, 2), TColor(IntArg(a, 3)));
 }

@@ -64,11 +64,15 @@ template <TextToText F>
 void PChar1(Variant& v, TPasInterpreterArgs& a) { v = F(PCharArg(a, 0)); }
 template <TextsToInt F>
 void PCharCompare2(Variant& v, TPasInterpreterArgs& a) { v = F(PCharArg(a, 0), PCharArg(a, 1)); }
+// A length limit as the runtime routines take it: unsigned, so a negative number is a very
+// large limit, not 0.
+size_t LimitArg(const TPasInterpreterArgs& a, Integer i) { return size_t(Cardinal(IntArg(a, i))); }
+
 template <Integer (*F)(const char*, const char*, Cardinal)>
 void PCharCompare3(Variant& v, TPasInterpreterArgs& a)
 {
     const String s1 = PCharArg(a, 0), s2 = PCharArg(a, 1);
-    v = F(s1.c_str(), s2.c_str(), Cardinal(Max(IntArg(a, 2), 0)));
+    v = F(s1.c_str(), s2.c_str(), Cardinal(IntArg(a, 2)));
 }
 
 void AnsiQuotedStr(Variant& v, TPasInterpreterArgs& a) { v = ::AnsiQuotedStr(TextArg(a, 0), CharArg(a, 1)); }
@@ -143,18 +147,18 @@ void StrMove(Variant& v, TPasInterpreterArgs& a)
 
 void StrCopy(Variant& v, TPasInterpreterArgs& a) { v = PCharArg(a, 1); }
 void StrECopy(Variant& v, TPasInterpreterArgs&) { v = String(); }   // the end of the copy
-void StrLCopy(Variant& v, TPasInterpreterArgs& a) { v = PCharArg(a, 1).substr(0, size_t(Max(IntArg(a, 2), 0))); }
+void StrLCopy(Variant& v, TPasInterpreterArgs& a) { v = PCharArg(a, 1).substr(0, LimitArg(a, 2)); }
 void StrPCopy(Variant& v, TPasInterpreterArgs& a) { v = UpToZero(TextArg(a, 1)); }
 void StrPLCopy(Variant& v, TPasInterpreterArgs& a)
 {
-    v = UpToZero(TextArg(a, 1)).substr(0, size_t(Max(IntArg(a, 2), 0)));
+    v = UpToZero(TextArg(a, 1)).substr(0, LimitArg(a, 2));
 }
 void StrCat(Variant& v, TPasInterpreterArgs& a) { v = PCharArg(a, 0) + PCharArg(a, 1); }
 void StrLCat(Variant& v, TPasInterpreterArgs& a)
 {
     const String dest = PCharArg(a, 0);
-    const Integer room = IntArg(a, 2) - ::Length(dest);
-    v = room <= 0 ? dest : dest + PCharArg(a, 1).substr(0, size_t(room));
+    const size_t limit = LimitArg(a, 2);
+    v = limit <= dest.size() ? dest : dest + PCharArg(a, 1).substr(0, limit - dest.size());
 }
 
 void StrComp(Variant& v, TPasInterpreterArgs& a)
@@ -167,11 +171,11 @@ void StrIComp(Variant& v, TPasInterpreterArgs& a)
 }
 void StrLComp(Variant& v, TPasInterpreterArgs& a)
 {
-    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), size_t(Max(IntArg(a, 2), 0)), false);
+    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), LimitArg(a, 2), false);
 }
 void StrLIComp(Variant& v, TPasInterpreterArgs& a)
 {
-    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), size_t(Max(IntArg(a, 2), 0)), true);
+    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), LimitArg(a, 2), true);
 }
 
 // The tail of s from position at (npos: none, the empty text).
@@ -210,12 +214,12 @@ void FmtStr(Variant&, TPasInterpreterArgs& a) { a.Values[0] = FormatOpenArray(Te
 void StrFmt(Variant& v, TPasInterpreterArgs& a) { v = UpToZero(FormatOpenArray(PCharArg(a, 1), a, 2)); }
 void StrLFmt(Variant& v, TPasInterpreterArgs& a)
 {
-    v = UpToZero(FormatOpenArray(PCharArg(a, 2), a, 3)).substr(0, size_t(Max(IntArg(a, 1), 0)));
+    v = UpToZero(FormatOpenArray(PCharArg(a, 2), a, 3)).substr(0, LimitArg(a, 1));
 }
 void FormatBuf(Variant& v, TPasInterpreterArgs& a)
 {
-    const String fmt = TextArg(a, 2).substr(0, size_t(Max(IntArg(a, 3), 0)));
-    const String text = FormatOpenArray(fmt, a, 4).substr(0, size_t(Max(IntArg(a, 1), 0)));
+    const String fmt = TextArg(a, 2).substr(0, LimitArg(a, 3));
+    const String text = FormatOpenArray(fmt, a, 4).substr(0, LimitArg(a, 1));
     a.Values[0] = text;
     v = ::Length(text);
 }

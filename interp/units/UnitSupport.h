@@ -137,8 +137,9 @@ T& Self(const TPasInterpreterArgs& a)
 // Copies text into the string argument i the way a routine filling a character buffer
 // of BufSize characters does: Copy(Buffer, Size) writes at most Size - 1 characters and
 // a #0 and answers how many it wrote. The buffer is a fresh one, no longer than the
-// string and its terminating #0, and what was written is laid over the start of the
-// string, which keeps its length and goes back to the script's variable by reference.
+// string (the argument converted to one) and its terminating #0; where the argument holds
+// a text, what was written is laid over its start, which keeps its length and goes back to
+// the script's variable by reference. An argument of any other kind is left as it was.
 // Answers the count.
 template <class F>
 Integer CopyIntoTextArg(TPasInterpreterArgs& a, Integer i, Integer BufSize, F Copy)
@@ -151,8 +152,10 @@ Integer CopyIntoTextArg(TPasInterpreterArgs& a, Integer i, Integer BufSize, F Co
     const Integer count = Copy(buffer.data(), room);
     // The characters and their #0, as far as the string reaches.
     const size_t written = size_t(count) + 1 < text.size() ? size_t(count) + 1 : text.size();
-    text.replace(0, written, buffer.data(), written);
-    a.Values[size_t(i)] = text;
+    if (a.Values[size_t(i)].Type() == varString) {
+        text.replace(0, written, buffer.data(), written);
+        a.Values[size_t(i)] = text;
+    }
     return count;
 }
 

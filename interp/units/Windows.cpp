@@ -16,9 +16,12 @@ void Rect(Variant& v, TPasInterpreterArgs& a)
 {
     v = RectValue(::Rect(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3)));
 }
+// Right and Bottom are 32-bit sums, which wrap as the script's integers do.
 void Bounds(Variant& v, TPasInterpreterArgs& a)
 {
-    v = RectValue(::Bounds(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3)));
+    const Integer left = IntArg(a, 0), top = IntArg(a, 1);
+    const auto wrapped = [](Integer x, Integer y) { return Integer(Cardinal(x) + Cardinal(y)); };
+    v = RectValue(::Rect(left, top, wrapped(left, IntArg(a, 2)), wrapped(top, IntArg(a, 3))));
 }
 
 // The rectangle the member is applied to, shared with the script's value.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <string>
 
 // ---- TList -----------------------------------------------------------------------------
@@ -126,9 +127,13 @@ void TList::Assign(const TList& source)
         Add(item);
 }
 
+// The most items a list holds (the framework's MaxListSize): a larger count or capacity
+// is a list error, not an allocation that ends the process.
+constexpr Integer kMaxListSize = std::numeric_limits<Integer>::max() / 16;
+
 void TList::SetCount(Integer count)
 {
-    if (count < 0)
+    if (count < 0 || count > kMaxListSize)
         Error("List count out of bounds (%d)", count);
     if (count > GetCount()) {
         items_.resize(count, nullptr);
@@ -149,7 +154,7 @@ TList* TList::Expand()
 
 void TList::SetCapacity(Integer capacity)
 {
-    if (capacity < GetCount())
+    if (capacity < GetCount() || capacity > kMaxListSize)
         Error("List capacity out of bounds (%d)", capacity);
     capacity_ = capacity;
     if (capacity == 0)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -288,19 +289,9 @@ void TStrings::EndUpdate()
 
 void TStrings::LoadFromFile(const String& fileName)
 {
-    String data;
-    std::FILE* f = std::fopen(plat::NativePath(fileName).c_str(), "rb");
-    if (!f)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        throw EReadError("Stream read error");
-    SetText(data);
+    // Through a file stream, whose open refuses what is no file (a folder) as it should.
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
 }
 
 void TStrings::LoadFromStream(TStream& stream)
@@ -587,9 +578,13 @@ void TStringList::Clear()
     Changed();
 }
 
+// The most strings a list holds (the framework's MaxListSize): a larger capacity is a list
+// error, not an allocation that ends the process.
+constexpr Integer kMaxListSize = std::numeric_limits<Integer>::max() / 16;
+
 void TStringList::SetCapacity(Integer capacity)
 {
-    if (capacity < GetCount())
+    if (capacity < GetCount() || capacity > kMaxListSize)
         Error("List capacity out of bounds (%d)", capacity);
     capacity_ = capacity;
     items_.reserve(capacity);

@@ -997,15 +997,23 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
         throw EVariantBadVarTypeError();
     auto data = std::make_shared<VarArrayData>();
     data->elemType = elementType;
+    // The product of the counts, held at kMaxArrayElements + 1 once it passes the limit
+    // (it would wrap round): a dimension of no element still makes an empty array.
     size_t total = 1;
+    bool empty = false;
     for (size_t i = 0; i < bounds.size(); i += 2) {
         Int64 count = Int64(bounds[i + 1]) - bounds[i] + 1;
         if (count < 0 || count > std::numeric_limits<Integer>::max())
             throw EVariantArrayCreateError();
         data->lows.push_back(bounds[i]);
         data->counts.push_back(Integer(count));
-        total *= size_t(count);
+        if (count == 0)
+            empty = true;
+        else
+            total = total > kMaxArrayElements / size_t(count) ? kMaxArrayElements + 1 : total * size_t(count);
     }
+    if (empty)
+        total = 0;
     if (total > kMaxArrayElements)
         throw EVariantArrayCreateError();
     data->items.assign(total, ElementZero(elementType));

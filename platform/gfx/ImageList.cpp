@@ -316,10 +316,12 @@ Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor)
 
 void TCustomImageList::AddImages(TCustomImageList* Value)
 {
-    if (!Value || Value == this) return;
+    if (!Value) return;
     if (Value->width_ != width_ || Value->height_ != height_)
         throw EInvalidOperation("Image lists of different sizes cannot be combined");
-    images_.insert(images_.end(), Value->images_.begin(), Value->images_.end());
+    // A copy first: the list may be adding its own images.
+    const std::vector<Image> added = Value->images_;
+    images_.insert(images_.end(), added.begin(), added.end());
     Change();
 }
 

@@ -123,6 +123,10 @@ void TComponent::InsertComponent(TComponent* AComponent)
 {
     if (!AComponent)
         return;
+    // Owning itself or one of its owners would make the chain of owners a ring.
+    for (const TComponent* owner = this; owner; owner = owner->owner_)
+        if (owner == AComponent)
+            throw EComponentError("A component cannot own itself or one of its owners");
     AComponent->ValidateContainer(this);
     ValidateRename(AComponent, String(), AComponent->name_);
     if (AComponent->owner_)

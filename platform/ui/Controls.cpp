@@ -1919,6 +1919,9 @@ void TWinControl::RemoveControl(TControl* AControl)
 void TWinControl::SetParent(TWinControl* AParent)
 {
     if (GetParent() == AParent) return;
+    // A parent inside the control itself would make its chain of parents a ring.
+    if (AParent && AParent != this && ContainsControl(AParent))
+        throw EInvalidOperation("A control cannot have one of its own children as its parent");
     if (AParent && handle_ && !GetParent()) {
         // A top-level window becoming a child is made again as a child window.
         DestroyHandle();

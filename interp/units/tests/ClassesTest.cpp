@@ -62,6 +62,14 @@ TEST_F(ClassesUnit, PointerLists)
         {"program P; var L: TList; begin L := TList.Create; try L.Delete(0) finally L.Free end end.",
          "EListError: List index out of bounds (0)"},
         {"TList.Count", "EAccessViolation: Access violation: 'Count' of a nil object"},
+        // more items than a list holds: the list's error, which the script can handle
+        {"program P; var L: TList; begin L := TList.Create; try L.Capacity := 2147483647 finally L.Free end end.",
+         "EListError: List capacity out of bounds (2147483647)"},
+        {"program P; var L: TList; begin L := TList.Create; try L.Count := 2147483647 finally L.Free end end.",
+         "EListError: List count out of bounds (2147483647)"},
+        {"program P; var S: TStringList; begin S := TStringList.Create;\n"
+         "try S.Capacity := 2147483647 finally S.Free end end.",
+         "EStringListError: List capacity out of bounds (2147483647)"},
     });
 }
 
@@ -76,6 +84,11 @@ TEST_F(ClassesUnit, StringLists)
               (Lines{"String:a", "Boolean:True", "Integer:1", "Boolean:False", "Integer:1", "String:k=v",
                      "String:k", "String:v", "Integer:2", "Integer:2", "String:y z", "String:x\r\ny z\r\n",
                      "Byte:2"}));
+    // Duplicates stores the byte written; a kind beyond the three accepts duplicates.
+    EXPECT_EQ(Logged("var S: TStringList; begin S := TStringList.Create; S.Duplicates := 3; Log(S.Duplicates);\n"
+                     "S.Duplicates := 257; Log(S.Duplicates); S.Duplicates := -1; Log(S.Duplicates);\n"
+                     "S.Sorted := True; S.Add('a'); S.Add('a'); Log(S.Count); S.Free end."),
+              (Lines{"Byte:3", "Byte:1", "Byte:255", "Integer:2"}));
     EXPECT_EQ(Logged("var S, T: TStringList; L: TList; begin S := TStringList.Create; T := TStringList.Create;\n"
                      "L := TList.Create; S.AddObject('x', L); Log(S.Objects[0], S.IndexOfObject(L));\n"
                      "T.Assign(S); Log(T.Equals(S), T.Objects[0]); T.AddStrings(S); Log(T.Count, "
@@ -89,10 +102,20 @@ TEST_F(ClassesUnit, StringLists)
          "EInvalidCast: Invalid class typecast"},
         {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"
          "try S.Assign(L) finally S.Free; L.Free end end.",
-         "EConvertError: Cannot assign a TList to a TStringList"},
-        // Duplicates takes the three kinds only
-        {"program P; var S: TStringList; begin S := TStringList.Create; try S.Duplicates := 3 finally S.Free end end.",
-         "ERangeError: Duplicates is dupIgnore (0), dupAccept (1) or dupError (2), not 3"},
+         "EInvalidCast: Invalid class typecast"},
+        // an object that is no persistent one is refused as an object argument of that kind
+        {"program P; var C: TComponent; L: TList; begin C := TComponent.Create(nil); L := TList.Create;\n"
+         "try C.Assign(L) finally C.Free; L.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; var S: TStringList; begin S := TStringList.Create; try S.Assign(nil) finally S.Free end end.",
+         "EConvertError: Cannot assign a nil to a TStringList"},
+        // SafeCallException converts its arguments by their kinds
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil);\n"
+         "try C.SafeCallException('x', nil) finally C.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (String) into type (Object)"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil);\n"
+         "try C.SafeCallException(nil, 'x') finally C.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (String) into type (Pointer)"},
         {"program P; var S: TStringList; begin S := TStringList.Create; S.Sorted := True; S.Duplicates := dupError;\n"
          "S.Add('a'); try S.Add('a') finally S.Free end end.",
          "EStringListError: String list does not allow duplicates"},
@@ -213,6 +236,14 @@ TEST_F(ClassesUnit, StreamPositionsAndSizesAreSixtyFourBit)
     EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + tmp.File("none/x") +
                      "', fmOpenRead) end."),
               "EFOpenError: Cannot open file \"" + tmp.File("none/x") + "\". No such file or directory");
+    // A folder is no file: refused at the open, by the stream and by a list reading it.
+    const String folder = tmp.File("");
+    EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + folder +
+                     "', fmOpenRead) end."),
+              "EFOpenError: Cannot open file \"" + folder + "\". Is a directory");
+    EXPECT_EQ(Raised("program P; var S: TStringList; begin S := TStringList.Create;\n"
+                     "try S.LoadFromFile('" + folder + "') finally S.Free end end."),
+              "EFOpenError: Cannot open file \"" + folder + "\". Is a directory");
 }
 
 TEST_F(ClassesUnit, Components)
@@ -240,6 +271,13 @@ TEST_F(ClassesUnit, Components)
         {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.FreeNotification(nil) finally "
          "C.Free end end.",
          "EAccessViolation: Access violation: 'FreeNotification' needs a TComponent, not nil"},
+        // a ring of owners: refused, the owners stay as they were
+        {"program P; var O: TComponent; begin O := TComponent.Create(nil); try O.InsertComponent(O) finally O.Free end "
+         "end.",
+         "EComponentError: A component cannot own itself or one of its owners"},
+        {"program P; var O, C: TComponent; begin O := TComponent.Create(nil); C := TComponent.Create(O);\n"
+         "try C.InsertComponent(O) finally Log(O.Owner, C.Owner = O); O.Free end end.",
+         "EComponentError: A component cannot own itself or one of its owners"},
     });
 }
 

@@ -141,6 +141,11 @@ TEST_F(ControlsUnit, TextBuffers)
                      "G := TGraphicControl.Create(Form); S := 'kept'; G.WindowText := S; S := 'changed';\n"
                      "Log(G.WindowText, G.Caption) end."),
               (Lines{"String:ab", "String:kept", "String:kept"}));
+    // A buffer of another kind is read as a text and left as it was.
+    box_->SetText("Hello");
+    EXPECT_EQ(Logged("var V: Variant; I: Integer; begin V := 123456; I := 123456;\n"
+                     "Log(Box.GetTextBuf(V, 4), V, Box.GetTextBuf(I, 4), I, Box.GetTextBuf('0123456789', 4)) end."),
+              (Lines{"Integer:3", "Integer:123456", "Integer:3", "Integer:123456", "Integer:3"}));
 }
 
 // Broadcast hands every child a message record made of the script's record and writes
@@ -156,6 +161,66 @@ TEST_F(ControlsUnit, BroadcastSendsAMessageRecordToEveryChild)
         {"program P; type TOdd = record Msg: Integer; end; var M: TOdd; begin Form.Broadcast(M) end.",
          "104: Undeclared Identifier 'WParam'"},
     });
+}
+
+// Messages whose parameters the controls read as addresses are refused, by Perform and by
+// Broadcast alike: the script's numbers point nowhere. Messages of numbers go through.
+TEST_F(ControlsUnit, MessagesPassingAddressesAreRefused)
+{
+    const struct {
+        Cardinal msg;
+        const char* error;
+    } cases[] = {
+        {WM_SETTEXT, "EInvalidOperation: Message $C passes addresses: a script cannot send it"},
+        {WM_GETTEXT, "EInvalidOperation: Message $D passes addresses: a script cannot send it"},
+        {WM_WINDOWPOSCHANGED, "EInvalidOperation: Message $47 passes addresses: a script cannot send it"},
+        {WM_NCCALCSIZE, "EInvalidOperation: Message $83 passes addresses: a script cannot send it"},
+        {WM_DRAWITEM, "EInvalidOperation: Message $2B passes addresses: a script cannot send it"},
+        {WM_MEASUREITEM, "EInvalidOperation: Message $2C passes addresses: a script cannot send it"},
+        {CM_DRAG, "EInvalidOperation: Message $B02F passes addresses: a script cannot send it"},
+    };
+    form_->Show();
+    for (const auto& c : cases) {
+        const String msg = IntToStr(Integer(c.msg));
+        SCOPED_TRACE(msg);
+        EXPECT_EQ(Raised("Form.Perform(" + msg + ", 12345, 12345)"), c.error);
+        EXPECT_EQ(Raised("program P; type TMsg = record Msg: Cardinal; WParam, LParam, Result: Integer; end;\n"
+                         "var M: TMsg; begin M.Msg := " + msg + "; M.WParam := 100; M.LParam := 12345;\n"
+                         "Form.Broadcast(M) end."),
+                  c.error);
+    }
+    EXPECT_EQ(Shown("Box.Perform(1025, 2, 3)"), "Integer:5");
+}
+
+// A control is listed under one parent only, and its chain of parents never comes back to
+// it: InsertControl moves a control from the parent it had, RemoveControl leaves alone a
+// control that is not a child, and a parent inside the control itself is refused.
+TEST_F(ControlsUnit, ParentsStayATree)
+{
+    EXPECT_EQ(Logged("var C, B: TWinControl; begin C := TWinControl.Create(Form); C.Parent := Form;\n"
+                     "B := TWinControl.Create(Form); B.Parent := Form; C.InsertControl(B);\n"
+                     "Log(Form.ControlCount, C.ControlCount, B.Parent = C);\n"
+                     "B.Free; Log(Form.ControlCount, C.ControlCount); Form.Realign end."),
+              (Lines{"Integer:3", "Integer:1", "Boolean:True", "Integer:3", "Integer:0"}));
+    EXPECT_EQ(Logged("var C, B: TWinControl; begin C := TWinControl.Create(Form); B := TWinControl.Create(Form);\n"
+                     "B.Parent := Form; C.RemoveControl(B); Log(B.Parent = Form, Form.ControlCount);\n"
+                     "B.Free; Form.Realign; Log(Form.ControlCount) end."),
+              (Lines{"Boolean:True", "Integer:4", "Integer:3"}));
+    const char* const itself = "EInvalidOperation: A control cannot have itself as its parent";
+    const char* const child = "EInvalidOperation: A control cannot have one of its own children as its parent";
+    ExpectRaised({
+        {"program P; var C, D: TWinControl; begin C := TWinControl.Create(Form); D := TWinControl.Create(C);\n"
+         "D.Parent := C; C.Parent := D end.",
+         child},
+        {"program P; var C: TWinControl; begin C := TWinControl.Create(Form); C.InsertControl(C) end.", itself},
+        {"Form.InsertControl(Form)", itself},
+        {"Box.InsertControl(Form)", child},
+    });
+    EXPECT_EQ(box_->GetParent(), form_);
+    EXPECT_EQ(form_->GetParent(), nullptr);
+    EXPECT_EQ(Logged("var C, D: TWinControl; begin C := TWinControl.Create(Form); D := TWinControl.Create(C);\n"
+                     "D.Parent := C; try C.Parent := D except end; Log(C.Parent = nil, D.Parent = C) end."),
+              (Lines{"Boolean:True", "Boolean:True"}));
 }
 
 // Cursor names: the output argument takes a value of the output's kind, and stays as it
@@ -302,6 +367,8 @@ TEST_F(ControlsUnit, ImageLists)
         {"program P; begin Images.Count := 3 end.", "104: Undeclared Identifier 'Count'"},
         {"Images.Add(nil, nil)", "EAccessViolation: Access violation: 'Add' needs a TBitmap, not nil"},
         {"Images.ResourceLoad(7, 'x', 0)", "ERangeError: TResType has the values 0 to 2, not 7"},
+        {"Images.ResourceLoad('abc', 'NOPE', 0)", "53: Type mistmatch"},
+        {"Images.ResInstLoad('abc', 0, 'NOPE', 0)", "53: Type mistmatch"},
     });
 }
 

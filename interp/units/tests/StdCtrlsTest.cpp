@@ -76,6 +76,10 @@ TEST_F(StdCtrlsUnit, Edits)
               (Lines{"String:abc", "Integer:3", "String:abc", "Boolean:True", "Integer:10", "String:xxxxxxxxxx",
                      "Integer:1", "String:a", "String:Hello zz", "Boolean:True", "String:", "String:Hello zzHello zz",
                      "String: zzHello zz", "Boolean:False", "String:"}));
+    // A buffer of another kind is read as a text and left as it was.
+    EXPECT_EQ(Logged("var E: TEdit; I: Integer; begin E := TEdit.Create(Form); E.Parent := Form; E.Text := 'Hello abc';\n"
+                     "E.SelStart := 6; E.SelLength := 3; I := 12345; Log(E.GetSelTextBuf(I, 10), I) end."),
+              (Lines{"Integer:3", "Integer:12345"}));
 }
 
 // Lists of lines: the memo's and the boxes' own lists, written by copying.

@@ -182,6 +182,18 @@ TEST_F(SysUtilsUnit, CharacterBuffers)
         {"CompareMem('abc', 'abd', 3)", "Boolean:False"},
         {"CompareMem('ab', 'abc', 3)", "Boolean:False"},    // no third byte to compare
     });
+    // A length limit is unsigned, as the runtime takes it: a negative one is no limit.
+    ExpectShown({
+        {"StrLComp('abX', 'abY', -1) < 0", "Boolean:True"},
+        {"StrLIComp('abX', 'ABY', -1) < 0", "Boolean:True"},
+        {"AnsiStrLComp('abX', 'abY', -1) < 0", "Boolean:True"},
+        {"StrLCopy('x', 'abc', -1)", "String:abc"},
+        {"StrPLCopy('x', 'abcdef', -1)", "String:abcdef"},
+        {"StrLCat('ab', 'cdef', -1)", "String:abcdef"},
+        {"StrLFmt('', -1, '%s', ['abc'])", "String:abc"},
+    });
+    EXPECT_EQ(Logged("var S: String; begin Log(FormatBuf(S, -1, 'ab%dcd', -1, [7]), S) end."),
+              (Lines{"Integer:5", "String:ab7cd"}));
     EXPECT_EQ(Logged("var S: String; begin S := 'keep'; StrDispose(S); Log(S, AllocMem(0), AllocMem(8) <> nil) end."),
               (Lines{"String:keep", "Pointer:nil", "Boolean:True"}));
     EXPECT_EQ(Raised("program P; begin CompareMem(AllocMem(4), AllocMem(4), 4) end."),

@@ -15,6 +15,8 @@ TEST_F(WindowsUnit, PointsAndRectangles)
     ExpectShown({
         {"Point(3, 4)", "Record:TPoint(3,4)"},
         {"Bounds(10, 20, 30, 40)", "Record:TRect(10,20,40,60)"},
+        {"Bounds(2147483647, 0, 1, 0)", "Record:TRect(2147483647,0,-2147483648,0)"},   // 32-bit sums wrap
+        {"Bounds(0, -2147483647, 0, -5)", "Record:TRect(0,-2147483647,0,2147483644)"},
         {"Rect(5, 6, 1, 2)", "Record:TRect(5,6,1,2)"},   // not normalised
         {"Rect(1, 2, 3, 4).TopLeft", "Record:TPoint(1,2)"},
         {"Rect(1, 2, 3, 4).BottomRight.Y", "Integer:4"},

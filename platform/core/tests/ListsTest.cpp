@@ -87,6 +87,10 @@ TEST(ListsTList, IndexErrorsNameTheIndex)
     ExpectListError([&] { l.Move(0, 1); }, "List index out of bounds (1)");
     ExpectListError([&] { l.SetCapacity(0); }, "List capacity out of bounds (0)");
     ExpectListError([&] { l.SetCount(-1); }, "List count out of bounds (-1)");
+    // Beyond the most items a list holds: the list's error, not an allocation that fails.
+    ExpectListError([&] { l.SetCapacity(2147483647); }, "List capacity out of bounds (2147483647)");
+    ExpectListError([&] { l.SetCount(2147483647); }, "List count out of bounds (2147483647)");
+    EXPECT_EQ(l.GetCount(), 1);
     TList empty;
     ExpectListError([&] { empty.First(); }, "List index out of bounds (0)");
     ExpectListError([&] { empty.Last(); }, "List index out of bounds (-1)");

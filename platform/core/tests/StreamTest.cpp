@@ -1,5 +1,6 @@
 #include "platform/core/Crc32.h"
 #include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
 #include "platform/testmain/FileSizeLimit.h"
 #include "platform/testmain/TempDir.h"
 
@@ -205,6 +206,8 @@ TEST_F(StreamFiles, FileStreamErrorsNameTheFileAndTheReason)
         }
     }
     EXPECT_THROW(m.LoadFromFile(folder), EFOpenError);
+    TStringList lines;
+    EXPECT_THROW(lines.LoadFromFile(folder), EFOpenError);
 }
 
 TEST_F(StreamFiles, FileNamesAreCp936WithBackslashes)

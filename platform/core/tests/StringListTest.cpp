@@ -243,6 +243,7 @@ TEST(StringListSorted, OrderDuplicatesAndCase)
     ExpectStringListError([&] { l.Add("B"); }, "String list does not allow duplicates");
     ExpectStringListError([&] { l.Insert(0, "z"); }, "Operation not allowed on sorted list");
     ExpectStringListError([&] { l.SetStrings(0, "z"); }, "Operation not allowed on sorted list");
+    ExpectStringListError([&] { l.SetCapacity(2147483647); }, "List capacity out of bounds (2147483647)");
     l.SetDuplicates(dupAccept);
     l.Add("A");
     EXPECT_EQ(Lines(l), "<_><A><a><b><C><D>");

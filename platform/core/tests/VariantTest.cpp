@@ -524,6 +524,12 @@ TEST(VariantArray, BoundsAndShapeErrors)
 
     EXPECT_THROW(VarArrayCreate({0, 1, 2}, varInteger), EVariantArrayCreateError);
     EXPECT_THROW(VarArrayCreate({5, 3}, varInteger), EVariantArrayCreateError);
+    // Counts whose product passes the limit, even where it would wrap round to 0.
+    EXPECT_THROW(VarArrayCreate({0, 65535, 0, 65535, 0, 65535, 0, 65535}, varInteger), EVariantArrayCreateError);
+    EXPECT_THROW(VarArrayCreate({1, 2147483647, 1, 2147483647, 1, 2147483647}, varInteger), EVariantArrayCreateError);
+    EXPECT_EQ(VarArrayHighBound(VarArrayCreate({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
+                                                0, 1, 0, 1, 0, 1, 0, 1, 0, 1}, varByte), 16), 1);   // 65,536
+    EXPECT_EQ(VarArrayHighBound(VarArrayCreate({1, 2147483647, 1, 2147483647, 3, 2}, varInteger), 3), 2);   // empty
     EXPECT_THROW(VarArrayCreate({0, 1}, varNull), EVariantBadVarTypeError);
     EXPECT_THROW(VarArrayCreate({0, 1}, varArray | varInteger), EVariantBadVarTypeError);
     EXPECT_EQ(VarArrayHighBound(VarArrayCreate({5, 4}, varInteger), 1), 4);   // empty

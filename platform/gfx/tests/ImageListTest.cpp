@@ -63,6 +63,14 @@ TEST(GfxImageList, EditsKeepTheOrder)
     EXPECT_EQ(DrawOn(list, 0), "ggg\nggg\nggg\n");
     list.Replace(1, &one, nullptr);
     EXPECT_EQ(DrawOn(list, 1), "ggg\nggg\nggg\n");
+    // A list adds its own images again after them.
+    list.AddImages(&list);
+    ASSERT_EQ(list.GetCount(), 6);
+    for (Integer i = 0; i < 3; ++i)
+        EXPECT_EQ(DrawOn(list, i + 3), DrawOn(list, i)) << i;
+    list.Delete(5);
+    list.Delete(4);
+    list.Delete(3);
     EXPECT_THROW(list.Delete(7), EInvalidOperation);
     EXPECT_THROW(list.Insert(9, &one, nullptr), EInvalidOperation);
     list.Delete(-1);

@@ -90,6 +90,33 @@ TEST(RttiComponent, OwnerHearsInsertAndRemove)
     EXPECT_EQ(a->GetOwner(), &third);
 }
 
+// The owners of a component never come back to it: it cannot be inserted into itself or
+// into a component it owns, however deep; the tree stays as it was.
+TEST(RttiComponent, OwnersNeverMakeARing)
+{
+    TComponent top(nullptr);
+    auto* middle = new TComponent(&top);
+    auto* bottom = new TComponent(middle);
+    const struct {
+        TComponent* into;
+        TComponent* inserted;
+    } cases[] = {{&top, &top}, {middle, &top}, {bottom, &top}, {bottom, middle}, {bottom, bottom}};
+    for (const auto& c : cases) {
+        try {
+            c.into->InsertComponent(c.inserted);
+            ADD_FAILURE() << "no error";
+        } catch (const EComponentError& e) {
+            EXPECT_EQ(e.Message(), "A component cannot own itself or one of its owners");
+        }
+    }
+    EXPECT_EQ(top.GetOwner(), nullptr);
+    EXPECT_EQ(middle->GetOwner(), &top);
+    EXPECT_EQ(bottom->GetOwner(), middle);
+    EXPECT_EQ(top.GetComponentCount(), 1);
+    EXPECT_EQ(middle->GetComponentCount(), 1);
+    EXPECT_EQ(bottom->GetComponentCount(), 0);
+}
+
 TEST(RttiComponent, ComponentsReadIntoALoadingOwnerAreAnnouncedToTheOwnerOnly)
 {
     TWatcher root(nullptr);
