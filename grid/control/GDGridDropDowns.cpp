@@ -207,6 +207,12 @@ void TgdBaseGrid::ComboCellLeft()
 
 // ---- sizing and placing ------------------------------------------------------------------------------------
 
+void TgdBaseGrid::RefitDropDown()
+{
+    if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
+        combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
+}
+
 void TgdBaseGrid::FitListToSettings(Integer cols, Integer rows)
 {
     if (!IsDropDownFitUnlocked())

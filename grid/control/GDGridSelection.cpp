@@ -52,9 +52,11 @@ void TgdBaseGrid::ChangeLines(bool rows, Integer from, Integer to, Integer mode)
     if ((mode == 0 && set.Count == 0) || !ClipStretch(from, to, last))
         return;
     for (Integer line = from; line <= to; ++line) {
-        bool shown = rows ? RowVisibleAt(DataRowAt(line)) : (ColAt(line) && ColAt(line)->GetVisible());
+        bool shown = rows ? RowVisibleAt(DataRowAt(line)) && !IsInsertRow(line)
+                          : (ColAt(line) && ColAt(line)->GetVisible());
         bool select = mode == 2 ? !set.IsSelected(line) : mode == 1;
-        // Hidden lines are never added; removing works on whatever is selected.
+        // Hidden lines and the insert row are never added; removing works on whatever is
+        // selected.
         if ((select && !shown) || !SetSelectionBit(set, line, select))
             continue;
         MarkSelectionChanged(rows ? sctRows : sctCols);
