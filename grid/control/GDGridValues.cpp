@@ -460,7 +460,8 @@ Integer TgdBaseGrid::GetCurrentDataRow() const
 
 void TgdBaseGrid::SetCurrentDataRow(Integer dataRow)
 {
-    if (dataRow < 0 || dataRow >= GetRowCount())
+    // 0 leaves no current data row; the insert row is no data row.
+    if (dataRow < 0 || dataRow > GetRows())
         return;
     MoveToCell(curCol_, DisplayRowOf(dataRow));
 }

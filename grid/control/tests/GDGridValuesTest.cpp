@@ -414,3 +414,50 @@ TEST(GDGridValues, AProgramWriteKeepsTheEditorsSelectionOnceTheEditorHoldsAValue
     plat::test::PressKey(VK_DOWN);
     EXPECT_TRUE(e.Box()->IsAllSelected());
 }
+
+TEST(GDGridValues, AnIntegerOfAnyWidthIsTheCheckState)
+{
+    GridOnForm f;
+    TgdGrid* g = f.grid;
+    g->GetCol(Variant(Integer(2)))->SetControlType(ctCheck);
+    Variant supplied;
+    g->OnCellLoaded = [&](TObject*, Integer, Integer, Variant& v) { v = supplied; };
+    const struct {
+        const char* name;
+        Variant value;
+        Integer state;
+    } cases[] = {
+        {"Int64 1", Variant(Int64(1)), 1}, {"Int64 0", Variant(Int64(0)), 0}, {"Integer 1", Variant(Integer(1)), 1},
+        {"Byte 0", Variant(Byte(0)), 0},   {"Int64 7", Variant(Int64(7)), 2},
+    };
+    for (const auto& c : cases) {
+        supplied = c.value;
+        EXPECT_EQ(g->GetCellCheckState(2, 1), c.state) << c.name;
+    }
+}
+
+TEST(GDGridValues, TheCurrentDataRowIsSetOnlyToADataRow)
+{
+    struct Case {
+        TgdGridMode mode;
+        Integer argument;
+        Integer expected; // the current data row after; 2 where the call is ignored
+    };
+    const Case cases[] = {
+        {gmEdit, -1, 2}, {gmEdit, 0, 0}, {gmEdit, 5, 5}, {gmEdit, 6, 2},
+        {gmEditInsert, 5, 5}, {gmEditInsert, 6, 2}, {gmEditInsert, 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(Integer(c.mode)) + ": " + std::to_string(c.argument));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetCols(3);
+        g->SetRows(5);
+        g->SetGridMode(c.mode);
+        g->MoveToCell(2, 2);
+        g->SetCurrentDataRow(c.argument);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.expected);
+        EXPECT_EQ(g->GetCurrentDisplayRow(), c.expected);
+        EXPECT_EQ(g->GetCurrentDataCol(), 2);
+    }
+}
