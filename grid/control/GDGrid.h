@@ -851,6 +851,8 @@ public:
     // The cell is selected and a press on it may start dragging it elsewhere.
     bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
     // Whether (x, y) lies on the cell's button; part: the spin half.
+    // Whether a cell button of the cell may be pressed: AlwaysDetectButton, or an editable cell.
+    bool CanPressButton(Integer displayCol, Integer displayRow);
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
     // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
     void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
