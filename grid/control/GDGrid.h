@@ -1889,7 +1889,7 @@ private:
     void SetCurrentCellValue(const Variant& value, bool selectText, bool byUser);
     // The current cell moved or its value changed: what the drop-downs keep follows.
     void ComboCellLeft();
-    void ComboValueChanged();
+    void ComboValueChanged(bool inserted);
     std::unique_ptr<TFont> workFont_;
     std::unique_ptr<TgdXMLExport> xmlExport_;
     TgdCustomGridReport* gridReport_ = nullptr;

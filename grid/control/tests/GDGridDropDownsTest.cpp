@@ -641,3 +641,45 @@ TEST(GDGridDropDowns, AListFitsItsColumnsAndRowsAgainAfterTheyChange)
         EXPECT_EQ(seen.Y, expected.Y);
     }
 }
+
+TEST(GDGridDropDowns, BackspaceShortensACompletedTextAndTypingCompletesAgain)
+{
+    // The list holds Cherry, Apple and Banana; the user types into the combo cell.
+    struct Step {
+        const char* keys; // letters typed, '<' a Backspace
+        const char* text;
+    };
+    struct Case {
+        bool autoFill;
+        std::vector<Step> steps;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"<", "b"}}, "b"},
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"n", "banana"}}, "banana"},
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"<", "b"}, {"<", ""}}, ""},
+        {false, {{"ba", "ba"}, {"<", "b"}}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoFill ? "AutoFill" : "no AutoFill");
+        ComboCell cell({"Cherry", "Apple", "Banana"}, false);
+        cell.combo->SetAutoFill(c.autoFill);
+        cell.combo->SetAutoFillConvertCase(afcNone);
+        cell.grid->ReloadComboGrid();
+        cell.grid->SetFocus();
+        cell.form.Painted();
+        for (const Step& step : c.steps) {
+            for (const char* k = step.keys; *k; ++k) {
+                if (*k == '<')
+                    plat::test::PressKey(VK_BACK);
+                else
+                    plat::test::TypeText(String(1, *k));
+            }
+            cell.form.Painted();
+            EXPECT_EQ(cell.CellText(), step.text) << "after " << step.keys;
+        }
+        plat::test::PressKey(VK_RETURN);
+        cell.form.Painted();
+        EXPECT_EQ(VarToStr(cell.grid->ReadCellValue(2, 1)), c.stored);
+    }
+}
