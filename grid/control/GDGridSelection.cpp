@@ -151,6 +151,9 @@ void TgdBaseGrid::ClearRangeSelection()
 
 void TgdBaseGrid::StartRangeAt(Integer displayCol, Integer displayRow)
 {
+    // A range starts only on a data cell.
+    if (displayCol < 1 || displayCol >= GetColCount() || displayRow < 1 || displayRow >= GetRowCount())
+        return;
     if (selectionKind_ == 3) {
         MoveCurrentRow(displayRow);
         SetCurrentPosition(displayCol, curRow_, false, false);
@@ -171,8 +174,8 @@ void TgdBaseGrid::ExtendRangeTo(Integer displayCol, Integer displayRow)
 {
     if (selectionKind_ != 3)
         return;
-    displayCol = IntMax(displayCol, FindFirstCol(false, true));
-    displayRow = IntMax(displayRow, FindFirstRow(false, true));
+    displayCol = IntMax(IntMin(displayCol, GetColCount() - 1), FindFirstCol(false, true));
+    displayRow = IntMax(IntMin(displayRow, GetRowCount() - 1), FindFirstRow(false, true));
     if (IsInsertRow(displayRow) && !PrevNavigableRow(displayRow, false, displayRow, false))
         return;
     TGridRect range{IntMin(displayCol, rangeAnchor_.Left), IntMin(displayRow, rangeAnchor_.Top),
