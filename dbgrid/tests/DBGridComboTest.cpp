@@ -382,9 +382,10 @@ TEST(DBGridCombo, TypedTextIsCompletedFromTheRecordsAndAFailedSearchLeavesTheLis
     cell.combo->SetAutoFill(true);
     cell.f.grid->ResetCombo(false);
     cell.f.grid->PrepareComboForCell(2, 1);
-    // A changed cell text is completed from the records (in the records' case).
+    // A typed cell text is completed from the records (in the records' case).
     TgdCurrentCell* current = cell.f.grid->GetCurrentCell();
     current->SetValue(Variant(String("ba")), true, true);
+    EXPECT_TRUE(cell.f.grid->ComboAutoFill(false));
     EXPECT_EQ(cell.CellText(), "Banana");
     EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), "Banana");
 

@@ -509,7 +509,7 @@ Integer VariantToCheckState(const Variant& value, const String& values)
     TVarType t = VarType(value);
     if (t == varString || t == varOleStr)
         return MatchCheckValue(VarToStr(value), values);
-    if (IsIntegerKind(t) && t != varBoolean && t != varInt64) {
+    if (IsIntegerKind(t) && t != varBoolean) {
         Int64 state = value.AsInt64();
         return state >= 0 && state <= 2 ? Integer(state) : 2;
     }

@@ -207,7 +207,11 @@ TgdCombo::TgdCombo(GridHost* grid) : dropDown_(grid->CreateComboGrid())
     }
 }
 
-TgdCombo::~TgdCombo() = default;
+TgdCombo::~TgdCombo()
+{
+    if (dropDown_)
+        dropDown_->SetOwnerCombo(nullptr);
+}
 
 #define TALO_COMBO_SETTER(Name, Type)                                                        \
     void TgdCombo::Set##Name(Type value)                                                   \

@@ -160,6 +160,9 @@ public:
     ~TgdCombo() override;
 
     TgdComboDropDown* GetGrid() const { return dropDown_.get(); }
+    // The drop-down grid was freed by its parent control (a designed form going while the
+    // list is open on it): the combo no longer frees it.
+    void DropDownFreed() { (void)dropDown_.release(); }
 
     virtual Integer GetDropDownRows() const { return dropDown_->GetDropDownRows(); }
     virtual Integer GetDropDownCols() const { return dropDown_->GetDropDownCols(); }

@@ -38,6 +38,12 @@ void MoveAdjust(Integer& pos, Integer from, Integer to)
 
 // ---- extents ------------------------------------------------------------------------------------
 
+void CheckExtentCount(Int64 Count)
+{
+    if (Count >= MaxExtentCount)
+        InvalidOp(SGridTooLarge);
+}
+
 void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer Default)
 {
     if (Amount == 0 || !extents)
@@ -48,8 +54,7 @@ void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer
     Int64 newCount = Int64(oldCount) + Amount;
     if (newCount < 0 || (Amount < 0 && Int64(Index) - Amount > oldCount))
         InvalidOp(STooManyDeleted);
-    if (newCount >= MaxExtentCount)
-        InvalidOp(SGridTooLarge);
+    CheckExtentCount(newCount);
     std::vector<Integer>& v = *extents;
     if (Amount > 0)
         v.insert(v.begin() + Index, size_t(Amount), Default);

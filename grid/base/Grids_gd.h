@@ -50,6 +50,9 @@ using TGridExtents = std::optional<std::vector<Integer>>;
 // deleted" when fewer lines remain than the removal needs, "Grid too large for
 // operation" at 134217726 lines or more. Nothing happens without an array.
 void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer Default);
+// Raises "Grid too large for operation" for a count of lines no extents array can hold
+// (134217726 or more).
+void CheckExtentCount(Int64 Count);
 // Grows (with Default) or cuts an existing array to Count lines.
 void UpdateExtents(TGridExtents& extents, Integer Count, Integer Default);
 // Moves line From to To, shifting the lines between them by one.

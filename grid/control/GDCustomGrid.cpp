@@ -353,6 +353,12 @@ TgdComboGrid::TgdComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid) : TgdCust
 {
 }
 
+TgdComboGrid::~TgdComboGrid()
+{
+    if (ownerCombo_)
+        ownerCombo_->DropDownFreed();
+}
+
 void TgdComboGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
                                TgdClickPosition downPos, TgdClickPosition upPos)
 {

@@ -108,10 +108,15 @@ public:
     virtual bool EventsEnabled() const;
 
     // ==== counts and the index model ===========================================================
-    Integer GetCols() const override { return GetColCount() - 1; }
+    // Lines already removed by a running deletion no longer count, though the display
+    // counts drop only when it is over.
+    Integer GetCols() const override { return GetColCount() - 1 - pendingColDeletions_; }
     // The empty insert row of gmEditInsert, while shown, is the last display row and no
     // data row.
-    Integer GetRows() const override { return GetRowCount() - 1 - (insertRowShown_ ? 1 : 0); }
+    Integer GetRows() const override
+    {
+        return GetRowCount() - 1 - (insertRowShown_ ? 1 : 0) - pendingRowDeletions_;
+    }
     // Columns (rows) beyond the old count are appended with default settings; fewer
     // drop the last ones with their settings and values.
     void SetCols(Integer value) override;
@@ -382,6 +387,8 @@ public:
     // The editor control stands shown on this cell and draws it.
     bool EditorDrawsCell(const TgdCellDrawRecord& cell);
     // The shown editor holds another value than this one of its cell.
+    // The current cell's editor takes a value written into the cell (the paint aside).
+    void TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Variant& value, const TgdCellDrawRecord& cell);
     bool ShownValueDiffers(const Variant& value);
     // The editor strategy of the control type becomes the current one.
     void SelectGridControl(TgdControlType type);
@@ -844,6 +851,8 @@ public:
     // The cell is selected and a press on it may start dragging it elsewhere.
     bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
     // Whether (x, y) lies on the cell's button; part: the spin half.
+    // Whether a cell button of the cell may be pressed: AlwaysDetectButton, or an editable cell.
+    bool CanPressButton(Integer displayCol, Integer displayRow);
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
     // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
     void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
@@ -1291,6 +1300,8 @@ public:
     void UpdateScrollBars() override;
     void FireSelectionChanged(bool flag) override;
     void UpdateGridStatus() override;
+    // A combo's drop-down grid takes the size its settings give again.
+    void RefitDropDown();
     void MoveColDisplay(Integer from, Integer to) override;
     void MoveVisibleCol(Integer from, Integer to) override;
     void MoveColWidth(Integer from, Integer to) override;
@@ -1774,7 +1785,6 @@ private:
     TCursor AreaCursor(Integer displayCol, Integer displayRow);
     void InvertSizingLine();
     void MoveSizingLine(Integer x, Integer y);
-    void RememberDesignSize(Integer& design, Integer now);
     void ResetColSize(Integer col);
     void ResetRowSize(Integer row);
     void StartMove(bool rows, Integer line);
@@ -1800,8 +1810,6 @@ private:
     TPopupMenu* gridMenu_ = nullptr;
     Integer sizeOffset_ = 0, sizeLine_ = 0, sizeStartLine_ = 0, sizeIndex_ = 0;
     bool sizeResetPending_ = false;
-    Integer designRowBarWidth_ = -1, designHeadingHeight_ = -1, designDefaultColWidth_ = -1,
-            designDefaultRowHeight_ = -1;
     Integer moveTo_ = 0, moveFrom_ = 0;
     bool colMoveMarkShown_ = false, rowMoveMarkShown_ = false;
     Integer selectDragCol_ = 0, selectDragRow_ = 0;
@@ -1881,7 +1889,7 @@ private:
     void SetCurrentCellValue(const Variant& value, bool selectText, bool byUser);
     // The current cell moved or its value changed: what the drop-downs keep follows.
     void ComboCellLeft();
-    void ComboValueChanged();
+    void ComboValueChanged(bool inserted);
     std::unique_ptr<TFont> workFont_;
     std::unique_ptr<TgdXMLExport> xmlExport_;
     TgdCustomGridReport* gridReport_ = nullptr;
@@ -1946,6 +1954,10 @@ private:
     Integer wheelAccumulator_ = 0;
     // the insert row of gmEditInsert; counted: whether the present RowCount includes it
     bool insertRowShown_ = false, prevInsertRowShown_ = false, insertRowCounted_ = false;
+    // A deletion of columns (rows) is running: the lines it removed so far; a count set
+    // meanwhile is ignored.
+    bool deletingCols_ = false, deletingRows_ = false;
+    Integer pendingColDeletions_ = 0, pendingRowDeletions_ = 0;
 
     // ---- published values
     bool alwaysDetectButton_ = false, alwaysShowEditor_ = true, alwaysShowFocus_ = false;
@@ -2166,6 +2178,7 @@ public:
     // On the owner grid's drop-down form; without an owner grid it is a plain grid.
     TgdComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid);
     explicit TgdComboGrid(TComponent* AOwner) : TgdComboGrid(AOwner, nullptr) {}
+    ~TgdComboGrid() override;
 
     TgdBaseGrid* GetOwnerBaseGrid() const override { return ownerGrid_; }
     void SetOwnerGrid(TgdBaseGrid* grid) { ownerGrid_ = grid; }

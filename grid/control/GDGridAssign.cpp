@@ -308,6 +308,8 @@ bool TgdBaseGrid::AssignColSelection(TgdBaseGrid* source)
 {
     bool changed = colSelection_.Assign(source->colSelection_);
     colSelection_.SetSize(GetColCount());
+    if (changed)
+        MarkSelectionChanged(sctCols);
     return changed;
 }
 
@@ -315,6 +317,8 @@ bool TgdBaseGrid::AssignRowSelection(TgdBaseGrid* source)
 {
     bool changed = rowSelection_.Assign(source->rowSelection_);
     rowSelection_.SetSize(GetRowCount());
+    if (changed)
+        MarkSelectionChanged(sctRows);
     return changed;
 }
 
@@ -324,6 +328,8 @@ bool TgdBaseGrid::AssignRangeSelection(TgdBaseGrid* source)
     bool changed = theirs.Left != selectedRange_.Left || theirs.Top != selectedRange_.Top ||
                    theirs.Right != selectedRange_.Right || theirs.Bottom != selectedRange_.Bottom;
     selectedRange_ = theirs;
+    if (changed)
+        MarkSelectionChanged(sctCells);
     return changed;
 }
 

@@ -625,23 +625,8 @@ void TgdBaseGrid::DrawCellValue(Integer dataCol, Integer dataRow, const Variant&
     TgdCol* col = ColAt(cell.DisplayCol);
     if (!col || !col->GetVisible() || !RowVisibleAt(dataRow))
         return;
-    bool current = IsCurrentCell(cell.DisplayCol, cell.DisplayRow);
-    if (!selected && EditModeActive() && current && cell.ControlType != ctPicture) {
-        if (currentCell_->HasBufferedValue(dataCol, dataRow)) {
-            if (!VariantsEqual(value, currentCell_->GetBufferedValue()))
-                SetEditorValue(value, false, false);
-        } else if (EditorDrawsCell(cell) && ShownValueDiffers(value)) {
-            // The shown editor holds the cell's stored value: a new one is loaded into it.
-            SetModifyCheckLock(false);
-            try {
-                SetEditorValue(value, false, false);
-            } catch (...) {
-                SetModifyCheckLock(true);
-                throw;
-            }
-            SetModifyCheckLock(true);
-        }
-    }
+    if (!selected)
+        TakeValueIntoEditor(dataCol, dataRow, value, cell);
     if (!IsRectEmpty(cell.CellRect)) {
         PaintDataCell(cell, EditorDrawsCell(cell));
         switch (cell.ControlType) {
@@ -652,6 +637,29 @@ void TgdBaseGrid::DrawCellValue(Integer dataCol, Integer dataRow, const Variant&
         }
     }
     lastPainted_ = {cell.DisplayCol, cell.DisplayRow};
+}
+
+void TgdBaseGrid::TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Variant& value,
+                                      const TgdCellDrawRecord& cell)
+{
+    TgdCol* col = ColAt(cell.DisplayCol);
+    if (!col || !col->GetVisible() || !RowVisibleAt(dataRow) || !EditModeActive() ||
+        !IsCurrentCell(cell.DisplayCol, cell.DisplayRow) || cell.ControlType == ctPicture)
+        return;
+    if (currentCell_->HasBufferedValue(dataCol, dataRow)) {
+        if (!VariantsEqual(value, currentCell_->GetBufferedValue()))
+            SetEditorValue(value, false, false);
+    } else if (EditorDrawsCell(cell) && ShownValueDiffers(value)) {
+        // The shown editor holds the cell's stored value: a new one is loaded into it.
+        SetModifyCheckLock(false);
+        try {
+            SetEditorValue(value, false, false);
+        } catch (...) {
+            SetModifyCheckLock(true);
+            throw;
+        }
+        SetModifyCheckLock(true);
+    }
 }
 
 bool TgdBaseGrid::ShownValueDiffers(const Variant& value)

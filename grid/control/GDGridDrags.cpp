@@ -131,7 +131,6 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
     if (line <= left)
         return;
     if (col == 0) {
-        RememberDesignSize(designRowBarWidth_, GetRowBarWidth());
         SetRowBarWidth(width);
         return;
     }
@@ -141,12 +140,11 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
     bool hidden = HideEditorIfShown(false);
     if (resizeCols_ == rcAll) {
         Integer pos = left;
-        RememberDesignSize(designDefaultColWidth_, GetDefaultColWidth());
         Integer rowBar = GetColWidths(0);
+        // The new default reports the change of all columns.
         SetDefaultColWidth(width);
         ChangeColWidth(0, rowBar);
         ScrollColsIntoView(col, width, pos);
-        DoColResized(-1);
     } else {
         column->SetCurrentWidth(width);
     }
@@ -175,7 +173,6 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
     if (line <= top)
         return;
     if (row == 0) {
-        RememberDesignSize(designHeadingHeight_, GetHeadingHeight());
         SetHeadingHeight(height);
         return;
     }
@@ -184,12 +181,10 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
         return;
     bool hidden = HideEditorIfShown(false);
     if (resizeRows_ == rrAll) {
-        RememberDesignSize(designDefaultRowHeight_, GetDefaultRowHeight());
         Integer heading = GetRowHeights(0);
         SetDefaultRowHeight(height);
         ChangeRowHeight(0, heading);
         ScrollRowsIntoView(row, height, top);
-        DoRowResized(-1);
     } else {
         gridRows_->ApplyRowHeight(dataRow, height);
     }
@@ -199,29 +194,20 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
     Update();
 }
 
-void TgdBaseGrid::RememberDesignSize(Integer& design, Integer now)
-{
-    if (design < 0)
-        design = now;
-}
-
 void TgdBaseGrid::ResetColSize(Integer col)
 {
     if (col == 0) {
-        if (designRowBarWidth_ >= 0)
-            SetRowBarWidth(designRowBarWidth_);
+        SetRowBarWidth(gdCreationRowBarWidth);
         return;
     }
     if (resizeCols_ == rcAll) {
-        if (designDefaultColWidth_ >= 0) {
-            Integer rowBar = GetColWidths(0);
-            SetDefaultColWidth(designDefaultColWidth_);
-            ChangeColWidth(0, rowBar);
-        }
+        // The new default reports the change of all columns.
+        Integer rowBar = GetColWidths(0);
+        SetDefaultColWidth(gdCreationColWidth);
+        ChangeColWidth(0, rowBar);
         for (Integer c = 1; c <= GetCols(); ++c)
             if (TgdCol* column = ColAt(c))
                 column->SetCurrentWidth(GetDefaultColWidth());
-        DoColResized(-1);
     } else if (TgdCol* column = ColAt(col)) {
         column->SetCurrentWidth(column->GetDesignWidth());
     }
@@ -230,19 +216,16 @@ void TgdBaseGrid::ResetColSize(Integer col)
 void TgdBaseGrid::ResetRowSize(Integer row)
 {
     if (row == 0) {
-        if (designHeadingHeight_ >= 0)
-            SetHeadingHeight(designHeadingHeight_);
+        SetHeadingHeight(gdCreationHeadingHeight);
         return;
     }
     if (resizeRows_ == rrAll) {
-        if (designDefaultRowHeight_ >= 0) {
-            Integer heading = GetRowHeights(0);
-            SetDefaultRowHeight(designDefaultRowHeight_);
-            ChangeRowHeight(0, heading);
-        }
+        // The new default reports the change of all rows.
+        Integer heading = GetRowHeights(0);
+        SetDefaultRowHeight(gdCreationRowHeight);
+        ChangeRowHeight(0, heading);
         for (Integer r = 1; r <= GetRows(); ++r)
             gridRows_->ApplyRowHeight(DataRowAt(r), GetDefaultRowHeight());
-        DoRowResized(-1);
     } else {
         Integer dataRow = DataRowAt(row);
         gridRows_->ApplyRowHeight(dataRow, gridRows_->GetDesignHeight(dataRow));

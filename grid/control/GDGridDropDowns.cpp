@@ -207,6 +207,12 @@ void TgdBaseGrid::ComboCellLeft()
 
 // ---- sizing and placing ------------------------------------------------------------------------------------
 
+void TgdBaseGrid::RefitDropDown()
+{
+    if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
+        combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
+}
+
 void TgdBaseGrid::FitListToSettings(Integer cols, Integer rows)
 {
     if (!IsDropDownFitUnlocked())
@@ -853,12 +859,13 @@ void TgdBaseGrid::ComboAutoFillOnExit()
         ComboAutoFill(true);
 }
 
-void TgdBaseGrid::ComboValueChanged()
+void TgdBaseGrid::ComboValueChanged(bool inserted)
 {
     if (autoFilling_ || !HasCurrentCell())
         return;
+    // Only typed or pasted text is completed: a deletion would fill back what it took.
     TgdDropDownStyle style = ddDropDown;
-    bool fills = GetCurrentControlType() == ctText &&
+    bool fills = inserted && GetCurrentControlType() == ctText &&
                  ButtonTypeAt(GetCurrentDataCol(), GetCurrentDataRow(), style) == btCombo && style == ddDropDown;
     if (fills && ComboAutoFill(false))
         return;

@@ -338,11 +338,13 @@ void TgdBaseGrid::EditorEditChange(TObject*, bool valueChanged)
     // A value the editor was only loaded with is not stored again.
     if (store_ && ModifyCheckAllowed())
         StoreValue(GetCurrentDataCol(), GetCurrentDataRow(), currentEditor_->GetValue(), GetCurrentControlType());
-    ComboValueChanged();
+    ComboValueChanged(false);
 }
 
-void TgdBaseGrid::EditorValueChanged(TObject*, bool byUser, bool, bool)
+void TgdBaseGrid::EditorValueChanged(TObject*, bool byUser, bool inserted, bool)
 {
+    if (inserted)
+        ComboValueChanged(true);
     // A load of the cell's value, or the editor putting its text back after an undo, is
     // no edit; a program's change is one only inside the edit it started.
     if (!ModifyCheckAllowed() || undoing_ || (!byUser && !cellEditing_))

@@ -110,12 +110,12 @@ void TgdBaseGrid::ReadData(TStream* stream)
 
 TgdCombo* TgdBaseGrid::CreateCombo()
 {
-    TgdBaseGrid::GridError("Cannot create combo box. Method CreateCombo has not been implemented in derived class");
+    TgdBaseGrid::GridError("Cannot create combo box. Method CreateCombo has not been not implemented in derived class");
 }
 
 TgdComboDropDown* TgdBaseGrid::CreateComboGrid()
 {
-    TgdBaseGrid::GridError("Cannot create combo box. Method CreateComboGrid has not been implemented in derived class");
+    TgdBaseGrid::GridError("Cannot create combo box. Method CreateComboGrid has not been not implemented in derived class");
 }
 
 TgdDropDownForm* TgdBaseGrid::GetDropDownForm()

@@ -3,8 +3,10 @@
 
 #include "grid/control/GDGrid.h"
 
-// The default column width and row height a new grid is made with.
+// The default column width and row height a new grid is made with, and its row-bar width
+// and heading height; a double click on a sizing border goes back to them.
 constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
+constexpr Integer gdCreationRowBarWidth = 14, gdCreationHeadingHeight = 15;
 
 // The button types of cells whose value is picked from a date/time drop-down or pop-up.
 inline bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDropDown || type == btDateTimePopup; }

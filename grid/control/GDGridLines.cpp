@@ -108,27 +108,43 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
     {
         TgdDrawLockScope lock(this);
         Integer last = column ? GetCols() : GetRows();
-        // Deleting the last rows in gmEditInsert leaves the insert row below the rest.
-        if (!column && gridMode_ == gmEditInsert && !lines.empty() && lines.front() == last) {
+        bool endsAtLast = !lines.empty() && lines.front() == last;
+        bool& deleting = column ? deletingCols_ : deletingRows_;
+        Integer& pending = column ? pendingColDeletions_ : pendingRowDeletions_;
+        deleting = true;
+        try {
+            for (Integer line : lines) {
+                Integer display = column ? GetDisplayCol(line) : DisplayRowOf(line);
+                if (display < currentDisplay)
+                    ++removedBefore;
+                if (line < current)
+                    ++removedBelow;
+                if (column) {
+                    InvalidateFromCol(line);
+                    RemoveColAt(line, last);
+                } else {
+                    InvalidateFromRow(line);
+                    RemoveRowAt(line, last);
+                }
+                ++pending;
+                --last;
+                if (column)
+                    DoDeleteCol(line, false);
+                else
+                    DoDeleteRow(Variant(line), false);
+            }
+        } catch (...) {
+            deleting = false;
+            pending = 0;
+            throw;
+        }
+        deleting = false;
+        pending = 0;
+        // Deleting the last rows in gmEditInsert leaves the insert row below the rest; it
+        // is shown once the rows are gone, so that they are found where they stood.
+        if (!column && gridMode_ == gmEditInsert && endsAtLast) {
             SetInsertRowShown(true);
             newRowPending_ = false;
-        }
-        for (Integer line : lines) {
-            Integer display = column ? GetDisplayCol(line) : DisplayRowOf(line);
-            if (display < currentDisplay)
-                ++removedBefore;
-            if (line < current)
-                ++removedBelow;
-            if (column) {
-                InvalidateFromCol(line);
-                RemoveColAt(line, last);
-                DoDeleteCol(line, false);
-            } else {
-                InvalidateFromRow(line);
-                RemoveRowAt(line, last);
-                DoDeleteRow(Variant(line), false);
-            }
-            --last;
         }
         if (column)
             ApplyColCount(last);
@@ -149,6 +165,7 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
         }
     }
     UpdateScrollBars();
+    RefitDropDown();
     UpdateEditor();
     SelectCurrentRow(true);
     FireSelectionChanged(false);

@@ -57,10 +57,17 @@ bool TgdBaseGrid::IsSelectionDragStart(Integer displayCol, Integer displayRow)
     return true;
 }
 
+bool TgdBaseGrid::CanPressButton(Integer displayCol, Integer displayRow)
+{
+    // Unless buttons answer always, only a cell the user may edit has one to press.
+    return alwaysDetectButton_ || ((gridMode_ == gmEdit || gridMode_ == gmEditInsert) &&
+                                   !IsCellReadOnly(DataColAt(displayCol), DataRowAt(displayRow)));
+}
+
 bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part)
 {
     part = sbtNone;
-    if (displayCol <= 0 || displayRow <= 0 || !HandleAllocated())
+    if (displayCol <= 0 || displayRow <= 0 || !HandleAllocated() || !CanPressButton(displayCol, displayRow))
         return false;
     // The button where the painter draws it.
     TgdCellDrawRecord cell;

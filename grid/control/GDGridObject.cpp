@@ -425,8 +425,7 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
     case WM_SIZE:
         TCustomGrid_gd::Dispatch(Message);
         CheckTopLeft(false);
-        if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
-            combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
+        RefitDropDown();
         UpdateScrollBars();
         return;
     case WM_TIMER:

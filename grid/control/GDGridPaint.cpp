@@ -867,8 +867,7 @@ void TgdBaseGrid::SetDrawLock(bool unlock)
         --drawLock_;
     if (drawLock_ == 0 && dropDownFitPending_) {
         dropDownFitPending_ = false;
-        if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
-            combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
+        RefitDropDown();
     }
     RunPendingScrollWork();
 }

@@ -294,8 +294,7 @@ void TgdBaseGrid::SetAlwaysShowScrollBar(TScrollStyle value)
     if (!Store(alwaysShowScrollBar_, value))
         return;
     UpdateScrollBars();
-    if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
-        combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
+    RefitDropDown();
 }
 
 void TgdBaseGrid::SetScrollBars(TScrollStyle value)

@@ -52,9 +52,11 @@ void TgdBaseGrid::ChangeLines(bool rows, Integer from, Integer to, Integer mode)
     if ((mode == 0 && set.Count == 0) || !ClipStretch(from, to, last))
         return;
     for (Integer line = from; line <= to; ++line) {
-        bool shown = rows ? RowVisibleAt(DataRowAt(line)) : (ColAt(line) && ColAt(line)->GetVisible());
+        bool shown = rows ? RowVisibleAt(DataRowAt(line)) && !IsInsertRow(line)
+                          : (ColAt(line) && ColAt(line)->GetVisible());
         bool select = mode == 2 ? !set.IsSelected(line) : mode == 1;
-        // Hidden lines are never added; removing works on whatever is selected.
+        // Hidden lines and the insert row are never added; removing works on whatever is
+        // selected.
         if ((select && !shown) || !SetSelectionBit(set, line, select))
             continue;
         MarkSelectionChanged(rows ? sctRows : sctCols);
@@ -149,6 +151,9 @@ void TgdBaseGrid::ClearRangeSelection()
 
 void TgdBaseGrid::StartRangeAt(Integer displayCol, Integer displayRow)
 {
+    // A range starts only on a data cell.
+    if (displayCol < 1 || displayCol >= GetColCount() || displayRow < 1 || displayRow >= GetRowCount())
+        return;
     if (selectionKind_ == 3) {
         MoveCurrentRow(displayRow);
         SetCurrentPosition(displayCol, curRow_, false, false);
@@ -169,8 +174,8 @@ void TgdBaseGrid::ExtendRangeTo(Integer displayCol, Integer displayRow)
 {
     if (selectionKind_ != 3)
         return;
-    displayCol = IntMax(displayCol, FindFirstCol(false, true));
-    displayRow = IntMax(displayRow, FindFirstRow(false, true));
+    displayCol = IntMax(IntMin(displayCol, GetColCount() - 1), FindFirstCol(false, true));
+    displayRow = IntMax(IntMin(displayRow, GetRowCount() - 1), FindFirstRow(false, true));
     if (IsInsertRow(displayRow) && !PrevNavigableRow(displayRow, false, displayRow, false))
         return;
     TGridRect range{IntMin(displayCol, rangeAnchor_.Left), IntMin(displayRow, rangeAnchor_.Top),

@@ -34,6 +34,10 @@ void TgdBaseGrid::RemoveLineCells(bool column, Integer line)
 
 void TgdBaseGrid::SetCols(Integer value)
 {
+    if (deletingCols_)
+        return;
+    // The heading's column comes on top.
+    CheckExtentCount(Int64(value) + 1);
     value = IntMax(value, 0);
     Integer old = GetCols();
     if (value == old)
@@ -63,6 +67,7 @@ void TgdBaseGrid::SetCols(Integer value)
         else if (curCol_ < 1)
             ValidateCurrentCol(0, true, SkipsReadOnlyCells());
     }
+    RefitDropDown();
     UpdateEditor();
     SelectCurrentRow(true);
     FireSelectionChanged(false);
@@ -71,6 +76,10 @@ void TgdBaseGrid::SetCols(Integer value)
 
 void TgdBaseGrid::SetRows(Integer value)
 {
+    if (deletingRows_)
+        return;
+    // The heading row and the insert row come on top.
+    CheckExtentCount(Int64(value) + 2);
     value = IntMax(value, 0);
     Integer old = GetRows();
     if (value == old)
@@ -78,6 +87,7 @@ void TgdBaseGrid::SetRows(Integer value)
     Integer oldDataCol = GetCurrentDataCol(), oldDataRow = GetCurrentDataRow();
     if (value < oldDataRow && !CheckEndEdit(oldDataCol, -1, false))
         return;
+    bool onInsertRow = IsInsertModeLastRow(curRow_);
     HideEditorIfShown(false);
     {
         TgdDrawLockScope lock(this);
@@ -95,13 +105,18 @@ void TgdBaseGrid::SetRows(Integer value)
         if (store_ && value < old)
             store_->DeleteRows(value + 1, old);
         CheckTopLeft(true);
-        if (value < oldDataRow)
+        if (onInsertRow && value < old) {
+            // The current cell stays on the last row, the insert row once more.
+            if (curRow_ != GetRowCount() - 1)
+                SetCurrentPosition(curCol_, GetRowCount() - 1, false, false);
+        } else if (value < oldDataRow)
             ValidateCurrentRow(IntMin(curRow_, value), true, IsListBoxSingleSelect(), SkipsReadOnlyCells());
         else if (value < old)
             StoreCurrentCell(curCol_, DisplayRowOf(oldDataRow));
         else if (old == 0)
             ValidateCurrentRow(0, true, IsListBoxSingleSelect(), SkipsReadOnlyCells());
     }
+    RefitDropDown();
     UpdateEditor();
     SelectCurrentRow(true);
     FireSelectionChanged(false);

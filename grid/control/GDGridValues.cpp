@@ -232,15 +232,22 @@ void TgdBaseGrid::WriteCellValue(Integer dataCol, Integer dataRow, const Variant
         return;
     }
     Integer col = GetDisplayCol(dataCol), row = DisplayRowOf(dataRow);
-    if (!HandleAllocated() || IsUpdating())
+    if (!HandleAllocated())
         return;
-    if (store_ && !painting_ && !IsCurrentCell(col, row)) {
-        if (IsCellInView(col, row))
-            InvalidateCell(col, row);
+    if (IsUpdating() || !IsCellInView(col, row)) {
+        // Nothing to paint now; the current cell's editor takes the value all the same.
+        if (IsCurrentCell(col, row)) {
+            TgdCellDrawRecord cell;
+            BuildDrawRecord(col, row, cell, true);
+            if ((GetCellDrawState(col, row) & gdsSelected) == 0)
+                TakeValueIntoEditor(dataCol, dataRow, converted, cell);
+        }
         return;
     }
-    if (!IsCellInView(col, row))
+    if (store_ && !painting_ && !IsCurrentCell(col, row)) {
+        InvalidateCell(col, row);
         return;
+    }
     if (!CanDraw()) {
         InvalidateCell(col, row);
         return;
@@ -349,9 +356,9 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUs
     UpdateEditorMask();
     if ((type == ctText || type == ctCheck) && !VarIsEmpty(value) && !VarIsNull(value) &&
         currentEditor_->IsActive()) {
-        // A value the program puts into the shown editor outside an edit is fresh: typing
-        // replaces it.
-        if (editorSelectMode_ == 0 || selectAll || (editorSelectMode_ == 1 && !byUser && !cellEditing_))
+        // Mode 0 selects the whole text, mode 2 leaves the caret alone, mode 1 keeps the
+        // selection as it is.
+        if (editorSelectMode_ == 0 || selectAll)
             currentEditor_->SelectAll();
         else if (editorSelectMode_ == 2)
             currentEditor_->SetSelLength(0);
@@ -453,7 +460,8 @@ Integer TgdBaseGrid::GetCurrentDataRow() const
 
 void TgdBaseGrid::SetCurrentDataRow(Integer dataRow)
 {
-    if (dataRow < 0 || dataRow >= GetRowCount())
+    // 0 leaves no current data row; the insert row is no data row.
+    if (dataRow < 0 || dataRow > GetRows())
         return;
     MoveToCell(curCol_, DisplayRowOf(dataRow));
 }

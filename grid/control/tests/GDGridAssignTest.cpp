@@ -202,3 +202,37 @@ TEST(GDGridAssign, BeingDesignedCellsAndValuesGoWhereTheSourceShowsThem)
         delete copy;
     }
 }
+
+TEST(GDGridAssign, TakingOverASelectionReportsItOnceWhenItDiffers)
+{
+    enum Kind { Rows, Cols, Range };
+    auto select = [](TgdGrid* g, Kind kind) {
+        if (kind == Rows)
+            g->SelectRows(3, 4);
+        else if (kind == Cols)
+            g->SelectCols(2, 3);
+        else {
+            g->StartRangeAt(2, 2);
+            g->ExtendRangeTo(4, 4);
+        }
+    };
+    const TgdSelectType reported[] = {sctRows, sctCols, sctCells};
+    for (Kind kind : {Rows, Cols, Range}) {
+        for (bool alreadyEqual : {false, true}) {
+            SCOPED_TRACE(std::to_string(Integer(kind)) + (alreadyEqual ? " equal before" : " empty before"));
+            GridOnForm form;
+            form.grid->SetCols(5);
+            form.grid->SetRows(5);
+            select(form.grid, kind);
+            TgdGrid* other = form.AddGrid();
+            other->SetCols(5);
+            other->SetRows(5);
+            if (alreadyEqual)
+                select(other, kind);
+            std::vector<TgdSelectType> events;
+            other->OnSelectChanged = [&](TObject*, TgdSelectType type, bool) { events.push_back(type); };
+            other->Assign(form.grid);
+            EXPECT_EQ(events, alreadyEqual ? std::vector<TgdSelectType>{} : std::vector<TgdSelectType>{reported[kind]});
+        }
+    }
+}

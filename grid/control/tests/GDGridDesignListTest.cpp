@@ -1,5 +1,5 @@
 // A combo's list being designed stands on the grid's own form; placed again while it paints,
-// it moves once that paint is over.
+// it moves once that paint is over; the form can go while the list is open on it.
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
@@ -46,4 +46,27 @@ TEST(GDGridDesignList, PlacedWhileItPaintsItMovesWhenThePaintIsOver)
     grid->PlaceDropDown(list->GetWidth(), list->GetHeight());
     EXPECT_EQ(list->GetLeft(), 50 + box.Left);
     grid->CloseDropDowns(false);
+}
+
+TEST(GDGridDesignList, TheFormGoesWithTheListOpen)
+{
+    // The list open on the designed form goes with the form's children; the combo does not
+    // free it a second time (the sanitizer build reports that as a use after free).
+    for (bool designing : {true, false}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        GridOnForm form;
+        TgdGrid* grid = form.grid;
+        grid->SetDesigning(designing);
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        col->CreateCombo();
+        grid->MoveToCell(2, 1);
+        form.Painted();
+        grid->DropDownCombo(2, 1);
+        form.Painted();
+        ASSERT_TRUE(grid->IsComboDroppedDown());
+        EXPECT_EQ(grid->GetComboList()->GetParent() == form.form, designing);
+        delete form.form;
+        form.form = nullptr;
+    }
 }

@@ -80,6 +80,85 @@ TEST(GDGridDrags, ADoubleClickOnABorderResetsTheDesignWidths)
     }
 }
 
+TEST(GDGridDrags, ADoubleClickGoesBackToTheSizesTheGridWasMadeWith)
+{
+    // The sizes were changed in code, and perhaps by a drag of the same border first; the
+    // double click gives the row bar 14, the heading 15, all columns 64 and all rows 14.
+    enum Border { RowBar, Heading, AnyColumn, AnyRow };
+    for (Border border : {RowBar, Heading, AnyColumn, AnyRow}) {
+        for (bool dragFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(Integer(border)) + (dragFirst ? " after a drag" : " without a drag"));
+            GridOnForm f(500, 200);
+            TgdGrid* g = f.grid;
+            g->SetResizeCols(rcAll);
+            g->SetResizeRows(rrAll);
+            g->SetDefaultColWidth(80);
+            g->SetDefaultRowHeight(20);
+            g->SetRowBarWidth(30);
+            g->SetHeadingHeight(25);
+            f.Painted();
+            auto at = [&]() -> TPoint {
+                switch (border) {
+                case RowBar: return {g->GetColWidths(0) - 1, 5};
+                case Heading: return {5, g->GetRowHeights(0) - 1};
+                case AnyColumn: return {g->CellRect(2, 0).Right - 1, 5};
+                default: return {5, g->CellRect(0, 3).Bottom - 1};
+                }
+            };
+            if (dragFirst) {
+                TPoint from = at();
+                TPoint to = border == RowBar || border == AnyColumn ? TPoint{from.X + 7, from.Y} : TPoint{from.X, from.Y + 7};
+                plat::test::DragMouse(OnScreen(g, from), OnScreen(g, to));
+                f.Painted();
+            }
+            plat::test::DoubleClick(g, at());
+            f.Painted();
+            switch (border) {
+            case RowBar: EXPECT_EQ(g->GetColWidths(0), 14); break;
+            case Heading: EXPECT_EQ(g->GetRowHeights(0), 15); break;
+            case AnyColumn:
+                EXPECT_EQ(g->GetDefaultColWidth(), 64);
+                EXPECT_EQ((std::vector<Integer>{ColWidth(g, 1), ColWidth(g, 2), ColWidth(g, 3)}),
+                          (std::vector<Integer>{64, 64, 64}));
+                break;
+            case AnyRow:
+                EXPECT_EQ(g->GetDefaultRowHeight(), 14);
+                EXPECT_EQ((std::vector<Integer>{g->GetRowHeights(1), g->GetRowHeights(3)}), (std::vector<Integer>{14, 14}));
+                break;
+            }
+        }
+    }
+}
+
+TEST(GDGridDrags, SizingAllColumnsOrRowsReportsOnceForAllOfThem)
+{
+    enum Action { DragColumn, DragRow, ResetColumns, ResetRows };
+    for (Action action : {DragColumn, DragRow, ResetColumns, ResetRows}) {
+        SCOPED_TRACE(Integer(action));
+        GridOnForm f(500, 200);
+        TgdGrid* g = f.grid;
+        g->SetResizeCols(rcAll);
+        g->SetResizeRows(rrAll);
+        g->SetDefaultColWidth(80);
+        g->SetDefaultRowHeight(20);
+        f.Painted();
+        std::vector<Integer> cols, rows;
+        g->OnColResized = [&](TObject*, Integer c) { cols.push_back(c); };
+        g->OnRowResized = [&](TObject*, Integer r) { rows.push_back(r); };
+        TPoint column{g->CellRect(2, 0).Right - 1, 5}, row{5, g->CellRect(0, 3).Bottom - 1};
+        switch (action) {
+        case DragColumn: plat::test::DragMouse(OnScreen(g, column), OnScreen(g, {column.X + 21, 5})); break;
+        case DragRow: plat::test::DragMouse(OnScreen(g, row), OnScreen(g, {5, row.Y + 6})); break;
+        case ResetColumns: plat::test::DoubleClick(g, column); break;
+        case ResetRows: plat::test::DoubleClick(g, row); break;
+        }
+        f.Painted();
+        bool columns = action == DragColumn || action == ResetColumns;
+        EXPECT_EQ(columns ? cols : rows, (std::vector<Integer>{-1}));
+        EXPECT_TRUE((columns ? rows : cols).empty());
+    }
+}
+
 TEST(GDGridDrags, SizingOneRowSizesAllAndKeepsItWhereItWas)
 {
     GridOnForm f(400, 300);

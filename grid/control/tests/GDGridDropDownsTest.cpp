@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace gctest;
 
 namespace {
@@ -577,5 +579,107 @@ TEST(GDGridDropDowns, ARowDraggedOverIsTakenOnlyWhenReleasedOverTheList)
         EXPECT_FALSE(cell.grid->IsComboDroppedDown());
         EXPECT_EQ(cell.CellText(), c.text);
         EXPECT_EQ(cell.events, c.events);
+    }
+}
+
+TEST(GDGridDropDowns, AListFitsItsColumnsAndRowsAgainAfterTheyChange)
+{
+    // The list has the columns 120 and 40 wide and three rows; it shows up to three columns
+    // and eight rows. Changed while open, it opens next time as a list made that way would.
+    struct Case {
+        const char* name;
+        std::function<void(TgdBaseGrid*)> change;
+    };
+    const Case cases[] = {
+        {"DeleteCols(1, 1)", [](TgdBaseGrid* l) { l->DeleteCols(1, 1); }},
+        {"SetCols(1)", [](TgdBaseGrid* l) { l->SetCols(1); }},
+        {"SetCols(3)", [](TgdBaseGrid* l) { l->SetCols(3); }},
+        {"DeleteRows(1, 2)", [](TgdBaseGrid* l) { l->DeleteRows(1, 2); }},
+        {"the selected rows",
+         [](TgdBaseGrid* l) {
+             l->SelectRows(2, 3);
+             l->DeleteSelectedRows();
+         }},
+        {"SetRows(2)", [](TgdBaseGrid* l) { l->SetRows(2); }},
+    };
+    auto makeList = [](ComboCell& cell) {
+        cell.combo->SetDropDownCols(3);
+        cell.combo->SetDropDownRows(8);
+        auto* list = dynamic_cast<TgdBaseGrid*>(cell.combo->GetGrid());
+        list->SetCols(2);
+        list->SetColWidths(1, 120);
+        list->SetColWidths(2, 40);
+        return list;
+    };
+    auto openedSize = [](ComboCell& cell) {
+        cell.grid->DropDownCombo(2, 1);
+        cell.form.Painted();
+        TgdBaseGrid* list = cell.grid->GetComboList();
+        TPoint size{list->GetWidth(), list->GetHeight()};
+        cell.grid->CloseDropDowns(false);
+        cell.form.Painted();
+        return size;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPoint expected;
+        {
+            ComboCell fresh({"a", "b", "c"}, false);
+            c.change(makeList(fresh));
+            expected = openedSize(fresh);
+        }
+        ComboCell changed({"a", "b", "c"}, false);
+        TgdBaseGrid* list = makeList(changed);
+        changed.grid->DropDownCombo(2, 1);
+        changed.form.Painted();
+        ASSERT_TRUE(changed.grid->IsComboDroppedDown());
+        c.change(list);
+        changed.grid->CloseDropDowns(false);
+        changed.form.Painted();
+        TPoint seen = openedSize(changed);
+        EXPECT_EQ(seen.X, expected.X);
+        EXPECT_EQ(seen.Y, expected.Y);
+    }
+}
+
+TEST(GDGridDropDowns, BackspaceShortensACompletedTextAndTypingCompletesAgain)
+{
+    // The list holds Cherry, Apple and Banana; the user types into the combo cell.
+    struct Step {
+        const char* keys; // letters typed, '<' a Backspace
+        const char* text;
+    };
+    struct Case {
+        bool autoFill;
+        std::vector<Step> steps;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"<", "b"}}, "b"},
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"n", "banana"}}, "banana"},
+        {true, {{"ba", "banana"}, {"<", "ba"}, {"<", "b"}, {"<", ""}}, ""},
+        {false, {{"ba", "ba"}, {"<", "b"}}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoFill ? "AutoFill" : "no AutoFill");
+        ComboCell cell({"Cherry", "Apple", "Banana"}, false);
+        cell.combo->SetAutoFill(c.autoFill);
+        cell.combo->SetAutoFillConvertCase(afcNone);
+        cell.grid->ReloadComboGrid();
+        cell.grid->SetFocus();
+        cell.form.Painted();
+        for (const Step& step : c.steps) {
+            for (const char* k = step.keys; *k; ++k) {
+                if (*k == '<')
+                    plat::test::PressKey(VK_BACK);
+                else
+                    plat::test::TypeText(String(1, *k));
+            }
+            cell.form.Painted();
+            EXPECT_EQ(cell.CellText(), step.text) << "after " << step.keys;
+        }
+        plat::test::PressKey(VK_RETURN);
+        cell.form.Painted();
+        EXPECT_EQ(VarToStr(cell.grid->ReadCellValue(2, 1)), c.stored);
     }
 }

@@ -2,6 +2,7 @@
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDEditors.h"
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 
@@ -524,4 +525,225 @@ TEST(GDGridLines, LegacyEditModeNames)
     GridOnForm f;
     f.grid->SetEditMode(2);
     EXPECT_EQ(f.grid->GetGridMode(), gmEditInsert);
+}
+
+namespace {
+
+// A grid of 8 x 8 with "c,r" in every cell; the handlers of one axis are set by the cases.
+struct EightGrid {
+    GridOnForm f{400, 200};
+    TgdGrid* grid = f.grid;
+    EightGrid()
+    {
+        grid->SetCols(8);
+        grid->SetRows(8);
+        grid->SetStoreData(true);
+        for (Integer c = 1; c <= 8; ++c)
+            for (Integer r = 1; r <= 8; ++r)
+                grid->WriteCellValue(c, r, Variant(IntToStr(c) + "," + IntToStr(r)));
+    }
+    // The values along the first row (columns) or the first column (rows).
+    std::vector<String> Line(bool column)
+    {
+        std::vector<String> values;
+        for (Integer i = 1; i <= (column ? grid->GetCols() : grid->GetRows()); ++i)
+            values.push_back(VarToStr(column ? grid->ReadCellValue(i, 1) : grid->ReadCellValue(1, i)));
+        return values;
+    }
+    Integer Count(bool column) { return column ? grid->GetCols() : grid->GetRows(); }
+    void OnDelete(bool column, std::function<void(Integer)> handler)
+    {
+        if (column)
+            grid->OnDeleteCol = [handler](TObject*, Integer line, bool) { handler(line); };
+        else
+            grid->OnDeleteRow = [handler](TObject*, Integer line, bool) { handler(line); };
+    }
+    void Delete(bool column, Integer from, Integer to)
+    {
+        if (column)
+            grid->DeleteCols(from, to);
+        else
+            grid->DeleteRows(from, to);
+    }
+};
+
+} // namespace
+
+TEST(GDGridLines, AHandlerSeesTheCountDropAndCannotChangeItDuringADeletion)
+{
+    struct Case {
+        bool column;
+        Integer setTo; // the count a handler sets on the first call; 0: none
+    };
+    for (Case c : {Case{false, 0}, Case{true, 0}, Case{false, 2}, Case{true, 2}, Case{false, 20}, Case{true, 20}}) {
+        SCOPED_TRACE(std::string(c.column ? "columns" : "rows") + " set to " + std::to_string(c.setTo));
+        EightGrid g;
+        std::vector<Integer> counts;
+        std::vector<String> lastValues;
+        g.OnDelete(c.column, [&](Integer) {
+            counts.push_back(g.Count(c.column));
+            Integer last = g.Count(c.column);
+            lastValues.push_back(VarToStr(c.column ? g.grid->ReadCellValue(last, 1) : g.grid->ReadCellValue(1, last)));
+            if (c.setTo && counts.size() == 1) {
+                if (c.column)
+                    g.grid->SetCols(c.setTo);
+                else
+                    g.grid->SetRows(c.setTo);
+            }
+        });
+        EXPECT_EQ(ErrorOf([&] { g.Delete(c.column, 3, 6); }), "(no error)");
+        EXPECT_EQ(counts, (std::vector<Integer>{7, 6, 5, 4}));
+        // The last line still there is the old eighth one every time.
+        String eighth = c.column ? "8,1" : "1,8";
+        EXPECT_EQ(lastValues, (std::vector<String>{eighth, eighth, eighth, eighth}));
+        EXPECT_EQ(g.Count(c.column), 4);
+        if (c.column)
+            EXPECT_EQ(g.Line(true), (std::vector<String>{"1,1", "2,1", "7,1", "8,1"}));
+        else
+            EXPECT_EQ(g.Line(false), (std::vector<String>{"1,1", "1,2", "1,7", "1,8"}));
+        // The count can be set again once the deletion is over.
+        if (c.column)
+            g.grid->SetCols(5);
+        else
+            g.grid->SetRows(5);
+        EXPECT_EQ(g.Count(c.column), 5);
+    }
+}
+
+TEST(GDGridLines, DeletingTheNewRowOfTheInsertModeKeepsTheRowsInPlace)
+{
+    // The user moved off the last row onto the insert row: it became row 6, pending; the
+    // deletion of it (alone or with the row above) leaves the rows where they stood.
+    struct Case {
+        const char* name;
+        std::function<void(TgdGrid*)> remove;
+        Integer rowsLeft;
+    };
+    const Case cases[] = {
+        {"DeleteRows(6, 6)", [](TgdGrid* g) { g->DeleteRows(6, 6); }, 5},
+        {"DeleteRows(5, 6)", [](TgdGrid* g) { g->DeleteRows(5, 6); }, 4},
+        {"the selected row 6",
+         [](TgdGrid* g) {
+             g->SetRowSelected(6, true);
+             g->DeleteSelectedRows();
+         },
+         5},
+        {"the selected rows 5 and 6",
+         [](TgdGrid* g) {
+             g->SelectRows(5, 6);
+             g->DeleteSelectedRows();
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinesGrid g;
+        TgdGrid* grid = g.grid;
+        grid->SetGridMode(gmEditInsert);
+        grid->SetFocus();
+        g.f.Painted();
+        grid->SetCurrentDataRow(5);
+        g.f.Painted();
+        plat::test::PressKey(VK_DOWN);
+        g.f.Painted();
+        ASSERT_EQ(grid->GetRows(), 6);
+        ASSERT_FALSE(grid->GetInsertRowShown());
+        c.remove(grid);
+        g.f.Painted();
+        EXPECT_EQ(grid->GetRows(), c.rowsLeft);
+        EXPECT_EQ(grid->GetRowCount(), c.rowsLeft + 2);
+        for (Integer r = 1; r <= c.rowsLeft; ++r) {
+            EXPECT_EQ(grid->DataRowAt(r), r);
+            EXPECT_EQ(g.Value(1, r), "1," + IntToStr(r));
+        }
+        EXPECT_TRUE(grid->IsInsertRow(grid->GetRowCount() - 1));
+        EXPECT_LE(grid->GetCurrentDataRow(), grid->GetRows());
+    }
+}
+
+TEST(GDGridLines, ACountNoGridCanHoldIsRefusedAndTheGridGoesOn)
+{
+    struct Case {
+        bool column;
+        Integer count;
+        TgdGridMode mode;
+        bool fromStream;
+    };
+    std::vector<Case> cases;
+    for (bool column : {false, true})
+        for (Integer count : {Integer(2147483647), Integer(2147483646), Integer(134217725)})
+            for (TgdGridMode mode : {gmEdit, gmEditInsert})
+                for (bool fromStream : {false, true})
+                    cases.push_back({column, count, mode, fromStream});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column ? "Cols " : "Rows ") + std::to_string(c.count) + " mode " +
+                     std::to_string(Integer(c.mode)) + (c.fromStream ? " streamed" : ""));
+        LinesGrid g;
+        g.grid->SetGridMode(c.mode);
+        std::string error = ErrorOf([&] {
+            String line = String(c.column ? "Cols" : "Rows") + " = " + IntToStr(c.count);
+            if (c.fromStream)
+                gridtest::FromText("object Grid1: TgdGrid\n  " + line + "\nend\n", g.grid);
+            else if (c.column)
+                g.grid->SetCols(c.count);
+            else
+                g.grid->SetRows(c.count);
+        });
+        EXPECT_NE(error.find("Grid too large for operation"), std::string::npos) << error;
+        EXPECT_EQ(g.grid->GetCols(), 5);
+        EXPECT_EQ(g.grid->GetRows(), 5);
+        g.grid->SetRows(6);
+        g.grid->WriteCellValue(2, 6, Variant("new"));
+        EXPECT_EQ(g.Value(2, 6), "new");
+        EXPECT_EQ(g.Value(5, 5), "5,5");
+    }
+}
+
+TEST(GDGridLines, TheInsertRowKeepsTheCurrentCellAndIsNeverSelected)
+{
+    // Rows cut with the current cell on the last row (the new row the user moved onto):
+    // it goes on to the insert row shown again below the rows left.
+    struct Case {
+        Integer currentRow; // 6: the new row after Down from row 5
+        Integer rows;
+        Integer expectedRow;
+    };
+    for (Case c : {Case{6, 3, 4}, Case{6, 0, 1}, Case{2, 3, 2}, Case{5, 3, 3}}) {
+        SCOPED_TRACE("current " + std::to_string(c.currentRow) + ", Rows := " + std::to_string(c.rows));
+        LinesGrid g;
+        TgdGrid* grid = g.grid;
+        grid->SetGridMode(gmEditInsert);
+        grid->SetFocus();
+        g.f.Painted();
+        grid->SetCurrentDataRow(IntMin(c.currentRow, 5));
+        g.f.Painted();
+        if (c.currentRow == 6)
+            plat::test::PressKey(VK_DOWN);
+        ASSERT_EQ(grid->GetCurrentDisplayRow(), c.currentRow);
+        grid->SetRows(c.rows);
+        g.f.Painted();
+        EXPECT_EQ(grid->GetCurrentDisplayRow(), c.expectedRow);
+        EXPECT_EQ(grid->IsInsertModeLastRow(grid->GetCurrentDisplayRow()), c.currentRow == 6);
+        if (c.currentRow == 6) {
+            plat::test::TypeText("x");
+            EXPECT_EQ(static_cast<TgdEditGridControl*>(grid->GetCurrentEditor())->GetEditBox()->GetEditText(), "x");
+        }
+    }
+    // Selecting or toggling over the insert row leaves it out.
+    for (bool toggle : {false, true}) {
+        SCOPED_TRACE(toggle ? "ToggleRows" : "SelectRows");
+        LinesGrid g;
+        TgdGrid* grid = g.grid;
+        grid->SetGridMode(gmEditInsert);
+        grid->SelectRows(2, 2);
+        if (toggle)
+            grid->ToggleRows(1, 10);
+        else
+            grid->SelectRows(1, 10);
+        std::vector<Integer> selected;
+        for (Integer r = 1; r < grid->GetRowCount(); ++r)
+            if (grid->IsCellSelected(0, r))
+                selected.push_back(r);
+        EXPECT_EQ(selected, toggle ? (std::vector<Integer>{1, 3, 4, 5}) : (std::vector<Integer>{1, 2, 3, 4, 5}));
+    }
 }

@@ -483,3 +483,41 @@ TEST(GDGridMouse, APressOnTheButtonPlaceOfAnotherCellInTheColumnPressesItsButton
     EXPECT_EQ(g->GetCurrentDataRow(), 3);
     EXPECT_EQ(log, (std::vector<String>{"down 2,3", "click 2,3", "up 2,3"}));
 }
+
+TEST(GDGridMouse, ACellButtonIsPressedOnlyInAnEditableCellUnlessButtonsAnswerAlways)
+{
+    struct Case {
+        TgdGridMode mode;
+        bool readOnly, always;
+        Integer presses; // OnButtonDown and OnButtonClick each
+    };
+    const Case cases[] = {
+        {gmEdit, false, false, 1},       {gmEditInsert, false, false, 1}, {gmEdit, true, false, 0},
+        {gmEdit, true, true, 1},         {gmBrowse, false, false, 0},     {gmBrowse, false, true, 1},
+        {gmEditInsert, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(Integer(c.mode)) + (c.readOnly ? " read-only" : "") +
+                     (c.always ? " always" : ""));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetCols(3);
+        g->SetRows(3);
+        g->SetGridMode(c.mode);
+        TgdCol* col = g->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btNormal);
+        col->SetReadOnly(c.readOnly);
+        g->SetAlwaysDetectButton(c.always);
+        g->SetFocus();
+        f.Painted();
+        g->SetCurrentDataCell(2, 1);
+        f.Painted();
+        Integer downs = 0, clicks = 0;
+        g->OnButtonDown = [&](TObject*, Integer, Integer) { ++downs; };
+        g->OnButtonClick = [&](TObject*, Integer, Integer) { ++clicks; };
+        plat::test::Click(g, CellButtonCentre(g, 2, 1));
+        f.Painted();
+        EXPECT_EQ(downs, c.presses);
+        EXPECT_EQ(clicks, c.presses);
+    }
+}

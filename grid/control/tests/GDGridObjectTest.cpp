@@ -206,9 +206,9 @@ TEST(GDGridObject, ErrorsNameTheGrid)
     std::unique_ptr<TPlainBase> plain(new TPlainBase(f.form));
     plain->SetName("Plain");
     EXPECT_EQ(ErrorOf([&] { plain->CreateCombo(); }),
-              "Plain: Cannot create combo box. Method CreateCombo has not been implemented in derived class");
+              "Plain: Cannot create combo box. Method CreateCombo has not been not implemented in derived class");
     EXPECT_EQ(ErrorOf([&] { plain->CreateComboGrid(); }),
-              "Plain: Cannot create combo box. Method CreateComboGrid has not been implemented in derived class");
+              "Plain: Cannot create combo box. Method CreateComboGrid has not been not implemented in derived class");
 }
 
 TEST(GDGridObject, StartUpLoadsTheGlyphsCursorsAndCanvases)

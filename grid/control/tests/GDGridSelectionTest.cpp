@@ -309,3 +309,37 @@ TEST(GDGridSelection, StretchesSetByTheApplication)
         EXPECT_EQ(g->GetSelectionKind(), !c.rows.empty() ? 2 : !c.cols.empty() ? 1 : 0);
     }
 }
+
+TEST(GDGridSelection, ARangeStaysOnTheDataCells)
+{
+    // A grid of 4 columns and 5 rows with the current cell on (2, 2).
+    struct Case {
+        TPoint start, extend; // extend (0, 0): none
+        TGridRect range;
+        Integer currentCol, currentRow;
+    };
+    const Case cases[] = {
+        {{2, 2}, {99, 99}, {2, 2, 4, 5}, 2, 2},
+        {{2, 2}, {-5, -5}, {1, 1, 2, 2}, 2, 2},
+        {{50, 50}, {0, 0}, {0, 0, 0, 0}, 2, 2},
+        {{2, 0}, {0, 0}, {0, 0, 0, 0}, 2, 2},
+        {{0, 2}, {0, 0}, {0, 0, 0, 0}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start.X) + "," + std::to_string(c.start.Y) + " to " + std::to_string(c.extend.X) +
+                     "," + std::to_string(c.extend.Y));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetCols(4);
+        g->SetRows(5);
+        g->MoveToCell(2, 2);
+        g->StartRangeAt(c.start.X, c.start.Y);
+        if (c.extend.X != 0)
+            g->ExtendRangeTo(c.extend.X, c.extend.Y);
+        TGridRect r = g->GetSelectedRange();
+        EXPECT_EQ((std::vector<Integer>{r.Left, r.Top, r.Right, r.Bottom}),
+                  (std::vector<Integer>{c.range.Left, c.range.Top, c.range.Right, c.range.Bottom}));
+        EXPECT_EQ(g->GetCurrentDataCol(), c.currentCol);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.currentRow);
+    }
+}

@@ -5,8 +5,10 @@
 
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDEditors.h"
 #include "grid/base/GDStorage.h"
 
+#include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +325,139 @@ TEST(GDGridValues, MovingTheCurrentCell)
     EXPECT_EQ(VarToStr(grid->ReadCellValue(2, 2)), "typed");
     grid->MoveToCell(display, 3);
     EXPECT_FALSE(grid->GetCurrentCell()->HasBufferedValue(2, 2));
+}
+
+namespace {
+
+// A shown grid of 3 x 40 in gmEdit with the focus on cell (1, 1); with StoreData every
+// cell holds "r<row>c<col>".
+struct EditedGrid {
+    GridOnForm f{400, 200};
+    TgdGrid* g = f.grid;
+    explicit EditedGrid(bool store)
+    {
+        g->SetGridMode(gmEdit);
+        g->SetStoreData(store);
+        g->SetCols(3);
+        g->SetRows(40);
+        if (store)
+            for (Integer r = 1; r <= 40; ++r)
+                for (Integer c = 1; c <= 3; ++c)
+                    g->WriteCellValue(c, r, Variant("r" + IntToStr(r) + "c" + IntToStr(c)));
+        g->SetFocus();
+        f.Painted();
+    }
+    TgdGridEditBox* Box() { return static_cast<TgdEditGridControl*>(g->GetCurrentEditor())->GetEditBox(); }
+};
+
+} // namespace
+
+TEST(GDGridValues, AValueWrittenIntoTheCurrentCellReachesItsEditorWhenNothingIsPainted)
+{
+    enum When { InView, Updating, ScrolledOut };
+    struct Case {
+        When when;
+        bool store;
+        const char* typedFirst; // typed into the editor before the write; nullptr: nothing
+    };
+    const Case cases[] = {
+        {InView, true, nullptr}, {Updating, true, nullptr}, {InView, true, "abc"}, {Updating, true, "abc"},
+        {Updating, false, nullptr}, {ScrolledOut, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(Integer(c.when)) + (c.store ? " stored" : " not stored") +
+                     (c.typedFirst ? " typed" : ""));
+        EditedGrid e(c.store);
+        plat::test::PressKey(VK_DOWN);
+        ASSERT_EQ(e.g->GetCurrentDataRow(), 2);
+        if (c.typedFirst) {
+            plat::test::PressKey(VK_F2);
+            plat::test::TypeText(c.typedFirst);
+        }
+        if (c.when == ScrolledOut) {
+            e.g->SetTopRow(30);
+            e.f.Painted();
+        }
+        if (c.when == Updating)
+            e.g->BeginUpdate();
+        e.g->WriteCellValue(1, 2, Variant("prog"));
+        if (c.when == Updating)
+            e.g->EndUpdate();
+        e.f.Painted();
+        if (c.when == ScrolledOut) {
+            e.g->SetTopRow(1);
+            e.f.Painted();
+        }
+        EXPECT_EQ(e.Box()->GetEditText(), "prog");
+        if (!c.store)
+            continue;
+        EXPECT_EQ(Show(e.g->ReadCellValue(1, 2)), "String:prog");
+        // An edit afterwards starts from the written value.
+        plat::test::PressKey(VK_F2);
+        plat::test::TypeText("x");
+        plat::test::PressKey(VK_DOWN);
+        String edited = VarToStr(e.g->ReadCellValue(1, 2));
+        EXPECT_TRUE(edited == "xprog" || edited == "progx") << edited;
+    }
+}
+
+TEST(GDGridValues, AProgramWriteKeepsTheEditorsSelectionOnceTheEditorHoldsAValue)
+{
+    EditedGrid e(true);
+    plat::test::PressKey(VK_END);
+    ASSERT_EQ(e.Box()->GetSelStart(), 4);
+    e.g->WriteCellValue(1, 1, Variant("program"));
+    e.f.Painted();
+    EXPECT_EQ(e.Box()->GetEditText(), "program");
+    EXPECT_EQ(e.Box()->GetSelLength(), 0) << "the text is not selected as a whole";
+    // The cell's first value after a move is selected whole.
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_TRUE(e.Box()->IsAllSelected());
+}
+
+TEST(GDGridValues, AnIntegerOfAnyWidthIsTheCheckState)
+{
+    GridOnForm f;
+    TgdGrid* g = f.grid;
+    g->GetCol(Variant(Integer(2)))->SetControlType(ctCheck);
+    Variant supplied;
+    g->OnCellLoaded = [&](TObject*, Integer, Integer, Variant& v) { v = supplied; };
+    const struct {
+        const char* name;
+        Variant value;
+        Integer state;
+    } cases[] = {
+        {"Int64 1", Variant(Int64(1)), 1}, {"Int64 0", Variant(Int64(0)), 0}, {"Integer 1", Variant(Integer(1)), 1},
+        {"Byte 0", Variant(Byte(0)), 0},   {"Int64 7", Variant(Int64(7)), 2},
+    };
+    for (const auto& c : cases) {
+        supplied = c.value;
+        EXPECT_EQ(g->GetCellCheckState(2, 1), c.state) << c.name;
+    }
+}
+
+TEST(GDGridValues, TheCurrentDataRowIsSetOnlyToADataRow)
+{
+    struct Case {
+        TgdGridMode mode;
+        Integer argument;
+        Integer expected; // the current data row after; 2 where the call is ignored
+    };
+    const Case cases[] = {
+        {gmEdit, -1, 2}, {gmEdit, 0, 0}, {gmEdit, 5, 5}, {gmEdit, 6, 2},
+        {gmEditInsert, 5, 5}, {gmEditInsert, 6, 2}, {gmEditInsert, 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(Integer(c.mode)) + ": " + std::to_string(c.argument));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetCols(3);
+        g->SetRows(5);
+        g->SetGridMode(c.mode);
+        g->MoveToCell(2, 2);
+        g->SetCurrentDataRow(c.argument);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.expected);
+        EXPECT_EQ(g->GetCurrentDisplayRow(), c.expected);
+        EXPECT_EQ(g->GetCurrentDataCol(), 2);
+    }
 }
