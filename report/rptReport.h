@@ -146,8 +146,9 @@ public:
     // What a document made from the report is called (a print job, an exported file):
     // the name in ReportOptions, else the file the report was loaded from.
     String GetDocumentTitle() const;
-    // Makes the printer PrintOptions names current. An empty name, "Default", the
-    // resource text "prDefault" and a name that is not installed keep the current printer.
+    // Makes the printer PrintOptions names current when one of that name is installed
+    // (a printer called "Default" too); any other name, among them "Default" and the
+    // resource text "prDefault" for the default printer, keeps the current printer.
     void SelectPrinter();
 
     // Datasets: the report's by alias, and the one named by "Alias."Field"".
