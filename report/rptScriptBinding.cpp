@@ -222,7 +222,7 @@ bool TrptReport::DoGetValue(const String& Name, Variant& Value)
     if (variable >= 0) {
         TrptVariable* item = variables_->GetItem(variable);
         const Variant& stored = item->GetValue();
-        if (!item->HoldsExpression() || VarToStr(stored).find("\r\n") != String::npos) {
+        if (!item->HoldsExpression()) {
             Value = stored;
             return true;
         }
