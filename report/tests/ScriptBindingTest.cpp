@@ -482,4 +482,70 @@ TEST_F(ScriptBinding, AScriptThatDoesNotCompileIsReported)
     EXPECT_EQ(report.GetErrorLog()->Count(), 1);
 }
 
+// The hooks a host may set for every report are asked where they apply and change
+// nothing while they are empty.
+TEST_F(ScriptBinding, TheCompatibilityHooksAreAskedFirst)
+{
+    ASSERT_NE(rptLegacyEvents, nullptr);
+    struct Clear {
+        ~Clear() { *rptLegacyEvents = TrptLegacyEvents(); }
+    } clear;
+    std::vector<String> asked;
+    rptLegacyEvents->OnPrepareScript = [&](TrptReport* r) {
+        asked.push_back(r == &report ? "prepare report" : "prepare other");
+    };
+    Prepare("function Answer: Integer; begin Result := 42 end;\r\nbegin end.");
+    EXPECT_EQ(asked, std::vector<String>{"prepare report"});
+    report.GetVariables()->SetVariables("Shown", 5);
+    report.GetVariables()->SetVariables("Other", 7);
+
+    // The value hook comes before the report's own names; no answer falls through.
+    rptLegacyEvents->OnGetValue = [&](const String& name, Variant& value) {
+        asked.push_back("value " + name);
+        if (name == "Shown")
+            value = 50;
+    };
+    EXPECT_EQ(report.Calc("Shown").AsInteger(), 50);
+    EXPECT_EQ(report.Calc("Other").AsInteger(), 7);
+    EXPECT_EQ(asked.back(), "value Other");
+    rptLegacyEvents->OnGetValue = nullptr;
+    EXPECT_EQ(report.Calc("Shown").AsInteger(), 5);
+
+    // Without the script-value hook Get finds the script's items and logs a name nothing
+    // knows; with it the hook answers instead and script items are not looked up.
+    EXPECT_EQ(report.Calc("Get('Answer')").AsInteger(), 42);
+    EXPECT_TRUE(VarIsNull(report.Calc("Get('Nobody')")));
+    EXPECT_EQ(Errors(), "未知的变量或数据库字段: Nobody\r\n");
+    report.GetErrorLog()->Clear();
+    rptLegacyEvents->OnGetScriptValue = [&](Variant& params, Variant& result) {
+        asked.push_back("script " + VarToStr(params[0]));
+        result = "from host";
+    };
+    for (const char* name : {"Answer", "Nobody"}) {
+        EXPECT_EQ(VarToStr(report.Calc("Get('" + String(name) + "')")), "from host") << name;
+        EXPECT_EQ(asked.back(), "script " + String(name));
+    }
+    EXPECT_EQ(report.Calc("Get('Other')").AsInteger(), 7);   // the report's own names still answer
+    EXPECT_EQ(Errors(), "");
+
+    // The load hook reads the report itself, or leaves it to the report.
+    TStringStream file;
+    report.SaveToStream(&file);
+    bool ownForm = true;
+    rptLegacyEvents->OnLoad = [&](TrptReport* r, TStream* stream) {
+        asked.push_back(String(r == &report ? "load report" : "load other") +
+                        (stream->GetSize() > 0 ? " with data" : " empty"));
+        return ownForm;
+    };
+    TrptReport read(nullptr);
+    file.SetPosition(0);
+    read.LoadFromStream(&file);
+    EXPECT_EQ(asked.back(), "load other with data");
+    EXPECT_EQ(read.FindObject("Memo1"), nullptr);
+    ownForm = false;
+    file.SetPosition(0);
+    read.LoadFromStream(&file);
+    EXPECT_NE(read.FindObject("Memo1"), nullptr);
+}
+
 } // namespace
