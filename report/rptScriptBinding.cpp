@@ -239,7 +239,7 @@ bool TrptReport::DoGetValue(const String& Name, Variant& Value)
         }
         // An expression that reaches its own variable again would never end.
         if (calculating_->IndexOf(item->GetName()) >= 0)
-            throw Exception(Format("The variable %s refers to itself", {item->GetName()}));
+            throw Exception(Format(GetResources()->Get("clVarSelfRef"), {item->GetName()}));
         calculating_->Add(item->GetName());
         try {
             Value = Calc(VarToStr(stored));

@@ -342,7 +342,12 @@ TEST_F(ScriptBinding, AVariableThatRefersToItselfIsAnError)
     Prepare("begin end.");
     report.GetVariables()->SetVariables("A", "<B> + 1");
     report.GetVariables()->SetVariables("B", "<A> + 1");
-    EXPECT_THROW(report.Calc("A"), Exception);
+    try {
+        report.Calc("A");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("变量 A 引用了自身"), String::npos) << e.Message();
+    }
     report.GetVariables()->SetVariables("B", "1");
     EXPECT_EQ(report.Calc("A").AsInteger(), 2);
 }
