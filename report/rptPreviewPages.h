@@ -152,6 +152,8 @@ public:
     TrptComponent* FindSourceObject(const String& Alias) const;
     // Nil when there is no current page.
     TrptXMLItem* CurrentPageNode();
+    // The node of the page at Index, read back first when it was spilled.
+    TrptXMLItem* LoadedPageNode(Integer Index);
 
     // The prepared report as a file: the document with the report's display settings,
     // the source pages, the dictionary and the picture cache put into it as sections.
