@@ -1030,7 +1030,8 @@ void TrptPreview::EditTemplate()
     auto* pages = dynamic_cast<TrptPreviewPages*>(PreviewPages);
     if (!pages) return;
     // The designer frees and replaces the pages of the report it edits (undo, new, open),
-    // while the prepared pages keep building from their source pages: it gets copies.
+    // while the prepared pages keep building from their source pages: it gets copies, and
+    // what it changed on them comes back onto the source pages' objects of those names.
     TrptReport temp(nullptr);
     for (Integer i = 0; i < pages->SourcePageCount(); ++i) {
         TrptReportPage* source = pages->GetSourcePage(i);
@@ -1040,6 +1041,8 @@ void TrptPreview::EditTemplate()
         copy->SetParent(&temp);
     }
     temp.DesignReport(true, false);
+    pages->TakeTemplateEdits(&temp);
+    RepaintPages();
 }
 
 void TrptPreview::Clear()

@@ -224,6 +224,28 @@ void TrptPreviewPages::SpillPages()
     xmlBytes_ = 0;
 }
 
+void TrptPreviewPages::TakeTemplateEdits(TrptReport* Edited)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.LegacyFormat = false;
+    // Every property, so that one set back to its default comes back too.
+    serializer.WriteDefaults = true;
+    auto take = [&](TrptComponent* object) {
+        TrptComponent* edited = Edited->FindObject(object->GetName());
+        if (!edited || edited->ClassType() != object->ClassType())
+            return;
+        serializer.ReadProperties(serializer.ObjectToText(edited), object);
+        // Pages are built from the text kept for each object, which changes with it.
+        if (auto kept = records_.find(object); kept != records_.end())
+            kept->second = RecordText(object);
+    };
+    for (auto& page : sourcePages_) {
+        take(page.get());
+        ForEachObject(page.get(), take);
+    }
+    FlushPageCache();
+}
+
 void TrptPreviewPages::FinishRun()
 {
     FlushPageCache();

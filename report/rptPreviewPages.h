@@ -177,6 +177,10 @@ public:
     TrptDictionary* GetDictionary() { return &dictionary_; }
     Integer SourcePageCount() const { return Integer(sourcePages_.size()); }
     TrptReportPage* GetSourcePage(Integer Index) const { return sourcePages_[size_t(Index)].get(); }
+    // The source pages' objects take the properties of the objects of Edited (a report
+    // the designer changed copies of them in) that have their names and classes; pages
+    // are built anew from them. The objects themselves stay: records point at them.
+    void TakeTemplateEdits(TrptReport* Edited);
 
     // The copy being printed (1-based; 0 outside printing), and the scale handed to text
     // objects while they are drawn.
