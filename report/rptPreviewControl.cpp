@@ -833,7 +833,7 @@ void TrptPreview::Export(TrptExportFilter* Filter)
 {
     if (!state_.Allows(pcExport) || !PreviewPages || !Filter) return;
     PreviewPages->PreviewPageNo = GetShownPage();
-    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->Export(Filter); });
+    ThenUnlock([&] { PreviewPages->Export(Filter); });
 }
 
 namespace {
@@ -856,7 +856,7 @@ void TrptPreview::SaveToFile(const String& FileName)
     if (!state_.Allows(pcSave) || !PreviewPages) return;
     LockPreview();
     ShowMessageText(GetResources()->Get("clSaving"));
-    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->SaveToFile(FileName); });
+    ThenUnlock([&] { PreviewPages->SaveToFile(FileName); });
 }
 
 void TrptPreview::Load()
@@ -881,7 +881,7 @@ void TrptPreview::LoadFromFile(const String& FileName)
         UnlockPreview();
     };
     try {
-        static_cast<TrptPreviewPages*>(PreviewPages)->LoadFromFile(FileName, false);
+        PreviewPages->LoadFromFile(FileName, false);
     } catch (...) {
         finish();
         throw;

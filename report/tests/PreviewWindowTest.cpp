@@ -114,6 +114,39 @@ public:
 
 using PreviewControl = PreviewFixture;
 
+// Prepared pages of a kind of their own that note what the preview asks of them.
+class NotingPages : public TrptPreviewPages {
+public:
+    using TrptPreviewPages::TrptPreviewPages;
+    void SaveToFile(const String& FileName) override { asked.push_back("save " + ExtractFileName(FileName)); }
+    bool LoadFromFile(const String& FileName, bool) override
+    {
+        asked.push_back("load " + ExtractFileName(FileName));
+        return true;
+    }
+    bool Export(TrptExportFilter* Filter) override
+    {
+        asked.push_back("export " + Filter->GetDescription());
+        return true;
+    }
+    std::vector<String> asked;
+};
+
+// The preview saves, opens and exports through the report's prepared pages, whatever
+// their kind.
+TEST_F(PreviewControl, FilesAndExportsGoThroughTheReportsPages)
+{
+    auto pages = std::make_unique<NotingPages>(&report);
+    NotingPages* noting = pages.get();
+    report.SetPreviewPages(std::move(pages));
+    TrptPreview* preview = PreviewOnForm();
+    preview->SaveToFile(temp.File("kept.rp3"));
+    preview->LoadFromFile(temp.File("other.rp3"));
+    TrptPDFExport pdf(nullptr);
+    preview->Export(&pdf);
+    EXPECT_EQ(noting->asked, (std::vector<String>{"save kept.rp3", "load other.rp3", "export PDF"}));
+}
+
 // The preview control in a form file: a new control writes none of its published
 // members that are at their defaults, and every member set comes back from the file.
 TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
