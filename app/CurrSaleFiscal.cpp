@@ -14,6 +14,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/devices/FiscalPrinter.h"
@@ -111,16 +112,26 @@ void TFormOfCurrSale::PrintCheckoutTicket(const std::vector<Int64>& amounts, Int
         AddTicketItems(items, CellText(NameCol, row), LineQty(row), amounts[size_t(row - 1)],
                        FiscalVatRate(CellText(VatCol, row)));
     // Until the ticket closes the sale waits for it, also across a till stopped meanwhile.
+    // A list that cannot be written does not keep the paid sale from its ticket: the
+    // cashier is told once the ticket is done.
     const String number = Label26->GetCaption();
-    NoteTicketPending(number);
-    const String failure = RunFiscalTicket(items, CentsValue(cashCents));
-    if (failure.empty()) {
-        ClearTicketPending(number);
-        return;
+    String unnoted;
+    try {
+        NoteTicketPending(number);
+    } catch (const EIniFileException& e) {
+        unnoted = e.Message();
+        LogLine("Sale " + number + " not noted as waiting for its fiscal ticket: " + unnoted);
     }
-    // The printer's own words go to the debug log; the cashier reads what to do.
-    LogLine("Fiscal ticket of " + number + " not printed: " + failure);
-    ShowError("Ticket fiscal no impreso: la impresora fiscal no lo aceptó.\rLa venta está guardada (F4 reimprime)");
+    const String failure = RunFiscalTicket(items, CentsValue(cashCents));
+    if (!failure.empty()) {
+        // The printer's own words go to the debug log; the cashier reads what to do.
+        LogLine("Fiscal ticket of " + number + " not printed: " + failure);
+        ShowError("Ticket fiscal no impreso: la impresora fiscal no lo aceptó.\rLa venta está guardada (F4 reimprime)");
+    }
+    if (!unnoted.empty())
+        ShowError("La lista de ventas sin ticket fiscal no se puede escribir (avise al supervisor):\r" + unnoted);
+    else if (failure.empty())
+        ClearTicketPending(number);
 }
 
 void TFormOfCurrSale::ReprintFiscal()

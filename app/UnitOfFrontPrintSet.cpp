@@ -10,6 +10,7 @@
 #include "controls/UiLabel.h"
 #include "controls/UiPanel.h"
 #include "controls/UiTabs.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Printers.h"
@@ -38,12 +39,16 @@ void SelectExactly(TUiComboBox* combo, const String& text)
     combo->SetItemIndex(index);
 }
 
-// Writes a setting; false when the file does not hold the value afterwards (a folder or
-// file that cannot be written), so the save is not reported as done. The file keeps values
-// without their outer blanks.
+// Writes a setting; false when the file refuses the write (a folder or a file that cannot
+// be written) or does not hold the value afterwards, so the save is not reported as done.
+// The file keeps values without their outer blanks.
 bool StoreSetting(const char* section, const String& value, const char* key = kKey)
 {
-    WriteIniValue(section, key, value, kSysSet);
+    try {
+        WriteIniValue(section, key, value, kSysSet);
+    } catch (const EIniFileException&) {
+        return false;
+    }
     return Setting(section, key) == Trim(value);
 }
 

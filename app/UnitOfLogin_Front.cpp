@@ -13,6 +13,7 @@
 #include "controls/UiLabel.h"
 #include "controls/UiStatus.h"
 #include "controls/UiTabs.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
@@ -200,7 +201,13 @@ void TFormOfLogin_Front::Login()
         RecordBuffer[2] == Base64Encode(UiEdit2->GetText())) {
         ApplicationState.LoginUserCode = RecordBuffer[1];
         ApplicationState.LoginUserName = RecordBuffer[0];
-        WriteIniValue("FRONT_LOGININFO", "FRONT_LOGINUSER", ApplicationState.LoginUserCode, kDbIni);
+        // The cashier who last logged in is offered next time; a file that cannot keep
+        // the name is said, and the login goes on.
+        try {
+            WriteIniValue("FRONT_LOGININFO", "FRONT_LOGINUSER", ApplicationState.LoginUserCode, kDbIni);
+        } catch (const EIniFileException& e) {
+            MessageBox(GetHandle(), ("无法保存登录用户\r" + e.Message()).c_str(), kCaption, MB_ICONWARNING);
+        }
         SetModalResult(1);
         return;
     }

@@ -917,9 +917,9 @@ void VariablesEditorBenchmark()
     FillReport(report, 1, 1, 10);
     TrptVariables* vars = report.GetVariables();
     for (Integer c = 0; c < 20; ++c) {
-        vars->SetExpression(" Category" + std::to_string(c + 1), "");
+        vars->SetVariables(" Category" + std::to_string(c + 1), "");
         for (Integer v = 0; v < 50; ++v)
-            vars->SetExpression("Var" + std::to_string(c * 50 + v + 1), "[Sum] * " + std::to_string(v));
+            vars->SetVariables("Var" + std::to_string(c * 50 + v + 1), "[Sum] * " + std::to_string(v));
     }
     TrptDesignerForm* window = OpenDesigner(report);
     // The editor, once shown, is closed with its OK button.

@@ -1362,12 +1362,8 @@ String TUiRegIniFile::ReadString(const String& Section, const String& Name, cons
 void TUiRegIniFile::WriteString(const String& Section, const String& Name, const String& Value)
 {
     if (FPathType == ptIniFile) {
-        // The file is rewritten whole; a file that could not be written (no name, a
-        // folder, a missing folder) holds no such value afterwards.
-        TCustomIniFile* ini = Ini();
-        ini->WriteString(Section, Name, Value);
-        if (!ini->ValueExists(Section, Name) || ini->ReadString(Section, Name, "") != Value)
-            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
+        // A file that cannot be written (no name, a folder, a missing folder) raises.
+        Ini()->WriteString(Section, Name, Value);
         return;
     }
     if (!OpenSection(Section, true))
@@ -1398,10 +1394,7 @@ void TUiRegIniFile::WriteBool(const String& Section, const String& Name, bool Va
 void TUiRegIniFile::EraseSection(const String& Section)
 {
     if (FPathType == ptIniFile) {
-        TCustomIniFile* ini = Ini();
-        ini->EraseSection(Section);
-        if (ini->SectionExists(Section))
-            throw Exception(Format("Unable to write to %s", {ini->GetFileName()}));
+        Ini()->EraseSection(Section);
         return;
     }
     TRegistry* reg = Registry();

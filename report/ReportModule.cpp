@@ -118,6 +118,7 @@ void InitializeReport()
         RegisterClass(cls);
 
     GetResources()->AddXML(plat::ReportResourceDocument());
+    rptLegacyEvents = new TrptLegacyEvents;
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
     RegisterViewEditor();
@@ -133,6 +134,8 @@ void InitializeReport()
 
 void FinalizeReport()
 {
+    delete rptLegacyEvents;
+    rptLegacyEvents = nullptr;
     UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
     FreePrinters();
     rptPasswordPrompt = nullptr;

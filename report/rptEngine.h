@@ -18,6 +18,8 @@ class TrptBand;
 class TrptNullBand;
 class TrptComponent;
 class TCanvas;
+class TStream;
+class TrptExportFilter;
 enum TMouseButton : uint8_t;
 enum TShiftStateItem : uint8_t;
 using TCursor = SmallInt;
@@ -173,12 +175,25 @@ public:
     virtual void RemovePage(Integer Index) = 0;
     virtual void ReplacePage(Integer Index, TrptReportPage* Page) = 0;
     virtual void AppendReportPages(TrptReport* Report) = 0;
+    // The prepared report as a file. Loading clears the pages first; with PartialLoad
+    // pages are read from Stream when first used, so it must stay open as long as they
+    // are. LoadFromFile answers false for a missing file (which raises the file error
+    // when MustExist); SaveToFile replaces the file at once.
+    virtual void LoadFromStream(TStream* Stream, bool PartialLoad = false) = 0;
+    virtual void SaveToStream(TStream* Stream) = 0;
+    virtual bool LoadFromFile(const String& FileName, bool MustExist = false) = 0;
+    virtual void SaveToFile(const String& FileName) = 0;
     virtual void StorePicture(TrptPictureView* Picture) = 0;
     virtual void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
                             Extended OffsetY) = 0;
     // Prints the pages on the current printer by the report's print options; false when
     // nothing or not everything was printed (the reason shown to the user).
     virtual bool Print() = 0;
+    // Hands the pages (of the filter's PageRange) object by object to the filter. True
+    // when the export ran, also when the filter declined to begin; false without a
+    // filter, for a settings dialog not confirmed, and for a failure (its message goes
+    // to the report's errors, which are reported).
+    virtual bool Export(TrptExportFilter* Filter) = 0;
     // The preview's pointer at (X, Y) over page Index, whose corner lies at (OffsetX,
     // OffsetY), drawn at Scale: a move (Click false) or a click (DblClick: its second
     // click). Cursor comes in as the preview's default and goes out as the one to show.

@@ -10,6 +10,7 @@
 #include "report/rptBands.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptResources.h"
 #include "report/rptXMLSerializer.h"
 #include "script/Script.h"
 
@@ -90,7 +91,7 @@ void TrptReport::SetParentReport(const String& Value)
         chain.Push(ExpandFileName(fileName));
     String error;
     if (InChain(full)) {
-        error = Format("The ancestor report %s inherits from itself", {Value});
+        error = Format(GetResources()->Get("clAncestorSelf"), {Value});
         Clear();
     } else if (OnLoadTemplate) {
         chain.Push(full);
@@ -108,8 +109,8 @@ void TrptReport::SetParentReport(const String& Value)
             ~Nested() { --depth; }
         } nested{ancestorLoads_};
         if (!LoadFromFile(path, false))
-            error = FileExists(path) ? Format("The ancestor report %s cannot be read", {Value})
-                                     : Format("The ancestor report %s does not exist", {Value});
+            error = Format(GetResources()->Get(FileExists(path) ? "clAncestorUnreadable" : "clAncestorMissing"),
+                           {Value});
         for (Integer i = 0; i < errors.Count(); ++i)
             errorLog_->Add(errors.Get(i));
         loadFailed_ = failed;

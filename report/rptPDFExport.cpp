@@ -20,7 +20,11 @@ double Points(Extended millimetres)
 
 } // namespace
 
-TrptPDFExport::TrptPDFExport(TComponent* AOwner) : TrptExportFilter(AOwner) {}
+TrptPDFExport::TrptPDFExport(TComponent* AOwner) : TrptExportFilter(AOwner)
+{
+    // Without a file name the export declines, so a user is asked for one.
+    AskSettings = true;
+}
 
 TrptPDFExport::~TrptPDFExport()
 {

@@ -1,7 +1,7 @@
 // The report's PDF export: every exported page becomes one PDF page of that page's paper
 // size and orientation, and every object is drawn with its own drawing, as printing
-// draws it, at 600 dots per inch. With AskSettings the target file is asked for in a save
-// dialog.
+// draws it, at 600 dots per inch. With AskSettings (on unless turned off, as an export from
+// code with a FileName of its own does) the target file is asked for in a save dialog.
 #pragma once
 
 #include "report/rptExport.h"

@@ -833,7 +833,7 @@ void TrptPreview::Export(TrptExportFilter* Filter)
 {
     if (!state_.Allows(pcExport) || !PreviewPages || !Filter) return;
     PreviewPages->PreviewPageNo = GetShownPage();
-    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->Export(Filter); });
+    ThenUnlock([&] { PreviewPages->Export(Filter); });
 }
 
 namespace {
@@ -856,7 +856,7 @@ void TrptPreview::SaveToFile(const String& FileName)
     if (!state_.Allows(pcSave) || !PreviewPages) return;
     LockPreview();
     ShowMessageText(GetResources()->Get("clSaving"));
-    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->SaveToFile(FileName); });
+    ThenUnlock([&] { PreviewPages->SaveToFile(FileName); });
 }
 
 void TrptPreview::Load()
@@ -881,7 +881,7 @@ void TrptPreview::LoadFromFile(const String& FileName)
         UnlockPreview();
     };
     try {
-        static_cast<TrptPreviewPages*>(PreviewPages)->LoadFromFile(FileName, false);
+        PreviewPages->LoadFromFile(FileName, false);
     } catch (...) {
         finish();
         throw;
@@ -1030,7 +1030,8 @@ void TrptPreview::EditTemplate()
     auto* pages = dynamic_cast<TrptPreviewPages*>(PreviewPages);
     if (!pages) return;
     // The designer frees and replaces the pages of the report it edits (undo, new, open),
-    // while the prepared pages keep building from their source pages: it gets copies.
+    // while the prepared pages keep building from their source pages: it gets copies, and
+    // what it changed on them comes back onto the source pages' objects of those names.
     TrptReport temp(nullptr);
     for (Integer i = 0; i < pages->SourcePageCount(); ++i) {
         TrptReportPage* source = pages->GetSourcePage(i);
@@ -1040,6 +1041,8 @@ void TrptPreview::EditTemplate()
         copy->SetParent(&temp);
     }
     temp.DesignReport(true, false);
+    pages->TakeTemplateEdits(&temp);
+    RepaintPages();
 }
 
 void TrptPreview::Clear()

@@ -156,7 +156,16 @@ TrptXMLItem* TrptPreviewPages::CurrentPageNode()
     TrptXMLItem* pages = Section("previewpages", false);
     if (!pages || CurrentPage < 0 || CurrentPage >= pages->Count())
         return nullptr;
-    return pages->GetItem(CurrentPage);
+    return LoadedPageNode(CurrentPage);
+}
+
+TrptXMLItem* TrptPreviewPages::LoadedPageNode(Integer Index)
+{
+    // A page spilled to the temporary file is empty in memory: what is written onto it or
+    // read from it must see its records.
+    TrptXMLItem* node = PagesNode()->GetItem(Index);
+    document_->LoadItem(node);
+    return node;
 }
 
 bool TrptPreviewPages::CountedAlready() const
@@ -213,6 +222,28 @@ void TrptPreviewPages::SpillPages()
         document_->UnloadItem(node);
     }
     xmlBytes_ = 0;
+}
+
+void TrptPreviewPages::TakeTemplateEdits(TrptReport* Edited)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.LegacyFormat = false;
+    // Every property, so that one set back to its default comes back too.
+    serializer.WriteDefaults = true;
+    auto take = [&](TrptComponent* object) {
+        TrptComponent* edited = Edited->FindObject(object->GetName());
+        if (!edited || edited->ClassType() != object->ClassType())
+            return;
+        serializer.ReadProperties(serializer.ObjectToText(edited), object);
+        // Pages are built from the text kept for each object, which changes with it.
+        if (auto kept = records_.find(object); kept != records_.end())
+            kept->second = RecordText(object);
+    };
+    for (auto& page : sourcePages_) {
+        take(page.get());
+        ForEachObject(page.get(), take);
+    }
+    FlushPageCache();
 }
 
 void TrptPreviewPages::FinishRun()
@@ -439,9 +470,7 @@ TrptReportPage* TrptPreviewPages::BuildPage(Integer Index)
             return cache_.front().page.get();
         }
     }
-    // A page spilled to the temporary file comes back first.
-    TrptXMLItem* node = PagesNode()->GetItem(Index);
-    document_->LoadItem(node);
+    TrptXMLItem* node = LoadedPageNode(Index);
     std::unique_ptr<TrptReportPage> page = RebuildPage(node);
     page->AlignChildren();
     TrptReportPage* built = page.get();
@@ -692,7 +721,7 @@ void TrptPreviewPages::StartPass()
 {
     passFirstPage_ = PageCount() - 1;
     if (PageCount() > 0)
-        passFirstObject_ = PagesNode()->GetItem(passFirstPage_)->Count();
+        passFirstObject_ = LoadedPageNode(passFirstPage_)->Count();
     CloseLogicalRun();
 }
 
@@ -710,7 +739,7 @@ void TrptPreviewPages::DiscardPassOutput()
     } else {
         TrptXMLItem* pages = PagesNode();
         if (passFirstPage_ < pages->Count()) {
-            TrptXMLItem* page = pages->GetItem(passFirstPage_);
+            TrptXMLItem* page = LoadedPageNode(passFirstPage_);
             while (page->Count() > passFirstObject_)
                 delete page->GetItem(passFirstObject_);
         }

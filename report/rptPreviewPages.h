@@ -152,29 +152,27 @@ public:
     TrptComponent* FindSourceObject(const String& Alias) const;
     // Nil when there is no current page.
     TrptXMLItem* CurrentPageNode();
+    // The node of the page at Index, read back first when it was spilled.
+    TrptXMLItem* LoadedPageNode(Integer Index);
 
     // The prepared report as a file: the document with the report's display settings,
     // the source pages, the dictionary and the picture cache put into it as sections.
-    void SaveToStream(TStream* Stream);
-    // Replaces the file at once; a failure raises EFCreateError and leaves it as it was.
-    void SaveToFile(const String& FileName);
-    // Clears the pages first. With PartialLoad pages are read from Stream when first
-    // used, so it must stay open as long as they are.
-    void LoadFromStream(TStream* Stream, bool PartialLoad = false);
-    // False for a missing file (which raises the file error when MustExist).
-    bool LoadFromFile(const String& FileName, bool MustExist = false);
-
-    // Hands the pages (of the filter's PageRange) object by object to the filter. True
-    // when the export ran, also when the filter declined to begin; false without a
-    // filter, for a settings dialog not confirmed, and for a failure (its message goes
-    // to the report's errors, which are reported).
-    bool Export(TrptExportFilter* Filter);
+    void SaveToStream(TStream* Stream) override;
+    // A failure to write raises EFCreateError and leaves the file as it was.
+    void SaveToFile(const String& FileName) override;
+    void LoadFromStream(TStream* Stream, bool PartialLoad = false) override;
+    bool LoadFromFile(const String& FileName, bool MustExist = false) override;
+    bool Export(TrptExportFilter* Filter) override;
 
     TrptXMLDocument* GetDocument() const { return document_.get(); }
     TrptPictureCache* GetPictureCache() const { return pictureCache_.get(); }
     TrptDictionary* GetDictionary() { return &dictionary_; }
     Integer SourcePageCount() const { return Integer(sourcePages_.size()); }
     TrptReportPage* GetSourcePage(Integer Index) const { return sourcePages_[size_t(Index)].get(); }
+    // The source pages' objects take the properties of the objects of Edited (a report
+    // the designer changed copies of them in) that have their names and classes; pages
+    // are built anew from them. The objects themselves stay: records point at them.
+    void TakeTemplateEdits(TrptReport* Edited);
 
     // The copy being printed (1-based; 0 outside printing), and the scale handed to text
     // objects while they are drawn.

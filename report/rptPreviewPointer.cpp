@@ -3,6 +3,7 @@
 // click events (which may edit the page), and opening or closing drill-down groups.
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/devices/Process.h"
 #include "platform/ui/Controls.h"
 #include "report/rptBands.h"
 #include "report/rptCustomPreview.h"
@@ -100,15 +101,17 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
         }
         if (Click) {
             // Links lead to a page ("@3") or an anchor ("#name") of these pages; a page
-            // that is not a number ("@" alone too) is refused with the conversion error. A link that is
-            // neither is left alone: addresses taken from report data are never handed
-            // to the system to open.
-            if (!url.empty() && url[0] == '@' && preview) {
-                preview->SetShownPage(StrToInt(url.substr(1, 255)));
-            } else if (url.size() > 1 && url[0] == '#' && preview) {
-                if (TrptXMLItem* anchor = FindAnchor(url.substr(1, 255)))
+            // that is not a number ("@" alone too) is refused with the conversion error.
+            // Any other link (a web or mail address, a document) is opened by the desktop,
+            // but a link from report data never starts a program.
+            if (!url.empty() && url[0] == '@') {
+                if (preview) preview->SetShownPage(StrToInt(url.substr(1, 255)));
+            } else if (!url.empty() && url[0] == '#') {
+                if (TrptXMLItem* anchor = preview && url.size() > 1 ? FindAnchor(url.substr(1, 255)) : nullptr)
                     preview->ScrollToPosition(StrToIntDef(anchor->GetProp("page"), 0) + 1,
                                               StrToIntDef(anchor->GetProp("top"), 0));
+            } else if (!url.empty() && !plat::StartsProgram(url)) {
+                ShellExecute(GetDesktopWindow(), nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             }
             bool modified = false;
             report->DoPreviewClick(view, Button, Shift, modified, DblClick);

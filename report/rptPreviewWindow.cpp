@@ -390,8 +390,7 @@ void TrptPreviewForm::PrintBClick(TObject*)
 void TrptPreviewForm::ExportThrough(TrptExportFilter* Filter)
 {
     if (!Filter) return;
-    // A quick export still asks where the file goes.
-    Filter->AskSettings = true;
+    // Whether the filter asks for its settings first is the filter's own setting.
     Preview->Export(Filter);
     SetEnabled(true);
 }
@@ -559,6 +558,15 @@ void TrptPreviewForm::Dispatch(TMessage& Message)
     switch (Message.Msg) {
     case WM_UPDATEZOOM:
         UpdateZoomText();
+        return;
+    case WM_CLOSE:
+        // While the report is prepared the window stays: closing it cancels the
+        // preparation instead, and is not carried out once the preparation has ended.
+        if (Preview->GetRunning()) {
+            Preview->CancelIfRunning();
+            return;
+        }
+        TForm::Dispatch(Message);
         return;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Report()) {

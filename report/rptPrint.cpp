@@ -461,12 +461,13 @@ bool TrptPreviewPages::Print()
     return printed;
 }
 
-// A name the printer list does not know (a printer removed since the report was set up)
-// leaves the current printer to print on.
+// An installed printer of the given name wins, even one called "Default"; any other name
+// (the default keywords, a printer removed since the report was set up) leaves the
+// current printer to print on.
 void TrptReport::SelectPrinter()
 {
     const String name = GetPrintOptions()->GetPrinter();
-    if (name.empty() || SameText(name, "Default") || name == GetResources()->Get("prDefault"))
+    if (name.empty())
         return;
     TrptPrinters* printers = GetPrinters();
     const Integer index = printers->IndexOf(name);

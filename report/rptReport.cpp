@@ -37,6 +37,7 @@
 #include <utility>
 
 TrptVariables* rptGlobalVariables = nullptr;
+TrptLegacyEvents* rptLegacyEvents = nullptr;
 TCriticalSection* rptLoadLock = nullptr;
 TClass rptCompressorClassRef = nullptr;
 TClass rptCrypterClassRef = nullptr;
@@ -345,7 +346,12 @@ void TrptReport::LoadFromStream(TStream* Stream)
         return;
     }
 
-    ReadReport([&] { TrptComponent::LoadFromStream(source); }, decrypted);
+    ReadReport(
+        [&] {
+            if (!rptLegacyEvents || !rptLegacyEvents->OnLoad || !rptLegacyEvents->OnLoad(this, source))
+                TrptComponent::LoadFromStream(source);
+        },
+        decrypted);
 }
 
 void TrptReport::ReadReport(const std::function<void()>& Read, bool Decrypted)

@@ -146,8 +146,9 @@ public:
     // What a document made from the report is called (a print job, an exported file):
     // the name in ReportOptions, else the file the report was loaded from.
     String GetDocumentTitle() const;
-    // Makes the printer PrintOptions names current. An empty name, "Default", the
-    // resource text "prDefault" and a name that is not installed keep the current printer.
+    // Makes the printer PrintOptions names current when one of that name is installed
+    // (a printer called "Default" too); any other name, among them "Default" and the
+    // resource text "prDefault" for the default printer, keeps the current printer.
     void SelectPrinter();
 
     // Datasets: the report's by alias, and the one named by "Alias."Field"".
@@ -459,9 +460,29 @@ private:
     std::unique_ptr<TStringList> calculating_;
 };
 
+// Compatibility hooks a host may set for every report; the library sets none. Each place
+// that knows a hook asks it first and otherwise goes its usual way.
+class TrptLegacyEvents {
+public:
+    // Asked first for the value of a name an expression reads; a value it assigns is
+    // the answer.
+    TEvent<void(const String& Name, Variant& Value)> OnGetValue;
+    // Answers the script's Get for a name nothing else knows (given Get's parameters);
+    // while it is set, names are not looked up among the script's own items.
+    TEvent<void(Variant& Params, Variant& Result)> OnGetScriptValue;
+    // Called while a report prepares its script, once the report's names are registered
+    // and before the script is compiled.
+    TEvent<void(TrptReport* Report)> OnPrepareScript;
+    // Reads a report from a stream in a form of the host's own; false leaves the reading
+    // to the report.
+    TEvent<bool(TrptReport* Report, TStream* Stream)> OnLoad;
+};
+
 // Process-wide objects of the library, created by its start-up (nil outside it): the
-// variables all reports share and the lock around thread-safe loading.
+// variables all reports share, the lock around thread-safe loading and the
+// compatibility hooks.
 extern TrptVariables* rptGlobalVariables;
+extern TrptLegacyEvents* rptLegacyEvents;
 
 // What to do with a report's own objects that have the names of objects of the ancestor it
 // is made to inherit from: the inherit-error question. Without an answer (none set) the

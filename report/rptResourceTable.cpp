@@ -168,6 +168,10 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="clDSNotExist" Text="数据库 &#34;%s&#34; 不存在"/>
   <StrRes Name="clErrors" Text="发生下列的错误:"/>
   <StrRes Name="clExprError" Text="运算式错误"/>
+  <StrRes Name="clVarSelfRef" Text="变量 %s 引用了自身"/>
+  <StrRes Name="clAncestorSelf" Text="父报表 %s 继承了自身"/>
+  <StrRes Name="clAncestorUnreadable" Text="父报表 %s 无法读取"/>
+  <StrRes Name="clAncestorMissing" Text="父报表 %s 不存在"/>
   <StrRes Name="clRP3files" Text="报表文件"/>
   <StrRes Name="clSaving" Text="保存文件..."/>
   <StrRes Name="clCancel" Text="取消"/>

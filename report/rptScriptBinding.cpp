@@ -140,6 +140,8 @@ bool TrptReport::PrepareScript()
                                "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
                            macro);
     script_->AddMethod("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", macro);
+    if (rptLegacyEvents && rptLegacyEvents->OnPrepareScript)
+        rptLegacyEvents->OnPrepareScript(this);
 
     valueVariable_ = script_->Find("Value");
     selfVariable_ = script_->Find("Self");
@@ -193,6 +195,15 @@ bool TrptReport::DoGetValue(const String& Name, Variant& Value)
 {
     Value = Null();
 
+    if (rptLegacyEvents && rptLegacyEvents->OnGetValue) {
+        Variant given;
+        rptLegacyEvents->OnGetValue(Name, given);
+        if (!VarIsEmpty(given)) {
+            Value = given;
+            return true;
+        }
+    }
+
     TrptDataSet* dataSet = nullptr;
     String field;
     GetDataSetAndField(Name, dataSet, field);
@@ -222,13 +233,13 @@ bool TrptReport::DoGetValue(const String& Name, Variant& Value)
     if (variable >= 0) {
         TrptVariable* item = variables_->GetItem(variable);
         const Variant& stored = item->GetValue();
-        if (!item->HoldsExpression() || VarToStr(stored).find("\r\n") != String::npos) {
+        if (!item->HoldsExpression()) {
             Value = stored;
             return true;
         }
         // An expression that reaches its own variable again would never end.
         if (calculating_->IndexOf(item->GetName()) >= 0)
-            throw Exception(Format("The variable %s refers to itself", {item->GetName()}));
+            throw Exception(Format(GetResources()->Get("clVarSelfRef"), {item->GetName()}));
         calculating_->Add(item->GetName());
         try {
             Value = Calc(VarToStr(stored));
@@ -245,6 +256,8 @@ bool TrptReport::DoGetValue(const String& Name, Variant& Value)
         return true;
     }
 
+    if (rptLegacyEvents && rptLegacyEvents->OnGetScriptValue)
+        return false;
     if (TscCustomVariable* item = script_->Find(Name)) {
         Value = item->ReadValue();
         return true;
@@ -291,6 +304,11 @@ Variant TrptReport::ScriptGet(TObject*, TClass, const String&, Variant& Params)
     const size_t bracket = name.find('(');
     if (bracket != String::npos && IsAggregateName(UpperCase(Trim(name.substr(0, bracket)))))
         return Calc(name);
+    if (rptLegacyEvents && rptLegacyEvents->OnGetScriptValue) {
+        Variant result = Null();
+        rptLegacyEvents->OnGetScriptValue(Params, result);
+        return result;
+    }
     errorLog_->Add(GetResources()->Get("clUnknownVar") + " " + name);
     return Null();
 }

@@ -35,14 +35,13 @@ Variant ValueOfName(const TCollection& items, const String& name)
 }
 
 // Replaces the value of the item of that name, or appends one.
-void PutValueOfName(TCollection& items, const String& name, const Variant& value, TrptVariableKind kind)
+void PutValueOfName(TCollection& items, const String& name, const Variant& value)
 {
     const Integer i = IndexOfName(items, name);
     TrptVariable* item = i < 0 ? static_cast<TrptVariable*>(items.Add()) : VariableAt(items, i);
     if (i < 0)
         item->SetName(name);
     item->SetValue(value);
-    item->SetKind(kind);
 }
 
 } // namespace
@@ -56,13 +55,12 @@ void TrptVariable::Assign(TPersistent* Source)
     if (auto* s = dynamic_cast<TrptVariable*>(Source)) {
         name_ = s->name_;
         value_ = s->value_;
-        kind_ = s->kind_;
     }
 }
 
 bool TrptVariable::HoldsExpression() const
 {
-    return kind_ == vkExpression && VarIsStr(value_);
+    return VarIsStr(value_) && VarToStr(value_).find("\r\n") == String::npos;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -99,12 +97,7 @@ Variant TrptVariables::GetVariables(const String& Name) const
 
 void TrptVariables::SetVariables(const String& Name, const Variant& Value)
 {
-    PutValueOfName(*this, Name, Value, vkValue);
-}
-
-void TrptVariables::SetExpression(const String& Name, const String& Expression)
-{
-    PutValueOfName(*this, Name, Expression, vkExpression);
+    PutValueOfName(*this, Name, Value);
 }
 
 Integer TrptVariables::HeaderOf(const String& Category) const
@@ -173,7 +166,6 @@ void TrptVariables::AddVariable(const String& Category, const String& Name, cons
     if (existing < 0)
         item->SetName(Name);
     item->SetValue(Value);
-    item->SetKind(vkValue);
 }
 
 void TrptVariables::SaveToXMLItem(TrptXMLItem* Item)
@@ -208,10 +200,8 @@ void TrptVariables::LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat)
     serializer.LegacyFormat = LegacyFormat;
     for (Integer i = 0; i < Item->Count(); ++i) {
         TrptXMLItem* child = Item->GetItem(i);
-        if (SameText(child->GetName(), "item")) {
-            // A text is an expression unless the file marks it as a value kept literal.
+        if (SameText(child->GetName(), "item"))
             serializer.ReadProperties(child->GetText(), Add());
-        }
     }
 }
 
@@ -254,16 +244,12 @@ Variant TrptArray::GetVariables(const Variant& Key) const
 
 void TrptArray::SetVariables(const Variant& Key, const Variant& Value)
 {
-    PutValueOfName(*this, VarToStr(Key), Value, vkValue);
+    PutValueOfName(*this, VarToStr(Key), Value);
 }
 
 void PublishVariables()
 {
     plat::Published<TrptVariable>()
         .Property("Name", &TrptVariable::GetName, &TrptVariable::SetName)
-        .Property("Value", &TrptVariable::GetValue, &TrptVariable::SetValue)
-        // Only a text needs telling apart from an expression.
-        .Property("Kind", &TrptVariable::GetKind, &TrptVariable::SetKind)
-        .Default(vkExpression)
-        .Stored([](TrptVariable* v) { return v->GetKind() == vkValue && VarIsStr(v->GetValue()); });
+        .Property("Value", &TrptVariable::GetValue, &TrptVariable::SetValue);
 }

@@ -11,34 +11,28 @@ class TStream;
 class TStrings;
 class TrptXMLItem;
 
-// What a variable's value is: the text of an expression the report calculates whenever
-// the variable is read (what a designer writes), or a value used as it is (what host
-// code and scripts put in). Values are never run as script; files keep the kind of each
-// text.
-TALO_ENUM(TrptVariableKind, vkExpression, vkValue);
-
+// A variable's string value without a line break is the text of an expression the
+// report calculates whenever the variable is read, whoever put it there (the designer,
+// a file, host code, a script's Set); a text of several lines and any other value are
+// used as they are. Host code that means a plain text quotes it as a string constant.
 class TrptVariable : public TCollectionItem {
     TALO_CLASS(TrptVariable, TCollectionItem)
 public:
-    // A new variable has the value Null; an expression until told otherwise (report
-    // files hold the designer's expressions).
+    // A new variable has the value Null.
     explicit TrptVariable(TCollection* Collection);
-    // From another variable: name, value and kind; anything else is ignored.
+    // From another variable: name and value; anything else is ignored.
     void Assign(TPersistent* Source) override;
 
     const String& GetName() const { return name_; }
     void SetName(const String& Value) { name_ = Value; }
     const Variant& GetValue() const { return value_; }
     void SetValue(const Variant& Value) { value_ = Value; }
-    TrptVariableKind GetKind() const { return kind_; }
-    void SetKind(TrptVariableKind Value) { kind_ = Value; }
-    // The value is the text of an expression: a string of an expression variable.
+    // The value is the text of an expression: a string without CR LF.
     bool HoldsExpression() const;
 
 private:
     String name_;
     Variant value_;
-    TrptVariableKind kind_ = vkExpression;
 };
 
 class TrptVariables : public TCollection {
@@ -53,11 +47,8 @@ public:
     Integer IndexOf(const String& Name) const;
     // Null for an unknown name.
     Variant GetVariables(const String& Name) const;
-    // Replaces the value of the item of that name, or appends a new item; the item
-    // holds a value, used as it is.
+    // Replaces the value of the item of that name, or appends a new item.
     void SetVariables(const String& Name, const Variant& Value);
-    // The same with the text of an expression, calculated whenever the variable is read.
-    void SetExpression(const String& Name, const String& Expression);
 
     // The category names (without the blank), each header once per occurrence.
     void GetCategoriesList(TStrings* List, bool ClearList = true) const;
@@ -68,13 +59,12 @@ public:
     void DeleteCategory(const String& Name);
     void DeleteVariable(const String& Name);
     // A new last variable of an existing category, or a new value for a variable of that
-    // name wherever it stands (a value, used as it is). Nothing happens for an unknown
-    // category.
+    // name wherever it stands. Nothing happens for an unknown category.
     void AddVariable(const String& Category, const String& Name, const Variant& Value);
 
     void LoadFromFile(const String& FileName);
     // A document whose root is not "variables" leaves the collection empty. What a file
-    // holds comes back as texts, each an expression unless it was saved as a value.
+    // holds comes back as texts.
     void LoadFromStream(TStream* Stream);
     void LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat);
     void SaveToFile(const String& FileName);

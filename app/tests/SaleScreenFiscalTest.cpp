@@ -346,6 +346,29 @@ TEST_F(SaleScreenFiscal, ASaleWithoutItsTicketIsToldAtTheNextStart)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A list of waiting sales that cannot be written keeps no paid sale from its ticket; the
+// cashier is told after the ticket.
+TEST_F(SaleScreenFiscal, AListOfWaitingSalesThatCannotBeWrittenIsSaidAfterTheTicket)
+{
+    const std::filesystem::path pending = dir.Native("App_Ini/FiscalPending.Conf");
+    std::filesystem::remove(pending);
+    std::filesystem::create_directory(pending);
+    Scan(kMilk);
+    AnswerCheckout("1");
+    Box(1);
+    pt::PressKey(VK_F12);
+    EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=1"), String::npos)
+        << dir.ReadFile("FiscalPrinter.log");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("La lista de ventas sin ticket fiscal no se puede escribir (avise al supervisor):\r"
+                             "Unable to write to ",
+                             0),
+              0u)
+        << boxes[0];
+    EXPECT_EQ(LogLines("not noted as waiting for its fiscal ticket: Unable to write to "), 1u);
+    EXPECT_TRUE(SaleLines().empty());
+}
+
 // The list as a damaged disk and a fuzzer left it: an entry whose number holds a NUL byte
 // is named once and taken out, and the sale listed after it is still named; a number
 // listed twice goes with every copy.

@@ -61,7 +61,7 @@ protected:
     VariablesEditorWindow()
     {
         report.SetIniFileName(folder.File("designer.ini"));
-        for (const auto& [name, value] : kVarEditorSample) report.GetVariables()->SetExpression(name, value);
+        for (const auto& [name, value] : kVarEditorSample) report.GetVariables()->SetVariables(name, value);
         window = OpenOneMemoReport(report);
     }
     ~VariablesEditorWindow() override

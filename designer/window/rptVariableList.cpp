@@ -93,7 +93,6 @@ String TrptVariableListEdit::NewVariable(const String& Category)
     if (variables_.IndexOf(" " + Category) < 0) return String();
     const String name = rptUniqueVariableName(variables_, "New Variable");
     variables_.AddVariable(Category, name, String());
-    SetExpression(name, String());
     return name;
 }
 
@@ -125,9 +124,7 @@ void TrptVariableListEdit::SetExpression(const String& Name, const String& Expre
 {
     const Integer i = variables_.IndexOf(Name);
     if (i < 0) return;
-    TrptVariable* item = variables_.GetItem(i);
-    item->SetValue(Expression);
-    item->SetKind(vkExpression);
+    variables_.GetItem(i)->SetValue(Expression);
 }
 
 void TrptVariableListEdit::SetLines(const std::vector<String>& Lines)

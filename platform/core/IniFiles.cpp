@@ -264,14 +264,24 @@ plat::IniDocument LoadProfile(const String& fileName)
 
 // The file's entries for a change that is written back. False when the file exists but
 // cannot be read: rewriting it from nothing would lose every entry it holds.
-bool LoadProfileForUpdate(const String& fileName, plat::IniDocument& doc)
+[[noreturn]] void RaiseWriteError(const String& fileName, int error)
 {
+    throw EIniFileException(Format("Unable to write to %s. %s", {fileName, String(std::strerror(error))}));
+}
+
+// Reads the file, lets change edit it and writes it back when change answers true. A
+// file that is there but cannot be read is not written over from nothing.
+template <class Change>
+void UpdateProfile(const String& fileName, Change change)
+{
+    plat::IniDocument doc(true);
     String text;
-    if (plat::ReadWholeFile(fileName, text)) {
+    if (plat::ReadWholeFile(fileName, text))
         doc.Parse(text);
-        return true;
-    }
-    return errno == ENOENT;
+    else if (errno != ENOENT)
+        RaiseWriteError(fileName, errno);
+    if (change(doc) && !plat::ReplaceFile(fileName, doc.Text()))
+        RaiseWriteError(fileName, errno);
 }
 
 }  // namespace
@@ -391,11 +401,10 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value)
 {
-    plat::IniDocument doc(true);
-    if (!LoadProfileForUpdate(fileName_, doc))
-        return;
-    doc.Write(section, ident, value);
-    plat::ReplaceFile(fileName_, doc.Text());
+    UpdateProfile(fileName_, [&](plat::IniDocument& doc) {
+        doc.Write(section, ident, value);
+        return true;
+    });
 }
 
 bool TIniFile::ValueExists(const String& section, const String& ident)
@@ -420,20 +429,22 @@ void TIniFile::ReadSectionValues(const String& section, TStrings& strings)
 
 void TIniFile::EraseSection(const String& section)
 {
-    plat::IniDocument doc(true);
-    if (!LoadProfileForUpdate(fileName_, doc) || !doc.HasSection(section))
-        return;
-    doc.EraseSection(section);
-    plat::ReplaceFile(fileName_, doc.Text());
+    UpdateProfile(fileName_, [&](plat::IniDocument& doc) {
+        if (!doc.HasSection(section))
+            return false;
+        doc.EraseSection(section);
+        return true;
+    });
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident)
 {
-    plat::IniDocument doc(true);
-    if (!LoadProfileForUpdate(fileName_, doc) || !doc.Value(section, ident))
-        return;
-    doc.DeleteKey(section, ident);
-    plat::ReplaceFile(fileName_, doc.Text());
+    UpdateProfile(fileName_, [&](plat::IniDocument& doc) {
+        if (!doc.Value(section, ident))
+            return false;
+        doc.DeleteKey(section, ident);
+        return true;
+    });
 }
 
 // --------------------------------------------------------------------------- TMemIniFile

@@ -5,6 +5,7 @@
 // a rewrite, and every rewrite replaces the file atomically (temporary file + rename).
 #pragma once
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
@@ -16,6 +17,10 @@ class TStrings;
 namespace plat {
 class IniDocument;
 }
+
+// A change an INI file could not take: the file could not be read for the update or
+// could not be written.
+TALO_EXCEPTION(EIniFileException, Exception, "");
 
 class TCustomIniFile : public TObject {
     TALO_CLASS(TCustomIniFile, TObject)
@@ -62,8 +67,9 @@ protected:
 };
 
 // Reads the file at every call and writes every change through at once, so several
-// TIniFile objects (or processes) on one file see each other's changes. A write that
-// fails (missing folder, no permission) raises nothing and leaves the old file intact.
+// TIniFile objects (or processes) on one file see each other's changes. A change that
+// cannot be made (a missing folder, no permission, a file that cannot be read for the
+// update) raises EIniFileException naming the file and leaves the old file intact.
 // A value in matching quotes ("x" or 'x') reads without them.
 class TIniFile : public TCustomIniFile {
     TALO_CLASS(TIniFile, TCustomIniFile)

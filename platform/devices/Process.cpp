@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -154,12 +156,14 @@ int Spawn(const std::vector<std::string>& argv, const std::string& directory, bo
 
 HINSTANCE Result(Integer code) { return reinterpret_cast<HINSTANCE>(intptr_t(code)); }
 
-// Starts the located file; answers the ShellExecute-style result.
+// Starts the located file, or hands a URL to the desktop's opener (located is then the
+// URL); answers the ShellExecute-style result. Nothing goes through a shell: each word is
+// one argument of the program.
 Integer Start(plat::LaunchRecord& rec, const std::string& located, const std::vector<String>& params,
-              const std::string& directory)
+              const std::string& directory, bool url = false)
 {
     std::vector<std::string> argv;
-    if (IsExecutable(located)) {
+    if (!url && IsExecutable(located)) {
         argv.push_back(located);
     } else {
         const std::string opener = FindOpener();
@@ -182,6 +186,17 @@ Integer Start(plat::LaunchRecord& rec, const std::string& located, const std::ve
 
 String Text(const char* s) { return s ? String(s) : String(); }
 
+// A URL begins with its scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+// A single letter before ":" is a drive letter, not a scheme.
+bool IsUrl(const String& file)
+{
+    const size_t colon = file.find(':');
+    if (colon == String::npos || colon < 2 || !std::isalpha(Byte(file[0])))
+        return false;
+    return std::all_of(file.begin(), file.begin() + std::ptrdiff_t(colon),
+                       [](char c) { return std::isalnum(Byte(c)) || c == '+' || c == '-' || c == '.'; });
+}
+
 }  // namespace
 
 HINSTANCE ShellExecute(HWND, const char* Operation, const char* File, const char* Parameters,
@@ -201,6 +216,8 @@ HINSTANCE ShellExecute(HWND, const char* Operation, const char* File, const char
         rec.result = SE_ERR_FNF;
     } else if (!dir.empty() && !IsDir(dir)) {
         rec.result = SE_ERR_PNF;
+    } else if (IsUrl(rec.file)) {
+        rec.result = Start(rec, AnsiToUtf8(rec.file), plat::SplitCommandLine(rec.parameters), dir, true);
     } else {
         const std::string located = Locate(rec.file, rec.directory);
         if (located.empty()) {
@@ -250,6 +267,14 @@ Cardinal WinExec(const char* CmdLine, Cardinal CmdShow)
 }
 
 namespace plat {
+
+bool StartsProgram(const String& file, const String& directory)
+{
+    if (file.empty() || IsUrl(file))
+        return false;
+    const std::string located = Locate(file, directory);
+    return !located.empty() && IsExecutable(located);
+}
 
 std::vector<LaunchRecord> LaunchedProcesses()
 {

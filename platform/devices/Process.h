@@ -17,7 +17,8 @@ constexpr Integer SE_ERR_NOASSOC = 31;        // nothing to open the file or ver
 
 // Verb null or "open": an executable file runs with the parameters (split as a Windows
 // command line splits them) in the directory (when given); any other existing file or
-// folder is handed to the desktop's opener (xdg-open on PATH) when there is one. A name without
+// folder, and a URL ("scheme:...", such as a web or mail address), is handed to the
+// desktop's opener (xdg-open on PATH) when there is one, as one argument. A name without
 // a folder is looked for in the directory, the current folder and then PATH. Show
 // command 0 (SW_HIDE) sends the program's output to /dev/null; any other keeps it on
 // the caller's terminal. The result is a value above 32 on success, else an SE_ERR_ code.
@@ -40,6 +41,10 @@ struct LaunchRecord {
     bool finished = false;              // the program has ended
     Integer exitCode = 0;
 };
+
+// Whether ShellExecute's open of the name would start it as a program (an executable file
+// found where ShellExecute looks), rather than hand it to the desktop's opener.
+bool StartsProgram(const String& file, const String& directory = String());
 
 std::vector<LaunchRecord> LaunchedProcesses();
 void ClearLaunchedProcesses();

@@ -175,6 +175,9 @@ struct DrawCall {
     // Not printed: copies of the objects the call used (pen, brush, font, region, the
     // source pixels and mask of blits, icon bitmaps), unregistered and shared.
     std::vector<std::shared_ptr<const GdiObject>> objects;
+    // Not printed: what a text call covered when it was recorded (its lines' cells as
+    // drawn, turned and clipped), in logical units; empty for other calls.
+    TRect bounds;
     // "LineTo(5,0)", "Polygon([0,0 4,0 4,3])", "TextOut(1,2,'abc')".
     String ToString() const;
 };

@@ -1169,6 +1169,43 @@ struct LineOptions {
     bool prefixOnly = false;
 };
 
+// Adds the box a line of text covers to the bounds of the text call being recorded (what
+// a search of the recording marks as found): the line's cell from its start to its
+// advance, above the baseline by the ascent and below it by the descent, turned with the
+// font and cut by the clip rectangle; in logical units.
+void NoteTextBounds(DeviceContext& d, const TextRun& run, Integer width, const FontInfo& fi, const TRect* clip)
+{
+    if (!d.log || d.log->empty() || run.utf8.empty())
+        return;
+    DrawCall& call = d.log->back();
+    static const char* const textCalls[] = {"TextOut", "ExtTextOut", "ExtTextOutW", "TabbedTextOut", "DrawText",
+                                            "DrawTextW"};
+    if (std::none_of(std::begin(textCalls), std::end(textCalls), [&](const char* n) { return call.name == n; }))
+        return;
+    const double rad = run.angle * 3.14159265358979323846 / 180.0;
+    double left = run.x, top = run.y, right = run.x, bottom = run.y;
+    for (double along : {0.0, double(width)})
+        for (double across : {-double(fi.tm.tmAscent), double(fi.tm.tmDescent)}) {
+            const double px = run.x + along * std::cos(rad) + across * std::sin(rad);
+            const double py = run.y - along * std::sin(rad) + across * std::cos(rad);
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    TRect box = Rect(Integer(std::floor(left)), Integer(std::floor(top)), Integer(std::ceil(right)),
+                     Integer(std::ceil(bottom)));
+    if (clip && !IntersectRect(box, box, *clip))
+        return;
+    const TPoint a = d.st.map.ToLogical(box.Left, box.Top);
+    const TPoint b = d.st.map.ToLogical(box.Right, box.Bottom);
+    const TRect logical = Rect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+    if (IsRectEmpty(call.bounds))
+        call.bounds = logical;
+    else
+        UnionRect(call.bounds, call.bounds, logical);
+}
+
 // Places a line of text at logical (x, y) under the DC's text alignment; dx holds the
 // logical advances per unit of the source text (both units of a character add up).
 void OutputText(DeviceContext& d, Integer x, Integer y, const Chars& c, const Integer* dx,
@@ -1235,6 +1272,7 @@ void OutputText(DeviceContext& d, Integer x, Integer y, const Chars& c, const In
         if (align & TA_RIGHT) d.st.pos.X -= logical;
         else d.st.pos.X += logical;
     }
+    NoteTextBounds(d, run, width, fi, o.clip);
     if (!c.utf8.empty() || o.opaque) d.DrawTextRun(run);
 }
 

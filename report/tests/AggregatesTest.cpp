@@ -153,9 +153,9 @@ TEST_F(Aggregates, PageTotalsFollowRecordsThatMoveWithAKeptFooter)
 TEST_F(Aggregates, CallsAreFoundThroughVariables)
 {
     Items(false, 10);
-    report.GetVariables()->SetExpression("Total", "SUM(<Items.\"Price\">) * 2");
-    report.GetVariables()->SetExpression("Ping", "Pong + SUM(<Items.\"Paid\">)");
-    report.GetVariables()->SetExpression("Pong", "Ping");
+    report.GetVariables()->SetVariables("Total", "SUM(<Items.\"Price\">) * 2");
+    report.GetVariables()->SetVariables("Ping", "Pong + SUM(<Items.\"Paid\">)");
+    report.GetVariables()->SetVariables("Pong", "Ping");
     auto* footer = Band<TrptFooter>("Footer1", 200, 20);
     Memo(footer, "Twice", u"[Total]");
     // Scanned for calls, never shown.

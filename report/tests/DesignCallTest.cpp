@@ -7,10 +7,13 @@
 // editor never lends the designer the pages the prepared pages build from.
 #include "ReportBuilder.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptBands.h"
 #include "report/rptDMPObjects.h"
+#include "report/rptMemoView.h"
 #include "report/rptDesign.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewControl.h"
@@ -373,6 +376,75 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
         EXPECT_EQ(names.size(), expected.size());
         EXPECT_TRUE(names.count("Heading") && names.count("Name"));
     }
+    report.SetPreview(nullptr);
+    delete form;
+}
+
+// What the template editor changes on the copies comes back onto the template pages: the
+// prepared pages are drawn with it where their records do not say otherwise, and a saved
+// prepared report holds it. An object the editor deleted stays on the template pages.
+TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
+{
+    Table("Lines", {"Name"}, {{Variant("Row 1")}, {Variant("Row 2")}});
+    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
+    data->SetDataSetName("Lines");
+    Memo(data, "Name", u"[Lines.\"Name\"]");
+    Memo(data, "Gone", u"gone", 0, 18, 200, 50);
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 640, 480);
+    auto* preview = new TrptPreview(form);
+    preview->SetParent(form);
+    preview->SetAlign(alClient);
+    form->Show();
+    Prepare();
+    report.SetPreview(preview);
+    RunUntilIdle();
+    auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
+    ASSERT_NE(pages, nullptr);
+    TrptComponent* source = pages->GetSourcePage(0)->FindObject("Name");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(pages->BuildPage(0), nullptr);   // built before the edit: drawn again after it
+
+    TrptDesignCallTestWindow::OnStartup = [&](TrptDesignCallTestWindow* w) {
+        auto* name = static_cast<TrptMemoView*>(w->GetReport()->FindObject("Name"));
+        name->SetLeft(150);
+        name->GetFont()->SetColor(clRed);
+        delete w->GetReport()->FindObject("Gone");
+        w->SetModified(true);
+        w->SetModalResult(mrOk);
+    };
+    preview->EditTemplate();
+    TrptDesignCallTestWindow::OnStartup = nullptr;
+
+    auto check = [](TrptComponent* memo, const char* where) {
+        ASSERT_NE(memo, nullptr) << where;
+        EXPECT_DOUBLE_EQ(memo->GetLeft(), 150) << where;
+        EXPECT_EQ(static_cast<TrptMemoView*>(memo)->GetFont()->GetColor(), clRed) << where;
+    };
+    EXPECT_EQ(pages->GetSourcePage(0)->FindObject("Name"), source);
+    check(source, "template");
+    EXPECT_NE(pages->GetSourcePage(0)->FindObject("Gone"), nullptr);
+    TrptReportPage* built = pages->BuildPage(0);
+    ASSERT_NE(built, nullptr);
+    std::vector<TrptComponent*> rows;
+    std::function<void(TrptComponent*)> collect = [&](TrptComponent* parent) {
+        for (Integer i = 0; i < parent->ChildCount(); ++i) {
+            auto* memo = dynamic_cast<TrptMemoView*>(parent->Child(i));
+            if (memo && memo->GetText().rfind(u"Row", 0) == 0) rows.push_back(memo);
+            collect(parent->Child(i));
+        }
+    };
+    collect(built);
+    ASSERT_EQ(rows.size(), 2u);
+    for (TrptComponent* row : rows) check(row, "prepared page");
+
+    TMemoryStream saved;
+    pages->SaveToStream(&saved);
+    saved.SetPosition(0);
+    TrptReport reader(nullptr);
+    TrptPreviewPages read(&reader);
+    read.LoadFromStream(&saved);
+    check(read.GetSourcePage(0)->FindObject("Name"), "saved file");
     report.SetPreview(nullptr);
     delete form;
 }

@@ -338,7 +338,7 @@ TEST_F(DialogPages, AReportReadBackAfterItsRunIsWhatItsFileMakes)
     auto* amount = new TrptTestEditControl(dialog);
     amount->SetName("Amount");
     amount->SetCaption("10");
-    report.GetVariables()->SetExpression("Total", "'начало'");
+    report.GetVariables()->SetVariables("Total", "'начало'");
     report.GetReportOptions()->SetName("Смета");
     report.GetEngineOptions()->SetDestroyForms(true);
     report.GetEngineOptions()->SetMaxMemSize(20);
@@ -364,7 +364,7 @@ TEST_F(DialogPages, AReportReadBackAfterItsRunIsWhatItsFileMakes)
         dialog->SetCaption("changed");
         amount->SetCaption("20");
         report.GetVariables()->SetVariables("Total", 5);
-        report.GetVariables()->SetExpression("Extra", "1");
+        report.GetVariables()->SetVariables("Extra", "1");
         report.GetReportOptions()->SetName("changed");
         report.GetScriptText()->Add("{ added by the run }");
         // Read from the file again; the maximum memory, which a file cannot change, is kept.

@@ -213,6 +213,7 @@ TEST_F(Export, ALineLongerThanTheTextEnginesUnitsIsExported)
     Prepare();
     plat::test::TempDir dir("pdfexport-long");
     TrptPDFExport pdf(nullptr);
+    pdf.AskSettings = false;
     pdf.FileName = dir.File("long.pdf");
     ASSERT_TRUE(Pages()->Export(&pdf)) << report.GetErrorLog()->GetText();
     const String words = Words(pdf.FileName, 1);
@@ -250,7 +251,6 @@ TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)
         return true;
     });
     TrptPDFExport pdf(nullptr);
-    pdf.AskSettings = true;
     const bool exported = Pages()->Export(&pdf);
     plat::SetCommonDialogProvider(previous);
     ASSERT_TRUE(exported) << report.GetErrorLog()->GetText();
@@ -272,6 +272,7 @@ TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)
     // The document's title is the report's name, not the path of the file written.
     report.GetReportOptions()->SetName("销售报表");
     TrptPDFExport named(nullptr);
+    named.AskSettings = false;
     named.FileName = dir.File("named.pdf");
     ASSERT_TRUE(Pages()->Export(&named)) << report.GetErrorLog()->GetText();
     const String namedInfo = Output("pdfinfo '" + named.FileName + "'");
@@ -280,7 +281,6 @@ TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)
     // Cancelling the dialog exports nothing.
     plat::SetCommonDialogProvider([](TCommonDialog*) { return false; });
     TrptPDFExport cancelled(nullptr);
-    cancelled.AskSettings = true;
     EXPECT_FALSE(Pages()->Export(&cancelled));
     plat::SetCommonDialogProvider(previous);
 }

@@ -5,13 +5,16 @@
 #include "report/rptPreviewPages.h"
 
 #include "ReportBuilder.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/testmain/TempDir.h"
+#include "report/rptBands.h"
 #include "report/rptOptions.h"
+#include "report/rptPages.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
 #include "report/rptXML.h"
@@ -108,6 +111,79 @@ TEST_F(FileCache, SpilledPagesAndFiledPicturesComeBackUnchanged)
     Pages()->SaveToStream(&memorySaved);
     EXPECT_EQ(String(static_cast<const char*>(fileSaved.Memory()), size_t(fileSaved.GetSize())),
               String(static_cast<const char*>(memorySaved.Memory()), size_t(memorySaved.GetSize())));
+}
+
+// Output written onto an earlier page after that page went to the temporary file: the
+// engine goes back to the page a band started on for subreports side by side, and a run
+// appended to earlier pages starts on the last of them. Each report is prepared in memory
+// and with every page spilled at once; the pages must be the same.
+TEST_F(FileCache, OutputOntoAnEarlierPageIsKeptWhenThatPageWasSpilled)
+{
+    struct Case {
+        const char* what;
+        bool appended;    // prepared twice, the second run added to the first one's pages
+        bool doublePass;
+    };
+    const Case cases[] = {
+        {"subreports side by side", false, false},
+        {"two passes", false, true},
+        {"appended to earlier pages", true, false},
+        {"appended, two passes", true, true},
+    };
+    std::vector<std::vector<Variant>> lead, longRows;
+    for (Integer i = 0; i < 8; ++i)
+        lead.push_back({"lead" + IntToStr(i)});
+    for (Integer i = 0; i < 12; ++i)
+        longRows.push_back({"long" + IntToStr(i)});
+    Table("Lead", {"Name"}, lead);
+    Table("One", {"Name"}, {{"one"}});
+    Table("Long", {"Name"}, longRows);
+    Table("Short", {"Name"}, {{"x"}, {"y"}});
+    auto* leadBand = Band<TrptMasterData>("Lead1", 0, 100);
+    leadBand->SetDataSetName("Lead");
+    Memo(leadBand, "LeadText", u"[Lead.\"Name\"] of [TotalPages#]");
+    // A band low on page 3 with two subreports: the long one runs on to page 5, the
+    // short one is written onto page 3 afterwards.
+    auto* holder = Band<TrptMasterData>("Holder", 150, 40);
+    holder->SetDataSetName("One");
+    const struct {
+        const char* page;
+        const char* band;
+        const char* table;
+        Extended left;
+    } sides[] = {{"LongPage", "Long1", "Long", 0}, {"ShortPage", "Short1", "Short", 150}};
+    for (const auto& side : sides) {
+        auto* subPage = new TrptReportPage(&report);
+        subPage->SetName(side.page);
+        auto* subreport = new TrptSubreport(holder);
+        subreport->SetName(String("Sub") + side.band);
+        subreport->SetBounds(side.left, 20, 100, 20);
+        subreport->SetPage(subPage);
+        auto* data = Band<TrptMasterData>(side.band, 0, 100, subPage);
+        data->SetDataSetName(side.table);
+        Memo(data, (String(side.band) + "Text").c_str(), u"[" + AnsiToWide(side.table) + u".\"Name\"]");
+    }
+
+    TrptEngineOptions* engine = report.GetEngineOptions();
+    auto layout = [&](const Case& c, bool fileCache) {
+        engine->SetUseFileCache(fileCache);
+        engine->SetMaxMemSize(0);
+        engine->SetDoublePass(c.doublePass);
+        Prepare();
+        if (c.appended) {
+            const bool ok = report.PrepareReport(false);
+            EXPECT_TRUE(ok) << report.GetErrorLog()->GetText();
+        }
+        // Pages were spilled (reading them for the layout brings them back).
+        EXPECT_EQ(Spilled() > 0, fileCache);
+        return Layout();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const String inMemory = layout(c, false);
+        ASSERT_NE(inMemory.find("\"y\""), String::npos) << inMemory;
+        EXPECT_EQ(layout(c, true), inMemory);
+    }
 }
 
 } // namespace

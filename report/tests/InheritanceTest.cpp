@@ -146,9 +146,9 @@ TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
         const char* file;
         const char* error;
     } cases[] = {
-        {"self.ru3", "The ancestor report self.ru3 inherits from itself\r\n"},
-        {"a.ru3", "The ancestor report a.ru3 inherits from itself\r\n"},
-        {"orphan.ru3", "The ancestor report missing.ru3 does not exist\r\n"},
+        {"self.ru3", "父报表 self.ru3 继承了自身\r\n"},
+        {"a.ru3", "父报表 a.ru3 继承了自身\r\n"},
+        {"orphan.ru3", "父报表 missing.ru3 不存在\r\n"},
     };
     for (const auto& c : cases) {
         TrptReport report{nullptr};
@@ -176,10 +176,10 @@ TEST_F(Inheritance, AnAncestorThatDoesNotReadIsReportedOnceAndTheReportReadOn)
         const char* error;      // the one box's list of errors
         const char* inherited;  // an object the ancestor gives, or none
     } cases[] = {
-        {"empty.ru3", "Invalid file format\r\nThe ancestor report empty.ru3 cannot be read\r\n", nullptr},
-        {"cut.ru3", "Invalid file format\r\nThe ancestor report cut.ru3 cannot be read\r\n", nullptr},
+        {"empty.ru3", "Invalid file format\r\n父报表 empty.ru3 无法读取\r\n", nullptr},
+        {"cut.ru3", "Invalid file format\r\n父报表 cut.ru3 无法读取\r\n", nullptr},
         {"html.ru3", nullptr, nullptr},
-        {"c1.ru3", "The ancestor report c1.ru3 inherits from itself\r\n", nullptr},
+        {"c1.ru3", "父报表 c1.ru3 继承了自身\r\n", nullptr},
         {"E.ru3", "", "BigE"},
     };
     for (const auto& c : cases) {

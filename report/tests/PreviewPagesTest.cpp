@@ -70,7 +70,7 @@ protected:
         Memo(summary, "Memo5", 0, 100, u"[Count]");
         footer = Band(new TrptPageFooter(page), "PageFooter1", 300, 30);
         page->AlignChildren();
-        report.GetVariables()->SetVariables("No", "0120240101 0001");
+        report.GetVariables()->SetVariables("No", "'0120240101 0001'");
         report.GetVariables()->SetVariables("Count", 2);
     }
 
@@ -125,7 +125,7 @@ protected:
 
     void Row(const char* item, Extended price, Extended top, Extended left = 0)
     {
-        report.GetVariables()->SetVariables("Item", item);
+        report.GetVariables()->SetVariables("Item", "'" + String(item) + "'");
         report.GetVariables()->SetVariables("Price", price);
         Show(data, top, left);
     }

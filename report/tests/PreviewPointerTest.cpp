@@ -1,17 +1,24 @@
 // The preview's pointer over prepared pages: the view drawn last wins, cursors, hints and
-// link texts, page and anchor links (addresses are never opened, a page link that is
-// not a number is ignored), click events that edit the page, and drill-down groups that
+// link texts, page and anchor links, other links opened by the desktop (never a
+// program), a page link that is not a number refused, click events that edit the page, and drill-down groups that
 // open and close.
 #include "RecordingPreview.h"
 #include "ReportBuilder.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/devices/Process.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "report/rptCustomPreview.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptXML.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 namespace {
 
@@ -40,6 +47,8 @@ protected:
             memo->SetShowHint(*v.hint != 0);
         }
         Memo(title, "BareLink", u"link", 20, 18, 0, 40)->SetURL("@");
+        Memo(title, "Program", u"link", 20, 18, 50, 40)->SetURL("/bin/sh");
+        Memo(title, "Mail", u"link", 20, 18, 100, 40)->SetURL("mailto:kasse@example.com");
         auto* group = Band<TrptGroupHeader>("GroupHeader1", 50, 20);
         group->Condition = "Items.\"Kind\"";
         group->DrillDown = true;
@@ -120,31 +129,52 @@ TEST_F(PreviewPointer, MovingShowsTheCursorHintAndLinkOfTheViewDrawnLast)
     EXPECT_EQ(preview.status[1], "");
 }
 
-TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvents)
+// Page and anchor links move the preview; any other link goes to the desktop to open,
+// one argument to its opener, except one that would start a program.
+TEST_F(PreviewPointer, ClickingFollowsLinksAndRunsTheClickEvents)
 {
     TrptXMLItem* anchor = Pages()->FindAnchor("TOTAL");
     ASSERT_NE(anchor, nullptr);
+    plat::test::TempDir bin{"rpt-opener"};
+    const String opener = bin.File("xdg-open");
+    std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
+    chmod(opener.c_str(), 0755);
+    plat::test::EnvScope path{"PATH", bin.Path()};
     struct Case {
         const char* name;
-        Integer x;
+        TPoint at;
         Integer shown;
         TPoint scrolled;
+        const char* opened;   // what was handed to the desktop; null: nothing
+        bool started;         // the opener ran
     } cases[] = {
-        {"PageLink", 10, 2, {-1, -1}},
-        {"Address", 110, 1, {-1, -1}},  // never opened
-        {"Web", 160, 1, {-1, -1}},
-        {"AnchorLink", 210, 1,
-         {StrToIntDef(anchor->GetProp("page"), -9) + 1, StrToIntDef(anchor->GetProp("top"), -9)}},
+        {"PageLink", {10, 5}, 2, {-1, -1}, nullptr, false},
+        {"Address", {110, 5}, 1, {-1, -1}, "calc.exe", false},   // no such document here
+        {"Web", {160, 5}, 1, {-1, -1}, "http://example.com", true},
+        {"Mail", {110, 25}, 1, {-1, -1}, "mailto:kasse@example.com", true},
+        {"Program", {60, 25}, 1, {-1, -1}, nullptr, false},
+        {"AnchorLink", {210, 5}, 1,
+         {StrToIntDef(anchor->GetProp("page"), -9) + 1, StrToIntDef(anchor->GetProp("top"), -9)}, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         preview.shown = 1;
         preview.scrolled = Point(-1, -1);
         clicked.clear();
-        EXPECT_NO_THROW(Click(c.x, 5));
+        plat::ClearLaunchedProcesses();
+        EXPECT_NO_THROW(Click(c.at.X, c.at.Y));
         EXPECT_EQ(preview.shown, c.shown);
         EXPECT_EQ(preview.scrolled, c.scrolled);
         EXPECT_EQ(clicked, std::vector<String>{c.name});
+        const std::vector<plat::LaunchRecord> launched = plat::LaunchedProcesses();
+        ASSERT_EQ(launched.size(), c.opened ? 1u : 0u);
+        if (!c.opened)
+            continue;
+        EXPECT_EQ(launched[0].file, c.opened);
+        EXPECT_EQ(launched[0].argv, (c.started ? std::vector<String>{opener, c.opened} : std::vector<String>{}));
+        if (c.started) {
+            EXPECT_TRUE(plat::WaitForLaunchedProcess(0, 10000));
+        }
     }
     EXPECT_EQ(preview.repaints, 0);
     EXPECT_EQ(plat::test::MessageBoxes().size(), 0u);

@@ -3,6 +3,7 @@
 #include "report/rptPreviewSearch.h"
 
 #include "ReportBuilder.h"
+#include "report/rptMemoView.h"
 #include "report/rptPreviewPages.h"
 
 namespace {
@@ -82,6 +83,49 @@ TEST_F(PreviewSearch, CaseAndTextDrawnByTwoObjects)
         while (Next()) ++hits;
         EXPECT_EQ(hits, c.hits);
     }
+}
+
+// A hit is marked where its text was drawn: a turned text over its turned cell, a
+// justified line over the width it was spread to, each inside its object.
+using PreviewSearchBounds = ReportBuilder;
+
+TEST_F(PreviewSearchBounds, AHitCoversTheTextAsItWasDrawn)
+{
+    auto* title = Band<TrptReportTitle>("Title", 0, 160);
+    Memo(title, "Plain", u"findplain", 0, 18, 0, 200);
+    Memo(title, "Turned", u"findturned", 0, 150, 250, 20)->SetRotation(90);
+    auto* justified = Memo(title, "Block", u"findblock justified text that wraps over the end of its line", 40, 60, 0, 200);
+    justified->SetHAlign(haBlock);
+    justified->SetWordWrap(true);
+    Prepare();
+    auto found = [&](const char* text) {
+        TrptSearchState& s = rptSearchState();
+        s.SearchText = text;
+        s.SearchCaseSensitive = true;
+        s.LastFoundRecord = -1;
+        TrptPageSearch search;
+        search.FoundPageIndex = 0;
+        EXPECT_TRUE(search.FindText(Pages(), Pages()->PageCount())) << text;
+        return s.FoundRect;
+    };
+    const TRect plain = found("findplain");
+    const TRect turned = found("findturned");
+    const TRect block = found("findblock");
+    // The plain text starts its object's box (after a gap of a few units): that is where
+    // the objects' boxes start on the page.
+    EXPECT_GT(plain.Width(), 20);
+    EXPECT_LT(plain.Width(), 200);
+    EXPECT_LT(plain.Height(), 30);
+    const TPoint origin{plain.Left - 5, plain.Top - 5};
+    // Turned by 90 degrees in a box 20 wide and 150 high at 250.
+    EXPECT_GT(turned.Height(), turned.Width());
+    EXPECT_GE(turned.Left, origin.X + 250 - 2);
+    EXPECT_LE(turned.Right, origin.X + 250 + 20 + 7);
+    EXPECT_LE(turned.Bottom, origin.Y + 150 + 7);
+    // The first line of the justified text reaches across its box of 200, gaps aside.
+    EXPECT_GE(block.Width(), 200 - 12);
+    EXPECT_LE(block.Right, origin.X + 200 + 7);
+    EXPECT_GE(block.Top, origin.Y + 40 - 2);
 }
 
 } // namespace

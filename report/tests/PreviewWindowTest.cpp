@@ -34,10 +34,12 @@
 #include "report/rptPreviewWindow.h"
 #include "report/rptProgress.h"
 #include "report/rptRegistry.h"
+#include "report/rptRegistry.h"
 #include "report/rptSearchDialog.h"
 #include "platform/testmain/TestPaths.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -111,6 +113,39 @@ public:
 // ---- the preview control -----------------------------------------------------------------
 
 using PreviewControl = PreviewFixture;
+
+// Prepared pages of a kind of their own that note what the preview asks of them.
+class NotingPages : public TrptPreviewPages {
+public:
+    using TrptPreviewPages::TrptPreviewPages;
+    void SaveToFile(const String& FileName) override { asked.push_back("save " + ExtractFileName(FileName)); }
+    bool LoadFromFile(const String& FileName, bool) override
+    {
+        asked.push_back("load " + ExtractFileName(FileName));
+        return true;
+    }
+    bool Export(TrptExportFilter* Filter) override
+    {
+        asked.push_back("export " + Filter->GetDescription());
+        return true;
+    }
+    std::vector<String> asked;
+};
+
+// The preview saves, opens and exports through the report's prepared pages, whatever
+// their kind.
+TEST_F(PreviewControl, FilesAndExportsGoThroughTheReportsPages)
+{
+    auto pages = std::make_unique<NotingPages>(&report);
+    NotingPages* noting = pages.get();
+    report.SetPreviewPages(std::move(pages));
+    TrptPreview* preview = PreviewOnForm();
+    preview->SaveToFile(temp.File("kept.rp3"));
+    preview->LoadFromFile(temp.File("other.rp3"));
+    TrptPDFExport pdf(nullptr);
+    preview->Export(&pdf);
+    EXPECT_EQ(noting->asked, (std::vector<String>{"save kept.rp3", "load other.rp3", "export PDF"}));
+}
 
 // The preview control in a form file: a new control writes none of its published
 // members that are at their defaults, and every member set comes back from the file.
@@ -696,6 +731,37 @@ TEST_F(PreviewWindow, EscCancelsARunningPreparationAndClosesTheWindowAfterwards)
     EXPECT_EQ(report.GetPreview(), nullptr);
 }
 
+// Closing a modal window while its report is prepared cancels the preparation; the window
+// stays until it is closed once the run is over.
+TEST_F(PreviewWindow, ClosingAModalWindowDuringARunCancelsTheRunOnly)
+{
+    report.GetPreviewOptions()->SetModal(true);
+    bool closed = false;
+    bool checked = false;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind != ptRunning || progress != 2 || closed) return;
+        closed = true;
+        SendMessage(report.PreviewWindow->GetHandle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(report.PreviewWindow->GetVisible());
+    };
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* window = dynamic_cast<TrptPreviewForm*>(form);
+        ASSERT_NE(window, nullptr);
+        Advance(60);
+        ASSERT_TRUE(closed);
+        EXPECT_TRUE(report.GetTerminated());
+        EXPECT_FALSE(window->Preview->GetRunning());
+        RunUntilIdle();
+        EXPECT_EQ(window->GetModalResult(), mrNone);
+        EXPECT_TRUE(window->GetVisible());
+        checked = true;
+        PressKey(VK_ESCAPE);
+    });
+    report.ShowReport();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(report.PreviewWindow, nullptr);
+}
+
 // A run that shows its progress in a window of its own (OldStyleProgress) shows there
 // the text the host gives the report meanwhile, and the window messages waiting are let
 // through, so that the window shows it at once.
@@ -731,29 +797,57 @@ TEST_F(PreviewWindow, AProgressMessageDuringARunShowsInTheRunsProgressWindow)
     EXPECT_EQ(waitingHandled, 1);
 }
 
-TEST_F(PreviewWindow, ThePdfButtonWritesThePagesToTheChosenFile)
+// The PDF button exports through the registered PDF filter as it is set: it asks for the
+// file when the filter asks (as it does unless told otherwise), and writes the file the
+// application gave it without a word when it does not; the window changes nothing of it.
+TEST_F(PreviewWindow, ThePdfButtonExportsAsThePdfFilterIsSet)
 {
-    const String pdf = temp.File("sales.pdf");
-    std::vector<String> asked;
-    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
-        auto* save = dynamic_cast<TSaveDialog*>(dialog);
-        if (!save) return false;
-        asked.push_back(save->GetFilter());
-        save->SetFileName(pdf);
-        return true;
-    });
-    TrptPreviewForm* window = ShowWindow();
-    ASSERT_TRUE(window->PdfB->GetVisible());
-    Click(window->PdfB);
-    plat::SetCommonDialogProvider(previous);
-    EXPECT_EQ(asked, (std::vector<String>{"PDF (*.pdf)|*.pdf"}));
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-    Integer pages = 0;
-    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
-        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    EXPECT_EQ(pages, 3);
+    auto* filter = dynamic_cast<TrptPDFExport*>(GetExportFilterRegistry()->GetItem(0)->Filter);
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(filter->AskSettings);
+    const String chosen = temp.File("sales.pdf");
+    const String preset = temp.File("preset.pdf");
+    const struct {
+        const char* what;
+        bool ask;
+        String fileName;
+        bool asked;
+        String written;
+    } cases[] = {
+        {"as registered", true, "", true, chosen},
+        {"set by the application", false, preset, false, preset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        filter->AskSettings = c.ask;
+        filter->FileName = c.fileName;
+        std::vector<String> asked;
+        auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
+            auto* save = dynamic_cast<TSaveDialog*>(dialog);
+            if (!save) return false;
+            asked.push_back(save->GetFilter());
+            save->SetFileName(chosen);
+            return true;
+        });
+        TrptPreviewForm* window = ShowWindow();
+        ASSERT_TRUE(window->PdfB->GetVisible());
+        Click(window->PdfB);
+        plat::SetCommonDialogProvider(previous);
+        window->Close();
+        RunUntilIdle();
+        EXPECT_EQ(asked, (c.asked ? std::vector<String>{"PDF (*.pdf)|*.pdf"} : std::vector<String>{}));
+        EXPECT_EQ(filter->AskSettings, c.ask);
+        std::ifstream in(c.written, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+        Integer pages = 0;
+        for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+            if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        EXPECT_EQ(pages, 3);
+        std::remove(c.written.c_str());
+    }
+    filter->AskSettings = true;
+    filter->FileName = "";
 }
 
 TEST_F(PreviewWindow, SaveWritesPreparedPagesThatOpenGivesBack)

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 namespace {
 
@@ -748,34 +749,57 @@ TEST_F(Printing, ScalingSizesTextByTheSmallerFactor)
 }
 
 // A name the list does not know prints on the current printer, without a word: an
-// estimate whose printer is gone still comes out.
+// estimate whose printer is gone still comes out. The default keywords mean the current
+// printer only while no installed printer carries them as its name.
 TEST_F(Printing, ThePrinterNamedInTheOptions)
 {
-    plat::InstallRecordingPrinter("Kitchen");
-    FreePrinters();
-    Prepare();
+    const String defaultText = GetResources()->Get("prDefault");
     struct Case {
         String printer;
         const char* usedPrinter;
     };
-    const Case cases[] = {
+    const Case withoutNamesakes[] = {
         {"kitchen", "Kitchen"},
         {"", "Kitchen"},   // the current printer stays
-        {GetResources()->Get("prDefault"), "Kitchen"},
+        {defaultText, "Kitchen"},
         {"Default", "Kitchen"},
         {"Recorder", "Recorder"},
         {"Nowhere", "Recorder"},   // not installed: the current printer prints it
     };
-    for (const Case& c : cases) {
-        plat::ClearRecordedPrintJobs();
-        const size_t boxes = plat::test::MessageBoxes().size();
-        report.GetPrintOptions()->SetPrinter(c.printer);
-        EXPECT_TRUE(report.Print()) << c.printer;
-        const auto jobs = Jobs();
-        ASSERT_EQ(jobs.size(), 1u) << c.printer;
-        EXPECT_EQ(jobs[0].printer, c.usedPrinter) << c.printer;
-        EXPECT_EQ(plat::test::MessageBoxes().size(), boxes) << c.printer;
-    }
+    const Case withNamesakes[] = {
+        {"Default", "Default"},
+        {"Recorder", "Recorder"},
+        {"default", "Default"},
+        {defaultText, defaultText.c_str()},
+        {"", defaultText.c_str()},
+        {"Nowhere", defaultText.c_str()},
+    };
+    auto run = [&](const Case* cases, size_t count) {
+        Integer afterPrint = 0;
+        report.OnAfterPrintReport = [&](TObject*) { ++afterPrint; };
+        for (const Case& c : std::span(cases, count)) {
+            plat::ClearRecordedPrintJobs();
+            const size_t boxes = plat::test::MessageBoxes().size();
+            afterPrint = 0;
+            report.GetPrintOptions()->SetPrinter(c.printer);
+            EXPECT_TRUE(report.Print()) << c.printer;
+            const auto jobs = Jobs();
+            ASSERT_EQ(jobs.size(), 1u) << c.printer;
+            EXPECT_EQ(jobs[0].printer, c.usedPrinter) << c.printer;
+            EXPECT_EQ(plat::test::MessageBoxes().size(), boxes) << c.printer;
+            EXPECT_EQ(afterPrint, 1) << c.printer;
+        }
+        report.OnAfterPrintReport = nullptr;
+    };
+    plat::InstallRecordingPrinter("Kitchen");
+    FreePrinters();
+    Prepare();
+    run(withoutNamesakes, std::size(withoutNamesakes));
+
+    plat::InstallRecordingPrinter("Default");
+    plat::InstallRecordingPrinter(defaultText);
+    FreePrinters();
+    run(withNamesakes, std::size(withNamesakes));
 }
 
 // What went wrong reaches the user, and Print says that the document did not print.

@@ -129,7 +129,7 @@ TEST_F(ScriptBinding, NamesAreLookedUpInTheirOrder)
     report.GetVariables()->SetVariables("Page#", 99);
     report.GetVariables()->SetVariables("Host", "variable");
     report.GetVariables()->SetVariables("Shared", 1);
-    report.GetVariables()->SetExpression("Total", "2*3");
+    report.GetVariables()->SetVariables("Total", "2*3");
     rptGlobalVariables->SetVariables("Shared", 2);
     rptGlobalVariables->SetVariables("Glob", 5);
     rptGlobalVariables->SetVariables("CopyName0", "副本");
@@ -272,51 +272,83 @@ TEST_F(ScriptBinding, DataSetFieldsAndVariablesInsideExpressions)
     dataSet->EndReport();
 }
 
-TEST_F(ScriptBinding, ValuesAreNeverRunAsScript)
+// A variable's text without a line break is calculated whenever the variable is read,
+// whoever put it there; plain text is quoted as a string constant.
+TEST_F(ScriptBinding, AVariablesTextIsAnExpressionWhoeverSetsIt)
 {
-    Prepare("begin end.");
-    // Data put into variables by host code, a script or a variables file stays data.
-    report.GetVariables()->SetVariables("Customer", "王 先生 (VIP)");
-    report.GetVariables()->SetVariables("Code", "1+1");
-    report.GetVariables()->SetExpression("Total", "<Code> + '!'");
-    EXPECT_EQ(report.Calc("Customer").AsString(), "王 先生 (VIP)");
-    EXPECT_EQ(report.Calc("Code").AsString(), "1+1");
-    EXPECT_EQ(report.Calc("Total").AsString(), "1+1!");
-    EXPECT_EQ(Errors(), "");
+    Prepare("procedure Run;\r\n"
+            "begin\r\n"
+            "  Set('FromScript', '2 + 3');\r\n"
+            "  Set('Title', '''Estimate''');\r\n"
+            "end;\r\n"
+            "begin end.");
+    report.DoNotifyEvent(nullptr, "Run", true);
+    report.GetVariables()->SetVariables("FromHost", "3 * 3");
+    report.GetVariables()->SetVariables("Customer", "'王 先生 (VIP)'");
+    report.GetVariables()->SetVariables("Total", "<FromHost> + 1");
+    report.GetVariables()->SetVariables("Lines", String("1 + 1\r\n2"));
+    report.GetVariables()->SetVariables("Number", 12);
+    TStringStream file("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<variables><item Name=\"FromFile\" Value=\"2*3\"/>"
+                       "<item Name=\"MarkedAsValue\" Value=\"4*3\" Kind=\"vkValue\"/></variables>");
+    TrptVariables loaded;
+    loaded.LoadFromStream(&file);
+    for (Integer i = 0; i < loaded.GetCount(); ++i)
+        report.GetVariables()->SetVariables(loaded.GetItem(i)->GetName(), loaded.GetItem(i)->GetValue());
 
-    // The kinds survive a save and a load of the report.
+    struct Case {
+        const char* name;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {"FromScript", 5},
+        {"Title", "Estimate"},
+        {"FromHost", 9},
+        {"Customer", "王 先生 (VIP)"},
+        {"Total", 10},
+        {"Lines", "1 + 1\r\n2"},   // several lines: the text as it is
+        {"Number", 12},
+        {"FromFile", 6},
+        {"MarkedAsValue", 12},   // an older file's marker is read past
+    };
+    auto check = [&](TrptReport& r, const char* where) {
+        for (const Case& c : cases)
+            EXPECT_EQ(VarToStr(r.Calc(c.name)), VarToStr(c.expected)) << where << " " << c.name;
+        EXPECT_EQ(r.GetErrorLog()->GetText(), "") << where;
+    };
+    check(report, "set");
+
+    // A report file and a variables file give the texts back as they were set.
     TStringStream stream;
     report.SaveToStream(&stream);
+    EXPECT_EQ(stream.DataString().find("vkValue"), String::npos);
     TrptReport again(nullptr);
     stream.SetPosition(0);
     again.LoadFromStream(&stream);
     ASSERT_TRUE(again.PrepareScript());
-    EXPECT_EQ(again.Calc("Code").AsString(), "1+1");
-    EXPECT_EQ(again.Calc("Total").AsString(), "1+1!");
-
-    // So do they a save and a load of the variables alone (the designer's variables
-    // editor): the expression is calculated again, the value stays literal.
+    check(again, "report file");
     plat::test::TempDir dir{"rpt-vars"};
     report.GetVariables()->SaveToFile(dir.File("vars.xml"));
     again.GetVariables()->LoadFromFile(dir.File("vars.xml"));
-    EXPECT_EQ(again.Calc("Total").AsString(), "1+1!");
-    EXPECT_EQ(again.Calc("Code").AsString(), "1+1");
-    EXPECT_EQ(again.Calc("Customer").AsString(), "王 先生 (VIP)");
-    // A file written by hand holds texts: each is an expression.
-    TStringStream hand("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                       "<variables><item Name=\"Sum\" Value=\"2*3\"/></variables>");
-    again.GetVariables()->LoadFromStream(&hand);
-    EXPECT_EQ(again.Calc("Sum").AsInteger(), 6);
-    EXPECT_EQ(again.GetErrorLog()->GetText(), "");
+    check(again, "variables file");
+
+    // Plain text that is no expression fails as any expression does.
+    report.GetVariables()->SetVariables("Plain", "王 先生 (VIP)");
+    EXPECT_THROW(report.Calc("Plain"), Exception);
 }
 
 TEST_F(ScriptBinding, AVariableThatRefersToItselfIsAnError)
 {
     Prepare("begin end.");
-    report.GetVariables()->SetExpression("A", "<B> + 1");
-    report.GetVariables()->SetExpression("B", "<A> + 1");
-    EXPECT_THROW(report.Calc("A"), Exception);
-    report.GetVariables()->SetExpression("B", "1");
+    report.GetVariables()->SetVariables("A", "<B> + 1");
+    report.GetVariables()->SetVariables("B", "<A> + 1");
+    try {
+        report.Calc("A");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("变量 A 引用了自身"), String::npos) << e.Message();
+    }
+    report.GetVariables()->SetVariables("B", "1");
     EXPECT_EQ(report.Calc("A").AsInteger(), 2);
 }
 
@@ -375,7 +407,7 @@ TEST_F(ScriptBinding, GetSetAndTheAggregates)
             "begin end.");
     report.DoNotifyEvent(nullptr, "Run", true);
     EXPECT_EQ(report.GetVariables()->GetVariables("Counter").AsInteger(), 5);
-    EXPECT_EQ(report.Calc("Text").AsString(), "1+1");
+    EXPECT_EQ(report.Calc("Text").AsInteger(), 2);
     EXPECT_EQ(report.GetVariables()->GetVariables("Sum").AsInteger(), 42);
     // One message per distinct unknown name.
     EXPECT_EQ(Errors(), "未知的变量或数据库字段: Unknown1\r\n未知的变量或数据库字段: Unknown2\r\n");
@@ -453,6 +485,72 @@ TEST_F(ScriptBinding, AScriptThatDoesNotCompileIsReported)
     report.GetScriptText()->SetText("");
     EXPECT_FALSE(report.PrepareScript());
     EXPECT_EQ(report.GetErrorLog()->Count(), 1);
+}
+
+// The hooks a host may set for every report are asked where they apply and change
+// nothing while they are empty.
+TEST_F(ScriptBinding, TheCompatibilityHooksAreAskedFirst)
+{
+    ASSERT_NE(rptLegacyEvents, nullptr);
+    struct Clear {
+        ~Clear() { *rptLegacyEvents = TrptLegacyEvents(); }
+    } clear;
+    std::vector<String> asked;
+    rptLegacyEvents->OnPrepareScript = [&](TrptReport* r) {
+        asked.push_back(r == &report ? "prepare report" : "prepare other");
+    };
+    Prepare("function Answer: Integer; begin Result := 42 end;\r\nbegin end.");
+    EXPECT_EQ(asked, std::vector<String>{"prepare report"});
+    report.GetVariables()->SetVariables("Shown", 5);
+    report.GetVariables()->SetVariables("Other", 7);
+
+    // The value hook comes before the report's own names; no answer falls through.
+    rptLegacyEvents->OnGetValue = [&](const String& name, Variant& value) {
+        asked.push_back("value " + name);
+        if (name == "Shown")
+            value = 50;
+    };
+    EXPECT_EQ(report.Calc("Shown").AsInteger(), 50);
+    EXPECT_EQ(report.Calc("Other").AsInteger(), 7);
+    EXPECT_EQ(asked.back(), "value Other");
+    rptLegacyEvents->OnGetValue = nullptr;
+    EXPECT_EQ(report.Calc("Shown").AsInteger(), 5);
+
+    // Without the script-value hook Get finds the script's items and logs a name nothing
+    // knows; with it the hook answers instead and script items are not looked up.
+    EXPECT_EQ(report.Calc("Get('Answer')").AsInteger(), 42);
+    EXPECT_TRUE(VarIsNull(report.Calc("Get('Nobody')")));
+    EXPECT_EQ(Errors(), "未知的变量或数据库字段: Nobody\r\n");
+    report.GetErrorLog()->Clear();
+    rptLegacyEvents->OnGetScriptValue = [&](Variant& params, Variant& result) {
+        asked.push_back("script " + VarToStr(params[0]));
+        result = "from host";
+    };
+    for (const char* name : {"Answer", "Nobody"}) {
+        EXPECT_EQ(VarToStr(report.Calc("Get('" + String(name) + "')")), "from host") << name;
+        EXPECT_EQ(asked.back(), "script " + String(name));
+    }
+    EXPECT_EQ(report.Calc("Get('Other')").AsInteger(), 7);   // the report's own names still answer
+    EXPECT_EQ(Errors(), "");
+
+    // The load hook reads the report itself, or leaves it to the report.
+    TStringStream file;
+    report.SaveToStream(&file);
+    bool ownForm = true;
+    rptLegacyEvents->OnLoad = [&](TrptReport* r, TStream* stream) {
+        asked.push_back(String(r == &report ? "load report" : "load other") +
+                        (stream->GetSize() > 0 ? " with data" : " empty"));
+        return ownForm;
+    };
+    TrptReport read(nullptr);
+    file.SetPosition(0);
+    read.LoadFromStream(&file);
+    EXPECT_EQ(asked.back(), "load other with data");
+    EXPECT_EQ(read.FindObject("Memo1"), nullptr);
+    ownForm = false;
+    file.SetPosition(0);
+    read.LoadFromStream(&file);
+    EXPECT_NE(read.FindObject("Memo1"), nullptr);
 }
 
 } // namespace

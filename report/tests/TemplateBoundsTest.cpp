@@ -50,6 +50,7 @@ void PrepareDrawAndExport(TrptReport& Report, const String& Folder)
     bitmap.SetHeight(800);
     pages->RenderPage(0, bitmap.GetCanvas(), 1, 1, 0, 0);
     TrptPDFExport pdf(nullptr);
+    pdf.AskSettings = false;
     pdf.FileName = Folder + "/out.pdf";
     EXPECT_TRUE(pages->Export(&pdf)) << Report.GetErrorLog()->GetText();
 }

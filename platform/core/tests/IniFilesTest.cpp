@@ -11,7 +11,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -198,19 +200,41 @@ TEST_F(IniFiles, MissingFileGivesDefaultsAndIsNotCreatedByReading)
     EXPECT_FALSE(fs::exists(dir_ + "/none.ini"));
 }
 
-TEST_F(IniFiles, FailedWriteRaisesNothingAndKeepsWhatWasThere)
+// A change that cannot be made raises, naming the file, and leaves what was there.
+TEST_F(IniFiles, FailedWriteRaisesAndKeepsWhatWasThere)
 {
-    // The folder does not exist: nothing is written, nothing raised.
-    TIniFile lost(dir_ + "/no-such-folder/x.ini");
-    EXPECT_NO_THROW(lost.WriteString("S", "K", "v"));
+    auto refused = [](const String& file, const std::function<void()>& change) {
+        try {
+            change();
+            ADD_FAILURE() << "a write to " << file << " that cannot be made raised nothing";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message().rfind("Unable to write to " + file + ". ", 0), 0u) << e.Message();
+        }
+    };
+    // The folder does not exist: nothing is written. Each writer of values goes through
+    // the one that writes text.
+    const String lostFile = dir_ + "/no-such-folder/x.ini";
+    TIniFile lost(lostFile);
+    const std::vector<std::function<void()>> writes = {
+        [&] { lost.WriteString("S", "K", "v"); },
+        [&] { lost.WriteInteger("S", "K", 1); },
+        [&] { lost.WriteBool("S", "K", true); },
+        [&] { lost.WriteFloat("S", "K", 1.5); },
+        [&] { lost.WriteDateTime("S", "K", 45000.5); },
+    };
+    for (const auto& write : writes)
+        refused(lostFile, write);
     EXPECT_EQ(lost.ReadString("S", "K", "d"), "d");
+    // Removing what is not there writes nothing and so cannot fail.
+    EXPECT_NO_THROW(lost.DeleteKey("S", "K"));
+    EXPECT_NO_THROW(lost.EraseSection("S"));
 
     // The file's name is taken by a folder: the rename fails, the folder and its content
     // stay, and no temporary file is left behind.
     fs::create_directory(file_);
     std::ofstream(file_ + "/keep.txt") << "keep";
     TIniFile blocked(file_);
-    EXPECT_NO_THROW(blocked.WriteString("S", "K", "v"));
+    refused(file_, [&] { blocked.WriteString("S", "K", "v"); });
     EXPECT_TRUE(fs::is_directory(file_));
     EXPECT_TRUE(fs::exists(file_ + "/keep.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -236,9 +260,9 @@ TEST_F(IniFiles, FailedWriteRaisesNothingAndKeepsWhatWasThere)
         if (std::ifstream(locked).good())
             GTEST_SKIP() << "this process reads files without permissions";
         TIniFile unreadable(locked);
-        EXPECT_NO_THROW(unreadable.WriteString("New", "B", "2"));
-        EXPECT_NO_THROW(unreadable.DeleteKey("Keep", "A"));
-        EXPECT_NO_THROW(unreadable.EraseSection("Keep"));
+        refused(locked, [&] { unreadable.WriteString("New", "B", "2"); });
+        refused(locked, [&] { unreadable.DeleteKey("Keep", "A"); });
+        refused(locked, [&] { unreadable.EraseSection("Keep"); });
         TMemIniFile image(locked);
         image.WriteString("New", "B", "2");
         try {

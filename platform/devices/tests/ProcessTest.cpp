@@ -2,13 +2,16 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,51 @@ TEST_F(DevicesProcess, FailuresAnswerTheShellErrorCodesAtOnce)
     }
     for (const auto& rec : plat::LaunchedProcesses())
         EXPECT_EQ(rec.pid, 0) << rec.file;
+}
+
+// Web and mail addresses go to the desktop's opener as they are, one argument each, never
+// through a shell; a drive letter is no scheme. Without an opener nothing opens them.
+TEST_F(DevicesProcess, AddressesAreHandedToTheDesktopOpener)
+{
+    const String bin = dir_ + "/bin";
+    ASSERT_TRUE(ForceDirectories(bin));
+    const String opener = bin + "/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> \"$0.log\"\n";
+    chmod(opener.c_str(), 0755);
+    const struct {
+        const char* file;
+        const char* opened;   // what the opener was given; null: not handed to it
+        intptr_t result;
+    } cases[] = {
+        {"http://example.com/a?b=1&c=$(touch x)", "[http://example.com/a?b=1&c=$(touch x)]\n", 42},
+        {"mailto:kasse@example.com", "[mailto:kasse@example.com]\n", 42},
+        {"C:\\Tickets\\none.txt", nullptr, SE_ERR_PNF},
+        {"x:y", nullptr, SE_ERR_FNF},
+    };
+    {
+        plat::test::EnvScope path{"PATH", bin};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            plat::ClearLaunchedProcesses();
+            std::remove((opener + ".log").c_str());
+            HINSTANCE r = ShellExecute(nullptr, nullptr, c.file, nullptr, nullptr, kHide);
+            EXPECT_EQ(reinterpret_cast<intptr_t>(r), c.result);
+            if (!c.opened) {
+                EXPECT_EQ(plat::LaunchedProcesses().at(0).pid, 0);
+                continue;
+            }
+            ASSERT_TRUE(plat::WaitForLaunchedProcess(0, 10000));
+            EXPECT_EQ(plat::LaunchedProcesses().at(0).argv, (std::vector<String>{opener, c.file}));
+            std::ifstream in(opener + ".log");
+            std::stringstream log;
+            log << in.rdbuf();
+            EXPECT_EQ(log.str(), c.opened);
+        }
+    }
+    EXPECT_FALSE(FileExists(GetCurrentDir() + "/x"));
+    plat::test::EnvScope noOpener{"PATH", dir_};
+    HINSTANCE r = ShellExecute(nullptr, "open", "https://example.com", nullptr, nullptr, kHide);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(r), SE_ERR_NOASSOC);
 }
 
 TEST_F(DevicesProcess, WinExecSplitsTheCommandLine)
