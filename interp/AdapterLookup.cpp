@@ -4,6 +4,8 @@
 #include "interp/Tokenizer.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/Component.h"
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
 
@@ -160,17 +162,37 @@ bool TPasInterpreterAdapter::CallSetter(TPasInterpreterExpression* Expression,
     return true;
 }
 
-// "Free" on an object no getter answered: the object is destroyed. Components and
-// collection items leave their owner's lists as they go. Objects whose life belongs to
-// something else are refused with error 7: the registry's own items and record holders,
-// and counted objects that interface references still hold.
+namespace {
+
+// Whether a script's "Free" may end the object: what the script made, a component (it
+// leaves its owner's list as it goes) and a collection item (it leaves its collection).
+// The rest belongs to another object that would use or free it again: a bitmap's canvas,
+// a canvas's font, a picture's graphic, a control's lines, the application.
+bool MayBeFreedByScript(const TObject* obj)
+{
+    if (IsMadeByScript(obj))
+        return true;
+    if (const auto* component = dynamic_cast<const TComponent*>(obj))
+        return component->GetOwner() && !component->GetComponentStyle().Contains(csSubComponent);
+    if (const auto* item = dynamic_cast<const TCollectionItem*>(obj))
+        return item->GetCollection() != nullptr;
+    return false;
+}
+
+} // namespace
+
+// "Free" on an object no getter answered: the object is destroyed. Objects whose life
+// belongs to something else are refused with error 7: the registry's own items and record
+// holders, counted objects that interface references still hold, and objects another
+// object owns.
 bool TPasInterpreterAdapter::FreeTarget(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args)
 {
     if (!SameText(Identifier, "Free"))
         return false;
     TObject* obj = Args.Obj;
     const auto* counted = dynamic_cast<const TInterfacedObject*>(obj);
-    if (dynamic_cast<const TPasInterpreterIdentifier*>(obj) || (counted && counted->RefCount() > 0))
+    if (dynamic_cast<const TPasInterpreterIdentifier*>(obj) || (counted && counted->RefCount() > 0) ||
+        !MayBeFreedByScript(obj))
         PasInterpreterErrorN(7, -1, obj->ClassName() + ".Free");
     Args.Obj = nullptr;
     delete obj;
@@ -352,8 +374,12 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
             CallDirect(Expression, Identifier, Value, Args))
             return true;
     } else if (classTarget) {
-        if (CallGetter(Expression, getList_, Identifier, Value, Args))
+        if (CallGetter(Expression, getList_, Identifier, Value, Args)) {
+            // A class's routines that give objects are its constructors.
+            if (Value.Type() == PasObjectVarType())
+                MarkMadeByScript(VariantToObject(Value));
             return true;
+        }
     } else if (interfaceTarget) {
         if (CallIntfGetter(Expression, Identifier, Value, Args))
             return true;

@@ -144,7 +144,13 @@ void FormDefocusControl(Variant&, TPasInterpreterArgs& a)
     Form(a).DefocusControl(control, BoolArg(a, 1));
 }
 void FormFocusControl(Variant&, TPasInterpreterArgs& a) { Form(a).FocusControl(ObjectArgAs<TWinControl>(a, 0)); }
-void FormGetFormImage(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Form(a).GetFormImage()); }
+// The image is a new bitmap, the script's to free.
+void FormGetFormImage(Variant& v, TPasInterpreterArgs& a)
+{
+    TBitmap* image = Form(a).GetFormImage();
+    MarkMadeByScript(image);
+    v = ObjectToVariant(image);
+}
 void FormSendCancelMode(Variant&, TPasInterpreterArgs& a)
 {
     ControlAccess::CallSendCancelMode(Form(a), ObjectArgAs<TControl>(a, 0));

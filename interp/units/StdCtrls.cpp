@@ -43,15 +43,6 @@ void TPasInterpreterStdCtrlsEvent::ScrollEvent(TObject* Sender, TScrollCode Scro
 
 namespace {
 
-// A list of lines a write copies into the control's own list (nil is refused).
-const TStrings& LinesOf(const Variant& v, const TPasInterpreterArgs& a)
-{
-    const TStrings* lines = ObjectAs<TStrings>(v);
-    if (!lines)
-        NilArgument(a, TStrings::StaticClass());
-    return *lines;
-}
-
 void LabelCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomLabel>(a).GetCanvas()); }
 
 // ---- TCustomEdit ----
@@ -83,8 +74,7 @@ void EditSetSelText(const Variant& v, TPasInterpreterArgs& a) { Edit(a).SetSelTe
 void MemoGetLines(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomMemo>(a).GetLines()); }
 void MemoSetLines(const Variant& v, TPasInterpreterArgs& a)
 {
-    TCustomMemo& memo = Self<TCustomMemo>(a);
-    memo.GetLines()->Assign(LinesOf(v, a));
+    Self<TCustomMemo>(a).SetLines(ObjectAs<TStrings>(v));
 }
 
 // ---- TCustomComboBox ----
@@ -99,8 +89,7 @@ void ComboSetDroppedDown(const Variant& v, TPasInterpreterArgs& a) { Combo(a).Se
 void ComboGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Combo(a).GetItems()); }
 void ComboSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
-    TCustomComboBox& combo = Combo(a);
-    combo.GetItems()->Assign(LinesOf(v, a));
+    Combo(a).SetItems(ObjectAs<TStrings>(v));
 }
 void ComboGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetItemIndex(); }
 void ComboSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetItemIndex(v.AsInteger()); }
@@ -128,8 +117,7 @@ void ListBoxCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Lis
 void ListBoxGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ListBox(a).GetItems()); }
 void ListBoxSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
-    TCustomListBox& list = ListBox(a);
-    list.GetItems()->Assign(LinesOf(v, a));
+    ListBox(a).SetItems(ObjectAs<TStrings>(v));
 }
 void ListBoxGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = ListBox(a).GetItemIndex(); }
 void ListBoxSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { ListBox(a).SetItemIndex(v.AsInteger()); }

@@ -126,6 +126,29 @@ TEST_F(GraphicsUnit, ScriptsDrawOnACanvas)
 
 // Bitmaps, pictures, metafiles and icons: the members served by the unit, which answer
 // in their narrow kinds, and the ones it leaves out.
+// A canvas, font, pen, brush or graphic belongs to the object that made it: a script's
+// Free of one is refused and the owner goes on using it and frees it itself.
+TEST_F(GraphicsUnit, FreeRefusesWhatAnotherObjectOwns)
+{
+    const String bitmap = "program P; var B: TBitmap; begin B := TBitmap.Create; B.Width := 4; B.Height := 4;\n"
+                          "try ";
+    const String end = "\nfinally B.Canvas.TextOut(0, 0, 'x'); B.Free end end.";
+    ExpectRaised({
+        {bitmap + "B.Canvas.Free" + end, "7: Access denied to 'TCanvas.Free'"},
+        {bitmap + "B.Canvas.Font.Free" + end, "7: Access denied to 'TFont.Free'"},
+        {bitmap + "B.Canvas.Pen.Free" + end, "7: Access denied to 'TPen.Free'"},
+        {bitmap + "B.Canvas.Brush.Free" + end, "7: Access denied to 'TBrush.Free'"},
+        {"program P; var P: TPicture; begin P := TPicture.Create; try P.Bitmap.Width := 2; P.Graphic.Free\n"
+         "finally Log(P.Graphic.Width); P.Free end end.",
+         "7: Access denied to 'TBitmap.Free'"},
+        {"program P; begin Canvas.Font.Free end.", "7: Access denied to 'TFont.Free'"},
+    });
+    // What the script made is its own to free.
+    EXPECT_EQ(Logged("var F: TFont; B: TBitmap; P: TPicture; begin F := TFont.Create; F.Free; B := TBitmap.Create;\n"
+                     "B.Free; P := TPicture.Create; P.Free; Log(F, B, P) end."),
+              (Lines{"Object:nil", "Object:nil", "Object:nil"}));
+}
+
 TEST_F(GraphicsUnit, Pictures)
 {
     EXPECT_EQ(Logged("var B: TBitmap; P: TPicture; S: TMemoryStream; begin B := TBitmap.Create; Log(B.Empty);\n"
