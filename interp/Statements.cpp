@@ -189,7 +189,16 @@ void TPasInterpreterFunction::AssignIndexed(const String& Name, const Variant& V
     whole.ObjType = Target.ObjType;
     whole.ObjHolder = Target.ObjHolder;
     Variant container;
-    if (!GetValue(Name, container, whole)) {
+    bool found = false;
+    try {
+        found = GetValue(Name, container, whole);
+    } catch (const EPasInterpreterError& e) {
+        // A member of an object read only with arguments (Selected(I)) has no value to
+        // index: written with brackets it is unknown, as its bracketed read is.
+        if (e.Code != 182 || !(objectTarget || classTarget))
+            throw;
+    }
+    if (!found) {
         if (objectTarget || classTarget || !SetValue(Name, Value, Target))
             PasInterpreterErrorN(104, start, Name);
         return;

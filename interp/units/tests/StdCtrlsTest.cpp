@@ -104,6 +104,9 @@ TEST_F(StdCtrlsUnit, MemosComboBoxesAndListBoxes)
         {"program P; var L: TListBox; begin L := TListBox.Create(Form); L.Parent := Form; L.Items.Add('a');\n"
          "Log(L.Selected[0]) end.",
          "104: Undeclared Identifier 'Selected'"},
+        {"program P; var L: TListBox; begin L := TListBox.Create(Form); L.Parent := Form; L.Items.Add('a');\n"
+         "L.Selected[0] := True end.",
+         "104: Undeclared Identifier 'Selected'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.SelCount := 1 end.",
          "104: Undeclared Identifier 'SelCount'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.Canvas := nil end.",
