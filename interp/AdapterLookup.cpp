@@ -90,6 +90,19 @@ const TPasInterpreterRecMethod* FindRecordMethod(const TPasInterpreterIdentifier
     return nullptr;
 }
 
+// An object property write. A property that holds an object of its own, not a component
+// (a memo's lines, a dialog's font), copies what it is given: an object of a class it
+// cannot hold fails as that copy fails, with its assignment error, not with a cast error.
+void SetObjectProperty(TObject* obj, PPropInfo prop, TObject* value)
+{
+    if (value && !value->InheritsFrom(prop->PropType->ClassType)) {
+        const TObject* current = GetObjectProp(obj, prop);
+        if (current && !dynamic_cast<const TComponent*>(current))
+            plat::AssignError(value, current);
+    }
+    SetObjectProp(obj, prop, value);
+}
+
 } // namespace
 
 bool TPasInterpreterAdapter::ClassMatches(TClass ItemClass, const TPasInterpreterArgs& Args) const
@@ -570,7 +583,7 @@ bool TPasInterpreterAdapter::SetPublishedProperty(const String& Identifier, cons
     case tkLString:
     case tkWString: SetStrProp(obj, p, Value.AsString()); break;
     case tkSet: SetOrdProp(obj, p, VariantToSet(Value)); break;
-    case tkClass: SetObjectProp(obj, p, VariantToObject(Value)); break;
+    case tkClass: SetObjectProperty(obj, p, VariantToObject(Value)); break;
     default: return false;
     }
     return true;

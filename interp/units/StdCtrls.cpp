@@ -43,6 +43,17 @@ void TPasInterpreterStdCtrlsEvent::ScrollEvent(TObject* Sender, TScrollCode Scro
 
 namespace {
 
+// The list a write copies into a control's own list Own: nil and objects of another
+// class get Own's assignment error, as the published members' writes do.
+TStrings* CopiedLines(const Variant& v, const TStrings* Own)
+{
+    TObject* obj = VariantToObject(v);
+    auto* lines = dynamic_cast<TStrings*>(obj);
+    if (obj && !lines)
+        plat::AssignError(obj, Own);
+    return lines;
+}
+
 void LabelCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomLabel>(a).GetCanvas()); }
 
 // ---- TCustomEdit ----
@@ -74,7 +85,8 @@ void EditSetSelText(const Variant& v, TPasInterpreterArgs& a) { Edit(a).SetSelTe
 void MemoGetLines(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomMemo>(a).GetLines()); }
 void MemoSetLines(const Variant& v, TPasInterpreterArgs& a)
 {
-    Self<TCustomMemo>(a).SetLines(ObjectAs<TStrings>(v));
+    TCustomMemo& memo = Self<TCustomMemo>(a);
+    memo.SetLines(CopiedLines(v, memo.GetLines()));
 }
 
 // ---- TCustomComboBox ----
@@ -89,7 +101,8 @@ void ComboSetDroppedDown(const Variant& v, TPasInterpreterArgs& a) { Combo(a).Se
 void ComboGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Combo(a).GetItems()); }
 void ComboSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
-    Combo(a).SetItems(ObjectAs<TStrings>(v));
+    TCustomComboBox& combo = Combo(a);
+    combo.SetItems(CopiedLines(v, combo.GetItems()));
 }
 void ComboGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetItemIndex(); }
 void ComboSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetItemIndex(v.AsInteger()); }
@@ -117,7 +130,8 @@ void ListBoxCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Lis
 void ListBoxGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ListBox(a).GetItems()); }
 void ListBoxSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
-    ListBox(a).SetItems(ObjectAs<TStrings>(v));
+    TCustomListBox& list = ListBox(a);
+    list.SetItems(CopiedLines(v, list.GetItems()));
 }
 void ListBoxGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = ListBox(a).GetItemIndex(); }
 void ListBoxSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { ListBox(a).SetItemIndex(v.AsInteger()); }

@@ -100,6 +100,9 @@ TEST_F(DialogsUnit, CommonDialogsAnswerThroughTheirProperties)
         {"program P; var C: TColorDialog; begin C := TColorDialog.Create(nil); try C.CustomColors := nil\n"
          "finally C.Free end end.",
          "EAccessViolation: Access violation: 'CustomColors' needs a TStrings, not nil"},
+        {"program P; var F: TFontDialog; L: TStringList; begin F := TFontDialog.Create(nil); L := TStringList.Create;\n"
+         "try F.Font := L finally F.Free; L.Free end end.",
+         "EConvertError: Cannot assign a TStringList to a TFont"},
         {"TCommonDialog.Create(nil)", "104: Undeclared Identifier 'Create'"},
     });
 }

@@ -115,8 +115,11 @@ TEST_F(GraphicsUnit, ScriptsDrawOnACanvas)
         {"Canvas.FillRect(5)", "109: Record, object or class type required"},
         {"Canvas.FillRect(Point(1, 2))", "183: Incompatible types: 'TPoint' and 'TRect'"},
         {"Canvas.FloodFill(1, 1, 0, 2)", "ERangeError: TFillStyle has the values 0 to 1, not 2"},
+        // The canvas's own objects copy what they are given: another class fails as that copy.
         {"program P; var F: TFont; begin F := TFont.Create; try Canvas.Brush := F finally F.Free end end.",
-         "EInvalidCast: Invalid class typecast"},
+         "EConvertError: Cannot assign a TFont to a TBrush"},
+        {"program P; var P: TPen; begin P := TPen.Create; try Canvas.Font := P finally P.Free end end.",
+         "EConvertError: Cannot assign a TPen to a TFont"},
         {"program P; begin Canvas.ClipRect := Rect(0, 0, 1, 1) end.", "104: Undeclared Identifier 'ClipRect'"},
         {"program P; begin Canvas.LockCount := 1 end.", "104: Undeclared Identifier 'LockCount'"},
         {"Canvas.Arc(1, 2, 3)", "182: Not enough parameters"},

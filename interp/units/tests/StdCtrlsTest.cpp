@@ -113,30 +113,33 @@ TEST_F(StdCtrlsUnit, MemosComboBoxesAndListBoxes)
          "104: Undeclared Identifier 'Canvas'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.ItemAtPos(5, True) end.",
          "109: Record, object or class type required"},
-        {"program P; var M: TCustomMemo; begin M := TCustomMemo.Create(Form); M.Lines := Form end.",
-         "EInvalidCast: Invalid class typecast"},
     });
 }
 
-// nil written to a control's list gets the list's own assignment error, and the list keeps
-// its lines, whether the member is the published one or the unit's.
-TEST_F(StdCtrlsUnit, NilWrittenToAListIsRefusedByTheList)
+// nil or an object of another class written to a control's list gets the list's own
+// assignment error, and the list keeps its lines, whether the member is the published
+// one or the unit's.
+TEST_F(StdCtrlsUnit, WhatNoListIsIsRefusedByTheList)
 {
     form_->Show();
     const std::pair<const char*, const char*> members[] = {
         {"TMemo", "Lines"},        {"TCustomMemo", "Lines"},        {"TComboBox", "Items"},
         {"TCustomComboBox", "Items"}, {"TListBox", "Items"},        {"TCustomListBox", "Items"},
     };
-    for (const auto& [cls, member] : members) {
-        const String x = String("X.") + member;
-        const Lines logged = Logged(String("var X: ") + cls + "; begin X := " + cls + ".Create(Form); X.Parent := Form;\n" +
-                                    x + ".Add('kept'); try " + x + " := nil except on E: Exception do\n"
-                                    "Log(E.ClassName, E.Message, " + x + ".ClassName) end; Log(" + x + ".Text) end.");
-        ASSERT_EQ(logged.size(), 4u) << cls;
-        EXPECT_EQ(logged[0], "String:EConvertError") << cls;
-        EXPECT_EQ(logged[1], "String:Cannot assign a nil to a " + logged[2].substr(7)) << cls;
-        EXPECT_EQ(logged[3], "String:kept\r\n") << cls;
-    }
+    for (const auto& [cls, member] : members)
+        for (const String value : {"nil", "Form"}) {
+            const String x = String("X.") + member;
+            const Lines logged = Logged(String("var X: ") + cls + "; begin X := " + cls + ".Create(Form); X.Parent := Form;\n" +
+                                        x + ".Add('kept'); try " + x + " := " + value +
+                                        " except on E: Exception do\nLog(E.ClassName, E.Message, " + x +
+                                        ".ClassName) end; Log(" + x + ".Text) end.");
+            ASSERT_EQ(logged.size(), 4u) << cls << " " << value;
+            EXPECT_EQ(logged[0], "String:EConvertError") << cls << " " << value;
+            EXPECT_EQ(logged[1], "String:Cannot assign a " + String(value == "nil" ? "nil" : "TForm") + " to a " +
+                                     logged[2].substr(7))
+                << cls << " " << value;
+            EXPECT_EQ(logged[3], "String:kept\r\n") << cls << " " << value;
+        }
 }
 
 // The lists of the controls and the application's objects are not the script's to free.
