@@ -228,6 +228,18 @@ TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
                      "Integer:18", "Boolean:True", "Integer:0", "Integer:2"}));
     // A search left open is ended with its record.
     EXPECT_EQ(Logged("var F: TSearchRec; begin Log(FindFirst('*.*', faAnyFile, F)) end."), Lines{"Integer:0"});
+    // A copy of the record that goes (a by-value argument, a local, a Variant overwritten)
+    // leaves the search to the record it came from.
+    const char* copies[] = {
+        "procedure Show(X: TSearchRec); begin Log(X.Name) end;\n",
+        "procedure Show(Y: TSearchRec); var X: TSearchRec; begin X := Y; Log(X.Name) end;\n",
+        "procedure Show(Y: TSearchRec); var V: Variant; begin V := Y; Log(V.Name); V := 0 end;\n",
+    };
+    for (const char* show : copies)
+        EXPECT_EQ(Logged(String(show) + "var F: TSearchRec; R: Integer; begin R := FindFirst('*.txt', 0, F);\n"
+                                        "while R = 0 do begin Show(F); R := FindNext(F) end; Log(R) end."),
+                  (Lines{"String:a.txt", "String:b.txt", "Integer:18"}))
+            << show;
     ASSERT_TRUE(SetCurrentDir(oldDir));
 
     ExpectRaised({
