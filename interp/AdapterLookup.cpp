@@ -90,6 +90,14 @@ const TPasInterpreterRecMethod* FindRecordMethod(const TPasInterpreterIdentifier
     return nullptr;
 }
 
+// The bits a set of that type holds natively: 8 for up to 8 elements, 16 for up to 16,
+// else 32. A written set keeps only these, as storing it in the native set would.
+Cardinal SetWidthMask(PTypeInfo setType)
+{
+    const Int64 elements = setType->CompType ? setType->CompType->MaxValue + 1 : 32;
+    return elements <= 8 ? 0xFFu : elements <= 16 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
 // An object property write. A property that holds an object of its own, not a component
 // (a memo's lines, a dialog's font), copies what it is given: an object of a class it
 // cannot hold fails as that copy fails, with its assignment error, not with a cast error.
@@ -582,7 +590,7 @@ bool TPasInterpreterAdapter::SetPublishedProperty(const String& Identifier, cons
     case tkString:
     case tkLString:
     case tkWString: SetStrProp(obj, p, Value.AsString()); break;
-    case tkSet: SetOrdProp(obj, p, VariantToSet(Value)); break;
+    case tkSet: SetOrdProp(obj, p, VariantToSet(Value) & SetWidthMask(p->PropType)); break;
     case tkClass: SetObjectProperty(obj, p, VariantToObject(Value)); break;
     default: return false;
     }

@@ -65,6 +65,11 @@ TEST_F(GraphicsUnit, FontsPensAndBrushes)
                      "P.Color := B.Color; Log(P.Color); F.Free; P.Free; B.Free end."),
               (Lines{"Set:[0,2]", "Integer:2", "Integer:1", "String:Arial", "Integer:-16", "Set:[1]", "Integer:14", "Integer:0", "Integer:3", "Integer:6", "Integer:255", "Object:nil",
                      "Integer:255"}));
+    // A font's Style holds 8 bits: a written set keeps those.
+    EXPECT_EQ(Logged("var F: TFont; begin F := TFont.Create; F.Style := [9]; Log(F.Style); F.Style := [fsStrikeOut, 7];\n"
+                     "Log(F.Style); F.Style := [fsBold, 9]; Log(F.Style); Canvas.Font.Style := [9, 31];\n"
+                     "Log(Canvas.Font.Style); F.Free end."),
+              (Lines{"Set:[]", "Set:[3,7]", "Set:[0]", "Set:[]"}));
     // A font copies another, a brush takes a bitmap and forgets it once it is freed.
     EXPECT_EQ(Logged("var F, G: TFont; B: TBrush; M: TBitmap; begin F := TFont.Create; G := TFont.Create;\n"
                      "F.Color := 7; G.Assign(F); Log(G.Color, G.Handle <> 0, G.PixelsPerInch);\n"
