@@ -157,6 +157,36 @@ TEST_F(GraphicsUnit, FreeRefusesWhatAnotherObjectOwns)
               (Lines{"Object:nil", "Object:nil", "Object:nil"}));
 }
 
+// A handle number that names no live handle (never given, or gone with its picture) is
+// refused with the framework's error, and the object keeps what it holds.
+TEST_F(GraphicsUnit, HandleNumbersNamingNoHandleAreRefused)
+{
+    const std::pair<const char*, const char*> members[] = {
+        {"C.Handle", "Invalid bitmap handle"},
+        {"C.Palette", "Invalid palette handle"},
+        {"C.Canvas.Handle", "Invalid canvas handle"},
+    };
+    for (const auto& [member, error] : members)
+        for (const char* number : {"99999", "H"})
+            EXPECT_EQ(Logged(String("var B, C: TBitmap; H: Integer; begin B := TBitmap.Create; B.Width := 2;\n"
+                                    "B.Height := 2; H := B.ReleaseHandle; B.Free; C := TBitmap.Create; C.Width := 5;\n"
+                                    "C.Height := 5; try ") +
+                             member + " := " + number +
+                             " except on E: Exception do Log(E.ClassName, E.Message) end;\n"
+                             "Log(C.Width, C.Empty); C.Free end."),
+                      (Lines{"String:EInvalidGraphicOperation", String("String:") + error, "Integer:5", "Boolean:False"}))
+                << member << " := " << number;
+    ExpectRaised({
+        {"program P; var I: TIcon; begin I := TIcon.Create; try I.Handle := 99999 finally I.Free end end.",
+         "EInvalidGraphicOperation: Invalid icon handle"},
+        {"program P; var M: TMetafile; begin M := TMetafile.Create; try M.Handle := 99999 finally M.Free end end.",
+         "EInvalidGraphic: Invalid metafile handle"},
+    });
+    EXPECT_EQ(Logged("var C: TBitmap; begin C := TBitmap.Create; C.Width := 5; C.Height := 5; C.Handle := 0;\n"
+                     "Log(C.Empty); C.Free end."),
+              Lines{"Boolean:True"});
+}
+
 TEST_F(GraphicsUnit, Pictures)
 {
     EXPECT_EQ(Logged("var B: TBitmap; P: TPicture; S: TMemoryStream; begin B := TBitmap.Create; Log(B.Empty);\n"
