@@ -224,6 +224,21 @@ TEST_F(GraphicsUnit, Pictures)
     });
 }
 
+// A picture answers for the formats it loads from the clipboard: the bitmap format and
+// the platform's picture format, asked of the class or of a picture.
+TEST_F(GraphicsUnit, PicturesSupportTheFormatsTheyLoad)
+{
+    const std::pair<Integer, const char*> formats[] = {
+        {Integer(CF_BITMAP), "Boolean:True"}, {Integer(CF_PICTURE), "Boolean:True"}, {12345, "Boolean:False"}};
+    for (const auto& [format, answer] : formats) {
+        EXPECT_EQ(Shown("TPicture.SupportsClipboardFormat(" + IntToStr(format) + ")"), answer) << format;
+        EXPECT_EQ(Logged("var P: TPicture; begin P := TPicture.Create; Log(P.SupportsClipboardFormat(" +
+                         IntToStr(format) + ")); P.Free end."),
+                  Lines{answer})
+            << format;
+    }
+}
+
 // Pictures in the clipboard's picture formats: a bitmap as CF_BITMAP, other pictures as
 // the platform's picture format; the three outputs come back in the script's variables,
 // and what one picture saves another loads. The data saved lives as long as the picture
