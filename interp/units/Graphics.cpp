@@ -304,11 +304,12 @@ void PictureSetMetafile(const Variant& v, TPasInterpreterArgs& a)
 {
     Picture(a).SetMetafile(ObjectAs<TMetafile>(v));
 }
-// Pictures here have no change-notification interface of their own to hand out.
+// Pictures here have no change-notification interface of their own to hand out: an
+// interface value holding none.
 void PictureGetPictureAdapter(Variant& v, TPasInterpreterArgs& a)
 {
     Picture(a);
-    v = PointerToVariant(nullptr);
+    v = InterfaceToVariant(nullptr);
 }
 void PictureSetPictureAdapter(const Variant&, TPasInterpreterArgs&) { NotImplemented("TPicture.PictureAdapter"); }
 void PictureHeight(Variant& v, TPasInterpreterArgs& a) { v = Picture(a).GetHeight(); }

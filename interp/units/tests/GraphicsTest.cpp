@@ -194,12 +194,13 @@ TEST_F(GraphicsUnit, Pictures)
                      "B.Canvas.Brush.Color := 255; B.Canvas.FillRect(Rect(0, 0, 4, 3)); B.TransparentMode := tmFixed;\n"
                      "B.TransparentColor := 255;\n"
                      "Log(B.TransparentMode, B.TransparentColor, B.ScanLine(2) <> nil, B.Handle <> 0);\n"
-                     "P := TPicture.Create; P.Bitmap := B; Log(P.Width, P.Height, P.Graphic.ClassName, P.PictureAdapter);\n"
+                     "P := TPicture.Create; P.Bitmap := B; Log(P.Width, P.Height, P.Graphic.ClassName);\n"
+                     "Log(VarType(P.PictureAdapter), P.PictureAdapter = nil);\n"
                      "S := TMemoryStream.Create; B.SaveToStream(S); S.Position := 0; P.Bitmap.Width := 1;\n"
                      "P.Bitmap.LoadFromStream(S); Log(P.Width, P.Bitmap.PixelFormat, TPicture.SupportsClipboardFormat(12345));\n"
                      "B.Free; P.Free; S.Free end."),
               (Lines{"Boolean:True", "Byte:6", "Byte:0", "Boolean:False", "Byte:1", "Integer:255", "Boolean:True",
-                     "Boolean:True", "Integer:4", "Integer:3", "String:TBitmap", "Pointer:nil", "Integer:4", "Byte:6",
+                     "Boolean:True", "Integer:4", "Integer:3", "String:TBitmap", "Word:13", "Boolean:True", "Integer:4", "Byte:6",
                      "Boolean:False"}));
     EXPECT_EQ(Logged("var M: TMetafile; I: TIcon; begin M := TMetafile.Create; M.Width := 10; M.Height := 5;\n"
                      "M.Inch := 96; Log(M.Empty, M.Inch, M.Enhanced, M.MMWidth > 0, M.Transparent);\n"
