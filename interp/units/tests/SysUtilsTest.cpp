@@ -196,8 +196,19 @@ TEST_F(SysUtilsUnit, CharacterBuffers)
               (Lines{"Integer:5", "String:ab7cd"}));
     EXPECT_EQ(Logged("var S: String; begin S := 'keep'; StrDispose(S); Log(S, AllocMem(0), AllocMem(8) <> nil) end."),
               (Lines{"String:keep", "Pointer:nil", "Boolean:True"}));
-    EXPECT_EQ(Raised("program P; begin CompareMem(AllocMem(4), AllocMem(4), 4) end."),
-              "EInvalidPointer: CompareMem compares texts only");
+    // Blocks of AllocMem compare over their bytes; no other memory is read.
+    ExpectShown({
+        {"CompareMem(AllocMem(4), AllocMem(4), 4)", "Boolean:True"},
+        {"CompareMem(AllocMem(4), AllocMem(8), 0)", "Boolean:True"},
+        {"CompareMem(nil, nil, 0)", "Boolean:True"},
+    });
+    ExpectRaised({
+        {"CompareMem(AllocMem(4), AllocMem(4), 5)", "EInvalidPointer: CompareMem reads beyond the end of a block"},
+        {"CompareMem(nil, AllocMem(4), 1)", "EInvalidPointer: CompareMem reads only blocks of AllocMem"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; B.Width := 2; B.Height := 2;\n"
+         "try CompareMem(B.ScanLine(0), AllocMem(4), 1) finally B.Free end end.",
+         "EInvalidPointer: CompareMem reads only blocks of AllocMem"},
+    });
 }
 
 TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
