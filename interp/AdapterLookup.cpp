@@ -4,6 +4,8 @@
 #include "interp/Tokenizer.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/Component.h"
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
 
@@ -88,6 +90,27 @@ const TPasInterpreterRecMethod* FindRecordMethod(const TPasInterpreterIdentifier
     return nullptr;
 }
 
+// The bits a set of that type holds natively: 8 for up to 8 elements, 16 for up to 16,
+// else 32. A written set keeps only these, as storing it in the native set would.
+Cardinal SetWidthMask(PTypeInfo setType)
+{
+    const Int64 elements = setType->CompType ? setType->CompType->MaxValue + 1 : 32;
+    return elements <= 8 ? 0xFFu : elements <= 16 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
+// An object property write. A property that holds an object of its own, not a component
+// (a memo's lines, a dialog's font), copies what it is given: an object of a class it
+// cannot hold fails as that copy fails, with its assignment error, not with a cast error.
+void SetObjectProperty(TObject* obj, PPropInfo prop, TObject* value)
+{
+    if (value && !value->InheritsFrom(prop->PropType->ClassType)) {
+        const TObject* current = GetObjectProp(obj, prop);
+        if (current && !dynamic_cast<const TComponent*>(current))
+            plat::AssignError(value, current);
+    }
+    SetObjectProp(obj, prop, value);
+}
+
 } // namespace
 
 bool TPasInterpreterAdapter::ClassMatches(TClass ItemClass, const TPasInterpreterArgs& Args) const
@@ -160,17 +183,37 @@ bool TPasInterpreterAdapter::CallSetter(TPasInterpreterExpression* Expression,
     return true;
 }
 
-// "Free" on an object no getter answered: the object is destroyed. Components and
-// collection items leave their owner's lists as they go. Objects whose life belongs to
-// something else are refused with error 7: the registry's own items and record holders,
-// and counted objects that interface references still hold.
+namespace {
+
+// Whether a script's "Free" may end the object: what the script made, a component (it
+// leaves its owner's list as it goes) and a collection item (it leaves its collection).
+// The rest belongs to another object that would use or free it again: a bitmap's canvas,
+// a canvas's font, a picture's graphic, a control's lines, the application.
+bool MayBeFreedByScript(const TObject* obj)
+{
+    if (IsMadeByScript(obj))
+        return true;
+    if (const auto* component = dynamic_cast<const TComponent*>(obj))
+        return component->GetOwner() && !component->GetComponentStyle().Contains(csSubComponent);
+    if (const auto* item = dynamic_cast<const TCollectionItem*>(obj))
+        return item->GetCollection() != nullptr;
+    return false;
+}
+
+} // namespace
+
+// "Free" on an object no getter answered: the object is destroyed. Objects whose life
+// belongs to something else are refused with error 7: the registry's own items and record
+// holders, counted objects that interface references still hold, and objects another
+// object owns.
 bool TPasInterpreterAdapter::FreeTarget(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args)
 {
     if (!SameText(Identifier, "Free"))
         return false;
     TObject* obj = Args.Obj;
     const auto* counted = dynamic_cast<const TInterfacedObject*>(obj);
-    if (dynamic_cast<const TPasInterpreterIdentifier*>(obj) || (counted && counted->RefCount() > 0))
+    if (dynamic_cast<const TPasInterpreterIdentifier*>(obj) || (counted && counted->RefCount() > 0) ||
+        !MayBeFreedByScript(obj))
         PasInterpreterErrorN(7, -1, obj->ClassName() + ".Free");
     Args.Obj = nullptr;
     delete obj;
@@ -352,8 +395,12 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
             CallDirect(Expression, Identifier, Value, Args))
             return true;
     } else if (classTarget) {
-        if (CallGetter(Expression, getList_, Identifier, Value, Args))
+        if (CallGetter(Expression, getList_, Identifier, Value, Args)) {
+            // A class's routines that give objects are its constructors.
+            if (Value.Type() == PasObjectVarType())
+                MarkMadeByScript(VariantToObject(Value));
             return true;
+        }
     } else if (interfaceTarget) {
         if (CallIntfGetter(Expression, Identifier, Value, Args))
             return true;
@@ -543,8 +590,8 @@ bool TPasInterpreterAdapter::SetPublishedProperty(const String& Identifier, cons
     case tkString:
     case tkLString:
     case tkWString: SetStrProp(obj, p, Value.AsString()); break;
-    case tkSet: SetOrdProp(obj, p, VariantToSet(Value)); break;
-    case tkClass: SetObjectProp(obj, p, VariantToObject(Value)); break;
+    case tkSet: SetOrdProp(obj, p, VariantToSet(Value) & SetWidthMask(p->PropType)); break;
+    case tkClass: SetObjectProperty(obj, p, VariantToObject(Value)); break;
     default: return false;
     }
     return true;

@@ -29,8 +29,8 @@ bool IsPayloadKind(TVarType vt)
 
 // The 32-bit payload "=" and "<>" compare when one side is an object, class, set or
 // pointer: the object's handle, the class, the mask, the pointer; integers are their
-// value and an empty value counts as nil. Other values have none and never compare
-// equal.
+// value, an interface value its object (nil when it holds none) and an empty value
+// counts as nil. Other values have none and never compare equal.
 bool PayloadOf(const Variant& v, uintptr_t& payload)
 {
     const TVarType vt = v.Type();
@@ -44,6 +44,8 @@ bool PayloadOf(const Variant& v, uintptr_t& payload)
         payload = reinterpret_cast<uintptr_t>(VariantToPointer(v));
     else if (IsInteger(v))
         payload = uintptr_t(v.AsInt64());
+    else if (vt == varUnknown)
+        payload = reinterpret_cast<uintptr_t>(VariantToInterface(v));
     else if (vt == varEmpty || vt == varNull)
         payload = 0;
     else

@@ -95,8 +95,8 @@ protected:
     bool AnyFlag() const { return BreakFlag || ContinueFlag || ExitFlag; }
     void SkipStatement();
     // Skips to just after the "end" that closes the block the current token is in (or
-    // opens).
-    void SkipToEnd();
+    // opens); CaseItems: the block is the items of a case statement, each led by labels.
+    void SkipToEnd(bool CaseItems = false);
     // Reads on until the current token is of the kind (error 103 at the end of text).
     void SkipTo(Integer Kind);
     void SkipExpression();
@@ -136,6 +136,7 @@ private:
     bool HandleException(const std::exception_ptr& E);
     bool OnClause(TClass ExceptClass);
     void SkipToUntil();
+    void SkipCaseLabels();
     void SkipToHandler();
     void DeclareParameters(const TPasInterpreterFunDesc& FunDesc, TPasInterpreterArgs& Caller,
                            TPasInterpreterFrame& Frame);

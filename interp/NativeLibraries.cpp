@@ -4,6 +4,8 @@
 #include "interp/Errors.h"
 #include "platform/core/Strings.h"
 
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 struct Export {
     String name;
     TPasDllRoutine routine;
+    std::vector<Word> paramTypes;
+    Word resultType;
 };
 
 struct Library {
@@ -30,9 +34,49 @@ String WithExtension(const String& dllName)
     return dllName.find('.') == String::npos ? dllName + ".dll" : dllName;
 }
 
+const Export* FindExport(Cardinal module, const String& functionName)
+{
+    const auto& libraries = Libraries();
+    if (module == 0 || module > libraries.size())
+        return nullptr;
+    for (const Export& e : libraries[module - 1].exports)
+        if (e.name == functionName)
+            return &e;
+    return nullptr;
+}
+
+// The machine word a parameter of that type travels as: a number (16- and 32-bit integers,
+// Booleans), the address of a text's characters, or the address of a 32-bit slot.
+enum class WordKind { Number, Text, Slot, None };
+
+WordKind WordKindOf(Word type)
+{
+    if (type & PasVarByRef)
+        return WordKind::Slot;
+    if (type == varSmallint || type == varInteger || type == varBoolean)
+        return WordKind::Number;
+    return type == varString ? WordKind::Text : WordKind::None;
+}
+
+// A declaration the routine would read otherwise than it is passed (a number taken for a
+// text's address, a word it does not get) is refused before the call: error 185 for the
+// parameters, 186 for a result the routine does not give.
+void CheckDeclaration(const Export& routine, const TPasInterpreterFunDesc& d, Integer count,
+                      const String& name)
+{
+    if (size_t(count) != routine.paramTypes.size())
+        PasInterpreterErrorN(185, -1, name);
+    for (Integer i = 0; i < count; ++i)
+        if (WordKindOf(d.ParamTypes[size_t(i)]) != WordKindOf(routine.paramTypes[size_t(i)]))
+            PasInterpreterErrorN(185, -1, name);
+    if (d.ResultType != varEmpty && routine.resultType == varEmpty)
+        PasInterpreterErrorN(186, -1, name);
+}
+
 } // namespace
 
-void RegisterDllRoutine(const String& DllName, const String& FunctionName, TPasDllRoutine Routine)
+void RegisterDllRoutine(const String& DllName, const String& FunctionName, TPasDllRoutine Routine,
+                        std::vector<Word> ParamTypes, Word ResultType)
 {
     Cardinal module = FindDllModule(DllName);
     if (module == 0) {
@@ -42,10 +86,10 @@ void RegisterDllRoutine(const String& DllName, const String& FunctionName, TPasD
     auto& exports = Libraries()[module - 1].exports;
     for (Export& e : exports)
         if (e.name == FunctionName) {
-            e.routine = Routine;
+            e = {FunctionName, Routine, std::move(ParamTypes), ResultType};
             return;
         }
-    exports.push_back({FunctionName, Routine});
+    exports.push_back({FunctionName, Routine, std::move(ParamTypes), ResultType});
 }
 
 Cardinal FindDllModule(const String& DllName)
@@ -60,13 +104,8 @@ Cardinal FindDllModule(const String& DllName)
 
 TPasDllRoutine FindDllRoutine(Cardinal Module, const String& FunctionName)
 {
-    const auto& libraries = Libraries();
-    if (Module == 0 || Module > libraries.size())
-        return nullptr;
-    for (const Export& e : libraries[Module - 1].exports)
-        if (e.name == FunctionName)
-            return e.routine;
-    return nullptr;
+    const Export* e = FindExport(Module, FunctionName);
+    return e ? e->routine : nullptr;
 }
 
 void CallDllFunction(const TPasInterpreterExtFun& E, TPasInterpreterArgs& Args, Variant& Result)
@@ -75,7 +114,7 @@ void CallDllFunction(const TPasInterpreterExtFun& E, TPasInterpreterArgs& Args, 
     const Cardinal module = E.DllInstance ? E.DllInstance : FindDllModule(E.DllName);
     if (module == 0 || module > Libraries().size())
         PasInterpreterErrorN(184, -1, E.DllName);
-    const TPasDllRoutine routine = FindDllRoutine(module, E.FunctionName);
+    const Export* routine = FindExport(module, E.FunctionName);
     if (!routine)
         PasInterpreterErrorN(187, -1, E.FunctionName);
 
@@ -110,14 +149,17 @@ void CallDllFunction(const TPasInterpreterExtFun& E, TPasInterpreterArgs& Args, 
     if (resultType != varEmpty && resultType != varSmallint && resultType != varInteger &&
         resultType != varBoolean)
         PasInterpreterErrorN(186, -1, E.FunctionName);
+    CheckDeclaration(*routine, d, count, E.FunctionName);
 
     intptr_t r = 0;
     try {
-        r = routine(words, count);
+        r = routine->routine(words, count);
     } catch (const EPasInterpreterError&) {
         throw;
     } catch (const Exception& e) {
         throw Exception(e.Message());
+    } catch (const std::exception& e) {
+        throw Exception(e.what());
     }
     for (Integer i = 0; i < count; ++i) {
         const Word type = d.ParamTypes[size_t(i)];

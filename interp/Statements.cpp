@@ -189,7 +189,16 @@ void TPasInterpreterFunction::AssignIndexed(const String& Name, const Variant& V
     whole.ObjType = Target.ObjType;
     whole.ObjHolder = Target.ObjHolder;
     Variant container;
-    if (!GetValue(Name, container, whole)) {
+    bool found = false;
+    try {
+        found = GetValue(Name, container, whole);
+    } catch (const EPasInterpreterError& e) {
+        // A member of an object read only with arguments (Selected(I)) has no value to
+        // index: written with brackets it is unknown, as its bracketed read is.
+        if (e.Code != 182 || !(objectTarget || classTarget))
+            throw;
+    }
+    if (!found) {
         if (objectTarget || classTarget || !SetValue(Name, Value, Target))
             PasInterpreterErrorN(104, start, Name);
         return;
@@ -405,7 +414,10 @@ void TPasInterpreterFunction::CaseStatement()
             ReadToken();
             if (match) {
                 Statement();
-                SkipToEnd();
+                // After break, continue or exit the enclosing statements leave by
+                // their own positions; there is nothing to skip here.
+                if (!AnyFlag())
+                    SkipToEnd(true);
                 return;
             }
             SkipStatement();
@@ -549,7 +561,8 @@ bool TPasInterpreterFunction::OnClause(TClass ExceptClass)
     }
     if (varName.empty()) {
         Statement();
-        SkipToEnd();
+        if (!AnyFlag())
+            SkipToEnd();
         return true;
     }
     // The handler's variable holds the script's object of the exception (what
@@ -576,7 +589,8 @@ bool TPasInterpreterFunction::OnClause(TClass ExceptClass)
     frame->Vars.AddVar(CurUnitName, varName, className, PasObjectVarType(), ObjectToVariant(held));
     const DropVariable dropVariable{frames_, frame, ownFrame, CurUnitName, varName};
     Statement();
-    SkipToEnd();
+    if (!AnyFlag())
+        SkipToEnd();
     return true;
 }
 
@@ -652,30 +666,59 @@ void TPasInterpreterFunction::SkipStatement()
     }
 }
 
-// Blocks nest through begin, try and case, each closed by an "end".
-void TPasInterpreterFunction::SkipToEnd()
+// Statement by statement, so that a skipped block is checked as running it would check
+// it: a routine heading or a token no statement takes is refused where it stands, not
+// taken for part of the block.
+void TPasInterpreterFunction::SkipToEnd(bool CaseItems)
 {
-    Integer depth = 1;
-    if (TokenKind == EndWord) {   // at the closing "end" already
+    RecursionScope recursion(*this);
+    switch (TokenKind) {
+    case EndWord: ReadToken(); return;   // at the closing "end" already
+    case Begin:
+    case Try: ReadToken(); break;
+    case Case:
         ReadToken();
-        return;
+        SkipExpression();
+        if (TokenKind != Of)
+            RaiseExpected("'of'");
+        ReadToken();
+        CaseItems = true;
+        break;
+    default: break;
     }
     for (;;) {
-        ReadToken();
-        switch (TokenKind) {
-        case End: RaiseExpected("'end'");
-        case Begin:
-        case Try:
-        case Case: ++depth; break;
-        case EndWord:
-            if (--depth == 0) {
-                ReadToken();
-                return;
-            }
-            break;
-        default: break;
+        const Integer kind = TokenKind;
+        if (kind == EndWord) {
+            ReadToken();
+            return;
         }
+        if (kind == Semicolon || kind == Finally || kind == Except || kind == Else) {
+            CaseItems = CaseItems && kind != Else;   // a case's else part holds statements
+            ReadToken();
+            continue;
+        }
+        if (kind == On) {   // a handler of an except part
+            SkipTo(Do);
+            ReadToken();
+        } else if (CaseItems) {
+            SkipCaseLabels();
+        } else if (!IsStatementStart(kind)) {
+            RaiseExpected("'end'");
+        }
+        SkipStatement();
+        if (!EndsStatement(TokenKind))
+            RaiseExpected("';'");
     }
+}
+
+// The labels of a case item (values and ranges, separated by commas) and their ":".
+void TPasInterpreterFunction::SkipCaseLabels()
+{
+    while (InExpression(TokenKind) || TokenKind == DotDot)
+        ReadToken();
+    if (TokenKind != Colon)
+        RaiseExpected("':'");
+    ReadToken();
 }
 
 // To the "until" of the repeat statement the current token is in.

@@ -5,6 +5,9 @@
 #include "platform/core/Strings.h"
 
 #include <array>
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -158,6 +161,55 @@ void FreePasVariantTypes()
 {
     for (auto it = gTypes.rbegin(); it != gTypes.rend(); ++it)
         it->reset();
+}
+
+// ---- objects made by scripts -----------------------------------------------------------
+
+namespace {
+
+// Handles of the marked objects; a handle leaves with its object.
+struct MadeObjects {
+    std::mutex lock;
+    std::unordered_set<Cardinal> handles;
+};
+
+MadeObjects& Made()
+{
+    static MadeObjects made;
+    return made;
+}
+
+void ForgetMade(void* handle)
+{
+    MadeObjects& m = Made();
+    std::lock_guard guard(m.lock);
+    m.handles.erase(Cardinal(reinterpret_cast<uintptr_t>(handle)));
+}
+
+} // namespace
+
+void MarkMadeByScript(const TObject* Obj)
+{
+    if (!Obj)
+        return;
+    const Cardinal handle = HandleOf(Obj);
+    MadeObjects& m = Made();
+    {
+        std::lock_guard guard(m.lock);
+        if (!m.handles.insert(handle).second)
+            return;
+    }
+    CallWhenFreed(Obj, &ForgetMade, reinterpret_cast<void*>(uintptr_t(handle)));
+}
+
+bool IsMadeByScript(const TObject* Obj)
+{
+    if (!Obj)
+        return false;
+    const Cardinal handle = HandleOf(Obj);
+    MadeObjects& m = Made();
+    std::lock_guard guard(m.lock);
+    return m.handles.count(handle) != 0;
 }
 
 // ---- conversions -----------------------------------------------------------------------

@@ -49,6 +49,12 @@ public:
 };
 using PasDataTypeRef = std::shared_ptr<const IPasInterpreterDataType>;
 
+// Objects whose life is the script's: those its constructors made and those it read
+// from a stream. Its "Free" may end them; objects that belong to another object may not
+// be freed by it. The mark goes with the object.
+void MarkMadeByScript(const TObject* Obj);
+bool IsMadeByScript(const TObject* Obj);
+
 // Native values <-> script values.
 Variant ObjectToVariant(const TObject* Obj);
 // The object of an object value (nil for a freed one), of a live handle in an integer,

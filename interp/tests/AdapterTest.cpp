@@ -135,7 +135,7 @@ intptr_t Twice(const intptr_t* a, Integer) { return a[0] * 2; }
 TEST(PasAdapter, AssignRegistersEveryNativeItemAnew)
 {
     PublishSamples();
-    RegisterDllRoutine("assigned.dll", "Twice", &Twice);
+    RegisterDllRoutine("assigned.dll", "Twice", &Twice, {varInteger}, varInteger);
     int data[20];
     TDataAdapter source;
     source.AddGetEx(TSampleBase::StaticClass(), "Name2", &Label, 0, {}, varString, &data[0]);

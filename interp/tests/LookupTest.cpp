@@ -6,11 +6,13 @@
 #include "interp/Errors.h"
 #include "platform/core/Strings.h"
 #include "interp/NativeLibraries.h"
+#include "platform/rtti/Collection.h"
 #include "platform/rtti/Persistent.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -178,6 +180,39 @@ TEST_F(PasLookup, FreeDestroysOnlyWhatTheScriptMayFree)
     } catch (const EPasInterpreterError& e) {
         EXPECT_EQ(e.Message(), "Access denied to 'TPasInterpreterIdentifier.Free'");
     }
+}
+
+// Free ends what the script may own: what a class's constructor gave it, a component
+// with an owner, a collection item; an object another object owns (here a component that
+// has none, standing for a sub-object) is refused and lives on.
+TEST_F(PasLookup, FreeRefusesObjectsThatAnotherObjectOwns)
+{
+    adapter_.AddGet(TSampleBase::StaticClass(), "Create", [](Variant& v, TPasInterpreterArgs&) {
+        v = ObjectToVariant(new TSampleBase);
+    }, 0, {}, 0);
+    adapter_.AddGet(TSampleBase::StaticClass(), "Part", [](Variant& v, TPasInterpreterArgs& a) {
+        v = ObjectToVariant(static_cast<TSampleBase*>(a.Obj)->GetPartner());
+    }, 0, {}, 0);
+    const Variant made = Get("Create", ClassToVariant(TSampleBase::StaticClass()));
+    TSampleBase part;
+    static_cast<TSampleBase*>(VariantToObject(made))->SetPartner(&part);
+    const Variant got = Get("Part", made);
+    ASSERT_EQ(VariantToObject(got), &part);
+
+    EXPECT_EQ(ErrorCode([&] { Get("Free", got); }), 7);
+    EXPECT_EQ(VariantToObject(got), &part);   // still there
+    TSampleBase unowned;
+    EXPECT_EQ(ErrorCode([&] { Get("Free", ObjectToVariant(&unowned)); }), 7);
+    TCollection collection(TCollectionItem::StaticClass());
+    const Variant item = ObjectToVariant(collection.Add());
+    TCollectionItem loose(nullptr);
+    EXPECT_EQ(ErrorCode([&] { Get("Free", ObjectToVariant(&loose)); }), 7);
+
+    Get("Free", made);
+    EXPECT_TRUE(handled_);
+    EXPECT_EQ(VariantToObject(made), nullptr);
+    Get("Free", item);
+    EXPECT_EQ(collection.GetCount(), 0);
 }
 
 TEST_F(PasLookup, PlainNames)
@@ -438,11 +473,18 @@ intptr_t LibFails(const intptr_t*, Integer)
     throw EConvertError("inside the library");
 }
 
+intptr_t LibStdFails(const intptr_t*, Integer)
+{
+    throw std::runtime_error("outside the framework");
+}
+
 TEST_F(PasLookup, LibraryRoutinesThroughTheTable)
 {
-    RegisterDllRoutine("TestLib", "Add", &LibAdd);
-    RegisterDllRoutine("testlib.DLL", "Length", &LibLength);
-    RegisterDllRoutine("testlib", "Fails", &LibFails);
+    RegisterDllRoutine("TestLib", "Add", &LibAdd, {varInteger, varInteger}, varInteger);
+    RegisterDllRoutine("testlib.DLL", "Length", &LibLength,
+                       {varString, PasVarByRef | varInteger, PasVarByRef | varInteger}, varBoolean);
+    RegisterDllRoutine("testlib", "Fails", &LibFails, {}, varEmpty);
+    RegisterDllRoutine("testlib", "StdFails", &LibStdFails, {}, varEmpty);
     EXPECT_EQ(FindDllModule("TESTLIB.dll"), FindDllModule("testlib"));
     EXPECT_EQ(FindDllRoutine(FindDllModule("testlib"), "add"), nullptr);   // export names keep their case
 
@@ -457,6 +499,18 @@ TEST_F(PasLookup, LibraryRoutinesThroughTheTable)
                             {PasVarByRef | varString}, varInteger);
     adapter_.AddDllFunction("Main", "NoLib", 0, "nolib.dll", "Add", -1, 0, {}, varInteger);
     adapter_.AddDllFunction("Main", "NoExport", 0, "testlib.dll", "Sub", -1, 0, {}, varInteger);
+    // Declarations that would hand the routine other words than it reads.
+    adapter_.AddDllFunction("Main", "LenOfNumber", 0, "testlib.dll", "Length", -1, 3,
+                            {varInteger, PasVarByRef | varInteger, PasVarByRef | varBoolean}, varBoolean);
+    adapter_.AddDllFunction("Main", "LenByValue", 0, "testlib.dll", "Length", -1, 3,
+                            {varString, varInteger, varInteger}, varBoolean);
+    adapter_.AddDllFunction("Main", "AddText", 0, "testlib.dll", "Add", -1, 2, {varString, varInteger},
+                            varInteger);
+    adapter_.AddDllFunction("Main", "AddOne", 0, "testlib.dll", "Add", -1, 1, {varInteger}, varInteger);
+    adapter_.AddDllFunction("Main", "AddThree", 0, "testlib.dll", "Add", -1, 3,
+                            {varInteger, varInteger, varInteger}, varInteger);
+    adapter_.AddDllFunction("Main", "FailsWithResult", 0, "testlib.dll", "Fails", -1, 0, {}, varInteger);
+    adapter_.AddDllFunction("Main", "StdFails", 0, "testlib.dll", "StdFails", -1, 0, {}, varEmpty);
 
     auto call = [&](const String& name, const std::vector<Variant>& values) {
         args_.Clear();
@@ -484,6 +538,9 @@ TEST_F(PasLookup, LibraryRoutinesThroughTheTable)
     const Failure failures[] = {
         {"Dated", {}, 186}, {"Floaty", {1.5}, 185}, {"RefText", {"x"}, 185},
         {"NoLib", {}, 184}, {"NoExport", {}, 187},  {"Add", {1}, 182},
+        {"LenOfNumber", {1, 0, true}, 185}, {"LenByValue", {"x", 0, 0}, 185},
+        {"AddText", {"1", 2}, 185}, {"AddOne", {1}, 185}, {"AddThree", {1, 2, 3}, 185},
+        {"FailsWithResult", {}, 186},
     };
     for (const Failure& f : failures)
         EXPECT_EQ(ErrorCode([&] { call(f.name, f.values); }), f.code) << f.name;
@@ -501,6 +558,13 @@ TEST_F(PasLookup, LibraryRoutinesThroughTheTable)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.ClassName(), "Exception");
         EXPECT_EQ(e.Message(), "inside the library");
+    }
+    try {
+        call("StdFails", {});
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), "Exception");
+        EXPECT_EQ(e.Message(), "outside the framework");
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(PasProgram, ThirtyThreeUnitsAndParameters)
 
 TEST_F(PasProgram, ExternalRoutines)
 {
-    RegisterDllRoutine("scriptlib", "Triple", &LibTriple);
+    RegisterDllRoutine("scriptlib", "Triple", &LibTriple, {varInteger}, varInteger);
     EXPECT_EQ(Logged("program P; function T(a: Integer): Integer; external 'scriptlib' name 'Triple';\r\n"
                      "begin Log(T(4)) end."),
               Lines{"12"});

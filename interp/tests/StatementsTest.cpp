@@ -157,6 +157,46 @@ TEST_F(PasStatements, StatementErrors)
     }
 }
 
+// Blocks that do not run are checked as they are skipped: a routine heading inside a
+// body, or a token no statement takes, is refused, at load for a routine's body.
+TEST_F(PasStatements, SkippedBlocksAreChecked)
+{
+    struct ErrorCase {
+        const char* text;
+        const char* name1;
+    };
+    const ErrorCase cases[] = {
+        {"program P; procedure A; begin Log('a'); procedure B; begin Log('b') end; end; begin Log('main') end.",
+         "'end'"},
+        {"program P; procedure A; begin Log(1) then end; begin Log('main') end.", "Expression"},
+        {"program P; begin if False then begin Log(1) then end; Log('main') end.", "Expression"},
+        {"program P; begin case 2 of 1: begin Log(1) then end; 2: Log('main') end end.", "Expression"},
+        {"program P; begin case 1 of 1: Log('main'); 2: begin Log(1) then end end end.", "Expression"},
+        {"program P; begin try Log('main') except on E: Exception do begin Log(1) then end end end.", "Expression"},
+        {"program P; begin if False then begin Log(1); x: Log(2) end end.", "';'"},
+        {"program P; begin if False then case 1 of 1 Log(1) end end.", "':'"},
+        {"program P; begin if False then begin Log(1) end.", "'end'"},
+    };
+    for (const ErrorCase& c : cases) {
+        logged_.clear();
+        const EPasInterpreterError e = ErrorOf(c.text);
+        EXPECT_EQ(e.Code, 103) << c.text;
+        EXPECT_EQ(e.Name1, c.name1) << c.text;
+    }
+    EXPECT_EQ(Logged("procedure A; begin case 1 of 1, 2..3: begin try repeat Log(1) until True finally end end;\n"
+                     "-1: ; else Log(2); Log(3) end end;\n"
+                     "begin if False then begin case 1 of 1: Log(1) end; try Log(2) except on E: Exception do Log(3)\n"
+                     "else Log(4) end; repeat begin end until True end; Log('done') end."),
+              Lines{"done"});
+    // A handler or a case item left by exit or break skips nothing: the statements around
+    // leave by their own positions.
+    EXPECT_EQ(Logged("procedure H; begin try RaiseConvert('x') except on E: Exception do begin Log('h'); exit end\n"
+                     "end; Log('not') end;\n"
+                     "var i: Integer; begin H; for i := 1 to 3 do begin case i of 2: begin Log('b'); break end;\n"
+                     "else Log(i) end; Log('after') end; Log('done') end."),
+              (Lines{"h", "1", "after", "b", "done"}));
+}
+
 // Loops, calls and unit loads nest at most 200 deep; blocks and expressions are bounded
 // too, so that no script exhausts the stack.
 TEST_F(PasStatements, NestingLimits)

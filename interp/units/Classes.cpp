@@ -172,9 +172,11 @@ void StringsSetValues(const Variant& v, TPasInterpreterArgs& a)
 {
     Strings(a).SetValues(TextArg(a, 0), v.AsString());
 }
+// The list keeps an address, which may outlive its object: it is looked up, never read,
+// and one that is no live object reads as nil.
 void StringsGetObjects(Variant& v, TPasInterpreterArgs& a)
 {
-    v = ObjectToVariant(Strings(a).GetObjects(IntArg(a, 0)));
+    v = ObjectToVariant(LiveObjectAt(Strings(a).GetObjects(IntArg(a, 0))));
 }
 void StringsSetObjects(const Variant& v, TPasInterpreterArgs& a)
 {

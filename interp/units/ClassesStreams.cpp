@@ -91,13 +91,15 @@ void CopyFrom(Variant& v, TPasInterpreterArgs& a)
     v = Stream(a).CopyFrom(source, Int64Arg(a, 1));
 }
 
-void ReadComponent(Variant& v, TPasInterpreterArgs& a)
+// Reading into no instance makes a new component, which is the script's to free.
+template <TComponent* (*Read)(TStream*, TComponent*)>
+void ReadComponentInto(Variant& v, TPasInterpreterArgs& a)
 {
-    v = ObjectToVariant(::ReadComponent(&Stream(a), ObjectArgAs<TComponent>(a, 0)));
-}
-void ReadComponentRes(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(::ReadComponentRes(&Stream(a), ObjectArgAs<TComponent>(a, 0)));
+    TComponent* instance = ObjectArgAs<TComponent>(a, 0);
+    TComponent* read = Read(&Stream(a), instance);
+    if (!instance)
+        MarkMadeByScript(read);
+    v = ObjectToVariant(read);
 }
 void WriteComponent(Variant&, TPasInterpreterArgs& a) { ::WriteComponent(&Stream(a), &ComponentArg(a, 0)); }
 void WriteComponentRes(Variant&, TPasInterpreterArgs& a)
@@ -148,8 +150,8 @@ void RegisterClassesStreams(TUnitRegistrar& r)
     r.Get(stream, "ReadBuffer", &ReadBuffer, 2, {0});
     r.Get(stream, "WriteBuffer", &WriteBuffer, 2);
     r.Get(stream, "CopyFrom", &CopyFrom, 2);
-    r.Get(stream, "ReadComponent", &ReadComponent, 1);
-    r.Get(stream, "ReadComponentRes", &ReadComponentRes, 1);
+    r.Get(stream, "ReadComponent", &ReadComponentInto<&::ReadComponent>, 1);
+    r.Get(stream, "ReadComponentRes", &ReadComponentInto<&::ReadComponentRes>, 1);
     r.Get(stream, "WriteComponent", &WriteComponent, 1);
     r.Get(stream, "WriteComponentRes", &WriteComponentRes, 2);
     r.Get(stream, "WriteDescendent", &WriteDescendent, 2);

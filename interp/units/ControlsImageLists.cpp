@@ -114,10 +114,7 @@ void GetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(List(a).
 // A number that names no handle is refused as the platform refuses a handle of no list.
 void SetHandle(const Variant& v, TPasInterpreterArgs& a)
 {
-    const HIMAGELIST handle = HandleOfValue<HIMAGELIST>(v);
-    if (!handle && v.AsInteger() != 0)
-        throw EInvalidOperation("Invalid image list");
-    List(a).SetHandle(handle);
+    List(a).SetHandle(LiveHandleOfValue<HIMAGELIST, EInvalidOperation>(v, "Invalid image list"));
 }
 
 // ---- TDragImageList ----

@@ -13,8 +13,6 @@
 using namespace pasunit;
 
 // The bridge between the events of forms and of the application and script routines.
-// The hint-showing event has no bridge: its hint record has no script form, so a
-// routine assigned to it is refused at the assignment.
 class TPasInterpreterFormsEvent : public TPasInterpreterEvent {
     TALO_CLASS(TPasInterpreterFormsEvent, TPasInterpreterEvent)
 public:
@@ -25,6 +23,10 @@ public:
     // while the routine runs).
     void ExceptionEvent(TObject* Sender, Exception* E);
     void IdleEvent(TObject* Sender, bool& Done);
+    // The hint record has no script form: a routine assigned to the hint-showing event
+    // is taken, and when the application shows a hint the not-implemented error is
+    // raised without the routine being run.
+    void ShowHintEvent(String& HintStr, bool& CanShow, THintInfo& HintInfo);
 };
 
 void TPasInterpreterFormsEvent::CloseEvent(TObject* Sender, TCloseAction& Action)
@@ -62,6 +64,11 @@ void TPasInterpreterFormsEvent::IdleEvent(TObject* Sender, bool& Done)
     Variant result;
     CallFunction(nullptr, {ObjectToVariant(Sender), Variant(Done)}, result);
     Done = Args().Values[1].AsBoolean();
+}
+
+void TPasInterpreterFormsEvent::ShowHintEvent(String&, bool&, THintInfo&)
+{
+    NotImplemented("TShowHintEvent");
 }
 
 namespace {
@@ -144,7 +151,13 @@ void FormDefocusControl(Variant&, TPasInterpreterArgs& a)
     Form(a).DefocusControl(control, BoolArg(a, 1));
 }
 void FormFocusControl(Variant&, TPasInterpreterArgs& a) { Form(a).FocusControl(ObjectArgAs<TWinControl>(a, 0)); }
-void FormGetFormImage(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Form(a).GetFormImage()); }
+// The image is a new bitmap, the script's to free.
+void FormGetFormImage(Variant& v, TPasInterpreterArgs& a)
+{
+    TBitmap* image = Form(a).GetFormImage();
+    MarkMadeByScript(image);
+    v = ObjectToVariant(image);
+}
 void FormSendCancelMode(Variant&, TPasInterpreterArgs& a)
 {
     ControlAccess::CallSendCancelMode(Form(a), ObjectArgAs<TControl>(a, 0));
@@ -382,7 +395,8 @@ void PublishBridge()
         .Method("CloseEvent", &TPasInterpreterFormsEvent::CloseEvent)
         .Method("CloseQueryEvent", &TPasInterpreterFormsEvent::CloseQueryEvent)
         .Method("ExceptionEvent", &TPasInterpreterFormsEvent::ExceptionEvent)
-        .Method("IdleEvent", &TPasInterpreterFormsEvent::IdleEvent);
+        .Method("IdleEvent", &TPasInterpreterFormsEvent::IdleEvent)
+        .Method("ShowHintEvent", &TPasInterpreterFormsEvent::ShowHintEvent);
 }
 
 } // namespace
@@ -555,7 +569,7 @@ void RegisterFormsAdapter(TPasInterpreterAdapter& Adapter)
 
     PublishBridge();
     const TClass bridge = TPasInterpreterFormsEvent::StaticClass();
-    for (const char* type : {"Close", "CloseQuery", "Exception", "Idle"})
+    for (const char* type : {"Close", "CloseQuery", "Exception", "Idle", "ShowHint"})
         Adapter.AddEventHandler("Forms", Format("T%sEvent", {type}), bridge, Format("%sEvent", {type}));
 
     RegisterClass(TScrollBox::StaticClass());

@@ -235,7 +235,10 @@ void CanvasTextRect(Variant&, TPasInterpreterArgs& a)
 void CanvasTryLock(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).TryLock(); }
 void CanvasClipRect(Variant& v, TPasInterpreterArgs& a) { v = RectValue(Canvas(a).GetClipRect()); }
 void CanvasGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Canvas(a).GetHandle()); }
-void CanvasSetHandle(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetHandle(HandleOfValue<HDC>(v)); }
+void CanvasSetHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    Canvas(a).SetHandle(LiveHandleOfValue<HDC, EInvalidGraphicOperation>(v, "Invalid canvas handle"));
+}
 void CanvasLockCount(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).GetLockCount(); }
 void CanvasGetPenPos(Variant& v, TPasInterpreterArgs& a) { v = PointValue(Canvas(a).GetPenPos()); }
 void CanvasSetPenPos(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetPenPos(PointOf(v)); }
@@ -266,7 +269,7 @@ void GraphicSetModified(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).S
 void GraphicGetPalette(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Graphic(a).GetPalette()); }
 void GraphicSetPalette(const Variant& v, TPasInterpreterArgs& a)
 {
-    const HPALETTE palette = HandleOfValue<HPALETTE>(v);
+    const HPALETTE palette = LiveHandleOfValue<HPALETTE, EInvalidGraphicOperation>(v, "Invalid palette handle");
     Graphic(a).SetPalette(palette);
     TakenBack(palette);
 }
@@ -301,11 +304,12 @@ void PictureSetMetafile(const Variant& v, TPasInterpreterArgs& a)
 {
     Picture(a).SetMetafile(ObjectAs<TMetafile>(v));
 }
-// Pictures here have no change-notification interface of their own to hand out.
+// Pictures here have no change-notification interface of their own to hand out: an
+// interface value holding none.
 void PictureGetPictureAdapter(Variant& v, TPasInterpreterArgs& a)
 {
     Picture(a);
-    v = PointerToVariant(nullptr);
+    v = InterfaceToVariant(nullptr);
 }
 void PictureSetPictureAdapter(const Variant&, TPasInterpreterArgs&) { NotImplemented("TPicture.PictureAdapter"); }
 void PictureHeight(Variant& v, TPasInterpreterArgs& a) { v = Picture(a).GetHeight(); }
@@ -328,7 +332,7 @@ void MetafileSetEnhanced(const Variant& v, TPasInterpreterArgs& a) { Metafile(a)
 void MetafileGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Metafile(a).GetHandle()); }
 void MetafileSetHandle(const Variant& v, TPasInterpreterArgs& a)
 {
-    const HENHMETAFILE handle = HandleOfValue<HENHMETAFILE>(v);
+    const HENHMETAFILE handle = LiveHandleOfValue<HENHMETAFILE, EInvalidGraphic>(v, "Invalid metafile handle");
     Metafile(a).SetHandle(handle);
     TakenBack(handle);
 }
@@ -374,7 +378,7 @@ void BitmapCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Bitm
 void BitmapGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).GetHandle()); }
 void BitmapSetHandle(const Variant& v, TPasInterpreterArgs& a)
 {
-    const HBITMAP handle = HandleOfValue<HBITMAP>(v);
+    const HBITMAP handle = LiveHandleOfValue<HBITMAP, EInvalidGraphicOperation>(v, "Invalid bitmap handle");
     Bitmap(a).SetHandle(handle);
     TakenBack(handle);
 }
@@ -416,7 +420,7 @@ void IconReleaseHandle(Variant& v, TPasInterpreterArgs& a)
 void IconGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).GetHandle()); }
 void IconSetHandle(const Variant& v, TPasInterpreterArgs& a)
 {
-    const HICON handle = HandleOfValue<HICON>(v);
+    const HICON handle = LiveHandleOfValue<HICON, EInvalidGraphicOperation>(v, "Invalid icon handle");
     Icon(a).SetHandle(handle);
     TakenBack(handle);
 }

@@ -43,13 +43,15 @@ void TPasInterpreterStdCtrlsEvent::ScrollEvent(TObject* Sender, TScrollCode Scro
 
 namespace {
 
-// A list of lines a write copies into the control's own list (nil is refused).
-const TStrings& LinesOf(const Variant& v, const TPasInterpreterArgs& a)
+// The list a write copies into a control's own list Own: nil and objects of another
+// class get Own's assignment error, as the published members' writes do.
+TStrings* CopiedLines(const Variant& v, const TStrings* Own)
 {
-    const TStrings* lines = ObjectAs<TStrings>(v);
-    if (!lines)
-        NilArgument(a, TStrings::StaticClass());
-    return *lines;
+    TObject* obj = VariantToObject(v);
+    auto* lines = dynamic_cast<TStrings*>(obj);
+    if (obj && !lines)
+        plat::AssignError(obj, Own);
+    return lines;
 }
 
 void LabelCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomLabel>(a).GetCanvas()); }
@@ -84,7 +86,7 @@ void MemoGetLines(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self
 void MemoSetLines(const Variant& v, TPasInterpreterArgs& a)
 {
     TCustomMemo& memo = Self<TCustomMemo>(a);
-    memo.GetLines()->Assign(LinesOf(v, a));
+    memo.SetLines(CopiedLines(v, memo.GetLines()));
 }
 
 // ---- TCustomComboBox ----
@@ -100,7 +102,7 @@ void ComboGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Com
 void ComboSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
     TCustomComboBox& combo = Combo(a);
-    combo.GetItems()->Assign(LinesOf(v, a));
+    combo.SetItems(CopiedLines(v, combo.GetItems()));
 }
 void ComboGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetItemIndex(); }
 void ComboSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetItemIndex(v.AsInteger()); }
@@ -129,7 +131,7 @@ void ListBoxGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(L
 void ListBoxSetItems(const Variant& v, TPasInterpreterArgs& a)
 {
     TCustomListBox& list = ListBox(a);
-    list.GetItems()->Assign(LinesOf(v, a));
+    list.SetItems(CopiedLines(v, list.GetItems()));
 }
 void ListBoxGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = ListBox(a).GetItemIndex(); }
 void ListBoxSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { ListBox(a).SetItemIndex(v.AsInteger()); }

@@ -4,8 +4,11 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace pasunit {
 
@@ -91,11 +94,40 @@ void FileClose(Variant&, TPasInterpreterArgs& a) { ::FileClose(IntArg(a, 0)); }
 
 // ---- searches ----
 
-void* NewSearchRec() { return new TSearchRec; }
+// The search records scripts hold. Copies of a record (a by-value argument, an
+// assignment) carry its search: a search left open ends with the last record that
+// carries it, not with the first copy that goes.
+struct SearchRecords {
+    std::mutex lock;
+    std::unordered_set<TSearchRec*> live;
+};
+SearchRecords& SearchRecs()
+{
+    static SearchRecords records;
+    return records;
+}
+
+void* NewSearchRec()
+{
+    auto* f = new TSearchRec;
+    SearchRecords& records = SearchRecs();
+    std::lock_guard guard(records.lock);
+    records.live.insert(f);
+    return f;
+}
 void DisposeSearchRec(void* memory)
 {
     auto* f = static_cast<TSearchRec*>(memory);
-    ::FindClose(*f);
+    SearchRecords& records = SearchRecs();
+    bool carried = false;
+    {
+        std::lock_guard guard(records.lock);
+        records.live.erase(f);
+        carried = f->FindHandle != 0 && std::any_of(records.live.begin(), records.live.end(),
+                                                    [f](const TSearchRec* r) { return r->FindHandle == f->FindHandle; });
+    }
+    if (!carried)
+        ::FindClose(*f);
     delete f;
 }
 

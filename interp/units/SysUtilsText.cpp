@@ -19,9 +19,13 @@ namespace {
 
 // Blocks of AllocMem: scripts have no routine that frees them, so they stay with the
 // process (never behind the script's back).
-std::vector<std::unique_ptr<Byte[]>>& Blocks()
+struct Block {
+    std::unique_ptr<Byte[]> bytes;
+    size_t size;
+};
+std::vector<Block>& Blocks()
 {
-    static std::vector<std::unique_ptr<Byte[]>> blocks;
+    static std::vector<Block> blocks;
     return blocks;
 }
 
@@ -38,17 +42,39 @@ void AllocMem(Variant& v, TPasInterpreterArgs& a)
     if (!block)
         OutOfMemoryError();
     v = PointerToVariant(block.get());
-    Blocks().push_back(std::move(block));
+    Blocks().push_back({std::move(block), size_t(size)});
 }
 
-// Scripts hold no memory they could compare through pointers: only texts are compared,
-// and only where both have Length bytes.
+// Count bytes from p, which must lie within one block of AllocMem (the only memory a
+// script holds): any other address, or a count beyond the block's end, is refused
+// without reading.
+const Byte* BlockBytes(void* p, size_t count)
+{
+    const auto* at = static_cast<const Byte*>(p);
+    for (const Block& b : Blocks()) {
+        const Byte* start = b.bytes.get();
+        if (at < start || at >= start + b.size)
+            continue;
+        if (count > size_t(start + b.size - at))
+            throw EInvalidPointer("CompareMem reads beyond the end of a block");
+        return at;
+    }
+    throw EInvalidPointer("CompareMem reads only blocks of AllocMem");
+}
+
+// Two blocks of AllocMem (pointers), or two texts, compared over Length bytes; a Length
+// of 0 or less compares nothing and answers True. Texts shorter than Length differ.
 void CompareMem(Variant& v, TPasInterpreterArgs& a)
 {
-    if (Arg(a, 0).Type() != varString || Arg(a, 1).Type() != varString)
-        throw EInvalidPointer("CompareMem compares texts only");
-    const String p1 = TextArg(a, 0), p2 = TextArg(a, 1);
     const Integer n = IntArg(a, 2);
+    const bool texts = Arg(a, 0).Type() == varString && Arg(a, 1).Type() == varString;
+    if (!texts) {
+        void* p1 = VariantToPointer(Arg(a, 0));
+        void* p2 = VariantToPointer(Arg(a, 1));
+        v = n <= 0 || std::memcmp(BlockBytes(p1, size_t(n)), BlockBytes(p2, size_t(n)), size_t(n)) == 0;
+        return;
+    }
+    const String p1 = TextArg(a, 0), p2 = TextArg(a, 1);
     if (n <= 0)
         v = true;
     else if (n > ::Length(p1) || n > ::Length(p2))

@@ -121,6 +121,17 @@ H HandleOfValue(const Variant& V)
 {
     return static_cast<H>(ScriptToHandle(V.AsInteger()));
 }
+// A handle written to a member that takes only live ones: a non-zero number naming no
+// live handle (never given, or freed since) raises E with Refusal, the framework's answer
+// to a handle it does not know, instead of being taken for "no handle"; 0 is none.
+template <class H, class E>
+H LiveHandleOfValue(const Variant& V, const char* Refusal)
+{
+    const H handle = HandleOfValue<H>(V);
+    if (!handle && V.AsInteger() != 0)
+        throw E(Refusal);
+    return handle;
+}
 
 // The object the member is called on. A member of instances called on a class (or on
 // nil) has no object: the access violation the call would be.

@@ -19,9 +19,7 @@ void Rect(Variant& v, TPasInterpreterArgs& a)
 // Right and Bottom are 32-bit sums, which wrap as the script's integers do.
 void Bounds(Variant& v, TPasInterpreterArgs& a)
 {
-    const Integer left = IntArg(a, 0), top = IntArg(a, 1);
-    const auto wrapped = [](Integer x, Integer y) { return Integer(Cardinal(x) + Cardinal(y)); };
-    v = RectValue(::Rect(left, top, wrapped(left, IntArg(a, 2)), wrapped(top, IntArg(a, 3))));
+    v = RectValue(::Bounds(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3)));
 }
 
 // The rectangle the member is applied to, shared with the script's value.
@@ -126,7 +124,8 @@ void RegisterWindowsAdapter(TPasInterpreterAdapter& Adapter)
     Adapter.AddRecordGet("Windows", "TRect", "BottomRight", &GetCorner<&TRect::Right, &TRect::Bottom>, 0, {0},
                          record);
     Adapter.AddRecordSet("Windows", "TRect", "BottomRight", &SetCorner<&TRect::Right, &TRect::Bottom>, 0, {0});
-    RegisterDllRoutine("user32.dll", "MessageBoxA", &MessageBoxA);
+    RegisterDllRoutine("user32.dll", "MessageBoxA", &MessageBoxA, {varInteger, varString, varString, varInteger},
+                       varInteger);
     Adapter.AddDllFunction("Windows", "MessageBox", 0, "user32.dll", "MessageBoxA", -1, 4,
                            {varInteger, varString, varString, varInteger}, varInteger);
     for (const NamedValue& c : kConstants)

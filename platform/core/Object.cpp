@@ -42,6 +42,7 @@ struct FreeAction {
 struct HandleTable {
     std::mutex lock;
     std::unordered_map<Cardinal, TObject*> objects;
+    std::unordered_map<const TObject*, Cardinal> byAddress;
     std::unordered_multimap<Cardinal, FreeAction> whenFreed;   // by the object's handle
     Cardinal next = 1;
 };
@@ -63,6 +64,7 @@ TObject::~TObject()
     {
         std::lock_guard guard(t.lock);
         t.objects.erase(handle_);
+        t.byAddress.erase(this);
         if (!t.whenFreed.empty()) {
             const auto [first, last] = t.whenFreed.equal_range(handle_);
             for (auto it = first; it != last; ++it)
@@ -96,6 +98,7 @@ Cardinal HandleOf(const TObject* obj)
             ++t.next;
         Cardinal h = t.next++;
         t.objects[h] = const_cast<TObject*>(obj);
+        t.byAddress[obj] = h;
         const_cast<TObject*>(obj)->handle_ = h;
     }
     return obj->handle_;
@@ -110,4 +113,14 @@ TObject* ObjectOf(Cardinal handle)
     auto& objects = t.objects;
     auto it = objects.find(handle);
     return it == objects.end() ? nullptr : it->second;
+}
+
+TObject* LiveObjectAt(const TObject* address)
+{
+    if (!address)
+        return nullptr;
+    HandleTable& t = Table();
+    std::lock_guard guard(t.lock);
+    const auto it = t.byAddress.find(address);
+    return it == t.byAddress.end() ? nullptr : t.objects[it->second];
 }

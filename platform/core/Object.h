@@ -121,6 +121,9 @@ private:
 Cardinal HandleOf(const TObject* obj);
 // The object with that handle, or nullptr when there is none (any more).
 TObject* ObjectOf(Cardinal handle);
+// The object at that address when it is a live object that has a handle, else nullptr:
+// the way to look at a stored address that may outlive its object without reading it.
+TObject* LiveObjectAt(const TObject* address);
 // Calls Action(Data) once, when obj is freed (from TObject's destructor, its own ones
 // done): what was made on an object's behalf, and cannot be held by the object itself,
 // goes with it.

@@ -42,19 +42,13 @@ bool UnionRect(TRect& dst, const TRect& a, const TRect& b)
 
 bool InflateRect(TRect& r, Integer dx, Integer dy)
 {
-    r.Left -= dx;
-    r.Top -= dy;
-    r.Right += dx;
-    r.Bottom += dy;
+    r = {WrapSub(r.Left, dx), WrapSub(r.Top, dy), WrapAdd(r.Right, dx), WrapAdd(r.Bottom, dy)};
     return true;
 }
 
 bool OffsetRect(TRect& r, Integer dx, Integer dy)
 {
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
+    r = {WrapAdd(r.Left, dx), WrapAdd(r.Top, dy), WrapAdd(r.Right, dx), WrapAdd(r.Bottom, dy)};
     return true;
 }
 

@@ -64,7 +64,10 @@ struct TRect {
 
 inline TPoint Point(Integer x, Integer y) { return {x, y}; }
 inline TRect Rect(Integer l, Integer t, Integer r, Integer b) { return {l, t, r, b}; }
-inline TRect Bounds(Integer l, Integer t, Integer w, Integer h) { return {l, t, l + w, t + h}; }
+// 32-bit sums and differences that wrap round, as the window system's coordinates do.
+inline Integer WrapAdd(Integer a, Integer b) { return Integer(uint32_t(a) + uint32_t(b)); }
+inline Integer WrapSub(Integer a, Integer b) { return Integer(uint32_t(a) - uint32_t(b)); }
+inline TRect Bounds(Integer l, Integer t, Integer w, Integer h) { return {l, t, WrapAdd(l, w), WrapAdd(t, h)}; }
 bool IsRectEmpty(const TRect& r);
 bool EqualRect(const TRect& a, const TRect& b);
 bool PtInRect(const TRect& r, const TPoint& p);

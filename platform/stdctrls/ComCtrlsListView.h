@@ -67,7 +67,10 @@ public:
     void SetImageIndex(Integer Value);
     // The texts of the report style's second and following columns.
     TStrings* GetSubItems() const { return subItems_.get(); }
-    void SetSubItems(TStrings* Value) { subItems_->Assign(*Value); }
+    void SetSubItems(TStrings* Value) {
+        if (!Value) plat::AssignError(nullptr, subItems_.get());   // the list's own answer to nil
+        subItems_->Assign(*Value);
+    }
     bool GetSelected() const;
     void SetSelected(bool Value);
     // The item's place in the list.

@@ -195,7 +195,10 @@ public:
     explicit TCustomRadioGroup(TComponent* AOwner);
     ~TCustomRadioGroup() override;
     TStrings* GetItems() const { return items_.get(); }
-    void SetItems(TStrings* Value) { items_->Assign(*Value); }
+    void SetItems(TStrings* Value) {
+        if (!Value) plat::AssignError(nullptr, items_.get());   // the list's own answer to nil
+        items_->Assign(*Value);
+    }
     Integer GetItemIndex() const { return itemIndex_; }
     void SetItemIndex(Integer Value);
     Integer GetColumns() const { return columns_; }

@@ -144,7 +144,10 @@ public:
     ~TCustomMemo() override;
 
     TStrings* GetLines() const { return lines_.get(); }
-    void SetLines(TStrings* Value) { lines_->Assign(*Value); }
+    void SetLines(TStrings* Value) {
+        if (!Value) plat::AssignError(nullptr, lines_.get());   // the list's own answer to nil
+        lines_->Assign(*Value);
+    }
     TScrollStyle GetScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle Value);
     bool GetWordWrap() const { return wordWrap_; }
@@ -229,7 +232,10 @@ public:
     ~TCustomListBox() override;
 
     TStrings* GetItems() const { return items_.get(); }
-    void SetItems(TStrings* Value) { items_->Assign(*Value); }
+    void SetItems(TStrings* Value) {
+        if (!Value) plat::AssignError(nullptr, items_.get());   // the list's own answer to nil
+        items_->Assign(*Value);
+    }
     Integer GetItemIndex();
     void SetItemIndex(Integer Value);
     bool GetMultiSelect() const { return multiSelect_; }
@@ -336,7 +342,10 @@ public:
     ~TCustomComboBox() override;
 
     TStrings* GetItems() const { return items_.get(); }
-    void SetItems(TStrings* Value) { items_->Assign(*Value); }
+    void SetItems(TStrings* Value) {
+        if (!Value) plat::AssignError(nullptr, items_.get());   // the list's own answer to nil
+        items_->Assign(*Value);
+    }
     Integer GetItemIndex();
     virtual void SetItemIndex(Integer Value);
     TComboBoxStyle GetStyle() const { return style_; }

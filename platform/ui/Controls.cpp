@@ -232,7 +232,7 @@ void MoveWindowOrg(HDC DC, Integer DX, Integer DY)
 {
     POINT origin;
     GetWindowOrgEx(DC, &origin);
-    SetWindowOrgEx(DC, origin.X - DX, origin.Y - DY, nullptr);
+    SetWindowOrgEx(DC, WrapSub(origin.X, DX), WrapSub(origin.Y, DY), nullptr);
 }
 
 TWinControl* FindControl(HWND Handle)
@@ -658,13 +658,13 @@ TPoint TControl::GetClientOrigin()
 TPoint TControl::ClientToScreen(const TPoint& P)
 {
     TPoint o = GetClientOrigin();
-    return {P.X + o.X, P.Y + o.Y};
+    return {WrapAdd(P.X, o.X), WrapAdd(P.Y, o.Y)};
 }
 
 TPoint TControl::ScreenToClient(const TPoint& P)
 {
     TPoint o = GetClientOrigin();
-    return {P.X - o.X, P.Y - o.Y};
+    return {WrapSub(P.X, o.X), WrapSub(P.Y, o.Y)};
 }
 
 TPoint TControl::ClientToParent(const TPoint& P, TWinControl* AParent)
@@ -1989,15 +1989,15 @@ void TWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
     bool visible = HandleAllocated() && IsWindowVisible(GetHandle());
     if (visible) ScrollWindow(GetHandle(), DeltaX, DeltaY, nullptr, nullptr);
     for (TControl* c : controls_) {
-        c->left_ += DeltaX;
-        c->top_ += DeltaY;
+        c->left_ = WrapAdd(c->left_, DeltaX);
+        c->top_ = WrapAdd(c->top_, DeltaY);
     }
     for (TWinControl* c : winControls_) {
         if (!c->HandleAllocated()) {
-            c->left_ += DeltaX;
-            c->top_ += DeltaY;
+            c->left_ = WrapAdd(c->left_, DeltaX);
+            c->top_ = WrapAdd(c->top_, DeltaY);
         } else if (!visible) {
-            SetWindowPos(c->GetHandle(), nullptr, c->GetLeft() + DeltaX, c->GetTop() + DeltaY, 0, 0,
+            SetWindowPos(c->GetHandle(), nullptr, WrapAdd(c->GetLeft(), DeltaX), WrapAdd(c->GetTop(), DeltaY), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         c->UpdateBounds();

@@ -1227,6 +1227,9 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner)
 
 TScreen::~TScreen()
 {
+    // Forms and data modules it owns leave its lists as they go: free them while the
+    // lists still stand.
+    DestroyComponents();
     for (TCursor c : {crDrag, crNoDrop, crHSplit, crVSplit, crMultiDrag, crSQLWait}) DestroyIcon(cursors_[c]);
 }
 

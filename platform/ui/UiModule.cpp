@@ -2,6 +2,7 @@
 // the application objects, and the reset between tests.
 #include "platform/core/Strings.h"
 #include "platform/rtti/Filer.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
@@ -291,6 +292,10 @@ void InitializeUi()
     PublishClasses();
     CF_PICTURE = RegisterClipboardFormat("Talo Picture");
     CF_COMPONENT = RegisterClipboardFormat("Talo Component");
+    // The formats a picture loads from the clipboard: a bitmap, and any graphic's file
+    // image in the platform's picture format.
+    TPicture::RegisterClipboardFormat(Word(CF_BITMAP), TBitmap::StaticClass());
+    TPicture::RegisterClipboardFormat(Word(CF_PICTURE), TGraphic::StaticClass());
     plat::StartApplication();
     RegisterFindGlobalComponentProc(&FindGlobalFormOrModule);
 }

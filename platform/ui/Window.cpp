@@ -799,12 +799,12 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
     }
     bool moved = false, sized = false;
     if (!(flags & SWP_NOMOVE) && (wp.x != w->rect.Left || wp.y != w->rect.Top)) {
-        OffsetRect(w->rect, wp.x - w->rect.Left, wp.y - w->rect.Top);
+        OffsetRect(w->rect, WrapSub(wp.x, w->rect.Left), WrapSub(wp.y, w->rect.Top));
         moved = true;
     }
     if (!(flags & SWP_NOSIZE) && (wp.cx != w->rect.Width() || wp.cy != w->rect.Height())) {
-        w->rect.Right = w->rect.Left + wp.cx;
-        w->rect.Bottom = w->rect.Top + wp.cy;
+        w->rect.Right = WrapAdd(w->rect.Left, wp.cx);
+        w->rect.Bottom = WrapAdd(w->rect.Top, wp.cy);
         sized = true;
     }
     if (sized || (flags & SWP_FRAMECHANGED)) {

@@ -95,6 +95,12 @@ TEST_F(ClassesUnit, StringLists)
                      "S.StringsAdapter = nil);\n"
                      "S.Free; T.Free; L.Free end."),
               (Lines{"Object:TList", "Integer:0", "Boolean:True", "Object:TList", "Integer:2", "Boolean:True"}));
+    // An object a list holds may be freed behind its back: the list then gives nil.
+    for (const char* made : {"TList.Create", "TComponent.Create(nil)", "TMemoryStream.Create", "TStringList.Create"})
+        EXPECT_EQ(Logged(String("var S: TStringList; O: TObject; begin S := TStringList.Create; O := ") + made +
+                         ";\nS.AddObject('x', O); O.Free; Log(S.Objects[0], S.Count); S.Free end."),
+                  (Lines{"Object:nil", "Integer:1"}))
+            << made;
     ExpectRaised({
         // a list of pointers is no list of strings
         {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"

@@ -225,6 +225,22 @@ TEST_F(ControlsUnit, ParentsStayATree)
 
 // Cursor names: the output argument takes a value of the output's kind, and stays as it
 // was when there is nothing to give.
+// Coordinates at the ends of the 32-bit range wrap round as the window system's do.
+TEST_F(ControlsUnit, CoordinatesWrapAtTheEndsOfTheRange)
+{
+    EXPECT_EQ(Logged("begin Log(Box.ScreenToClient(Box.ClientToScreen(Point(2147483647, -2147483647)))) end."),
+              Lines{"Record:TPoint(2147483647,-2147483647)"});
+    EXPECT_EQ(Logged("begin Form.ScrollBy(2147483647, 0); Form.ScrollBy(2147483647, 0); Log(Box.Left) end."),
+              Lines{"Integer:8"});
+    EXPECT_EQ(Logged("var DC: Integer; begin DC := Target.Canvas.Handle; MoveWindowOrg(DC, 2147483647, 2147483647);\n"
+                     "MoveWindowOrg(DC, 2147483647, 2147483647); MoveWindowOrg(DC, -2, -2); Form.PaintTo(DC, 0, 0);\n"
+                     "Log(1) end."),
+              Lines{"Integer:1"});
+    EXPECT_EQ(Logged("var C: TControl; begin C := TControl.Create(Form); C.SetBounds(2147483647, 0, 2147483647, 10);\n"
+                     "Log(C.BoundsRect) end."),
+              Lines{"Record:TRect(2147483647,0,-2,10)"});
+}
+
 TEST_F(ControlsUnit, CursorNames)
 {
     EXPECT_EQ(Logged("var S: string; I: Integer; V: Variant; begin Log(CursorToIdent(-11, S), S);\n"

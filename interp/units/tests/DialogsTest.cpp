@@ -55,6 +55,11 @@ TEST_F(DialogsUnit, OptionSets)
                      "O.Free; F.Free; P.Free; R.Free end."),
               (Lines{"Set:[2,9]", "Set:[6]", "Set:[2,15]", "Set:[3]", "Byte:2", "Set:[5,10]",
                      "String:TReplaceDialog"}));
+    // A published option set keeps as many bits as the dialog's options hold.
+    EXPECT_EQ(Logged("var O: TOpenDialog; R: TFindDialog; begin O := TOpenDialog.Create(nil); R := TFindDialog.Create(nil);\n"
+                     "O.Options := [ofReadOnly, 31]; R.Options := [frDown, frShowHelp, 17]; Log(O.Options, R.Options);\n"
+                     "O.Free; R.Free end."),
+              (Lines{"Set:[0,31]", "Set:[0,12]"}));
 }
 
 // The common dialogs: each class makes its own dialog, Execute shows it (a provider
@@ -100,6 +105,9 @@ TEST_F(DialogsUnit, CommonDialogsAnswerThroughTheirProperties)
         {"program P; var C: TColorDialog; begin C := TColorDialog.Create(nil); try C.CustomColors := nil\n"
          "finally C.Free end end.",
          "EAccessViolation: Access violation: 'CustomColors' needs a TStrings, not nil"},
+        {"program P; var F: TFontDialog; L: TStringList; begin F := TFontDialog.Create(nil); L := TStringList.Create;\n"
+         "try F.Font := L finally F.Free; L.Free end end.",
+         "EConvertError: Cannot assign a TStringList to a TFont"},
         {"TCommonDialog.Create(nil)", "104: Undeclared Identifier 'Create'"},
     });
 }

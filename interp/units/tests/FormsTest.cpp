@@ -3,6 +3,7 @@
 // headless back end with the robot answering modal forms.
 #include "UnitTesting.h"
 
+#include "interp/Errors.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Icon.h"
@@ -118,13 +119,27 @@ TEST_F(FormsUnit, CloseIdleAndExceptionBridges)
     EXPECT_EQ(action, caHide);
 }
 
-// A routine cannot handle the hint-showing event: the assignment itself is refused.
-TEST_F(FormsUnit, HintShowingHandlersAreRefusedWhenAssigned)
+// A routine assigned to the hint-showing event is taken and the script goes on; when the
+// application shows a hint, the not-implemented error comes instead of the routine.
+TEST_F(FormsUnit, HintShowingHandlersAreTakenButNeverRun)
 {
-    EXPECT_EQ(Raised("program P; procedure Showing(var HintStr: string; var CanShow: Boolean; var HintInfo: Integer);\n"
-                     "begin end; begin Application.OnShowHint := Showing end."),
-              "57: Event 'TShowHintEvent' not registered");
-    EXPECT_FALSE(Application->OnShowHint);
+    EXPECT_EQ(Logged("procedure Showing(var HintStr: string; var CanShow: Boolean; var HintInfo: Integer);\n"
+                     "begin Log(1) end; begin Log(0); Application.OnShowHint := Showing; Log(2) end."),
+              (Lines{"Integer:0", "Integer:2"}));
+    ASSERT_TRUE(Application->OnShowHint);
+    String hint = "Total";
+    bool canShow = true;
+    THintInfo info{};
+    try {
+        Application->OnShowHint(hint, canShow, info);
+        ADD_FAILURE();
+    } catch (const EPasInterpreterError& e) {
+        EXPECT_EQ(e.Code, 2);
+        EXPECT_NE(e.Message().find("TShowHintEvent not implemented"), String::npos) << e.Message();
+    }
+    EXPECT_EQ(logged_, (Lines{"Integer:0", "Integer:2"}));   // the routine did not run
+    EXPECT_EQ(hint, "Total");
+    EXPECT_TRUE(canShow);
 }
 
 TEST_F(FormsUnit, TheScreen)

@@ -65,6 +65,11 @@ TEST_F(GraphicsUnit, FontsPensAndBrushes)
                      "P.Color := B.Color; Log(P.Color); F.Free; P.Free; B.Free end."),
               (Lines{"Set:[0,2]", "Integer:2", "Integer:1", "String:Arial", "Integer:-16", "Set:[1]", "Integer:14", "Integer:0", "Integer:3", "Integer:6", "Integer:255", "Object:nil",
                      "Integer:255"}));
+    // A font's Style holds 8 bits: a written set keeps those.
+    EXPECT_EQ(Logged("var F: TFont; begin F := TFont.Create; F.Style := [9]; Log(F.Style); F.Style := [fsStrikeOut, 7];\n"
+                     "Log(F.Style); F.Style := [fsBold, 9]; Log(F.Style); Canvas.Font.Style := [9, 31];\n"
+                     "Log(Canvas.Font.Style); F.Free end."),
+              (Lines{"Set:[]", "Set:[3,7]", "Set:[0]", "Set:[]"}));
     // A font copies another, a brush takes a bitmap and forgets it once it is freed.
     EXPECT_EQ(Logged("var F, G: TFont; B: TBrush; M: TBitmap; begin F := TFont.Create; G := TFont.Create;\n"
                      "F.Color := 7; G.Assign(F); Log(G.Color, G.Handle <> 0, G.PixelsPerInch);\n"
@@ -115,8 +120,11 @@ TEST_F(GraphicsUnit, ScriptsDrawOnACanvas)
         {"Canvas.FillRect(5)", "109: Record, object or class type required"},
         {"Canvas.FillRect(Point(1, 2))", "183: Incompatible types: 'TPoint' and 'TRect'"},
         {"Canvas.FloodFill(1, 1, 0, 2)", "ERangeError: TFillStyle has the values 0 to 1, not 2"},
+        // The canvas's own objects copy what they are given: another class fails as that copy.
         {"program P; var F: TFont; begin F := TFont.Create; try Canvas.Brush := F finally F.Free end end.",
-         "EInvalidCast: Invalid class typecast"},
+         "EConvertError: Cannot assign a TFont to a TBrush"},
+        {"program P; var P: TPen; begin P := TPen.Create; try Canvas.Font := P finally P.Free end end.",
+         "EConvertError: Cannot assign a TPen to a TFont"},
         {"program P; begin Canvas.ClipRect := Rect(0, 0, 1, 1) end.", "104: Undeclared Identifier 'ClipRect'"},
         {"program P; begin Canvas.LockCount := 1 end.", "104: Undeclared Identifier 'LockCount'"},
         {"Canvas.Arc(1, 2, 3)", "182: Not enough parameters"},
@@ -126,6 +134,59 @@ TEST_F(GraphicsUnit, ScriptsDrawOnACanvas)
 
 // Bitmaps, pictures, metafiles and icons: the members served by the unit, which answer
 // in their narrow kinds, and the ones it leaves out.
+// A canvas, font, pen, brush or graphic belongs to the object that made it: a script's
+// Free of one is refused and the owner goes on using it and frees it itself.
+TEST_F(GraphicsUnit, FreeRefusesWhatAnotherObjectOwns)
+{
+    const String bitmap = "program P; var B: TBitmap; begin B := TBitmap.Create; B.Width := 4; B.Height := 4;\n"
+                          "try ";
+    const String end = "\nfinally B.Canvas.TextOut(0, 0, 'x'); B.Free end end.";
+    ExpectRaised({
+        {bitmap + "B.Canvas.Free" + end, "7: Access denied to 'TCanvas.Free'"},
+        {bitmap + "B.Canvas.Font.Free" + end, "7: Access denied to 'TFont.Free'"},
+        {bitmap + "B.Canvas.Pen.Free" + end, "7: Access denied to 'TPen.Free'"},
+        {bitmap + "B.Canvas.Brush.Free" + end, "7: Access denied to 'TBrush.Free'"},
+        {"program P; var P: TPicture; begin P := TPicture.Create; try P.Bitmap.Width := 2; P.Graphic.Free\n"
+         "finally Log(P.Graphic.Width); P.Free end end.",
+         "7: Access denied to 'TBitmap.Free'"},
+        {"program P; begin Canvas.Font.Free end.", "7: Access denied to 'TFont.Free'"},
+    });
+    // What the script made is its own to free.
+    EXPECT_EQ(Logged("var F: TFont; B: TBitmap; P: TPicture; begin F := TFont.Create; F.Free; B := TBitmap.Create;\n"
+                     "B.Free; P := TPicture.Create; P.Free; Log(F, B, P) end."),
+              (Lines{"Object:nil", "Object:nil", "Object:nil"}));
+}
+
+// A handle number that names no live handle (never given, or gone with its picture) is
+// refused with the framework's error, and the object keeps what it holds.
+TEST_F(GraphicsUnit, HandleNumbersNamingNoHandleAreRefused)
+{
+    const std::pair<const char*, const char*> members[] = {
+        {"C.Handle", "Invalid bitmap handle"},
+        {"C.Palette", "Invalid palette handle"},
+        {"C.Canvas.Handle", "Invalid canvas handle"},
+    };
+    for (const auto& [member, error] : members)
+        for (const char* number : {"99999", "H"})
+            EXPECT_EQ(Logged(String("var B, C: TBitmap; H: Integer; begin B := TBitmap.Create; B.Width := 2;\n"
+                                    "B.Height := 2; H := B.ReleaseHandle; B.Free; C := TBitmap.Create; C.Width := 5;\n"
+                                    "C.Height := 5; try ") +
+                             member + " := " + number +
+                             " except on E: Exception do Log(E.ClassName, E.Message) end;\n"
+                             "Log(C.Width, C.Empty); C.Free end."),
+                      (Lines{"String:EInvalidGraphicOperation", String("String:") + error, "Integer:5", "Boolean:False"}))
+                << member << " := " << number;
+    ExpectRaised({
+        {"program P; var I: TIcon; begin I := TIcon.Create; try I.Handle := 99999 finally I.Free end end.",
+         "EInvalidGraphicOperation: Invalid icon handle"},
+        {"program P; var M: TMetafile; begin M := TMetafile.Create; try M.Handle := 99999 finally M.Free end end.",
+         "EInvalidGraphic: Invalid metafile handle"},
+    });
+    EXPECT_EQ(Logged("var C: TBitmap; begin C := TBitmap.Create; C.Width := 5; C.Height := 5; C.Handle := 0;\n"
+                     "Log(C.Empty); C.Free end."),
+              Lines{"Boolean:True"});
+}
+
 TEST_F(GraphicsUnit, Pictures)
 {
     EXPECT_EQ(Logged("var B: TBitmap; P: TPicture; S: TMemoryStream; begin B := TBitmap.Create; Log(B.Empty);\n"
@@ -133,12 +194,13 @@ TEST_F(GraphicsUnit, Pictures)
                      "B.Canvas.Brush.Color := 255; B.Canvas.FillRect(Rect(0, 0, 4, 3)); B.TransparentMode := tmFixed;\n"
                      "B.TransparentColor := 255;\n"
                      "Log(B.TransparentMode, B.TransparentColor, B.ScanLine(2) <> nil, B.Handle <> 0);\n"
-                     "P := TPicture.Create; P.Bitmap := B; Log(P.Width, P.Height, P.Graphic.ClassName, P.PictureAdapter);\n"
+                     "P := TPicture.Create; P.Bitmap := B; Log(P.Width, P.Height, P.Graphic.ClassName);\n"
+                     "Log(VarType(P.PictureAdapter), P.PictureAdapter = nil);\n"
                      "S := TMemoryStream.Create; B.SaveToStream(S); S.Position := 0; P.Bitmap.Width := 1;\n"
                      "P.Bitmap.LoadFromStream(S); Log(P.Width, P.Bitmap.PixelFormat, TPicture.SupportsClipboardFormat(12345));\n"
                      "B.Free; P.Free; S.Free end."),
               (Lines{"Boolean:True", "Byte:6", "Byte:0", "Boolean:False", "Byte:1", "Integer:255", "Boolean:True",
-                     "Boolean:True", "Integer:4", "Integer:3", "String:TBitmap", "Pointer:nil", "Integer:4", "Byte:6",
+                     "Boolean:True", "Integer:4", "Integer:3", "String:TBitmap", "Word:13", "Boolean:True", "Integer:4", "Byte:6",
                      "Boolean:False"}));
     EXPECT_EQ(Logged("var M: TMetafile; I: TIcon; begin M := TMetafile.Create; M.Width := 10; M.Height := 5;\n"
                      "M.Inch := 96; Log(M.Empty, M.Inch, M.Enhanced, M.MMWidth > 0, M.Transparent);\n"
@@ -161,6 +223,21 @@ TEST_F(GraphicsUnit, Pictures)
          "2: Internal interpreter error: TPicture.PictureAdapter not implemented"},
         {"TGraphic.Create", "104: Undeclared Identifier 'Create'"},   // the class is abstract
     });
+}
+
+// A picture answers for the formats it loads from the clipboard: the bitmap format and
+// the platform's picture format, asked of the class or of a picture.
+TEST_F(GraphicsUnit, PicturesSupportTheFormatsTheyLoad)
+{
+    const std::pair<Integer, const char*> formats[] = {
+        {Integer(CF_BITMAP), "Boolean:True"}, {Integer(CF_PICTURE), "Boolean:True"}, {12345, "Boolean:False"}};
+    for (const auto& [format, answer] : formats) {
+        EXPECT_EQ(Shown("TPicture.SupportsClipboardFormat(" + IntToStr(format) + ")"), answer) << format;
+        EXPECT_EQ(Logged("var P: TPicture; begin P := TPicture.Create; Log(P.SupportsClipboardFormat(" +
+                         IntToStr(format) + ")); P.Free end."),
+                  Lines{answer})
+            << format;
+    }
 }
 
 // Pictures in the clipboard's picture formats: a bitmap as CF_BITMAP, other pictures as

@@ -104,16 +104,56 @@ TEST_F(StdCtrlsUnit, MemosComboBoxesAndListBoxes)
         {"program P; var L: TListBox; begin L := TListBox.Create(Form); L.Parent := Form; L.Items.Add('a');\n"
          "Log(L.Selected[0]) end.",
          "104: Undeclared Identifier 'Selected'"},
+        {"program P; var L: TListBox; begin L := TListBox.Create(Form); L.Parent := Form; L.Items.Add('a');\n"
+         "L.Selected[0] := True end.",
+         "104: Undeclared Identifier 'Selected'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.SelCount := 1 end.",
          "104: Undeclared Identifier 'SelCount'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.Canvas := nil end.",
          "104: Undeclared Identifier 'Canvas'"},
         {"program P; var L: TCustomListBox; begin L := TCustomListBox.Create(Form); L.ItemAtPos(5, True) end.",
          "109: Record, object or class type required"},
-        {"program P; var M: TCustomMemo; begin M := TCustomMemo.Create(Form); M.Lines := nil end.",
-         "EAccessViolation: Access violation: 'Lines' needs a TStrings, not nil"},
-        {"program P; var M: TCustomMemo; begin M := TCustomMemo.Create(Form); M.Lines := Form end.",
-         "EInvalidCast: Invalid class typecast"},
+    });
+}
+
+// nil or an object of another class written to a control's list gets the list's own
+// assignment error, and the list keeps its lines, whether the member is the published
+// one or the unit's.
+TEST_F(StdCtrlsUnit, WhatNoListIsIsRefusedByTheList)
+{
+    form_->Show();
+    const std::pair<const char*, const char*> members[] = {
+        {"TMemo", "Lines"},        {"TCustomMemo", "Lines"},        {"TComboBox", "Items"},
+        {"TCustomComboBox", "Items"}, {"TListBox", "Items"},        {"TCustomListBox", "Items"},
+    };
+    for (const auto& [cls, member] : members)
+        for (const String value : {"nil", "Form"}) {
+            const String x = String("X.") + member;
+            const Lines logged = Logged(String("var X: ") + cls + "; begin X := " + cls + ".Create(Form); X.Parent := Form;\n" +
+                                        x + ".Add('kept'); try " + x + " := " + value +
+                                        " except on E: Exception do\nLog(E.ClassName, E.Message, " + x +
+                                        ".ClassName) end; Log(" + x + ".Text) end.");
+            ASSERT_EQ(logged.size(), 4u) << cls << " " << value;
+            EXPECT_EQ(logged[0], "String:EConvertError") << cls << " " << value;
+            EXPECT_EQ(logged[1], "String:Cannot assign a " + String(value == "nil" ? "nil" : "TForm") + " to a " +
+                                     logged[2].substr(7))
+                << cls << " " << value;
+            EXPECT_EQ(logged[3], "String:kept\r\n") << cls << " " << value;
+        }
+}
+
+// The lists of the controls and the application's objects are not the script's to free.
+TEST_F(StdCtrlsUnit, FreeRefusesTheControlsListsAndTheApplication)
+{
+    // Components made with an owner, or by the script, go.
+    EXPECT_EQ(Logged("var M: TMemo; N: TMemo; begin M := TMemo.Create(Form);\n"
+                     "N := TMemo.Create(nil); Log(Form.ComponentCount); M.Free; N.Free; Log(Form.ComponentCount, M, N) end."),
+              (Lines{"Integer:1", "Integer:0", "Object:nil", "Object:nil"}));
+    ExpectRaised({
+        {"program P; var M: TMemo; begin M := TMemo.Create(Form); M.Lines.Free end.",
+         "7: Access denied to 'TMemoStrings.Free'"},
+        {"program P; begin Application.Free end.", "7: Access denied to 'TApplication.Free'"},
+        {"program P; begin Screen.Free end.", "7: Access denied to 'TScreen.Free'"},
     });
 }
 

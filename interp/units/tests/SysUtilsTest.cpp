@@ -196,8 +196,19 @@ TEST_F(SysUtilsUnit, CharacterBuffers)
               (Lines{"Integer:5", "String:ab7cd"}));
     EXPECT_EQ(Logged("var S: String; begin S := 'keep'; StrDispose(S); Log(S, AllocMem(0), AllocMem(8) <> nil) end."),
               (Lines{"String:keep", "Pointer:nil", "Boolean:True"}));
-    EXPECT_EQ(Raised("program P; begin CompareMem(AllocMem(4), AllocMem(4), 4) end."),
-              "EInvalidPointer: CompareMem compares texts only");
+    // Blocks of AllocMem compare over their bytes; no other memory is read.
+    ExpectShown({
+        {"CompareMem(AllocMem(4), AllocMem(4), 4)", "Boolean:True"},
+        {"CompareMem(AllocMem(4), AllocMem(8), 0)", "Boolean:True"},
+        {"CompareMem(nil, nil, 0)", "Boolean:True"},
+    });
+    ExpectRaised({
+        {"CompareMem(AllocMem(4), AllocMem(4), 5)", "EInvalidPointer: CompareMem reads beyond the end of a block"},
+        {"CompareMem(nil, AllocMem(4), 1)", "EInvalidPointer: CompareMem reads only blocks of AllocMem"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; B.Width := 2; B.Height := 2;\n"
+         "try CompareMem(B.ScanLine(0), AllocMem(4), 1) finally B.Free end end.",
+         "EInvalidPointer: CompareMem reads only blocks of AllocMem"},
+    });
 }
 
 TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
@@ -228,6 +239,18 @@ TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
                      "Integer:18", "Boolean:True", "Integer:0", "Integer:2"}));
     // A search left open is ended with its record.
     EXPECT_EQ(Logged("var F: TSearchRec; begin Log(FindFirst('*.*', faAnyFile, F)) end."), Lines{"Integer:0"});
+    // A copy of the record that goes (a by-value argument, a local, a Variant overwritten)
+    // leaves the search to the record it came from.
+    const char* copies[] = {
+        "procedure Show(X: TSearchRec); begin Log(X.Name) end;\n",
+        "procedure Show(Y: TSearchRec); var X: TSearchRec; begin X := Y; Log(X.Name) end;\n",
+        "procedure Show(Y: TSearchRec); var V: Variant; begin V := Y; Log(V.Name); V := 0 end;\n",
+    };
+    for (const char* show : copies)
+        EXPECT_EQ(Logged(String(show) + "var F: TSearchRec; R: Integer; begin R := FindFirst('*.txt', 0, F);\n"
+                                        "while R = 0 do begin Show(F); R := FindNext(F) end; Log(R) end."),
+                  (Lines{"String:a.txt", "String:b.txt", "Integer:18"}))
+            << show;
     ASSERT_TRUE(SetCurrentDir(oldDir));
 
     ExpectRaised({

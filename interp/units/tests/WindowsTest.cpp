@@ -2,6 +2,7 @@
 // the constants.
 #include "UnitTesting.h"
 
+#include "platform/core/Format.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -68,6 +69,23 @@ TEST_F(WindowsUnit, MessageBoxReachesThePlatformsMessageBox)
     EXPECT_EQ(boxes[0].text, "Delete the line?");
     EXPECT_EQ(boxes[0].result, IDNO);
     EXPECT_EQ(Raised("MessageBox(0, 'a', 'b')"), "182: Not enough parameters");
+
+    // A script's own declaration of the routine is called only when it passes what the
+    // routine reads: numbers where it reads texts, or a word too few or too many, are refused
+    // before any box shows.
+    const String call = "program P; function MB(%s): Integer; external 'user32.dll' name 'MessageBoxA';\n"
+                        "begin MB(%s) end.";
+    const std::pair<const char*, const char*> declarations[] = {
+        {"a, b, c, d: Integer", "0, 1, 2, 0"},
+        {"a: string; b, c: string; d: Integer", "'w', 'x', 'y', 0"},
+        {"a: Integer; b, c: string", "0, 'x', 'y'"},
+        {"a: Integer; b, c: string; d, e: Integer", "0, 'x', 'y', 0, 0"},
+    };
+    for (const auto& [params, args] : declarations)
+        EXPECT_EQ(Raised(Format(call, {String(params), String(args)})),
+                  "185: Invalid type of argument in call to function 'MessageBoxA'")
+            << params;
+    EXPECT_EQ(plat::test::MessageBoxes().size(), 1u);
 }
 
 } // namespace

@@ -51,6 +51,17 @@ TEST(Types, RectanglesExcludeRightAndBottomEdges)
     EXPECT_EQ(u, r);
 }
 
+// Sums at the ends of the 32-bit range wrap round, as the window system's coordinates do.
+TEST(Types, RectangleArithmeticWrapsAtTheEndsOfTheRange)
+{
+    EXPECT_EQ(Bounds(INT32_MAX, 0, 1, INT32_MIN), Rect(INT32_MAX, 0, INT32_MIN, INT32_MIN));
+    TRect r = Rect(INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 1);
+    OffsetRect(r, 2, -1);
+    EXPECT_EQ(r, Rect(INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MIN));
+    InflateRect(r, 1, 1);
+    EXPECT_EQ(r, Rect(INT32_MAX, INT32_MAX - 1, INT32_MIN + 2, INT32_MIN + 1));
+}
+
 enum TStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 TEST(Types, SetOperations)
@@ -84,6 +95,23 @@ TEST(Objects, HandlesAreStableAndDieWithTheObject)
     EXPECT_EQ(ObjectOf(hb), b);
     delete b;
     EXPECT_EQ(ObjectOf(hb), nullptr);
+}
+
+// An address is known for a live object that has a handle, without being read: a freed
+// object's address, or one never handed out, answers nil.
+TEST(Objects, LiveObjectsAreFoundByTheirAddress)
+{
+    auto* a = new TObject;
+    auto* quiet = new TObject;
+    EXPECT_EQ(LiveObjectAt(a), nullptr);   // no handle yet
+    HandleOf(a);
+    EXPECT_EQ(LiveObjectAt(a), a);
+    EXPECT_EQ(LiveObjectAt(quiet), nullptr);
+    EXPECT_EQ(LiveObjectAt(nullptr), nullptr);
+    const TObject* gone = a;
+    delete a;
+    EXPECT_EQ(LiveObjectAt(gone), nullptr);
+    delete quiet;
 }
 
 // What is to go with an object goes once, when it is freed, and not with another object.

@@ -7,6 +7,7 @@
 #include "platform/rtti/Modules.h"
 #include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/ComCtrlsListView.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace plat::test;
 
@@ -38,6 +41,40 @@ protected:
         return c;
     }
 };
+
+// Writing nil to a control's list gets the list's own assignment error; the list keeps
+// its lines.
+TEST_F(StdCtrlsTest, NilWrittenToAListIsRefusedAndTheListKept)
+{
+    auto* memo = Add<TMemo>(Rect(0, 0, 100, 50));
+    auto* list = Add<TListBox>(Rect(0, 60, 100, 110));
+    auto* combo = Add<TComboBox>(Rect(0, 120, 100, 140));
+    auto* group = Add<TRadioGroup>(Rect(110, 0, 200, 100));
+    auto* view = Add<TListView>(Rect(110, 110, 200, 200));
+    TListItem* item = view->GetItems()->Add();
+    struct Case {
+        const char* name;
+        TStrings* lines;
+        std::function<void(TStrings*)> set;
+    };
+    const Case cases[] = {
+        {"memo", memo->GetLines(), [&](TStrings* v) { memo->SetLines(v); }},
+        {"list box", list->GetItems(), [&](TStrings* v) { list->SetItems(v); }},
+        {"combo box", combo->GetItems(), [&](TStrings* v) { combo->SetItems(v); }},
+        {"radio group", group->GetItems(), [&](TStrings* v) { group->SetItems(v); }},
+        {"list item", item->GetSubItems(), [&](TStrings* v) { item->SetSubItems(v); }},
+    };
+    for (const Case& c : cases) {
+        c.lines->Add("kept");
+        try {
+            c.set(nullptr);
+            ADD_FAILURE() << c.name;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "Cannot assign a nil to a " + c.lines->ClassName()) << c.name;
+        }
+        EXPECT_EQ(c.lines->GetText(), "kept\r\n") << c.name;
+    }
+}
 
 TEST_F(StdCtrlsTest, EditChangeFiresAfterTheTextChangedOncePerChange)
 {

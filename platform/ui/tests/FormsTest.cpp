@@ -268,6 +268,21 @@ TEST(UiApplication, CreateFormByClassMakesFormsAndDataModules)
     EXPECT_THROW(Screen->GetDataModules(0), EListError);
 }
 
+// The screen frees the data modules and forms it owns while its own lists still stand:
+// they leave those lists as they go, at the platform's end.
+TEST(UiApplication, TheScreenFreesWhatItOwnsBeforeItsLists)
+{
+    auto platform = std::make_unique<PlatformScope>();
+    std::vector<std::string> gone;
+    auto* module = new TDataModule(Screen);
+    module->OnDestroy = TNotifyEvent([&](TObject*) { gone.push_back("module"); });
+    module->AfterConstruction();
+    new TForm(Screen);
+    EXPECT_EQ(Screen->GetDataModuleCount(), 1);
+    platform.reset();
+    EXPECT_EQ(gone, std::vector<std::string>{"module"});
+}
+
 // The form's image is what its client area shows; printing draws it at its size on
 // paper.
 TEST(UiForms, TheFormsImageIsItsClientAreaAndPrintsAtItsSizeOnPaper)
