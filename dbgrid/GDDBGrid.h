@@ -26,6 +26,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -977,6 +978,12 @@ public:
     // Moves the current record by n through the engine window (the window scrolls when the
     // record leaves it); false when there was no record to go to.
     bool EngineMoveCurrent(Integer n, Integer displayCol);
+    // A page of n records (negative: back): the window scrolls n records and the current
+    // record keeps its line; false when neither moved.
+    bool EnginePageCurrent(Integer n, Integer displayCol);
+    // The window row of the current record, brought back into the window when it was
+    // scrolled out (the first or last row for a move of n when there is none).
+    Integer EngineCurrentRow(Integer n);
     // The current record becomes the engine source's first (last) record.
     void EngineMoveToEdge(bool first, Integer displayCol);
     // Puts the current cell on a record of the engine window: the grid's top row keeps the
@@ -1270,6 +1277,11 @@ private:
     // Appends a record to the dataset when the grid edits and the link is active.
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
+    // Runs a key's record move; in the browse state with records selected the record it
+    // reached becomes the one selected record.
+    void KeyMove(const std::function<void()>& move);
+    void BrowseMove(const std::function<void()>& move);
+    void KeyPage(bool down);
     void KeyTabRecord(bool forward, Word key);
     // ---- data-aware combos
     // A list over the grid's own records opens on the grid's record; the grid goes back to

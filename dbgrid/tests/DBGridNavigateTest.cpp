@@ -1,7 +1,7 @@
 // Record navigation of a bound grid: the keys move past the records in view, the vertical
 // scroll bar stands for a position among the records, and the settings a bound grid keeps.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
 #include "platform/ui/WinApi.h"
 
@@ -392,4 +392,103 @@ TEST(DBGridNavigate, OneRecordPastTheEdgeScrollsTheRows)
         EXPECT_TRUE(scrolled.px == repainted.px) << "move " << k;
         EXPECT_EQ(f.Cell(1, 1), Format("C%.2d", {k + 1}));
     }
+}
+
+namespace {
+
+// The codes of the selected records, in selection order.
+std::vector<String> SelectedCodes(const EngineGrid<>& e)
+{
+    std::vector<String> codes;
+    TgdDBSelection* sel = e.grid->GetSelection();
+    for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v)) {
+        auto it = e.codes.find(VarToStr(v));
+        codes.push_back(it == e.codes.end() ? String("?") : it->second);
+    }
+    return codes;
+}
+
+}  // namespace
+
+// In the browse state with records selected, the row keys take the selection along: the
+// record reached is selected alone and anchors the next range, whichever source the grid has.
+TEST(DBGridNavigate, BrowseKeysSelectTheRecordReachedAlone)
+{
+    struct Case {
+        const char* keys;
+        const char* reached;
+    } cases[] = {{"Down", "C03"},      {"Up", "C01"},       {"PgDn", "C09"},     {"PgUp", "C01"},
+                 {"Ctrl+Down", "C30"}, {"Ctrl+Up", "C01"},  {"Ctrl+End", "C30"}, {"Ctrl+Home", "C01"}};
+    for (bool standard : {true, false})
+        for (TgdGridMode mode : {gmBrowse, gmListBox})
+            for (const Case& c : cases) {
+                Form f;
+                EngineGrid<> e(f.form, 30, 7);
+                if (standard)
+                    e.grid->SetDatasetType(dstStandard);
+                e.grid->SetGridMode(mode);
+                e.grid->SetRowSelectMode(rsMulti);
+                e.grid->SetFocus();
+                plat::test::RunUntilIdle();
+                const String what = String(standard ? "standard " : "engine ") + (mode == gmBrowse ? "browse " : "list ") +
+                                    c.keys;
+                plat::test::Click(e.grid, CentreOf(e.grid, 0, 2));
+                ASSERT_EQ(SelectedCodes(e), std::vector<String>{"C02"}) << what;
+                ASSERT_EQ(e.Current(), "C02") << what;
+                Integer events = 0;
+                e.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++events; };
+                plat::test::PressKeys(c.keys);
+                EXPECT_EQ(e.Current(), c.reached) << what;
+                EXPECT_EQ(SelectedCodes(e), std::vector<String>{c.reached}) << what;
+                EXPECT_EQ(e.grid->GetSelectBaseBookmark(), e.BookmarkOf(c.reached)) << what;
+                EXPECT_GE(events, 1) << what;
+                for (Integer row = 1; row <= e.grid->GetRows(); ++row)
+                    EXPECT_EQ(e.grid->GetRowSelected(row), e.Window()[size_t(row - 1)] == c.reached)
+                        << what << " row " << row;
+            }
+}
+
+// Over the engine source PgUp and PgDn scroll the window by a page and the current record
+// keeps its line; at an end the window stops and the current row goes on as far as there
+// are records.
+TEST(DBGridNavigate, EnginePagesKeepTheCurrentLine)
+{
+    struct Case {
+        std::vector<const char*> keys;
+        const char* top;
+        const char* current;
+        Integer line;
+    } cases[] = {
+        {{"Down*15", "PgUp"}, "C03", "C09", 7},
+        {{"Down*15", "PgDn"}, "C17", "C23", 7},
+        {{"Down*15", "Up*3", "PgDn"}, "C17", "C20", 4},
+        {{"Down*2", "PgDn"}, "C08", "C10", 3},
+        {{"Down*2", "PgUp"}, "C01", "C01", 1},
+        {{"Down*9", "PgUp"}, "C01", "C03", 3},
+        {{"Down*25", "PgDn"}, "C24", "C30", 7},
+        {{"Down*20", "Up*6", "PgDn"}, "C22", "C22", 1},
+        {{"Down*20", "Up*6", "PgDn", "PgDn"}, "C24", "C29", 6},
+    };
+    for (TgdGridMode mode : {gmEdit, gmListBox})
+        for (const Case& c : cases) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            e.grid->SetGridMode(mode);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            String what = mode == gmEdit ? "edit:" : "list:";
+            for (const char* keys : c.keys) {
+                what += String(" ") + keys;
+                const String k = keys;
+                const auto star = k.find('*');
+                const Integer times = star == String::npos ? 1 : StrToInt(k.substr(star + 1));
+                for (Integer i = 0; i < times; ++i)
+                    plat::test::PressKeys(k.substr(0, star));
+            }
+            EXPECT_EQ(e.grid->GetTopRow(), e.grid->GetFixedRows()) << what;
+            EXPECT_EQ(e.Window().front(), c.top) << what;
+            EXPECT_EQ(e.Current(), c.current) << what;
+            EXPECT_EQ(e.grid->GetCurrentBookmark(), e.BookmarkOf(c.current)) << what;
+            EXPECT_EQ(e.grid->GetCurrentDisplayRow() - e.grid->GetTopRow() + 1, c.line) << what;
+        }
 }
