@@ -824,7 +824,7 @@ public:
     // gmEditInsert is refused while the dataset itself is the source.
     void SetGridMode(TgdGridMode value) override;
     // riOn is kept as riAutoReset while bound.
-    void SetRowChangedIndicator(TgdRowChangedIndicator value);
+    void SetRowChangedIndicator(TgdRowChangedIndicator value) override;
     void DoRowResized(Integer dataRow) override;
     // A width the user gave a column by dragging is the column's own from then on.
     void DoColResizedNotify(Integer dataCol) override;

@@ -3,9 +3,13 @@
 
 #include "dbgrid/tests/DBEngineTestSupport.h"
 
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/WinApi.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace dbtest;
 
@@ -197,8 +201,17 @@ TEST(DBGridNavigate, SettingsABoundGridKeeps)
     f.grid->SetGridMode(gmEditInsert);
     EXPECT_EQ(f.grid->GetGridMode(), gmEdit);
     EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount()) << "no insert row";
-    f.grid->SetRowChangedIndicator(riOn);
-    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset);
+    // riOn becomes riAutoReset on a bound grid whichever way it is set; unbound it stays.
+    const std::vector<std::pair<const char*, std::function<void(TgdDBGrid*)>>> ways = {
+        {"setter", [](TgdDBGrid* g) { g->SetRowChangedIndicator(riOn); }},
+        {"published by name", [](TgdDBGrid* g) { SetEnumProp(g, "RowChangedIndicator", "riOn"); }},
+        {"published by value", [](TgdDBGrid* g) { SetPropValue(g, "RowChangedIndicator", Variant(Integer(riOn))); }},
+    };
+    for (const auto& [way, set] : ways) {
+        f.grid->SetRowChangedIndicator(riOff);
+        set(f.grid);
+        EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset) << way;
+    }
     std::vector<Integer> resized;
     f.grid->OnRowResized = [&](TObject*, Integer dataRow) { resized.push_back(dataRow); };
     f.grid->DoRowResizedNotify(3);
@@ -207,8 +220,11 @@ TEST(DBGridNavigate, SettingsABoundGridKeeps)
 
     // Unbound, the plain grid's settings apply.
     f.grid->SetDataSource(nullptr);
-    f.grid->SetRowChangedIndicator(riOn);
-    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riOn);
+    for (const auto& [way, set] : ways) {
+        f.grid->SetRowChangedIndicator(riOff);
+        set(f.grid);
+        EXPECT_EQ(f.grid->GetRowChangedIndicator(), riOn) << way;
+    }
     f.grid->SetGridMode(gmEditInsert);
     EXPECT_EQ(f.grid->GetGridMode(), gmEditInsert);
     resized.clear();
