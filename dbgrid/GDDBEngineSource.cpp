@@ -1403,6 +1403,20 @@ Variant TgdScrollDataset::GetFieldValue(Integer dataCol, const String& bookmark)
     return grid_->LoadDBCellValue(dataCol);
 }
 
+void TgdScrollDataset::GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value)
+{
+    if (bookmark.empty()) {
+        dataRow = grid_->UsesRecordIds() ? NoRecordId() : NoBookmark();
+        value = GetFieldValue(dataCol, bookmark);
+        return;
+    }
+    dataRow = value = Variant();
+    value = ReadRecordAlone(bookmark, [&] {
+        dataRow = GetDataRow(1);
+        return grid_->LoadDBCellValue(dataCol);
+    });
+}
+
 Variant TgdScrollDataset::GetRecordIdOf(const String& bookmark, Integer row)
 {
     if (row > 0)

@@ -105,6 +105,7 @@ public:
     // current record (the window stays as it is); Unassigned when the record is not found.
     Variant ReadRecordAlone(const String& bookmark, const std::function<Variant()>& read);
     Variant GetRecordIdOf(const String& bookmark, Integer row) override;
+    void GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value) override;
     Integer GetExactRecordCount() override { return GetExactRecordCount(false); }
     Integer GetExactRecordCount(bool force);
     void GotoBookmark(const String& bookmark) override;

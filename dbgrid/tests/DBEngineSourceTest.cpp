@@ -552,6 +552,48 @@ TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
     EXPECT_EQ(e.Window(), Codes(3, 7));
 }
 
+// A record's cell value and DataRow read by bookmark, in the window or outside it, leave the
+// dataset, the window and the grid's current record where they were; both sources answer
+// alike, with and without record ids.
+TEST(DBRecordSources, FieldValueOfARecordReadsItAlone)
+{
+    struct Case {
+        const char* code;
+        const char* value;
+    } cases[] = {{"C03", "Name 3"}, {"C20", "Name 20"}, {"C01", "Name 1"}};
+    for (bool standard : {true, false})
+        for (bool ids : {false, true}) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 5);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            if (ids) {
+                e.grid->SetUseRecordIds(true);
+                e.grid->SetOnGetRecordID(
+                    [&](TObject*, const Variant& dataRow, Variant& id) { id = Variant("id " + e.codes[VarToStr(dataRow)]); });
+            }
+            e.ds->MoveBy(1);
+            plat::test::RunUntilIdle();
+            const std::vector<String> window = e.Window();
+            const String current = e.grid->GetCurrentBookmark();
+            TgdGridData* source = e.grid->GetGridData();
+            const String what = String(standard ? "standard" : "engine") + (ids ? " ids " : " ");
+            for (const Case& c : cases) {
+                Variant dataRow, value;
+                source->GetFieldValueOf(2, e.BookmarkOf(c.code), dataRow, value);
+                EXPECT_EQ(VarToStr(value), c.value) << what << c.code;
+                EXPECT_EQ(VarToStr(dataRow), ids ? "id " + String(c.code) : e.BookmarkOf(c.code)) << what << c.code;
+                EXPECT_EQ(e.Current(), "C02") << what << c.code;
+                EXPECT_EQ(e.Window(), window) << what << c.code;
+                EXPECT_EQ(e.grid->GetCurrentBookmark(), current) << what << c.code;
+            }
+            Variant dataRow, value;
+            source->GetFieldValueOf(2, String(), dataRow, value);
+            EXPECT_EQ(ids ? VarIsNull(dataRow) : VarIsStr(dataRow) && VarToStr(dataRow).empty(), true) << what;
+            EXPECT_EQ(e.Current(), "C02") << what;
+        }
+}
+
 TEST(DBEngineSource, TypedValuesAndNewRecordsGoThroughTheEngineWindow)
 {
     Form f;
