@@ -1151,11 +1151,11 @@ public:
     // Exports every record of the dataset: a text file, or an XML data packet for a name
     // ending in "xml"; see GDDBGridExport.cpp.
     void ExportGrid() override;
-    // ---- export: the writers read the record the dataset is on
+    // ---- export: a row is the record of the DataRow (a bookmark) given
     virtual void GetXMLMetaData(String& text);
-    virtual void GetXMLRow(String& text);
+    virtual void GetXMLRow(const Variant& dataRow, String& text);
     virtual void GetXMLText(String& text);
-    virtual void GetCSVRow(String& text);
+    virtual void GetCSVRow(const Variant& dataRow, String& text);
     virtual void ExportToXML(const String& fileName);
     virtual void ExportToCSV(const String& fileName);
     // The mask checks of the current cell (Accept false on entry).
@@ -1246,6 +1246,9 @@ private:
     std::vector<Integer> ExportTextColumns();
     std::vector<std::pair<Integer, String>> ExportXmlColumns();
     String XmlCellText(Integer dataCol);
+    // Runs build with the dataset on the DataRow's record (there already, or visited unseen
+    // and left again).
+    void AtExportRecord(const Variant& dataRow, const std::function<void()>& build);
 
     friend class TgdDBCol;
     friend class TgdDBCurrentCell;
