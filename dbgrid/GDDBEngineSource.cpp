@@ -1192,6 +1192,11 @@ String TgdScrollDataset::BeginAppendRow()
 {
     if (!active_)
         return String();
+    // The placeholder needs a slot: a window without any is given one first.
+    if (capacity_ == 0) {
+        bool grew = false;
+        SetBufferRows(1, grew);
+    }
     if (!CheckAtEnd() || activeRow_ != Rows())
         Last();
     Integer rows = Rows();

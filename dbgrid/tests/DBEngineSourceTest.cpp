@@ -460,6 +460,25 @@ TEST(DBEngineSource, AnInsertPlaceholderIsPassedOnceAndTakenBack)
     EXPECT_FALSE(moved);
 }
 
+// A window shrunk to no slots is given one for the placeholder of an appended record.
+TEST(DBEngineSource, AnAppendIntoAWindowWithoutSlotsGetsOne)
+{
+    Form f;
+    EngineGrid<> e(f.form, 20, 5);
+    TgdScrollDataset* s = e.Source();
+    s->ChangeCapacityBy(-s->GetSlotCapacity());
+    ASSERT_EQ(s->GetSlotCapacity(), 0);
+    s->BeginAppendRow();
+    EXPECT_EQ(s->GetSlotCapacity(), 1);
+    EXPECT_TRUE(s->HasInsertRow());
+    EXPECT_EQ(s->GetBufferRecordCount(), 1);
+    EXPECT_EQ(s->GetActiveRecord(), 1);
+    bool moved = true;
+    s->EndInsertRow(true, moved, 1, true);
+    EXPECT_FALSE(s->HasInsertRow());
+    EXPECT_EQ(s->GetBufferRecordCount(), 1);
+}
+
 TEST(DBEngineSource, TheDatasetsInsertsShowInTheWindow)
 {
     Form f;
