@@ -1315,12 +1315,8 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
 {
     if (!active_)
         return;
-    if (reread) {
-        CheckResult(cursor_->ForceReread());
-        // Records may have gone: the count is known again only from what is read now.
-        exactCount_ = -1;
-        countedRecords_ = 0;
-    }
+    if (reread)
+        Reread();
     const Integer rows = Rows();
     if (rows == 0 || row <= 0) {
         First();
@@ -1350,6 +1346,16 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
     firstRecNo_ = lastRecNo_ + 1;
     if (FillRows(capacity_, 1, -1) == engStartOfCursor)
         First();
+}
+
+void TgdScrollDataset::Reread()
+{
+    if (!active_)
+        return;
+    CheckResult(cursor_->ForceReread());
+    // Records may have gone: the count is known again only from what is read now.
+    exactCount_ = -1;
+    countedRecords_ = 0;
 }
 
 void TgdScrollDataset::RefreshAll(bool refill)

@@ -435,12 +435,14 @@ void TgdCustomDBGrid::LinkDataSetChanged()
                 if (IsListBoxSingleSelect() || movingDataSet_)
                     selection_->Clear();
                 // The engine reads the records again: its cursor does not see the changes.
-                if (!ds->Bof() && !ds->Eof() && !keepWindow_)
+                if (!ds->Bof() && !ds->Eof() && !keepWindow_) {
                     gridData_->RefreshRows(1, !isStandard_);
-                else if (!isStandard_ && ds->Eof())
-                    engineSource_->Last();
-                else if (!isStandard_ && ds->Bof())
-                    engineSource_->First();
+                } else if (!isStandard_ && (ds->Eof() || ds->Bof())) {
+                    // At an end too the records are read as they are now (a record deleted
+                    // there is gone from the window).
+                    engineSource_->Reread();
+                    ds->Eof() ? engineSource_->Last() : engineSource_->First();
+                }
                 GetCurrentCell()->ClearBufferedValue();
                 SyncRowCount(true);
                 Invalidate();

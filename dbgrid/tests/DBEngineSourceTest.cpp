@@ -550,6 +550,33 @@ TEST(DBEngineSource, DeletedAndPostedRecordsShowInTheWindow)
     EXPECT_EQ(e.Source()->GetRecordCount(), 9);
 }
 
+// Records deleted at either end of the dataset, down to none, leave the engine window as
+// they leave the standard source's.
+TEST(DBEngineSource, DeletedRecordsAtTheEndsLeaveTheWindow)
+{
+    struct Case {
+        const char* what;
+        Integer records;
+        std::function<void(TDataSet*)> act;
+    } cases[] = {
+        {"the first record", 3, [](TDataSet* ds) { ds->First(); ds->Delete(); }},
+        {"the last record", 3, [](TDataSet* ds) { ds->Last(); ds->Delete(); }},
+        {"the only record", 1, [](TDataSet* ds) { ds->Delete(); }},
+        {"every record", 3, [](TDataSet* ds) { while (!ds->IsEmpty()) ds->Delete(); }},
+    };
+    for (const Case& c : cases) {
+        Form f;
+        EngineGrid<> standard(f.form, c.records, 5, true, 0);
+        EngineGrid<> engine(f.form, c.records, 5, true, 400);
+        standard.grid->SetDatasetType(dstStandard);
+        c.act(standard.ds);
+        c.act(engine.ds);
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(engine.Shown(), standard.Shown()) << c.what;
+        EXPECT_EQ(engine.grid->GetRows(), standard.grid->GetRows()) << c.what;
+    }
+}
+
 TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
 {
     Form f;
