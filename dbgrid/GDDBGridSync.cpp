@@ -335,6 +335,8 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
             const Integer oldRow = GetCurrentDisplayRow();
             ScrollRecordRows(distance);
             SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+            // A shown editor goes along to the current cell.
+            UpdateEditor();
             // The old current record's marks moved with its row; both rows are drawn anew.
             if (distance != 0) {
                 if (oldRow - distance >= 1 && oldRow - distance <= GetRows())

@@ -508,3 +508,39 @@ TEST(DBGridNavigate, EnginePagesKeepTheCurrentLine)
             EXPECT_EQ(e.grid->GetCurrentDisplayRow() - e.grid->GetTopRow() + 1, c.line) << what;
         }
 }
+
+// In an editing grid the shown editor goes with the current cell, whether a key or the
+// program moved the dataset.
+TEST(DBGridNavigate, TheEditorFollowsTheCurrentRecord)
+{
+    struct Case {
+        const char* keys;
+        Integer by;   // a move of the dataset by the program instead
+    } cases[] = {{"Down", 0},      {"Up", 0},     {"PgDn", 0}, {"PgUp", 0}, {"Ctrl+Down", 0},
+                 {"Ctrl+Up", 0},   {nullptr, 3},  {nullptr, 15}, {nullptr, -2}};
+    for (bool standard : {true, false}) {
+        Form f;
+        EngineGrid<> e(f.form, 30, 7);
+        if (standard)
+            e.grid->SetDatasetType(dstStandard);
+        e.grid->SetGridMode(gmEdit);
+        e.grid->SetAlwaysShowEditor(true);
+        e.grid->SetFocus();
+        e.ds->MoveBy(10);
+        plat::test::RunUntilIdle();
+        for (const Case& c : cases) {
+            const String what = String(standard ? "standard " : "engine ") + (c.keys ? c.keys : IntToStr(c.by).c_str());
+            if (c.keys)
+                plat::test::PressKeys(c.keys);
+            else
+                e.ds->MoveBy(c.by);
+            plat::test::RunUntilIdle();
+            TgdCustomGridControl* editor = e.grid->GetCurrentEditor();
+            ASSERT_NE(editor, nullptr) << what;
+            EXPECT_TRUE(editor->GetVisible()) << what;
+            const TRect cell = e.grid->CellRect(e.grid->GetCurrentDisplayCol(), e.grid->GetCurrentDisplayRow());
+            EXPECT_GE(editor->GetTop(), cell.Top) << what;
+            EXPECT_LT(editor->GetTop(), cell.Bottom) << what;
+        }
+    }
+}
