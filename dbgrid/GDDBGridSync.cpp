@@ -275,9 +275,18 @@ void TgdCustomDBGrid::UpdateRecordBuffer()
     TgdFlagScope updating(updatingBuffer_);
     bool grew = false;
     if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
+        // The rows are laid out for the new window first: the current record is then found
+        // on its row (a window grown at the end of the data holds it lower down).
+        FillRowsToTop();
+        // The engine window shrinks from below: a current record that fell out of it heads
+        // the window again.
+        if (!isStandard_ && !currentBookmark_.empty() && gridData_->FindBookmarkRow(currentBookmark_) == 0) {
+            gridData_->SetTopBookmark(currentBookmark_);
+            SyncRowCount(true);
+            Invalidate();
+        }
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
                           false);
-        FillRowsToTop();
         if (grew)
             Invalidate();
     }

@@ -544,3 +544,38 @@ TEST(DBGridNavigate, TheEditorFollowsTheCurrentRecord)
         }
     }
 }
+
+// A change of the row height resizes the window; the current cell stays on the dataset's
+// record wherever it stood, and typing edits that record.
+TEST(DBGridNavigate, ARowHeightChangeKeepsTheCurrentRecord)
+{
+    struct Case {
+        const char* where;
+        Integer height;
+    } cases[] = {{"first", 10}, {"middle", 10}, {"last", 10}, {"last", 12}, {"first", 30}, {"middle", 30}, {"last", 30}};
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            e.grid->SetGridMode(gmEdit);
+            e.grid->SetFocus();
+            const String where = c.where;
+            if (where == "middle")
+                e.ds->MoveBy(14);
+            else if (where == "last")
+                e.ds->Last();
+            plat::test::RunUntilIdle();
+            const String code = e.Current();
+            const String what = String(standard ? "standard " : "engine ") + c.where + " " + IntToStr(c.height);
+            e.grid->SetDefaultRowHeight(c.height);
+            plat::test::RunUntilIdle();
+            EXPECT_EQ(e.Current(), code) << what;
+            ASSERT_GE(e.grid->GetCurrentDataRow(), 1) << what;
+            EXPECT_EQ(e.Window()[size_t(e.grid->GetCurrentDataRow() - 1)], code) << what;
+            plat::test::TypeText("X");
+            EXPECT_EQ(e.ds->GetState(), dsEdit) << what;
+            EXPECT_EQ(e.Current(), code) << what;
+        }
+}
