@@ -1192,6 +1192,11 @@ String TgdScrollDataset::BeginAppendRow()
 {
     if (!active_)
         return String();
+    // The placeholder needs a slot: a window without any is given one first.
+    if (capacity_ == 0) {
+        bool grew = false;
+        SetBufferRows(1, grew);
+    }
     if (!CheckAtEnd() || activeRow_ != Rows())
         Last();
     Integer rows = Rows();
@@ -1310,12 +1315,8 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
 {
     if (!active_)
         return;
-    if (reread) {
-        CheckResult(cursor_->ForceReread());
-        // Records may have gone: the count is known again only from what is read now.
-        exactCount_ = -1;
-        countedRecords_ = 0;
-    }
+    if (reread)
+        Reread();
     const Integer rows = Rows();
     if (rows == 0 || row <= 0) {
         First();
@@ -1345,6 +1346,16 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
     firstRecNo_ = lastRecNo_ + 1;
     if (FillRows(capacity_, 1, -1) == engStartOfCursor)
         First();
+}
+
+void TgdScrollDataset::Reread()
+{
+    if (!active_)
+        return;
+    CheckResult(cursor_->ForceReread());
+    // Records may have gone: the count is known again only from what is read now.
+    exactCount_ = -1;
+    countedRecords_ = 0;
 }
 
 void TgdScrollDataset::RefreshAll(bool refill)
@@ -1401,6 +1412,20 @@ Variant TgdScrollDataset::GetFieldValue(Integer dataCol, const String& bookmark)
         return Variant();
     currentBookmark_ = bookmark;
     return grid_->LoadDBCellValue(dataCol);
+}
+
+void TgdScrollDataset::GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value)
+{
+    if (bookmark.empty()) {
+        dataRow = grid_->UsesRecordIds() ? NoRecordId() : NoBookmark();
+        value = GetFieldValue(dataCol, bookmark);
+        return;
+    }
+    dataRow = value = Variant();
+    value = ReadRecordAlone(bookmark, [&] {
+        dataRow = GetDataRow(1);
+        return grid_->LoadDBCellValue(dataCol);
+    });
 }
 
 Variant TgdScrollDataset::GetRecordIdOf(const String& bookmark, Integer row)

@@ -100,11 +100,15 @@ public:
     // records anew first).
     void RefreshRows(Integer row, bool reread) override;
     void RefreshAll(bool refill) override;
+    // The cursor reads the dataset's records as they are now (records may have come or
+    // gone: the count is known again only from what is read afterwards).
+    void Reread();
     Variant GetFieldValue(Integer dataCol, const String& bookmark) override;
     // Runs read with the record alone in a one-slot window of its own, as the active and
     // current record (the window stays as it is); Unassigned when the record is not found.
     Variant ReadRecordAlone(const String& bookmark, const std::function<Variant()>& read);
     Variant GetRecordIdOf(const String& bookmark, Integer row) override;
+    void GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value) override;
     Integer GetExactRecordCount() override { return GetExactRecordCount(false); }
     Integer GetExactRecordCount(bool force);
     void GotoBookmark(const String& bookmark) override;

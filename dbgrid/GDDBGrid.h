@@ -26,6 +26,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -823,7 +824,7 @@ public:
     // gmEditInsert is refused while the dataset itself is the source.
     void SetGridMode(TgdGridMode value) override;
     // riOn is kept as riAutoReset while bound.
-    void SetRowChangedIndicator(TgdRowChangedIndicator value);
+    void SetRowChangedIndicator(TgdRowChangedIndicator value) override;
     void DoRowResized(Integer dataRow) override;
     // A width the user gave a column by dragging is the column's own from then on.
     void DoColResizedNotify(Integer dataCol) override;
@@ -977,6 +978,12 @@ public:
     // Moves the current record by n through the engine window (the window scrolls when the
     // record leaves it); false when there was no record to go to.
     bool EngineMoveCurrent(Integer n, Integer displayCol);
+    // A page of n records (negative: back): the window scrolls n records and the current
+    // record keeps its line; false when neither moved.
+    bool EnginePageCurrent(Integer n, Integer displayCol);
+    // The window row of the current record, brought back into the window when it was
+    // scrolled out (the first or last row for a move of n when there is none).
+    Integer EngineCurrentRow(Integer n);
     // The current record becomes the engine source's first (last) record.
     void EngineMoveToEdge(bool first, Integer displayCol);
     // Puts the current cell on a record of the engine window: the grid's top row keeps the
@@ -1144,11 +1151,11 @@ public:
     // Exports every record of the dataset: a text file, or an XML data packet for a name
     // ending in "xml"; see GDDBGridExport.cpp.
     void ExportGrid() override;
-    // ---- export: the writers read the record the dataset is on
+    // ---- export: a row is the record of the DataRow (a bookmark) given
     virtual void GetXMLMetaData(String& text);
-    virtual void GetXMLRow(String& text);
+    virtual void GetXMLRow(const Variant& dataRow, String& text);
     virtual void GetXMLText(String& text);
-    virtual void GetCSVRow(String& text);
+    virtual void GetCSVRow(const Variant& dataRow, String& text);
     virtual void ExportToXML(const String& fileName);
     virtual void ExportToCSV(const String& fileName);
     // The mask checks of the current cell (Accept false on entry).
@@ -1239,6 +1246,9 @@ private:
     std::vector<Integer> ExportTextColumns();
     std::vector<std::pair<Integer, String>> ExportXmlColumns();
     String XmlCellText(Integer dataCol);
+    // Runs build with the dataset on the DataRow's record (there already, or visited unseen
+    // and left again).
+    void AtExportRecord(const Variant& dataRow, const std::function<void()>& build);
 
     friend class TgdDBCol;
     friend class TgdDBCurrentCell;
@@ -1270,6 +1280,11 @@ private:
     // Appends a record to the dataset when the grid edits and the link is active.
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
+    // Runs a key's record move; in the browse state with records selected the record it
+    // reached becomes the one selected record.
+    void KeyMove(const std::function<void()>& move);
+    void BrowseMove(const std::function<void()>& move);
+    void KeyPage(bool down);
     void KeyTabRecord(bool forward, Word key);
     // ---- data-aware combos
     // A list over the grid's own records opens on the grid's record; the grid goes back to

@@ -72,11 +72,9 @@ void TgdCustomDBGrid::EnginePlaceCurrent(Integer displayCol, const String& bookm
     UpdateTopLeft(false);
 }
 
-bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
+Integer TgdCustomDBGrid::EngineCurrentRow(Integer n)
 {
     TgdScrollDataset* source = engineSource_.get();
-    if (!sourceActive_ || n == 0)
-        return false;
     Integer row = source->FindBookmarkRow(currentBookmark_);
     if (row == 0 && !currentBookmark_.empty()) {
         // The current record was scrolled out of view: it comes back on the top row.
@@ -86,7 +84,15 @@ bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
     }
     if (row == 0)
         row = n > 0 ? 1 : source->GetBufferRecordCount();
-    source->SetActiveRecord(row);
+    return row;
+}
+
+bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
+{
+    TgdScrollDataset* source = engineSource_.get();
+    if (!sourceActive_ || n == 0)
+        return false;
+    source->SetActiveRecord(EngineCurrentRow(n));
     Integer scrolled = 0;
     if (source->ScrollBy(n, scrolled) == 0) {
         UpdateScrollBars();
@@ -99,6 +105,25 @@ bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
     if (newRow > last && !source->GetEof())
         scrolled += source->MoveBy(newRow - last);
     EnginePlaceCurrent(displayCol, bookmark, scrolled, true);
+    return true;
+}
+
+bool TgdCustomDBGrid::EnginePageCurrent(Integer n, Integer displayCol)
+{
+    TgdScrollDataset* source = engineSource_.get();
+    if (!sourceActive_ || n == 0)
+        return false;
+    // The window scrolls by the page and the current record keeps its line; what the
+    // window could not scroll (at an end) the current row moves instead, as far as there
+    // are records.
+    const Integer row = EngineCurrentRow(n);
+    const Integer scrolled = source->MoveBy(n);
+    const Integer target = IntMax(1, IntMin(source->GetBufferRecordCount(), row + n - scrolled));
+    if (scrolled == 0 && target == row) {
+        UpdateScrollBars();
+        return false;
+    }
+    EnginePlaceCurrent(displayCol, source->GetBookmark(target), scrolled, true);
     return true;
 }
 

@@ -144,12 +144,27 @@ std::vector<std::pair<Integer, String>> TgdCustomDBGrid::ExportXmlColumns()
 
 // ---- text -----------------------------------------------------------------------------------------------
 
-void TgdCustomDBGrid::GetCSVRow(String& text)
+void TgdCustomDBGrid::AtExportRecord(const Variant& dataRow, const std::function<void()>& build)
+{
+    TDataSet* dataset = ExportDataset();
+    CheckBookmark(dataRow);
+    const String bookmark = dataRow.AsString();
+    if (CompareBookmarks(dataset->GetBookmark(), bookmark) == 0)
+        return build();
+    TExportBracket bracket(this, dataset);
+    dataset->GotoBookmark(bookmark);
+    build();
+}
+
+void TgdCustomDBGrid::GetCSVRow(const Variant& dataRow, String& text)
 {
     const String sep = RecordSeparator(GetExportDelimiter());
-    text.clear();
-    for (Integer dataCol : ExportTextColumns())
-        text += TextField(ExportCellText(ReadDatasetRecordValue(dataCol)), sep) + sep;
+    String line;
+    AtExportRecord(dataRow, [&] {
+        for (Integer dataCol : ExportTextColumns())
+            line += TextField(ExportCellText(ReadDatasetRecordValue(dataCol)), sep) + sep;
+    });
+    text = line;
 }
 
 void TgdCustomDBGrid::ExportToCSV(const String& fileName)
@@ -168,7 +183,7 @@ void TgdCustomDBGrid::ExportToCSV(const String& fileName)
         lines.Add(header);
         String line;
         for (dataset->First(); !dataset->GetEof(); dataset->Next()) {
-            GetCSVRow(line);
+            GetCSVRow(Variant(dataset->GetBookmark()), line);
             lines.Add(line);
         }
     }
@@ -195,24 +210,35 @@ String TgdCustomDBGrid::XmlCellText(Integer dataCol)
         // The field by the column's name: a column naming a field the dataset lacks makes
         // the export fail rather than write a packet short of that data.
         TField* field = GetDataset()->FieldByName(col->GetFieldName());
-        if (field->GetIsNull())
+        const TFieldType type = field->GetDataType();
+        if (type == ftDateTime || type == ftDate) {
+            if (field->GetIsNull())
+                return String();
+            return FormatDateTime(type == ftDate ? "yyyymmdd" : "yyyymmdd\"T\"hh:nn:sszzz", field->GetAsDateTime());
+        }
+        // A check box shows a Null field in its third state, which a boolean in the packet
+        // cannot hold: the field stays empty unless the cell-loaded event gave another value.
+        const Variant value = ReadDatasetRecordValue(dataCol);
+        if (field->GetIsNull() && ControlTypeOfRecord(dataCol, Variant(GetDataset()->GetBookmark())) == ctCheck &&
+            VarToStr(value) == "2")
             return String();
-        if (field->GetDataType() == ftDateTime)
-            return FormatDateTime("yyyymmdd\"T\"hh:nn:sszzz", field->GetAsDateTime());
-        if (field->GetDataType() == ftDate)
-            return FormatDateTime("yyyymmdd", field->GetAsDateTime());
+        return XmlAttributeText(ExportCellText(value));
     } else if (ControlTypeOfRecord(dataCol, Variant(GetDataset()->GetBookmark())) == ctPicture) {
         return String();
     }
+    // The cell value as the cell-loaded event left it (a field's Null may have become a
+    // text); a Null value gives empty text.
     return XmlAttributeText(ExportCellText(ReadDatasetRecordValue(dataCol)));
 }
 
-void TgdCustomDBGrid::GetXMLRow(String& text)
+void TgdCustomDBGrid::GetXMLRow(const Variant& dataRow, String& text)
 {
-    text = "<ROW ";
-    for (const auto& [dataCol, name] : ExportXmlColumns())
-        text += name + "=\"" + XmlCellText(dataCol) + "\" ";
-    text += "/>";
+    String row = "<ROW ";
+    AtExportRecord(dataRow, [&] {
+        for (const auto& [dataCol, name] : ExportXmlColumns())
+            row += name + "=\"" + XmlCellText(dataCol) + "\" ";
+    });
+    text = row + "/>";
 }
 
 void TgdCustomDBGrid::GetXMLText(String& text)
@@ -224,7 +250,7 @@ void TgdCustomDBGrid::GetXMLText(String& text)
     {
         TExportBracket bracket(this, dataset);
         for (dataset->First(); !dataset->GetEof(); dataset->Next()) {
-            GetXMLRow(part);
+            GetXMLRow(Variant(dataset->GetBookmark()), part);
             AppendXmlPacketRow(text, part);
         }
     }

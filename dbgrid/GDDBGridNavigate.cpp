@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 // ---- how far a key can move -----------------------------------------------------------------------------------
 
@@ -117,8 +118,22 @@ void TgdCustomDBGrid::SelectPrevRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::SelectPrevRow();
-    if (MayStep(false))
-        isStandard_ ? void(MoveRecords(-1)) : void(EngineMoveCurrent(-1, GetCurrentDisplayCol()));
+    BrowseMove([this] {
+        if (MayStep(false))
+            isStandard_ ? void(MoveRecords(-1)) : void(EngineMoveCurrent(-1, GetCurrentDisplayCol()));
+    });
+}
+
+void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
+{
+    const String from = currentBookmark_;
+    move();
+    // With records selected the selection follows the key: the record reached is selected
+    // alone and anchors the next range.
+    if (GetSelectionKind() != 2 || currentBookmark_.empty() || CompareBookmarks(currentBookmark_, from) == 0)
+        return;
+    SelectOnlyBookmark(currentBookmark_);
+    FireSelectionChanged(false);
 }
 
 void TgdCustomDBGrid::KeyMoveDown()
@@ -159,44 +174,64 @@ void TgdCustomDBGrid::SelectNextRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::SelectNextRow();
-    if (MayStep(true))
-        isStandard_ ? void(MoveRecords(1)) : void(EngineMoveCurrent(1, GetCurrentDisplayCol()));
+    BrowseMove([this] {
+        if (MayStep(true))
+            isStandard_ ? void(MoveRecords(1)) : void(EngineMoveCurrent(1, GetCurrentDisplayCol()));
+    });
+}
+
+// The key's move, through BrowseMove in the browse state.
+void TgdCustomDBGrid::KeyMove(const std::function<void()>& move)
+{
+    if (IsBrowseState())
+        BrowseMove(move);
+    else
+        move();
+}
+
+void TgdCustomDBGrid::KeyPage(bool down)
+{
+    const Integer n = IntMax(1, FullVisibleRowCount());
+    if (!CanMoveRecords() || !ReadyToMove())
+        return;
+    if (!isStandard_)
+        EnginePageCurrent(down ? n : -n, GetCurrentDisplayCol());
+    else if (!(down ? GetDataset()->Eof() : GetDataset()->Bof()))
+        MoveRecords(down ? n : -n);
 }
 
 void TgdCustomDBGrid::KeyPageUp()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageUp();
-    if (!isStandard_ && CanMoveRecords() && ReadyToMove())
-        EngineMoveCurrent(-IntMax(1, FullVisibleRowCount()), GetCurrentDisplayCol());
-    else if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Bof())
-        MoveRecords(-IntMax(1, FullVisibleRowCount()));
+    KeyMove([this] { KeyPage(false); });
 }
 
 void TgdCustomDBGrid::KeyPageDown()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageDown();
-    if (!isStandard_ && CanMoveRecords() && ReadyToMove())
-        EngineMoveCurrent(IntMax(1, FullVisibleRowCount()), GetCurrentDisplayCol());
-    else if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Eof())
-        MoveRecords(IntMax(1, FullVisibleRowCount()));
+    KeyMove([this] { KeyPage(true); });
 }
 
 void TgdCustomDBGrid::KeyFirstRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyFirstRow();
-    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
-        GoFirstRecord();
+    KeyMove([this] {
+        if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+            GoFirstRecord();
+    });
 }
 
 void TgdCustomDBGrid::KeyLastRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyLastRow();
-    if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
-        GoLastRecord();
+    KeyMove([this] {
+        if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
+            GoLastRecord();
+    });
 }
 
 void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
@@ -303,13 +338,22 @@ bool TgdCustomDBGrid::CanLeaveRecord()
     return !ds || !ds->Eof() || ds->GetModified() || rowEditPending_ || ds->GetState() != dsInsert;
 }
 
-void TgdCustomDBGrid::KeyFirstCell() { KeyToEdgeCell(true); }
-void TgdCustomDBGrid::KeyLastCell() { KeyToEdgeCell(false); }
+void TgdCustomDBGrid::KeyFirstCell()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyFirstCell();
+    KeyMove([this] { KeyToEdgeCell(true); });
+}
+
+void TgdCustomDBGrid::KeyLastCell()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyLastCell();
+    KeyMove([this] { KeyToEdgeCell(false); });
+}
 
 void TgdCustomDBGrid::KeyToEdgeCell(bool first)
 {
-    if (!dataBound_)
-        return first ? TgdBaseGrid::KeyFirstCell() : TgdBaseGrid::KeyLastCell();
     if (!CanMoveRecords() || !ReadyToMove())
         return;
     const bool skip = SkipsReadOnlyCells();

@@ -275,9 +275,18 @@ void TgdCustomDBGrid::UpdateRecordBuffer()
     TgdFlagScope updating(updatingBuffer_);
     bool grew = false;
     if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
+        // The rows are laid out for the new window first: the current record is then found
+        // on its row (a window grown at the end of the data holds it lower down).
+        FillRowsToTop();
+        // The engine window shrinks from below: a current record that fell out of it heads
+        // the window again.
+        if (!isStandard_ && !currentBookmark_.empty() && gridData_->FindBookmarkRow(currentBookmark_) == 0) {
+            gridData_->SetTopBookmark(currentBookmark_);
+            SyncRowCount(true);
+            Invalidate();
+        }
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
                           false);
-        FillRowsToTop();
         if (grew)
             Invalidate();
     }
@@ -335,6 +344,8 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
             const Integer oldRow = GetCurrentDisplayRow();
             ScrollRecordRows(distance);
             SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+            // A shown editor goes along to the current cell.
+            UpdateEditor();
             // The old current record's marks moved with its row; both rows are drawn anew.
             if (distance != 0) {
                 if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
@@ -435,12 +446,14 @@ void TgdCustomDBGrid::LinkDataSetChanged()
                 if (IsListBoxSingleSelect() || movingDataSet_)
                     selection_->Clear();
                 // The engine reads the records again: its cursor does not see the changes.
-                if (!ds->Bof() && !ds->Eof() && !keepWindow_)
+                if (!ds->Bof() && !ds->Eof() && !keepWindow_) {
                     gridData_->RefreshRows(1, !isStandard_);
-                else if (!isStandard_ && ds->Eof())
-                    engineSource_->Last();
-                else if (!isStandard_ && ds->Bof())
-                    engineSource_->First();
+                } else if (!isStandard_ && (ds->Eof() || ds->Bof())) {
+                    // At an end too the records are read as they are now (a record deleted
+                    // there is gone from the window).
+                    engineSource_->Reread();
+                    ds->Eof() ? engineSource_->Last() : engineSource_->First();
+                }
                 GetCurrentCell()->ClearBufferedValue();
                 SyncRowCount(true);
                 Invalidate();

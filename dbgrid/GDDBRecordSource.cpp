@@ -846,17 +846,48 @@ Variant TgdStandardDataset::GetRecordIdOf(const String& bookmark, Integer row)
         return GetRecordId(row);
     if (bookmark.empty())
         return Null();
+    Variant id;
+    AtRecord(bookmark, [&] { id = GetRecordId(GetCurrentRow()); });
+    return id;
+}
+
+void TgdStandardDataset::GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value)
+{
+    if (bookmark.empty()) {
+        dataRow = grid_->UsesRecordIds() ? NoRecordId() : NoBookmark();
+        value = grid_->LoadDBCellValue(dataCol);
+        return;
+    }
+    AtRecord(bookmark, [&] {
+        value = grid_->LoadDBCellValue(dataCol);
+        dataRow = GetDataRow(GetCurrentRow());
+    });
+}
+
+void TgdStandardDataset::AtRecord(const String& bookmark, const std::function<void()>& read)
+{
+    // The controls are held and the dataset goes back to its record and its window, also
+    // on failure.
     SetHold(true);
-    struct Release {
-        TgdGridData* source;
-        ~Release() { source->SetHold(false); }
-    } release{this};
-    const String save = dataset_->GetBookmark();
+    struct Back {
+        TgdStandardDataset* source;
+        TgdDatasetPosition pos;
+        String bookmark;
+        ~Back()
+        {
+            try {
+                if (source->dataset_->GetBookmark() != bookmark)
+                    source->dataset_->SetBookmark(bookmark);
+                source->RestorePosition(pos);
+            } catch (...) {
+                // A record that cannot be gone back to leaves the dataset where it is.
+            }
+            source->SetHold(false);
+        }
+    } back{this, SavePosition(), dataset_->GetBookmark()};
     HoldControls();
     dataset_->SetBookmark(bookmark);
-    Variant id = GetRecordId(GetCurrentRow());
-    dataset_->SetBookmark(save);
-    return id;
+    read();
 }
 
 String TgdStandardDataset::CellText(Integer dataCol) { return VarToStr(grid_->LoadDBCellValue(dataCol)); }

@@ -8,6 +8,7 @@
 
 #include "grid/base/GDDropDown.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,10 @@ public:
     // ---- values
     virtual Variant GetFieldValue(Integer dataCol, const String& bookmark) = 0;
     virtual Variant GetRecordIdOf(const String& bookmark, Integer row) = 0;
+    // The cell value of dataCol for the record of the bookmark and that record's DataRow,
+    // read without moving the dataset or the window; the empty bookmark has the DataRow
+    // that names no record (Null with record ids, else the empty bookmark).
+    virtual void GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value) = 0;
     virtual Integer GetExactRecordCount() = 0;
     virtual void GotoBookmark(const String& bookmark) = 0;
     virtual String GetDatasetBookmark() = 0;
@@ -263,6 +268,7 @@ public:
 
     Variant GetFieldValue(Integer dataCol, const String& bookmark) override;
     Variant GetRecordIdOf(const String& bookmark, Integer row) override;
+    void GetFieldValueOf(Integer dataCol, const String& bookmark, Variant& dataRow, Variant& value) override;
     Integer GetExactRecordCount() override { return GetRecordCount(); }
     void GotoBookmark(const String& bookmark) override { SeekBookmark(bookmark, false); }
     String GetDatasetBookmark() override;
@@ -296,6 +302,9 @@ private:
     bool PriorInBuffer(const String& bookmark, String& prior);
     bool NeighbourFromDataset(const String& bookmark, String& result, bool forward);
     String CellText(Integer dataCol);
+    // Runs read with the dataset on the bookmark's record, its controls held, and puts the
+    // dataset back afterwards.
+    void AtRecord(const String& bookmark, const std::function<void()>& read);
 
     std::vector<Variant> recordIdCache_, bookmarkCache_;
 };

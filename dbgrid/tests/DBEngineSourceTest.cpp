@@ -170,11 +170,15 @@ TEST(DBEngineSource, ShowsWhatTheStandardSourceShows)
     EngineGrid<> engine(f.form, 60, 7, true, 400);
     standard.grid->SetDatasetType(dstStandard);
     ASSERT_EQ(standard.grid->GetGridData(), standard.grid->GetStandardSource());
-    auto same = [&](const char* step) {
+    // A page key reaches the same record; the engine window keeps the current line while
+    // the standard source's scrolls as little as the dataset's buffer does.
+    auto same = [&](const char* step, bool window = true) {
         plat::test::RunUntilIdle();
+        EXPECT_EQ(engine.Current(), standard.Current()) << step;
+        if (!window)
+            return;
         EXPECT_EQ(engine.Window(), standard.Window()) << step;
         EXPECT_EQ(engine.Texts(), standard.Texts()) << step;
-        EXPECT_EQ(engine.Current(), standard.Current()) << step;
         EXPECT_EQ(engine.grid->GetCurrentDataRow(), standard.grid->GetCurrentDataRow()) << step;
     };
     same("opened");
@@ -202,10 +206,10 @@ TEST(DBEngineSource, ShowsWhatTheStandardSourceShows)
         g->KeyPageDown();
         g->KeyMoveDown();
     }
-    same("two pages and a row down");
+    same("two pages and a row down", false);
     for (TgdDBGrid* g : {standard.grid, engine.grid})
         g->KeyPageUp();
-    same("a page up");
+    same("a page up", false);
     for (TgdDBGrid* g : {standard.grid, engine.grid})
         g->KeyLastRow();
     same("last row");
@@ -456,6 +460,25 @@ TEST(DBEngineSource, AnInsertPlaceholderIsPassedOnceAndTakenBack)
     EXPECT_FALSE(moved);
 }
 
+// A window shrunk to no slots is given one for the placeholder of an appended record.
+TEST(DBEngineSource, AnAppendIntoAWindowWithoutSlotsGetsOne)
+{
+    Form f;
+    EngineGrid<> e(f.form, 20, 5);
+    TgdScrollDataset* s = e.Source();
+    s->ChangeCapacityBy(-s->GetSlotCapacity());
+    ASSERT_EQ(s->GetSlotCapacity(), 0);
+    s->BeginAppendRow();
+    EXPECT_EQ(s->GetSlotCapacity(), 1);
+    EXPECT_TRUE(s->HasInsertRow());
+    EXPECT_EQ(s->GetBufferRecordCount(), 1);
+    EXPECT_EQ(s->GetActiveRecord(), 1);
+    bool moved = true;
+    s->EndInsertRow(true, moved, 1, true);
+    EXPECT_FALSE(s->HasInsertRow());
+    EXPECT_EQ(s->GetBufferRecordCount(), 1);
+}
+
 TEST(DBEngineSource, TheDatasetsInsertsShowInTheWindow)
 {
     Form f;
@@ -527,6 +550,33 @@ TEST(DBEngineSource, DeletedAndPostedRecordsShowInTheWindow)
     EXPECT_EQ(e.Source()->GetRecordCount(), 9);
 }
 
+// Records deleted at either end of the dataset, down to none, leave the engine window as
+// they leave the standard source's.
+TEST(DBEngineSource, DeletedRecordsAtTheEndsLeaveTheWindow)
+{
+    struct Case {
+        const char* what;
+        Integer records;
+        std::function<void(TDataSet*)> act;
+    } cases[] = {
+        {"the first record", 3, [](TDataSet* ds) { ds->First(); ds->Delete(); }},
+        {"the last record", 3, [](TDataSet* ds) { ds->Last(); ds->Delete(); }},
+        {"the only record", 1, [](TDataSet* ds) { ds->Delete(); }},
+        {"every record", 3, [](TDataSet* ds) { while (!ds->IsEmpty()) ds->Delete(); }},
+    };
+    for (const Case& c : cases) {
+        Form f;
+        EngineGrid<> standard(f.form, c.records, 5, true, 0);
+        EngineGrid<> engine(f.form, c.records, 5, true, 400);
+        standard.grid->SetDatasetType(dstStandard);
+        c.act(standard.ds);
+        c.act(engine.ds);
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(engine.Shown(), standard.Shown()) << c.what;
+        EXPECT_EQ(engine.grid->GetRows(), standard.grid->GetRows()) << c.what;
+    }
+}
+
 TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
 {
     Form f;
@@ -546,6 +596,48 @@ TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
     EXPECT_EQ(VarToStr(e.Source()->GetRecordIdOf(e.BookmarkOf("C20"), 0)), "id C20");
     EXPECT_TRUE(VarIsNull(e.Source()->GetRecordIdOf(String(), 0)));
     EXPECT_EQ(e.Window(), Codes(3, 7));
+}
+
+// A record's cell value and DataRow read by bookmark, in the window or outside it, leave the
+// dataset, the window and the grid's current record where they were; both sources answer
+// alike, with and without record ids.
+TEST(DBRecordSources, FieldValueOfARecordReadsItAlone)
+{
+    struct Case {
+        const char* code;
+        const char* value;
+    } cases[] = {{"C03", "Name 3"}, {"C20", "Name 20"}, {"C01", "Name 1"}};
+    for (bool standard : {true, false})
+        for (bool ids : {false, true}) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 5);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            if (ids) {
+                e.grid->SetUseRecordIds(true);
+                e.grid->SetOnGetRecordID(
+                    [&](TObject*, const Variant& dataRow, Variant& id) { id = Variant("id " + e.codes[VarToStr(dataRow)]); });
+            }
+            e.ds->MoveBy(1);
+            plat::test::RunUntilIdle();
+            const std::vector<String> window = e.Window();
+            const String current = e.grid->GetCurrentBookmark();
+            TgdGridData* source = e.grid->GetGridData();
+            const String what = String(standard ? "standard" : "engine") + (ids ? " ids " : " ");
+            for (const Case& c : cases) {
+                Variant dataRow, value;
+                source->GetFieldValueOf(2, e.BookmarkOf(c.code), dataRow, value);
+                EXPECT_EQ(VarToStr(value), c.value) << what << c.code;
+                EXPECT_EQ(VarToStr(dataRow), ids ? "id " + String(c.code) : e.BookmarkOf(c.code)) << what << c.code;
+                EXPECT_EQ(e.Current(), "C02") << what << c.code;
+                EXPECT_EQ(e.Window(), window) << what << c.code;
+                EXPECT_EQ(e.grid->GetCurrentBookmark(), current) << what << c.code;
+            }
+            Variant dataRow, value;
+            source->GetFieldValueOf(2, String(), dataRow, value);
+            EXPECT_EQ(ids ? VarIsNull(dataRow) : VarIsStr(dataRow) && VarToStr(dataRow).empty(), true) << what;
+            EXPECT_EQ(e.Current(), "C02") << what;
+        }
 }
 
 TEST(DBEngineSource, TypedValuesAndNewRecordsGoThroughTheEngineWindow)

@@ -199,6 +199,65 @@ TEST(DBGridExport, CellsAreWrittenAsTheGridLoadsThemForTheirRecords)
     EXPECT_EQ(ds.GetRecNo(), 1);
 }
 
+// Both writers take the cell value after the cell-loaded event: a Null field a handler
+// gives a text is written with that text, in the text file and in the packet alike.
+TEST(DBGridExport, NullCellsAreWrittenAsTheHandlerLeavesThem)
+{
+    struct Case {
+        bool null;
+        bool replace;
+        const char* written;
+    } cases[] = {{true, false, ""}, {true, true, "fromHandler"}, {false, false, "x"}, {false, true, "fromHandler"}};
+    for (const Case& c : cases) {
+        ExportFixture x([](TMemoryDataSet& ds) { ds.GetFieldDefs()->Add("Note", ftString, 20); });
+        x.Add("A", 1);
+        if (!c.null) {
+            x.f.ds->Edit();
+            x.f.ds->FieldByName("Note")->SetAsString("x");
+            x.f.ds->Post();
+        }
+        x.Bind();
+        if (c.replace)
+            x.f.grid->OnCellLoaded = [&](TObject*, Integer col, const Variant&, Variant& value) {
+                if (col == 3)
+                    value = Variant("fromHandler");
+            };
+        const String what = String(c.null ? "null" : "value") + (c.replace ? " replaced" : " kept");
+        EXPECT_EQ(x.Text(), "Code,Unit Price,Note,\r\nA,1.00," + std::string(c.written) + ",\r\n") << what;
+        ParsedXml parsed = ParseXml(x.Xml());
+        ASSERT_TRUE(parsed.wellFormed) << parsed.error;
+        ASSERT_EQ(parsed.rows.size(), 1u);
+        EXPECT_EQ(parsed.rows[0]["Note"], c.written) << what;
+    }
+}
+
+// A row of either writer is the record of the DataRow given, wherever the dataset stands;
+// the dataset stays there. A DataRow that is no bookmark is refused.
+TEST(DBGridExport, RowWritersTakeTheRecordOfTheirDataRow)
+{
+    ExportFixture x;
+    x.Add("A", 1);
+    x.Add("B", 2);
+    x.Add("C", 3);
+    x.Bind();
+    TMemoryDataSet& ds = *x.f.ds;
+    ds.Last();
+    const Variant third(ds.GetBookmark());
+    ds.First();
+    plat::test::RunUntilIdle();
+    String row;
+    x.f.grid->GetCSVRow(third, row);
+    EXPECT_EQ(row, "C,3.00,");
+    x.f.grid->GetXMLRow(third, row);
+    EXPECT_EQ(row, "<ROW Code=\"C\" Price=\"3.00\" />");
+    x.f.grid->GetCSVRow(Variant(ds.GetBookmark()), row);
+    EXPECT_EQ(row, "A,1.00,");
+    EXPECT_EQ(ds.GetRecNo(), 1);
+    EXPECT_EQ(x.f.grid->GetCurrentBookmark(), ds.GetBookmark());
+    EXPECT_EQ(ErrorOf([&] { x.f.grid->GetCSVRow(Variant(2), row); }), "Grid1: Invalid bookmark value");
+    EXPECT_EQ(ErrorOf([&] { x.f.grid->GetXMLRow(Variant(2), row); }), "Grid1: Invalid bookmark value");
+}
+
 TEST(DBGridExport, HostileTextsThroughBothWriters)
 {
     const std::vector<std::pair<String, std::string>> values = {

@@ -1,11 +1,15 @@
 // Record navigation of a bound grid: the keys move past the records in view, the vertical
 // scroll bar stands for a position among the records, and the settings a bound grid keeps.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/WinApi.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace dbtest;
 
@@ -197,8 +201,17 @@ TEST(DBGridNavigate, SettingsABoundGridKeeps)
     f.grid->SetGridMode(gmEditInsert);
     EXPECT_EQ(f.grid->GetGridMode(), gmEdit);
     EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount()) << "no insert row";
-    f.grid->SetRowChangedIndicator(riOn);
-    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset);
+    // riOn becomes riAutoReset on a bound grid whichever way it is set; unbound it stays.
+    const std::vector<std::pair<const char*, std::function<void(TgdDBGrid*)>>> ways = {
+        {"setter", [](TgdDBGrid* g) { g->SetRowChangedIndicator(riOn); }},
+        {"published by name", [](TgdDBGrid* g) { SetEnumProp(g, "RowChangedIndicator", "riOn"); }},
+        {"published by value", [](TgdDBGrid* g) { SetPropValue(g, "RowChangedIndicator", Variant(Integer(riOn))); }},
+    };
+    for (const auto& [way, set] : ways) {
+        f.grid->SetRowChangedIndicator(riOff);
+        set(f.grid);
+        EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset) << way;
+    }
     std::vector<Integer> resized;
     f.grid->OnRowResized = [&](TObject*, Integer dataRow) { resized.push_back(dataRow); };
     f.grid->DoRowResizedNotify(3);
@@ -207,8 +220,11 @@ TEST(DBGridNavigate, SettingsABoundGridKeeps)
 
     // Unbound, the plain grid's settings apply.
     f.grid->SetDataSource(nullptr);
-    f.grid->SetRowChangedIndicator(riOn);
-    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riOn);
+    for (const auto& [way, set] : ways) {
+        f.grid->SetRowChangedIndicator(riOff);
+        set(f.grid);
+        EXPECT_EQ(f.grid->GetRowChangedIndicator(), riOn) << way;
+    }
     f.grid->SetGridMode(gmEditInsert);
     EXPECT_EQ(f.grid->GetGridMode(), gmEditInsert);
     resized.clear();
@@ -392,4 +408,174 @@ TEST(DBGridNavigate, OneRecordPastTheEdgeScrollsTheRows)
         EXPECT_TRUE(scrolled.px == repainted.px) << "move " << k;
         EXPECT_EQ(f.Cell(1, 1), Format("C%.2d", {k + 1}));
     }
+}
+
+namespace {
+
+// The codes of the selected records, in selection order.
+std::vector<String> SelectedCodes(const EngineGrid<>& e)
+{
+    std::vector<String> codes;
+    TgdDBSelection* sel = e.grid->GetSelection();
+    for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v)) {
+        auto it = e.codes.find(VarToStr(v));
+        codes.push_back(it == e.codes.end() ? String("?") : it->second);
+    }
+    return codes;
+}
+
+}  // namespace
+
+// In the browse state with records selected, the row keys take the selection along: the
+// record reached is selected alone and anchors the next range, whichever source the grid has.
+TEST(DBGridNavigate, BrowseKeysSelectTheRecordReachedAlone)
+{
+    struct Case {
+        const char* keys;
+        const char* reached;
+    } cases[] = {{"Down", "C03"},      {"Up", "C01"},       {"PgDn", "C09"},     {"PgUp", "C01"},
+                 {"Ctrl+Down", "C30"}, {"Ctrl+Up", "C01"},  {"Ctrl+End", "C30"}, {"Ctrl+Home", "C01"}};
+    for (bool standard : {true, false})
+        for (TgdGridMode mode : {gmBrowse, gmListBox})
+            for (const Case& c : cases) {
+                Form f;
+                EngineGrid<> e(f.form, 30, 7);
+                if (standard)
+                    e.grid->SetDatasetType(dstStandard);
+                e.grid->SetGridMode(mode);
+                e.grid->SetRowSelectMode(rsMulti);
+                e.grid->SetFocus();
+                plat::test::RunUntilIdle();
+                const String what = String(standard ? "standard " : "engine ") + (mode == gmBrowse ? "browse " : "list ") +
+                                    c.keys;
+                plat::test::Click(e.grid, CentreOf(e.grid, 0, 2));
+                ASSERT_EQ(SelectedCodes(e), std::vector<String>{"C02"}) << what;
+                ASSERT_EQ(e.Current(), "C02") << what;
+                Integer events = 0;
+                e.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++events; };
+                plat::test::PressKeys(c.keys);
+                EXPECT_EQ(e.Current(), c.reached) << what;
+                EXPECT_EQ(SelectedCodes(e), std::vector<String>{c.reached}) << what;
+                EXPECT_EQ(e.grid->GetSelectBaseBookmark(), e.BookmarkOf(c.reached)) << what;
+                EXPECT_GE(events, 1) << what;
+                for (Integer row = 1; row <= e.grid->GetRows(); ++row)
+                    EXPECT_EQ(e.grid->GetRowSelected(row), e.Window()[size_t(row - 1)] == c.reached)
+                        << what << " row " << row;
+            }
+}
+
+// Over the engine source PgUp and PgDn scroll the window by a page and the current record
+// keeps its line; at an end the window stops and the current row goes on as far as there
+// are records.
+TEST(DBGridNavigate, EnginePagesKeepTheCurrentLine)
+{
+    struct Case {
+        std::vector<const char*> keys;
+        const char* top;
+        const char* current;
+        Integer line;
+    } cases[] = {
+        {{"Down*15", "PgUp"}, "C03", "C09", 7},
+        {{"Down*15", "PgDn"}, "C17", "C23", 7},
+        {{"Down*15", "Up*3", "PgDn"}, "C17", "C20", 4},
+        {{"Down*2", "PgDn"}, "C08", "C10", 3},
+        {{"Down*2", "PgUp"}, "C01", "C01", 1},
+        {{"Down*9", "PgUp"}, "C01", "C03", 3},
+        {{"Down*25", "PgDn"}, "C24", "C30", 7},
+        {{"Down*20", "Up*6", "PgDn"}, "C22", "C22", 1},
+        {{"Down*20", "Up*6", "PgDn", "PgDn"}, "C24", "C29", 6},
+    };
+    for (TgdGridMode mode : {gmEdit, gmListBox})
+        for (const Case& c : cases) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            e.grid->SetGridMode(mode);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            String what = mode == gmEdit ? "edit:" : "list:";
+            for (const char* keys : c.keys) {
+                what += String(" ") + keys;
+                const String k = keys;
+                const auto star = k.find('*');
+                const Integer times = star == String::npos ? 1 : StrToInt(k.substr(star + 1));
+                for (Integer i = 0; i < times; ++i)
+                    plat::test::PressKeys(k.substr(0, star));
+            }
+            EXPECT_EQ(e.grid->GetTopRow(), e.grid->GetFixedRows()) << what;
+            EXPECT_EQ(e.Window().front(), c.top) << what;
+            EXPECT_EQ(e.Current(), c.current) << what;
+            EXPECT_EQ(e.grid->GetCurrentBookmark(), e.BookmarkOf(c.current)) << what;
+            EXPECT_EQ(e.grid->GetCurrentDisplayRow() - e.grid->GetTopRow() + 1, c.line) << what;
+        }
+}
+
+// In an editing grid the shown editor goes with the current cell, whether a key or the
+// program moved the dataset.
+TEST(DBGridNavigate, TheEditorFollowsTheCurrentRecord)
+{
+    struct Case {
+        const char* keys;
+        Integer by;   // a move of the dataset by the program instead
+    } cases[] = {{"Down", 0},      {"Up", 0},     {"PgDn", 0}, {"PgUp", 0}, {"Ctrl+Down", 0},
+                 {"Ctrl+Up", 0},   {nullptr, 3},  {nullptr, 15}, {nullptr, -2}};
+    for (bool standard : {true, false}) {
+        Form f;
+        EngineGrid<> e(f.form, 30, 7);
+        if (standard)
+            e.grid->SetDatasetType(dstStandard);
+        e.grid->SetGridMode(gmEdit);
+        e.grid->SetAlwaysShowEditor(true);
+        e.grid->SetFocus();
+        e.ds->MoveBy(10);
+        plat::test::RunUntilIdle();
+        for (const Case& c : cases) {
+            const String what = String(standard ? "standard " : "engine ") + (c.keys ? c.keys : IntToStr(c.by).c_str());
+            if (c.keys)
+                plat::test::PressKeys(c.keys);
+            else
+                e.ds->MoveBy(c.by);
+            plat::test::RunUntilIdle();
+            TgdCustomGridControl* editor = e.grid->GetCurrentEditor();
+            ASSERT_NE(editor, nullptr) << what;
+            EXPECT_TRUE(editor->GetVisible()) << what;
+            const TRect cell = e.grid->CellRect(e.grid->GetCurrentDisplayCol(), e.grid->GetCurrentDisplayRow());
+            EXPECT_GE(editor->GetTop(), cell.Top) << what;
+            EXPECT_LT(editor->GetTop(), cell.Bottom) << what;
+        }
+    }
+}
+
+// A change of the row height resizes the window; the current cell stays on the dataset's
+// record wherever it stood, and typing edits that record.
+TEST(DBGridNavigate, ARowHeightChangeKeepsTheCurrentRecord)
+{
+    struct Case {
+        const char* where;
+        Integer height;
+    } cases[] = {{"first", 10}, {"middle", 10}, {"last", 10}, {"last", 12}, {"first", 30}, {"middle", 30}, {"last", 30}};
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            e.grid->SetGridMode(gmEdit);
+            e.grid->SetFocus();
+            const String where = c.where;
+            if (where == "middle")
+                e.ds->MoveBy(14);
+            else if (where == "last")
+                e.ds->Last();
+            plat::test::RunUntilIdle();
+            const String code = e.Current();
+            const String what = String(standard ? "standard " : "engine ") + c.where + " " + IntToStr(c.height);
+            e.grid->SetDefaultRowHeight(c.height);
+            plat::test::RunUntilIdle();
+            EXPECT_EQ(e.Current(), code) << what;
+            ASSERT_GE(e.grid->GetCurrentDataRow(), 1) << what;
+            EXPECT_EQ(e.Window()[size_t(e.grid->GetCurrentDataRow() - 1)], code) << what;
+            plat::test::TypeText("X");
+            EXPECT_EQ(e.ds->GetState(), dsEdit) << what;
+            EXPECT_EQ(e.Current(), code) << what;
+        }
 }

@@ -666,8 +666,13 @@ TEST(DBGridSync, TheRangeAnchorFollowsTheCurrentRecordWhenNothingIsSelected)
     plat::test::Click(f.grid, CentreOf(f.grid, 0, 3), mbLeft, TShiftState{ssShift});
     ASSERT_EQ(f.grid->GetSelection()->Count(), 3);
     ASSERT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(1));
+    // With records selected a browse key takes the selection along: the record reached is
+    // selected alone and anchors the next range.
+    const String reached = f.BookmarkOf(f.ds->GetRecNo() + 1);
     plat::test::PressKeys("Down");
-    EXPECT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(1)) << "records are selected";
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), reached);
+    EXPECT_EQ(f.grid->GetSelectBaseBookmark(), reached) << "records are selected";
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 1);
 
     f.grid->GetSelection()->Clear();
     plat::test::PressKeys("Up");

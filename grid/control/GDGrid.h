@@ -1221,7 +1221,9 @@ public:
     Integer GetRowBarWidth() const { return rowBarWidth_; }
     void SetRowBarWidth(Integer value) override;
     TgdRowChangedIndicator GetRowChangedIndicator() const { return rowChangedIndicator_; }
-    void SetRowChangedIndicator(TgdRowChangedIndicator value);
+    // Virtual: a data-aware grid keeps its own rule however the value is set (code,
+    // streaming, scripts).
+    virtual void SetRowChangedIndicator(TgdRowChangedIndicator value);
     bool GetRowMoving() const { return rowMoving_; }
     void SetRowMoving(bool value) { rowMoving_ = value; }
     TgdRowSelectMode GetRowSelectMode() const { return rowSelectMode_; }
