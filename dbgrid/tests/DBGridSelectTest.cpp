@@ -247,6 +247,47 @@ TEST(DBGridSelect, SettingsABoundGridRefuses)
     EXPECT_EQ(f.grid->GetFixedRowCount(), 0);
 }
 
+// The grid and the drop-down list of a data-aware combo refuse the same row settings while
+// bound, through their published properties as through C++; the first row keeps showing the
+// record above the second.
+TEST(DBGridSelect, PublishedRowSettingsFollowTheBoundRules)
+{
+    struct Case {
+        const char* property;
+        Variant written;
+        String kept;
+    } cases[] = {
+        {"RowMoving", Variant(true), "False"},
+        {"FixedRowCount", Variant(1), "0"},
+        {"ResizeRows", Variant(Integer(rrSingle)), "rrAll"},
+        {"ResizeRows", Variant(Integer(rrNone)), "rrNone"},
+    };
+    for (bool combo : {false, true}) {
+        DBGridOnForm<> f(40);
+        TgdCustomDBGrid* grid = f.grid;
+        if (combo) {
+            grid = new TgdDBComboGrid(f.form);
+            grid->SetParent(f.form);
+            grid->SetBounds(0, 250, 300, 150);
+        }
+        grid->SetDataSource(f.src);
+        plat::test::RunUntilIdle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (combo ? "combo list " : "grid ") << c.property);
+            SetPropValue(grid, c.property, c.written);
+            EXPECT_EQ(VarToStr(GetPropValue(grid, c.property)), c.kept);
+        }
+        EXPECT_FALSE(grid->GetRowMoving());
+        EXPECT_FALSE(grid->TgdBaseGrid::GetRowMoving()) << (combo ? "combo list" : "grid");
+        EXPECT_EQ(grid->GetFixedRowCount(), 0);
+        f.ds->MoveBy(20);
+        plat::test::RunUntilIdle();
+        const Integer second = StrToInt(VarToStr(grid->ReadCellValue(1, 2)).substr(1));
+        EXPECT_EQ(VarToStr(grid->ReadCellValue(1, 1)), Format("C%.2d", {second - 1}))
+            << (combo ? "combo list" : "grid");
+    }
+}
+
 // Dragging over the row bar selects the records passed; dragging back over the anchor
 // deselects the far side again.
 TEST(DBGridSelect, DraggingOverTheRowBarSelectsRecords)
