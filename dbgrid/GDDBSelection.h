@@ -141,6 +141,7 @@ private:
     Variant NextInRanges(const String& bookmark);
     Variant PriorInRanges(const String& bookmark);
     Variant BookmarkVariant(const TgdBkmPos& pos);
+    static Variant RecordVariant(const String& bookmark);
     void MarkRowsChanged();
     // Every change ends here: the grid's selection kind and its rows follow.
     void Changed();

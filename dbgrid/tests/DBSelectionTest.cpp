@@ -1,7 +1,7 @@
 // Record selection by bookmarks: the range algebra, a random walk against a plain bit set,
 // set mode, the unbound grid, and what a lookup dialog reads from it.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +323,60 @@ TEST(DBSelection, WalkingTheSelectionLeavesTheDatasetWhereItWas)
     plat::test::RunUntilIdle();
     EXPECT_EQ(s.f.ds->GetRecNo(), recNo);
     EXPECT_EQ(s.f.Cell(1, 1), top);
+}
+
+// A select-all click on a fully selected grid deselects everything; one lacking its first or
+// last record is not fully selected, whichever source reads the records, and the click
+// selects them all.
+TEST(DBSelection, AllSelectedOnlyWhenTheFirstAndLastRecordAreIn)
+{
+    for (TgdDatasetType type : {dstStandard, dstBDE}) {
+        for (const char* deselected : {"", "C01", "C40"}) {
+            SCOPED_TRACE(testing::Message() << (type == dstBDE ? "engine, " : "standard, ") << "without "
+                                            << deselected);
+            Form fm;
+            EngineGrid<> e(fm.form, 40, 10);
+            e.grid->SetDatasetType(type);
+            e.grid->SetRowSelectMode(rsMulti);
+            TgdDBSelection* sel = e.grid->GetSelection();
+            e.grid->SelectAllRowsByMouse(true);
+            ASSERT_EQ(sel->Count(), 40);
+            if (*deselected)
+                sel->SelectBookmark(e.BookmarkOf(deselected), false);
+            EXPECT_EQ(sel->IsAllSelected(), !*deselected);
+            e.grid->SelectAllRowsByMouse(true);
+            EXPECT_EQ(sel->Count(), *deselected ? 40 : 0);
+        }
+    }
+}
+
+// Positions that name no record select nothing: the first and last selected are unassigned
+// and nothing is counted.
+TEST(DBSelection, ASelectionOverNoRecordsNamesNone)
+{
+    struct Case {
+        const char* what;
+        Integer records;
+        std::function<void(Selecting&)> act;
+    } cases[] = {
+        {"every record deleted after a select-all", 3,
+         [](Selecting& s) {
+             s.f.grid->SetRowSelectMode(rsMulti);
+             s.f.grid->SelectAllRowsByMouse(true);
+             ASSERT_EQ(s.sel->Count(), 3);
+             while (!s.f.ds->IsEmpty())
+                 s.f.ds->Delete();
+             plat::test::RunUntilIdle();
+         }},
+        {"an empty dataset from its start to its end", 0,
+         [](Selecting& s) { s.sel->SelectPositions({String(), bpBof}, {String(), bpEof}, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selecting s(c.records);
+        c.act(s);
+        EXPECT_TRUE(VarIsEmpty(s.sel->First()));
+        EXPECT_TRUE(VarIsEmpty(s.sel->Last()));
+        EXPECT_EQ(s.sel->Count(), 0);
+    }
 }
