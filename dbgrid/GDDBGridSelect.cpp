@@ -601,8 +601,12 @@ bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPo
             DoScanRecords(scanAll, scanBegin, cancel, 0);
             started = true;
             String from, to;
-            if (!cancel && (start.Kind == bpBof || gridData_->BookmarkOfPosition(start, from)) &&
-                (stop.Kind == bpEof || gridData_->BookmarkOfPosition(stop, to)))
+            // Ordered bookmarks tell a Start after Stop at once; the forward scan would take
+            // the Stop it has already passed for found.
+            if (bookmarkType_ == bmtDefault && gridData_->ComparePositions(start, stop) > 0)
+                order = 1;
+            else if (!cancel && (start.Kind == bpBof || gridData_->BookmarkOfPosition(start, from)) &&
+                     (stop.Kind == bpEof || gridData_->BookmarkOfPosition(stop, to)))
                 CollectBookmarksBetween(0, from, cancel, list, scanAll, 1, to, order);
             change = !cancel && !list.empty();
         }
@@ -627,7 +631,7 @@ bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPo
         TgdDatasetPositionScope position(this);
         if (clearAll)
             selection_->Clear();
-        else if (rangeMode || GetRowSelectMode() == rsSingle)
+        else if (rangeMode || (GetRowSelectMode() == rsSingle && select))
             selection_->SelectPositions(first, last, select);
         else if (select)
             selection_->AddBookmarks(list, false, cancel, scanAll);
