@@ -193,8 +193,9 @@ Integer TgdCustomDBGrid::GetSelectBaseRow()
 // A drag changes the records from the one pressed (exclusive) to the one under the pointer:
 // each is toggled once as the drag reaches it and toggled back when the drag withdraws. The
 // records toggled are kept in order from the pressed one outwards, so the drag can go on
-// past the window's edges while the window scrolls over the dataset. The current record
-// follows the drag's end: moving it past the window's edge is what scrolls the window.
+// past the window's edges while the window scrolls over the dataset. With the standard
+// source the current record follows the drag's end; with the engine source it stays until the
+// drag leaves the window. Moving it past the window's edge is what scrolls the window.
 
 void TgdCustomDBGrid::ToggleDragRecord(const String& bookmark)
 {
@@ -258,7 +259,10 @@ void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
         dragStretch_.push_back(gridData_->GetBookmark(row));
         ToggleDragRecord(dragStretch_.back());
     }
-    MoveCurrentRecordRow(displayRow);
+    // Over the engine source the window scrolls without the current record, which stays
+    // where the press put it until the drag scrolls the window (ScrollDragLine).
+    if (isStandard_)
+        MoveCurrentRecordRow(displayRow);
     ReportCellChanged();
     FireSelectionChanged(true);
 }
@@ -321,10 +325,15 @@ bool TgdCustomDBGrid::ScrollDragLine(bool rows, bool forward)
 {
     if (!rows || !dataBound_ || GetMouseStatus() != msRowSelect)
         return TgdBaseGrid::ScrollDragLine(rows, forward);
-    // The drag's end is the current record, at the window's edge: one record on brings the
-    // next record into the window.
+    // The drag's end, at the window's edge, becomes the current record: one record on brings
+    // the next record into the window.
+    if (!sourceActive_)
+        return false;
+    if (GetRowSelectMode() == rsMulti)
+        MoveCurrentRecordRow(gridData_->FindBookmarkRow(dragStretch_.empty() ? selectDragBookmark_
+                                                                              : dragStretch_.back()));
     TDataSet* ds = GetDataset();
-    return sourceActive_ && !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
+    return !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
 }
 
 // ---- stretches of rows ------------------------------------------------------------------------------------------------
