@@ -444,3 +444,55 @@ TEST(DBRecordProps, ARecordRowsAlignmentComesBeforeTheFieldsAlignment)
             << "another record";
     }
 }
+
+// A record's cell leaving its parent font keeps the font it was shown with: its row's or its
+// column's (whichever DrawOverlap puts on top), else the grid's.
+TEST(DBRecordProps, ACellLeavingItsParentFontKeepsTheFontItShows)
+{
+    struct Case {
+        TgdDrawOverlap overlap;
+        Integer rowSize, colSize;  // 0: no font of its own
+        Integer shown;
+    } cases[] = {
+        {doDrawRowOnTop, 20, 16, 20}, {doDrawColOnTop, 20, 16, 16}, {doDrawRowOnTop, 0, 16, 16},
+        {doDrawColOnTop, 20, 0, 20},  {doDrawRowOnTop, 0, 0, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.rowSize << ", column " << c.colSize << ", "
+                                        << (c.overlap == doDrawRowOnTop ? "row" : "column") << " on top");
+        BoundGrid f;
+        f.grid->GetFont()->SetSize(9);
+        f.grid->SetDrawOverlap(c.overlap);
+        TFont font;
+        if (c.rowSize) {
+            font.SetSize(c.rowSize);
+            TgdDBRow(f.grid, f.Record(2)).SetFont(&font);
+        }
+        if (c.colSize) {
+            font.SetSize(c.colSize);
+            f.grid->GetCol(Variant(2))->SetFont(&font);
+        }
+        const Integer row = f.grid->GetDBRowDisplayRow(f.Record(2));
+        ASSERT_EQ(f.grid->FontAt(2, row)->GetSize(), c.shown);
+        TgdDBCell(f.grid, 2, f.Record(2)).SetParentFont(false);
+        EXPECT_EQ(f.grid->FontAt(2, row)->GetSize(), c.shown);
+        EXPECT_EQ(TgdDBCell(f.grid, 2, f.Record(2)).GetFont()->GetSize(), c.shown);
+    }
+}
+
+// A record cell's own combo drops down columns as wide as the cell's column.
+TEST(DBRecordProps, ACellsOwnComboFitsItsDropDownToTheColumn)
+{
+    for (Integer width : {50, 120}) {
+        BoundGrid f;
+        f.grid->GetCol(Variant(2))->SetWidth(width);
+        TgdCombo* combo = f.grid->CreateDBCellCombo(2, f.Record(3));
+        ASSERT_NE(combo, nullptr);
+        auto* list = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetDefaultColWidth(), width + 10);
+        list->SetDefaultColWidth(33);
+        EXPECT_EQ(f.grid->CreateDBCellCombo(2, f.Record(3)), combo) << "made once";
+        EXPECT_EQ(list->GetDefaultColWidth(), 33);
+    }
+}
