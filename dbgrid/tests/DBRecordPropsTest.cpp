@@ -176,39 +176,59 @@ TEST(DBRecordProps, AsStringTheSettingsAreInPlainStringOrder)
     EXPECT_EQ(orderOfItems(), byString);
 }
 
-TEST(DBRecordProps, NothingKeptBeforeTheDatasetOpensAgain)
+// Settings kept by bookmark go when the dataset closes: the records of the dataset opened
+// again may carry the bookmarks of others. The application's own record ids keep their
+// meaning, and so their settings.
+TEST(DBRecordProps, NothingKeptByBookmarkBeforeTheDatasetOpensAgain)
 {
-    // Records are named by their codes, which the records of a dataset filled again share.
+    for (bool ids : {false, true}) {
+        SCOPED_TRACE(ids ? "record ids" : "bookmarks");
+        // Records are named by their codes, which the records of a dataset filled again share.
+        BoundGrid f;
+        std::map<String, String> codeOf;
+        auto learnCodes = [&] {
+            codeOf.clear();
+            for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+                codeOf[f.ds->GetBookmark()] = f.Code();
+            f.ds->First();
+        };
+        learnCodes();
+        if (ids) {
+            f.grid->SetOnGetRecordID(
+                [&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
+            f.grid->SetUseRecordIds(true);
+        }
+        const Variant third = ids ? Variant(String("C03")) : f.Record(3);
+        TgdDBRow(f.grid, third).SetColor(clRed);
+        TgdDBCell(f.grid, 1, third).SetReadOnly(roOn);
+        ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+
+        f.ds->Close();
+        EXPECT_EQ(f.grid->GetRecordRowPropCount(), ids ? 1 : 0);
+        EXPECT_EQ(f.grid->GetRecordCellPropCount(), ids ? 1 : 0);
+        f.ds->Open();
+        f.ds->DisableControls();
+        for (Integer k = 1; k <= 50; ++k)
+            f.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
+        learnCodes();
+        f.ds->EnableControls();
+        f.WidenName();
+        EXPECT_EQ(RowsShowing(f, clRed), ids ? std::vector<Integer>{3} : std::vector<Integer>{});
+        EXPECT_EQ(TgdDBRow(f.grid, third).GetColor(), ids ? clRed : gdNoColor);
+        EXPECT_EQ(TgdDBCell(f.grid, 1, third).GetReadOnly(), ids ? roOn : roDefault);
+    }
+}
+
+// Record ids going out of use give the keys another meaning.
+TEST(DBRecordProps, NothingKeptWhenRecordIdsGoOutOfUse)
+{
     BoundGrid f;
     std::map<String, String> codeOf;
-    auto learnCodes = [&] {
-        codeOf.clear();
-        for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
-            codeOf[f.ds->GetBookmark()] = f.Code();
-        f.ds->First();
-    };
-    learnCodes();
+    for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+        codeOf[f.ds->GetBookmark()] = f.Code();
+    f.ds->First();
     f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
     f.grid->SetUseRecordIds(true);
-    TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
-    TgdDBCell(f.grid, 1, Variant(String("C03"))).SetReadOnly(roOn);
-    ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
-
-    f.ds->Close();
-    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
-    EXPECT_EQ(f.grid->GetRecordCellPropCount(), 0);
-    f.ds->Open();
-    f.ds->DisableControls();
-    for (Integer k = 1; k <= 50; ++k)
-        f.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
-    learnCodes();
-    f.ds->EnableControls();
-    f.WidenName();
-    EXPECT_TRUE(RowsShowing(f, clRed).empty());
-    EXPECT_EQ(TgdDBRow(f.grid, Variant(String("C03"))).GetColor(), gdNoColor);
-    EXPECT_EQ(TgdDBCell(f.grid, 1, Variant(String("C03"))).GetReadOnly(), roDefault);
-
-    // Record ids going out of use give the keys another meaning too.
     TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
     ASSERT_EQ(f.grid->GetRecordRowPropCount(), 1);
     f.grid->SetUseRecordIds(false);
