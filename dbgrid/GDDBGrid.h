@@ -693,6 +693,8 @@ public:
     void SetRowHeight(Integer dataRow, Integer value) override;
     bool GetRowVisible(Integer dataRow) override;
     void SetRowVisible(Integer dataRow, bool value) override;
+    // A record row has no row id (-1): its records are named by DataRow.
+    Integer GetRowId(Integer dataRow) override;
     bool HasRowLevel(Integer dataRow) override;
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
     // The own combo of the cell's record in the column (the plain grid's cell unbound).

@@ -583,6 +583,11 @@ void TgdCustomDBGrid::SetRowVisible(Integer dataRow, bool value)
         TgdBaseGrid::SetRowVisible(dataRow, value);
 }
 
+Integer TgdCustomDBGrid::GetRowId(Integer dataRow)
+{
+    return IsRecordRow(dataRow) ? -1 : TgdBaseGrid::GetRowId(dataRow);
+}
+
 bool TgdCustomDBGrid::HasRowLevel(Integer dataRow)
 {
     if (!dataBound_)

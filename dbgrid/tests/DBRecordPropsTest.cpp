@@ -132,6 +132,25 @@ TEST(DBRecordProps, ARecordWithoutSettingsReadsTheDefaults)
     EXPECT_EQ(f.grid->GetDBRowDisplayRow(f.Record(40)), -1);
 }
 
+// Record rows have no row id: their records are named by DataRow. The heading row, and every
+// row of an unbound grid, keep theirs.
+TEST(DBRecordProps, RecordRowsHaveNoRowId)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        DBGridOnForm<> f(50, 400, 200);
+        f.grid->SetRows(8);
+        if (bound)
+            f.Bind();
+        const Integer last = f.grid->GetRows();
+        ASSERT_GE(last, 2);
+        EXPECT_GE(f.grid->GetRowId(0), 0);
+        for (Integer row : {Integer(1), last}) {
+            EXPECT_EQ(f.grid->GetRowId(row) == -1, bound) << row;
+        }
+    }
+}
+
 TEST(DBRecordProps, BookmarksDecideWhichSettingsARecordHas)
 {
     // The dataset counts two bookmarks that name no record as equal: "x" and "yz" are
