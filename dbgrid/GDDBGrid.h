@@ -416,6 +416,9 @@ public:
     // Whether the record's row is read-only (kept under the cell read-only id, as roOn).
     bool GetReadOnly() const;
     void SetReadOnly(bool value);
+    // Another record row's settings become this record's (its combo copied, its font taken
+    // only when it does not follow the grid's).
+    void Assign(TPersistent* source) override;
 
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;
