@@ -404,7 +404,7 @@ void TgdCustomDBGrid::CollectRowBookmarks(Integer from, Integer to, bool& cancel
         ScanProgress(false, scanCollect, cancel, reported, counted);
         if (cancel && counted >= reported)
             return;
-        list.push_back(gridData_->GetBookmark(row));
+        list.AddBookmark(gridData_->GetBookmark(row));
     }
 }
 
@@ -423,7 +423,7 @@ bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, b
     bool backFound = false, forwardFound = false;
     auto seed = [&](TgdSelectedList& into, Integer& count, const String& bookmark) {
         ScanProgress(scanAll, scanCollect, cancel, reported, count);
-        into.push_back(bookmark);
+        into.AddBookmark(bookmark);
     };
     if (row > 0) {
         // The window's records are known: the scans go on from its edges.

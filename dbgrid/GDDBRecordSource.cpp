@@ -937,7 +937,7 @@ void TgdStandardDataset::ScanForText(const String& start, const String& stop, St
 
 bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                      Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                     std::vector<String>& list)
+                                     TgdSelectedList& list)
 {
     done = false;
     Integer steps = 0;
@@ -967,11 +967,11 @@ bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool&
         last = dataset_->GetBookmark();
         Integer e = stop.empty() ? -1 : CompareBookmarks(last, stop);
         if (!ordered) {
-            list.push_back(last);
+            list.AddBookmark(last);
             done = e == 0;
         } else {
             if (e <= 0)
-                list.push_back(last);
+                list.AddBookmark(last);
             done = e >= 0;
         }
     }
@@ -984,7 +984,7 @@ bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool&
 
 bool TgdStandardDataset::ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                       Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                      std::vector<String>& list)
+                                      TgdSelectedList& list)
 {
     done = false;
     Integer steps = 0;
@@ -1006,11 +1006,11 @@ bool TgdStandardDataset::ScanBackward(String& bookmark, const String& stop, bool
         last = dataset_->GetBookmark();
         Integer e = CompareBookmarks(last, stop);
         if (!ordered) {
-            list.push_back(last);
+            list.AddBookmark(last);
             done = e == 0;
         } else {
             if (e >= 0)
-                list.push_back(last);
+                list.AddBookmark(last);
             done = e <= 0;
         }
     }

@@ -704,6 +704,20 @@ Variant TgdDBSelection::Last()
     return BookmarkVariant(Stop(n));
 }
 
+TgdBkmPos TgdDBSelection::FirstPos()
+{
+    if (!Bound() || !HasSelection())
+        return TgdBkmPos{String(), bpOn};
+    return rangeMode_ ? Start(1) : TgdBkmPos{VarToStr(First()), bpOn};
+}
+
+TgdBkmPos TgdDBSelection::LastPos()
+{
+    if (!Bound() || !HasSelection())
+        return TgdBkmPos{String(), bpOn};
+    return rangeMode_ ? Stop(GetRangeCount()) : TgdBkmPos{VarToStr(Last()), bpOn};
+}
+
 Variant TgdDBSelection::NextInRanges(const String& bookmark)
 {
     // The neighbouring record is read with the dataset held, so that walking the selection

@@ -380,3 +380,60 @@ TEST(DBSelection, ASelectionOverNoRecordsNamesNone)
         EXPECT_EQ(s.sel->Count(), 0);
     }
 }
+
+// Where the selection starts and ends, as positions: the first range's start and the last
+// range's stop, or the first and last records of a set.
+TEST(DBSelection, FirstAndLastPositions)
+{
+    static const char* kinds[] = {"bof", "before", "on", "after", "eof"};
+    struct Case {
+        const char* what;
+        bool bind, setMode;
+        std::function<void(Selecting&)> select;
+        const char *first, *last;
+    } cases[] = {
+        {"unbound", false, false, [](Selecting&) {}, "on", "on"},
+        {"nothing selected", true, false, [](Selecting&) {}, "on", "on"},
+        {"one range", true, false, [](Selecting& s) { s.sel->SelectPositions(s.On(3), s.On(7), true); }, "on3",
+         "on7"},
+        {"two ranges", true, false,
+         [](Selecting& s) {
+             s.sel->SelectPositions(s.On(3), s.On(7), true);
+             s.sel->SelectPositions(s.On(12), s.On(12), true);
+         },
+         "on3", "on12"},
+        {"everything", true, false,
+         [](Selecting& s) { s.sel->SelectPositions({String(), bpBof}, {String(), bpEof}, true); }, "bof", "eof"},
+        {"a set", true, true,
+         [](Selecting& s) {
+             for (Integer k : {7, 3, 12})
+                 s.sel->SelectBookmark(s.f.BookmarkOf(k), true);
+         },
+         "on3", "on12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bind) {
+            DBGridOnForm<> f(20);
+            f.grid->SetDataRowSelected(Variant(Integer(2)), true);
+            ASSERT_EQ(f.grid->GetSelection()->Count(), 1);
+            for (const TgdBkmPos& p : {f.grid->GetSelection()->FirstPos(), f.grid->GetSelection()->LastPos()}) {
+                EXPECT_EQ(p.Kind, bpOn);
+                EXPECT_EQ(p.Bookmark, "");
+            }
+            continue;
+        }
+        Selecting s(20);
+        if (c.setMode)
+            s.f.grid->SetRecordSelection(rseBookmarkSet);
+        c.select(s);
+        auto text = [&](const TgdBkmPos& p) {
+            String t = kinds[p.Kind];
+            if (!p.Bookmark.empty())
+                t += IntToStr(s.RecordOf(p.Bookmark));
+            return t;
+        };
+        EXPECT_EQ(text(s.sel->FirstPos()), c.first);
+        EXPECT_EQ(text(s.sel->LastPos()), c.last);
+    }
+}
