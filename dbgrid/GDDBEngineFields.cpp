@@ -332,7 +332,7 @@ Double TgdDBFloatField::GetAsFloat()
 
 Integer TgdDBFloatField::GetAsInteger()
 {
-    return Engine() ? Integer(std::lround(GetAsFloat())) : TgdDBNumericField::GetAsInteger();
+    return Engine() ? Integer(Round(GetAsFloat())) : TgdDBNumericField::GetAsInteger();
 }
 
 String TgdDBFloatField::GetAsString()
@@ -532,40 +532,46 @@ bool TgdDBDateTimeField::ReadDateTime(TDateTime& value)
     Byte native[NativeRoom] = {};
     if (!Engine() || !GetData(native))
         return false;
-    // Day numbers count from 1 January of year 1; times are milliseconds of the day.
+    // Day numbers count from 1 January of year 1; times are milliseconds of the day. The
+    // platform's time-stamp conversion places times before 30 December 1899 as the fields do
+    // and refuses a damaged stamp.
+    TTimeStamp stamp;
     switch (GetDataType()) {
     case ftDate:
-        value = TDateTime(Get<int32_t>(native) - DateDelta);
+        stamp.Date = Get<int32_t>(native);
+        stamp.Time = 0;
         break;
     case ftTime:
-        value = TDateTime(double(Get<int32_t>(native)) / MSecsPerDay);
+        stamp.Date = DateDelta;
+        stamp.Time = Get<int32_t>(native);
         break;
-    default: {
-        const double msecs = std::nearbyint(Get<double>(native));
-        const double days = std::floor(msecs / MSecsPerDay);
-        value = TDateTime(days - DateDelta + (msecs - days * MSecsPerDay) / MSecsPerDay);
+    default:
+        try {
+            stamp = MSecsToTimeStamp(std::nearbyint(Get<double>(native)));
+        } catch (const EConvertError&) {
+            stamp = TTimeStamp();
+        }
         break;
     }
-    }
+    value = TimeStampToDateTime(stamp);
     return true;
 }
 
 std::vector<Byte> TgdDBDateTimeField::Native(TDateTime value)
 {
-    const double days = std::trunc(double(value));
-    const Integer dayNo = Integer(days) + DateDelta;
-    const Integer msecs = Integer(std::llround(std::fabs(double(value) - days) * MSecsPerDay));
+    const TTimeStamp stamp = DateTimeToTimeStamp(value);
     switch (GetDataType()) {
-    case ftDate: return Bytes(int32_t(dayNo));
-    case ftTime: return Bytes(int32_t(msecs));
-    default: return Bytes(double(dayNo) * MSecsPerDay + msecs);
+    case ftDate: return Bytes(int32_t(stamp.Date));
+    case ftTime: return Bytes(int32_t(stamp.Time));
+    default: return Bytes(TimeStampToMSecs(stamp));
     }
 }
 
 TDateTime TgdDBDateTimeField::GetAsDateTime()
 {
+    // The field's own date-time (its Currency value would round times to 1/10000 of a day).
     if (!Engine())
-        return TgdDBField::GetAsDateTime();
+        return field_->GetAsDateTime();
     TDateTime value = 0;
     ReadDateTime(value);
     return value;
@@ -629,10 +635,10 @@ Variant TgdDBBinaryField::GetAsVariant()
     if (!Engine())
         return TgdDBField::GetAsVariant();
     const String bytes = GetAsString();
-    std::vector<Variant> items;
-    for (unsigned char c : bytes)
-        items.push_back(Variant(Integer(c)));
-    return VarArrayOf(items);
+    Variant array = VarArrayCreate({0, Integer(bytes.size()) - 1}, varByte);
+    for (size_t k = 0; k < bytes.size(); ++k)
+        array.PutElement({Integer(k)}, Variant(Byte(bytes[k])));
+    return array;
 }
 
 // ---- blobs -------------------------------------------------------------------------------------------------------------
@@ -754,10 +760,25 @@ void TgdDBBlobField::AssignTo(TPersistent* dest)
         LoadBitmap(bitmap);
     } else if (auto* picture = dynamic_cast<TPicture*>(dest)) {
         LoadBitmap(picture->GetBitmap());
-    } else if (auto* strings = dynamic_cast<TStrings*>(dest)) {
-        TgdDBBlobStream stream(this, bmRead);
-        strings->LoadFromStream(stream);
     } else {
         TgdDBField::AssignTo(dest);
+    }
+}
+
+void TgdDBBlobField::LoadStrings(TStrings* strings)
+{
+    TgdDBBlobStream stream(this, bmRead);
+    strings->LoadFromStream(stream);
+}
+
+void CopyBlobToStream(TgdDBBlobField* source, TStream* stream)
+{
+    // In engine access the value the source shows is its active row's, not the record its
+    // dataset stands on.
+    if (source->EngineSource()) {
+        TgdDBBlobStream content(source, bmRead);
+        stream->CopyFrom(content, 0);
+    } else if (auto* blob = dynamic_cast<TBlobField*>(source->GetField())) {
+        blob->SaveToStream(stream);
     }
 }

@@ -1548,21 +1548,21 @@ void TgdScrollDataset::ScanForText(const String& start, const String& stop, Stri
 
 bool TgdScrollDataset::ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                    Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                   std::vector<String>& list)
+                                   TgdSelectedList& list)
 {
     return CollectRecords(1, bookmark, stop, cancel, reported, count, done, scanAll, maxSteps, list);
 }
 
 bool TgdScrollDataset::ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                     Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                    std::vector<String>& list)
+                                    TgdSelectedList& list)
 {
     return CollectRecords(-1, bookmark, stop, cancel, reported, count, done, scanAll, maxSteps, list);
 }
 
 bool TgdScrollDataset::CollectRecords(Integer direction, String& bookmark, const String& stop, bool& cancel,
                                       Integer& reported, Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                      std::vector<String>& list)
+                                      TgdSelectedList& list)
 {
     done = false;
     if (!active_)
@@ -1589,7 +1589,7 @@ bool TgdScrollDataset::CollectRecords(Integer direction, String& bookmark, const
         // Records up to the stop are taken; reaching or passing it ends the scan.
         const Integer e = (stop.empty() ? -direction : CompareBookmarks(last, stop)) * direction;
         if (e <= 0)
-            list.push_back(last);
+            list.AddBookmark(last);
         done = e >= 0;
     }
     if (r != engOk && r != edge)

@@ -121,9 +121,9 @@ public:
                      void* compareGrid, TgdComboCompareType compareType, Integer dataCol,
                      const String& text) override;
     bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                     bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
+                     bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list) override;
     bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                      bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
+                      bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list) override;
 
     // ---- what the grid and the field adapters use
     bool IsCountExact() const { return exactCount_ >= 0; }
@@ -219,7 +219,7 @@ private:
     bool AfterInsertRow(const String& bookmark);
     bool IsKeyField(TgdDBField* adapter);
     bool CollectRecords(Integer direction, String& bookmark, const String& stop, bool& cancel, Integer& reported,
-                        Integer& count, bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list);
+                        Integer& count, bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list);
     bool Neighbour(const String& bookmark, bool forward, String& result);
 
     TgdEngineSourceHost* host_;

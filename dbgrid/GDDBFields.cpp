@@ -23,7 +23,9 @@ Currency TgdDBField::GetAsCurrency()
     // Engine values are doubles: to the currency's four decimals.
     return Engine() ? Currency::FromDouble(std::nearbyint(GetAsFloat() * 10000) / 10000) : field_->GetAsCurrency();
 }
-TDateTime TgdDBField::GetAsDateTime() { return field_->GetAsDateTime(); }
+// A number read as a date-time: its Currency value as days since 30 December 1899 (in
+// engine access that of the active row).
+TDateTime TgdDBField::GetAsDateTime() { return TDateTime(GetAsCurrency().ToDouble()); }
 Double TgdDBField::GetAsFloat() { return field_->GetAsFloat(); }
 Integer TgdDBField::GetAsInteger() { return field_->GetAsInteger(); }
 String TgdDBField::GetAsString() { return field_->GetAsString(); }
@@ -184,17 +186,11 @@ void TgdDBBlobField::Assign(TPersistent* source)
         field_->Assign(source);
 }
 
-void TgdDBBlobField::CopyToStream(TStream* stream)
-{
-    if (auto* blob = dynamic_cast<TBlobField*>(field_))
-        blob->SaveToStream(stream);
-}
-
 void TgdDBBlobField::CopyFromBlob(TgdDBBlobField* source)
 {
     // The write stream stores its content into the field when it is freed.
     std::unique_ptr<TStream> stream(field_->GetDataSet()->CreateBlobStream(field_, bmWrite));
-    source->CopyToStream(stream.get());
+    CopyBlobToStream(source, stream.get());
 }
 
 String TgdDBMemoField::HandlerText(bool displayText)
@@ -217,6 +213,12 @@ void TgdDBMemoField::SetTransliterate(bool value) { field_->SetTransliterate(val
 
 TgdDBField* CreateFieldAdapter(TgdFieldAdapterHost* grid, TField* field)
 {
+    // Large integers, FMT BCDs and SQL time stamps are fields of their own kind beside the
+    // integer, BCD and date-time fields (the engine has no native layout for them): the plain
+    // adapter reads them through the field.
+    if (dynamic_cast<TLargeintField*>(field) || dynamic_cast<TFMTBCDField*>(field) ||
+        dynamic_cast<TSQLTimeStampField*>(field))
+        return new TgdDBField(grid, field, nullptr);
     if (dynamic_cast<TStringField*>(field))
         return new TgdDBStringField(grid, field, nullptr);
     if (dynamic_cast<TIntegerField*>(field))

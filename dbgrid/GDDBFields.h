@@ -17,6 +17,7 @@ class TgdCol;
 class TStream;
 class TgdScrollDataset;
 class TBitmap;
+class TStrings;
 
 // What an adapter asks of its grid.
 class TgdFieldAdapterHost {
@@ -50,8 +51,6 @@ public:
 
     virtual bool GetAsBoolean();
     virtual Currency GetAsCurrency();
-    // The field's date-time value (not its Currency value, which would round times to
-    // 1/10000 of a day).
     virtual TDateTime GetAsDateTime();
     virtual Double GetAsFloat();
     virtual Integer GetAsInteger();
@@ -287,19 +286,19 @@ public:
     // Another blob adapter's content, or anything the field itself takes (after
     // PrepareEdit).
     void Assign(TPersistent* source) override;
-    // The field's content into the blob's stream.
-    void CopyToStream(TStream* stream);
     String GetAsString() override;
     Variant GetAsVariant() override;
     // Engine access: the whole content, and a bitmap loaded from it (after an 8-byte
     // graphic header when one is present).
     String ReadContent();
     void LoadBitmap(TBitmap* bitmap);
+    // The content as lines of text (this platform's string lists take no Assign).
+    void LoadStrings(TStrings* strings);
     TgdScrollDataset* EngineSource() const { return Engine(); }
 
 protected:
     // A bitmap or picture loads the content (after an 8-byte graphic header when one
-    // is present); a string list loads its lines; others take the field.
+    // is present); others take the field.
     void AssignTo(TPersistent* dest) override;
 
 private:
@@ -331,3 +330,5 @@ public:
 
 // A new adapter of the class the field's class calls for.
 TgdDBField* CreateFieldAdapter(TgdFieldAdapterHost* grid, TField* field);
+// The whole content the source adapter shows into the stream.
+void CopyBlobToStream(TgdDBBlobField* source, TStream* stream);

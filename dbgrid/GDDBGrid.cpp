@@ -232,8 +232,9 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
         if (!linkActive_)
             StoreCurrentCell(GetCurrentDisplayCol(), 0);
         linkActive_ = active;
-        // Records of the dataset when it opens again may carry the bookmarks of others.
-        if (!active)
+        // Records of the dataset when it opens again may carry the bookmarks of others; the
+        // application's record ids keep naming the same records.
+        if (!active && !UsesRecordIds())
             DropRecordKeyedProps();
         if (active) {
             RebuildColumns(true, true, true);

@@ -417,6 +417,9 @@ public:
     // Whether the record's row is read-only (kept under the cell read-only id, as roOn).
     bool GetReadOnly() const;
     void SetReadOnly(bool value);
+    // Another record row's settings become this record's (its combo copied, its font taken
+    // only when it does not follow the grid's).
+    void Assign(TPersistent* source) override;
 
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;
@@ -694,6 +697,8 @@ public:
     void SetRowHeight(Integer dataRow, Integer value) override;
     bool GetRowVisible(Integer dataRow) override;
     void SetRowVisible(Integer dataRow, bool value) override;
+    // A record row has no row id (-1): its records are named by DataRow.
+    Integer GetRowId(Integer dataRow) override;
     bool HasRowLevel(Integer dataRow) override;
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
     // The own combo of the cell's record in the column (the plain grid's cell unbound).

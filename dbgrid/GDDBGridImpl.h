@@ -102,6 +102,10 @@ public:
     Byte CompareElement(const TgdCustomSet* set, const TgdSetElement* other) const override;
     // The key is (DataCol, DataRow): by column first, then by record.
     Byte CompareKey(const TgdCustomSet* set, const TgdKeyList& key) const override;
+    // Leaving the parent, the cell keeps the font the record's cell is shown with.
+    void SetParentFont(bool value) override;
+    // The drop-down's column width follows the cell's column.
+    TgdCombo* CreateCombo() override;
 
 protected:
     void Changed() override;

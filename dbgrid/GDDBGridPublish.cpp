@@ -39,6 +39,18 @@ P& PublishShape(P&& published)
     return published;
 }
 
+// The row settings a bound grid refuses (its rows are its records): published through the
+// data-aware accessors, so that no way of setting them reaches the plain grid's.
+template <class P>
+P& PublishRowRules(P&& published)
+{
+    using G = TgdCustomDBGrid;
+    published.Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
+        .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
+        .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0);
+    return published;
+}
+
 } // namespace
 
 void RegisterDBGridProperties()
@@ -48,17 +60,15 @@ void RegisterDBGridProperties()
                                          &TgdDBCol::SetComboDatasource);
     // A data-aware combo is streamed as its list, as a plain one is: the same settings,
     // whether the list shows the lookup field's dataset, and what it is bound to.
-    PublishShape(PublishBinding(
+    PublishShape(PublishRowRules(PublishBinding(
         PublishComboSettings(plat::Published<TgdDBComboGrid>())
             .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
-            .Default(true)));
+            .Default(true))));
     using G = TgdCustomDBGrid;
-    PublishShape(PublishBinding(plat::Published<TgdDBGrid>())
-                     .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
-                     .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete).Default(true)
-                     .Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
-                     .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
-                     .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0))
+    PublishShape(PublishRowRules(PublishBinding(plat::Published<TgdDBGrid>())
+                                     .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
+                                     .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete)
+                                     .Default(true)))
         .Event("OnButtonClick", &G::OnButtonClick)
         .Event("OnButtonDown", &G::OnButtonDown)
         .Event("OnButtonUp", &G::OnButtonUp)

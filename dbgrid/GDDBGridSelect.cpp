@@ -193,8 +193,9 @@ Integer TgdCustomDBGrid::GetSelectBaseRow()
 // A drag changes the records from the one pressed (exclusive) to the one under the pointer:
 // each is toggled once as the drag reaches it and toggled back when the drag withdraws. The
 // records toggled are kept in order from the pressed one outwards, so the drag can go on
-// past the window's edges while the window scrolls over the dataset. The current record
-// follows the drag's end: moving it past the window's edge is what scrolls the window.
+// past the window's edges while the window scrolls over the dataset. With the standard
+// source the current record follows the drag's end; with the engine source it stays until the
+// drag leaves the window. Moving it past the window's edge is what scrolls the window.
 
 void TgdCustomDBGrid::ToggleDragRecord(const String& bookmark)
 {
@@ -258,7 +259,10 @@ void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
         dragStretch_.push_back(gridData_->GetBookmark(row));
         ToggleDragRecord(dragStretch_.back());
     }
-    MoveCurrentRecordRow(displayRow);
+    // Over the engine source the window scrolls without the current record, which stays
+    // where the press put it until the drag scrolls the window (ScrollDragLine).
+    if (isStandard_)
+        MoveCurrentRecordRow(displayRow);
     ReportCellChanged();
     FireSelectionChanged(true);
 }
@@ -321,10 +325,15 @@ bool TgdCustomDBGrid::ScrollDragLine(bool rows, bool forward)
 {
     if (!rows || !dataBound_ || GetMouseStatus() != msRowSelect)
         return TgdBaseGrid::ScrollDragLine(rows, forward);
-    // The drag's end is the current record, at the window's edge: one record on brings the
-    // next record into the window.
+    // The drag's end, at the window's edge, becomes the current record: one record on brings
+    // the next record into the window.
+    if (!sourceActive_)
+        return false;
+    if (GetRowSelectMode() == rsMulti)
+        MoveCurrentRecordRow(gridData_->FindBookmarkRow(dragStretch_.empty() ? selectDragBookmark_
+                                                                              : dragStretch_.back()));
     TDataSet* ds = GetDataset();
-    return sourceActive_ && !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
+    return !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
 }
 
 // ---- stretches of rows ------------------------------------------------------------------------------------------------
@@ -395,7 +404,7 @@ void TgdCustomDBGrid::CollectRowBookmarks(Integer from, Integer to, bool& cancel
         ScanProgress(false, scanCollect, cancel, reported, counted);
         if (cancel && counted >= reported)
             return;
-        list.push_back(gridData_->GetBookmark(row));
+        list.AddBookmark(gridData_->GetBookmark(row));
     }
 }
 
@@ -414,7 +423,7 @@ bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, b
     bool backFound = false, forwardFound = false;
     auto seed = [&](TgdSelectedList& into, Integer& count, const String& bookmark) {
         ScanProgress(scanAll, scanCollect, cancel, reported, count);
-        into.push_back(bookmark);
+        into.AddBookmark(bookmark);
     };
     if (row > 0) {
         // The window's records are known: the scans go on from its edges.
@@ -601,8 +610,12 @@ bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPo
             DoScanRecords(scanAll, scanBegin, cancel, 0);
             started = true;
             String from, to;
-            if (!cancel && (start.Kind == bpBof || gridData_->BookmarkOfPosition(start, from)) &&
-                (stop.Kind == bpEof || gridData_->BookmarkOfPosition(stop, to)))
+            // Ordered bookmarks tell a Start after Stop at once; the forward scan would take
+            // the Stop it has already passed for found.
+            if (bookmarkType_ == bmtDefault && gridData_->ComparePositions(start, stop) > 0)
+                order = 1;
+            else if (!cancel && (start.Kind == bpBof || gridData_->BookmarkOfPosition(start, from)) &&
+                     (stop.Kind == bpEof || gridData_->BookmarkOfPosition(stop, to)))
                 CollectBookmarksBetween(0, from, cancel, list, scanAll, 1, to, order);
             change = !cancel && !list.empty();
         }
@@ -627,7 +640,7 @@ bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPo
         TgdDatasetPositionScope position(this);
         if (clearAll)
             selection_->Clear();
-        else if (rangeMode || GetRowSelectMode() == rsSingle)
+        else if (rangeMode || (GetRowSelectMode() == rsSingle && select))
             selection_->SelectPositions(first, last, select);
         else if (select)
             selection_->AddBookmarks(list, false, cancel, scanAll);

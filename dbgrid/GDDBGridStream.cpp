@@ -157,6 +157,14 @@ bool TgdDBRow::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(pi
 
 void TgdDBRow::SetReadOnly(bool value) { Write(piCellReadOnly, 0, ToPropVariant(value ? roOn : roDefault)); }
 
+void TgdDBRow::Assign(TPersistent* source)
+{
+    if (auto* other = dynamic_cast<TgdDBRow*>(source))
+        CopySettings(other);
+    else
+        TgdDBPropHolder::Assign(source);
+}
+
 Variant TgdDBRow::ReadRecord(Integer id, Integer sub) const { return GetGrid()->GetDBRowPropValue(GetDataRow(), id, sub); }
 
 void TgdDBRow::WriteRecord(Integer id, Integer sub, const Variant& value)

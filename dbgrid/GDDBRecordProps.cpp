@@ -82,6 +82,20 @@ Byte TgdDBCellElement::CompareKey(const TgdCustomSet*, const TgdKeyList& key) co
 
 void TgdDBCellElement::Changed() { DBGrid()->RecordCellPropChanged(dataCol_, dataRow_); }
 
+void TgdDBCellElement::SetParentFont(bool value)
+{
+    if (value || !font_.GetParent()) {
+        TgdCustomPropElement::SetParentFont(value);
+        return;
+    }
+    // The font shown: the cell's row's or column's (by DrawOverlap), else the grid's.
+    TgdRecordLevels levels(DBGrid(), dataRow_);
+    font_.SetParent(false, levels.Row() >= 1 ? grid_->FontAt(dataCol_, levels.Row()) : grid_->GetFont(),
+                    GetKeepFont());
+}
+
+TgdCombo* TgdDBCellElement::CreateCombo() { return CreateCellCombo(dataCol_); }
+
 // ---- the sets -----------------------------------------------------------------------------------------------
 
 TgdDBPropSet::TgdDBPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
@@ -567,6 +581,11 @@ void TgdCustomDBGrid::SetRowVisible(Integer dataRow, bool value)
 {
     if (!dataBound_)
         TgdBaseGrid::SetRowVisible(dataRow, value);
+}
+
+Integer TgdCustomDBGrid::GetRowId(Integer dataRow)
+{
+    return IsRecordRow(dataRow) ? -1 : TgdBaseGrid::GetRowId(dataRow);
 }
 
 bool TgdCustomDBGrid::HasRowLevel(Integer dataRow)

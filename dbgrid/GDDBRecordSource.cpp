@@ -968,7 +968,7 @@ void TgdStandardDataset::ScanForText(const String& start, const String& stop, St
 
 bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                      Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                     std::vector<String>& list)
+                                     TgdSelectedList& list)
 {
     done = false;
     Integer steps = 0;
@@ -998,11 +998,11 @@ bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool&
         last = dataset_->GetBookmark();
         Integer e = stop.empty() ? -1 : CompareBookmarks(last, stop);
         if (!ordered) {
-            list.push_back(last);
+            list.AddBookmark(last);
             done = e == 0;
         } else {
             if (e <= 0)
-                list.push_back(last);
+                list.AddBookmark(last);
             done = e >= 0;
         }
     }
@@ -1015,7 +1015,7 @@ bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool&
 
 bool TgdStandardDataset::ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                                       Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                                      std::vector<String>& list)
+                                      TgdSelectedList& list)
 {
     done = false;
     Integer steps = 0;
@@ -1037,11 +1037,11 @@ bool TgdStandardDataset::ScanBackward(String& bookmark, const String& stop, bool
         last = dataset_->GetBookmark();
         Integer e = CompareBookmarks(last, stop);
         if (!ordered) {
-            list.push_back(last);
+            list.AddBookmark(last);
             done = e == 0;
         } else {
             if (e >= 0)
-                list.push_back(last);
+                list.AddBookmark(last);
             done = e <= 0;
         }
     }

@@ -157,10 +157,10 @@ public:
     // (or passed); the answer is whether the dataset's end (start) was reached; bookmark
     // ends on the last record taken.
     virtual bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                             bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) = 0;
+                             bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list) = 0;
     virtual bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
                               Integer& count, bool& done, bool scanAll, Integer maxSteps,
-                              std::vector<String>& list) = 0;
+                              TgdSelectedList& list) = 0;
 
     // ---- shared operations
     Integer CompareBookmarks(const String& a, const String& b);
@@ -282,9 +282,9 @@ public:
     bool CanFindKey();
     void FindKey(const String& value);
     bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                     bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
+                     bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list) override;
     bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                      bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
+                      bool& done, bool scanAll, Integer maxSteps, TgdSelectedList& list) override;
 
     // The bookmark and record id caches, one entry per buffer row.
     void ClearCaches(Integer from, Integer to);

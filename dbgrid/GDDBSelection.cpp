@@ -290,7 +290,13 @@ Variant TgdDBSelection::BookmarkVariant(const TgdBkmPos& pos)
     String bookmark;
     if (pos.Kind == bpBof || pos.Kind == bpEof || !Data()->BookmarkOfPosition(pos, bookmark))
         return Variant();
-    return Variant(bookmark);
+    return RecordVariant(bookmark);
+}
+
+Variant TgdDBSelection::RecordVariant(const String& bookmark)
+{
+    // An empty bookmark names no record (a dataset without records has no first one).
+    return bookmark.empty() ? Variant() : Variant(bookmark);
 }
 
 // ---- range mode: finding ---------------------------------------------------------------------------------------------
@@ -678,7 +684,7 @@ Variant TgdDBSelection::First()
     if (GetRangeCount() == 0)
         return Variant();
     if (Start(1).Kind == bpBof)
-        return Variant(Data()->GetFirstBookmark());
+        return RecordVariant(Data()->GetFirstBookmark());
     return BookmarkVariant(Start(1));
 }
 
@@ -694,8 +700,22 @@ Variant TgdDBSelection::Last()
     if (n == 0)
         return Variant();
     if (Stop(n).Kind == bpEof)
-        return Variant(Data()->GetLastBookmark());
+        return RecordVariant(Data()->GetLastBookmark());
     return BookmarkVariant(Stop(n));
+}
+
+TgdBkmPos TgdDBSelection::FirstPos()
+{
+    if (!Bound() || !HasSelection())
+        return TgdBkmPos{String(), bpOn};
+    return rangeMode_ ? Start(1) : TgdBkmPos{VarToStr(First()), bpOn};
+}
+
+TgdBkmPos TgdDBSelection::LastPos()
+{
+    if (!Bound() || !HasSelection())
+        return TgdBkmPos{String(), bpOn};
+    return rangeMode_ ? Stop(GetRangeCount()) : TgdBkmPos{VarToStr(Last()), bpOn};
 }
 
 Variant TgdDBSelection::NextInRanges(const String& bookmark)
@@ -790,8 +810,12 @@ bool TgdDBSelection::IsAllSelected()
         return allSelected_;
     if (GetRangeCount() != 1 || !Bound() || !grid_->IsSourceActive())
         return false;
+    // The range must hold the first and the last record themselves (the engine source's ends
+    // are those records, so a looser test would take a range lacking one of them for all).
     TgdDatasetPositionScope position(grid_);
     TgdGridData* data = Data();
-    return data->ComparePositions(data->GetFirstPosition(), data->PositionBefore(Start(1))) >= 0 &&
-           data->ComparePositions(data->GetLastPosition(), data->PositionAfter(Stop(1))) <= 0;
+    const String first = data->GetFirstBookmark();
+    const String last = data->GetLastBookmark();
+    return !first.empty() && !last.empty() && LessOrEqual(Start(1), TgdBkmPos{first, bpOn}) &&
+           LessOrEqual(TgdBkmPos{last, bpOn}, Stop(1));
 }

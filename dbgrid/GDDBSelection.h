@@ -18,9 +18,6 @@ class TgdCustomDBGrid;
 class TgdSelection;
 class TgdGridData;
 
-// Bookmarks collected by a record scan, in the order met.
-using TgdSelectedList = std::vector<String>;
-
 // A range of selected records: every record whose position lies in Start..Stop.
 struct TgdSelectedRange {
     TgdBkmPos Start;
@@ -78,6 +75,11 @@ public:
     Variant Last();
     Variant Next(const Variant& dataRow);
     Variant Prior(const Variant& dataRow);
+    // Where the selection starts and ends: range mode the first range's Start and the last
+    // range's Stop, set mode the first and last record (bpOn); a bpOn position with an
+    // empty bookmark when unbound or nothing is selected.
+    TgdBkmPos FirstPos();
+    TgdBkmPos LastPos();
     // Range mode counts by walking the selected records.
     Integer Count();
     bool IsSelected(const Variant& dataRow);
@@ -141,6 +143,7 @@ private:
     Variant NextInRanges(const String& bookmark);
     Variant PriorInRanges(const String& bookmark);
     Variant BookmarkVariant(const TgdBkmPos& pos);
+    static Variant RecordVariant(const String& bookmark);
     void MarkRowsChanged();
     // Every change ends here: the grid's selection kind and its rows follow.
     void Changed();

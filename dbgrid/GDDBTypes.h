@@ -7,6 +7,8 @@
 #include "platform/core/Variant.h"
 #include "platform/rtti/TypInfo.h"
 
+#include <vector>
+
 class TDataSet;
 
 // Which record source the grid reads through: any dataset through its data link
@@ -23,6 +25,13 @@ TALO_ENUM(TgdFieldState, fsDefault, fsCustomized);
 // A range end between records: before the first record, the gap just before a record,
 // on it, the gap just after it, after the last record.
 enum : Byte { bpBof = 0, bpBefore = 1, bpOn = 2, bpAfter = 3, bpEof = 4 };
+
+// Bookmarks collected by a record scan, in the order met; read and replaced by 0-based index.
+class TgdSelectedList : public std::vector<String> {
+public:
+    using std::vector<String>::vector;
+    void AddBookmark(const String& bookmark) { push_back(bookmark); }
+};
 
 struct TgdBkmPos {
     String Bookmark;

@@ -8,6 +8,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
 #include "platform/data/FMTBcd.h"
 #include "platform/data/Fields.h"
 #include "platform/gfx/Bitmap.h"
@@ -93,6 +94,184 @@ TEST(DBEngineFields, NativeValuesDecodeAsTheFieldsWould)
     const auto standard = e.Texts();
     e.grid->SetDatasetType(dstBDE);
     EXPECT_EQ(e.Texts(), standard);
+}
+
+// Dates before 30 December 1899 keep the time below the day number (-1.25 is 29 December
+// 1899 06:00): the engine's millisecond count reads back as the same date and time.
+TEST(DBEngineFields, DateTimesReadAsTheFieldHoldsThem)
+{
+    const TDateTime stamps[] = {
+        EncodeDate(1899, 12, 29) - EncodeTime(6, 0, 0, 0),
+        EncodeDate(1850, 3, 2) - EncodeTime(12, 0, 0, 0),
+        EncodeDate(1899, 12, 30),
+        EncodeDate(2024, 1, 31) + EncodeTime(10, 30, 15, 0),
+    };
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Stamp", ftDateTime);
+            ds.GetFieldDefs()->Add("Day", ftDate);
+            ds.CreateDataSet();
+            for (TDateTime stamp : stamps)
+                ds.AppendRecord({"S", VarFromDateTime(stamp), VarFromDateTime(stamp)});
+            ds.First();
+        },
+        4);
+    e.grid->SetDatasetType(dstStandard);
+    const auto standard = e.Texts();
+    e.grid->SetDatasetType(dstBDE);
+    EXPECT_EQ(e.Texts(), standard);
+    for (Integer row = 1; row <= 4; ++row) {
+        e.Source()->SetActiveRecord(row);
+        EXPECT_DOUBLE_EQ(double(e.grid->EngineAdapterByName("Stamp")->GetAsDateTime()), double(stamps[row - 1]))
+            << standard[size_t(row - 1)][1];
+    }
+}
+
+// A native date or time that names no time stamp is refused by the conversion, not shown as
+// some other time.
+TEST(DBEngineFields, DamagedDatesAndTimesAreRefused)
+{
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("At", ftTime);
+            ds.GetFieldDefs()->Add("Day", ftDate);
+            ds.GetFieldDefs()->Add("Stamp", ftDateTime);
+            ds.CreateDataSet();
+            ds.AppendRecord({"D", VarFromDateTime(0.5), VarFromDateTime(EncodeDate(2024, 1, 31)),
+                             VarFromDateTime(EncodeDate(2024, 1, 31))});
+            ds.First();
+        },
+        1);
+    TgdScrollDataset* s = e.Source();
+    struct Case {
+        const char* field;
+        std::vector<Byte> native;
+    } cases[] = {
+        {"At", {0xFF, 0xFF, 0xFF, 0xFF}},          // -1 ms
+        {"At", {0x00, 0x5C, 0x26, 0x05}},          // 86,400,000 ms: a whole day
+        {"Day", {0, 0, 0, 0}},                     // day 0
+        {"Stamp", {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}}, // NaN
+        {"Stamp", {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}}, // infinity
+    };
+    for (const auto& c : cases) {
+        s->SetActiveRecord(1);
+        TgdDBField* adapter = e.grid->EngineAdapterByName(c.field);
+        std::vector<Byte> native = c.native;
+        native.resize(8, 0);
+        ASSERT_EQ(s->GetCursor()->PutField(Word(adapter->GetFieldNo()), s->GetActiveSlot()->Buffer.data(),
+                                           native.data()),
+                  engOk);
+        EXPECT_NE(ErrorOf([&] { adapter->GetDisplayText(); }), "(no error)") << c.field;
+        EXPECT_NE(ErrorOf([&] { adapter->GetAsDateTime(); }), "(no error)") << c.field;
+    }
+}
+
+// The same record answers alike whether its values come from the field or from the engine:
+// halves round to even, numbers read as date-times are their values as days, bytes come as
+// a byte array.
+TEST(DBEngineFields, NumbersAndBytesReadAlikeInBothAccessModes)
+{
+    struct Case {
+        Integer qty;
+        double amount;
+        Integer rounded;
+    } cases[] = {{2, 2.5, 2}, {3, 3.5, 4}, {-1, -2.5, -2}, {0, 0.49, 0}};
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Qty", ftInteger);
+            ds.GetFieldDefs()->Add("Amt", ftFloat);
+            ds.GetFieldDefs()->Add("Bin", ftBytes, 3);
+            ds.CreateDataSet();
+            for (const auto& c : cases)
+                ds.AppendRecord({"N", c.qty, Variant(c.amount), Variant(String("\x01\x02\xFF", 3))});
+            ds.First();
+        },
+        4);
+    for (TgdDatasetType type : {dstStandard, dstBDE}) {
+        e.grid->SetDatasetType(type);
+        for (Integer row = 1; row <= 4; ++row) {
+            const Case& c = cases[row - 1];
+            if (type == dstStandard)
+                e.ds->SetRecNo(row);
+            else
+                e.Source()->SetActiveRecord(row);
+            SCOPED_TRACE(testing::Message() << (type == dstBDE ? "engine " : "field ") << c.amount);
+            TgdDBField* amount = e.grid->EngineAdapterByName("Amt");
+            EXPECT_EQ(amount->GetAsInteger(), c.rounded);
+            EXPECT_DOUBLE_EQ(double(amount->GetAsDateTime()), c.amount);
+            EXPECT_DOUBLE_EQ(double(e.grid->EngineAdapterByName("Qty")->GetAsDateTime()), double(c.qty));
+            const Variant bytes = e.grid->EngineAdapterByName("Bin")->GetAsVariant();
+            ASSERT_EQ(VarType(bytes), varArray | varByte);
+            EXPECT_EQ(VarArrayLowBound(bytes, 1), 0);
+            ASSERT_EQ(VarArrayHighBound(bytes, 1), 2);
+            EXPECT_EQ(bytes.GetElement({2}).AsInteger(), 0xFF);
+        }
+    }
+}
+
+// A blob adapter copies and lists the content it shows: in engine access that of its
+// active row, whichever record its dataset stands on.
+TEST(DBEngineFields, BlobsCopyAndListTheContentTheAdapterShows)
+{
+    auto memos = [](std::initializer_list<const char*> notes) {
+        return [notes](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Note", ftMemo);
+            ds.CreateDataSet();
+            for (const char* note : notes)
+                ds.AppendRecord({"M", Variant(String(note))});
+            ds.First();
+        };
+    };
+    Form f;
+    EngineGrid<> from(f.form, memos({"first", "second\r\nline"}), 2);
+    EngineGrid<> to(f.form, memos({"old"}), 1, true, 320);
+    from.Source()->SetActiveRecord(2);
+    auto* source = static_cast<TgdDBBlobField*>(from.grid->EngineAdapterByName("Note"));
+    TStringList lines;
+    source->LoadStrings(&lines);
+    EXPECT_EQ(lines.GetText(), "second\r\nline\r\n");
+    to.grid->EngineAdapterByName("Note")->Assign(source);
+    EXPECT_EQ(to.ds->FieldByName("Note")->GetAsString(), "second\r\nline");
+    // Reading the fields, the dataset's record is the one shown.
+    from.grid->SetDatasetType(dstStandard);
+    lines.Clear();
+    source->LoadStrings(&lines);
+    EXPECT_EQ(lines.GetText(), "first\r\n");
+}
+
+// Fields the engine keeps no native value for are read through the field itself.
+TEST(DBEngineFields, FieldsWithoutANativeLayoutReadThroughTheField)
+{
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Big", ftLargeint);
+            ds.GetFieldDefs()->Add("Exact", ftFMTBcd, 2);
+            ds.GetFieldDefs()->Add("When", ftTimeStamp);
+            ds.CreateDataSet();
+            ds.AppendRecord({"A", Variant(Integer(7)), Variant(Currency::FromScaled(125000)),
+                             VarFromDateTime(EncodeDate(2024, 1, 31))});
+            ds.First();
+        },
+        1);
+    e.grid->SetDatasetType(dstStandard);
+    const auto standard = e.Texts();
+    e.grid->SetDatasetType(dstBDE);
+    std::vector<std::vector<String>> engine;
+    EXPECT_EQ(ErrorOf([&] { engine = e.Texts(); }), "(no error)");
+    EXPECT_EQ(engine, standard);
 }
 
 TEST(DBEngineFields, ABcdTooLargeForACurrencyShowsAsOverflow)

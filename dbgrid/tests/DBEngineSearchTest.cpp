@@ -132,7 +132,7 @@ TEST(DBEngineSearch, CollectingScansTakeTheSameRecordsThroughEitherSource)
             String bookmark = g->BookmarkOf(c.from);
             bool cancel = false, done = false;
             Integer reported = 0, count = 0;
-            std::vector<String> list;
+            TgdSelectedList list;
             TgdGridData* source = g->grid->GetGridData();
             const bool edge =
                 c.forward ? source->ScanForward(bookmark, g->BookmarkOf(c.stop), cancel, reported, count, done,

@@ -62,6 +62,9 @@ TEST(DBFieldAdapters, AdapterClassFollowsTheFieldClass)
         {AddField<TGraphicField>(ds, "G"), "TgdDBGraphicField"},
         {graphicBlob, "TgdDBGraphicField"},
         {AddField<TBlobField>(ds, "BL"), "TgdDBBlobField"},
+        {AddField<TLargeintField>(ds, "LI"), "TgdDBField"},
+        {AddField<TFMTBCDField>(ds, "FB"), "TgdDBField"},
+        {AddField<TSQLTimeStampField>(ds, "TS"), "TgdDBField"},
     };
     Host host;
     for (const auto& c : cases) {

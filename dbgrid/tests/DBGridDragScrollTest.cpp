@@ -2,7 +2,7 @@
 // window scrolls over the dataset while the pointer stays there, and the records scrolled
 // into view join the drag.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/WinApi.h"
@@ -132,5 +132,55 @@ TEST(DBGridDragScroll, SingleSelectionFollowsTheDrag)
         EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(40));
         plat::test::MouseUp(d.Below());
         EXPECT_EQ(SelectedRecords(f), "40");
+    }
+}
+
+// Inside the window the current record follows the drag with the standard source and stays
+// on the pressed record with the engine source; past the edge the window scrolls with both.
+TEST(DBGridDragScroll, TheCurrentRecordDuringADragFollowsTheSource)
+{
+    for (TgdDatasetType type : {dstStandard, dstBDE}) {
+        for (TgdRecordSelection records : {rseBookmarkRange, rseBookmarkSet}) {
+            SCOPED_TRACE(testing::Message() << (type == dstBDE ? "engine, " : "standard, ")
+                                            << (records == rseBookmarkSet ? "set" : "range"));
+            Form fm;
+            EngineGrid<> e(fm.form, 40, 8);
+            e.grid->SetDatasetType(type);
+            e.grid->SetRowSelectMode(rsMulti);
+            e.grid->SetRecordSelection(records);
+            e.grid->SetScrollSpeed(spHigh);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            const TPoint origin = plat::test::ScreenPoint(e.grid, {0, 0});
+            auto at = [&](Integer row) {
+                const TPoint p = CentreOf(e.grid, 0, row);
+                return TPoint{origin.X + p.X, origin.Y + p.Y};
+            };
+            auto selected = [&] {
+                std::vector<String> codes;
+                TgdDBSelection* sel = e.grid->GetSelection();
+                for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v))
+                    codes.push_back(e.codes[VarToStr(v)]);
+                return codes;
+            };
+            plat::test::MouseDown(at(3));
+            for (Integer row : {4, 5, 6})
+                plat::test::MoveMouse(at(row));
+            EXPECT_EQ(e.Current(), type == dstBDE ? "C03" : "C06");
+            plat::test::MouseUp(at(6));
+            plat::test::RunUntilIdle();
+            EXPECT_EQ(selected(), Codes(3, 6));
+            EXPECT_EQ(e.Current(), type == dstBDE ? "C03" : "C06");
+
+            plat::test::Advance(1000);
+            plat::test::MouseDown(at(2));
+            const TPoint below{origin.X + 5, origin.Y + e.grid->GetClientHeight() + 10};
+            plat::test::MoveMouse(below);
+            plat::test::MouseUp(below);
+            plat::test::RunUntilIdle();
+            EXPECT_EQ(e.Current(), "C40");
+            std::vector<String> expected = Codes(2, 40);
+            EXPECT_EQ(selected(), expected);
+        }
     }
 }

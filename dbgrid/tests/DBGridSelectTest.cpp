@@ -195,22 +195,36 @@ TEST(DBGridSelect, StretchesThatChangeNothing)
         const char* what;
         TgdGridMode mode;
         TgdRowSelectMode select;
+        TgdRecordSelection records;
+        bool selecting;
         Integer from, to;
+        std::vector<Integer> before;
         const char* selected;
     } cases[] = {
-        {"start after stop", gmEdit, rsMulti, 8, 4, "1"},
-        {"a stretch in a single-selection list box", gmListBox, rsSingle, 4, 8, "1"},
-        {"one record with single selection", gmEdit, rsSingle, 6, 6, "6"},
-        {"a stretch with multiple selection", gmEdit, rsMulti, 4, 8, "1,4,5,6,7,8"},
+        {"start after stop", gmEdit, rsMulti, rseBookmarkRange, true, 8, 4, {1}, "1"},
+        {"start after stop, set", gmEdit, rsMulti, rseBookmarkSet, true, 8, 4, {1}, "1"},
+        {"start after stop, deselecting", gmEdit, rsMulti, rseBookmarkRange, false, 8, 4, {1, 6, 8}, "1,6,8"},
+        {"start after stop, set, deselecting", gmEdit, rsMulti, rseBookmarkSet, false, 8, 4, {1, 6, 8}, "1,6,8"},
+        {"a stretch in a single-selection list box", gmListBox, rsSingle, rseBookmarkRange, true, 4, 8, {1}, "1"},
+        {"one record with single selection", gmEdit, rsSingle, rseBookmarkRange, true, 6, 6, {1}, "6"},
+        {"a stretch with multiple selection", gmEdit, rsMulti, rseBookmarkRange, true, 4, 8, {1}, "1,4,5,6,7,8"},
+        {"a stretch with multiple selection, set", gmEdit, rsMulti, rseBookmarkSet, true, 4, 8, {1}, "1,4,5,6,7,8"},
+        // Deselecting a stretch removes the records in it, however they are kept.
+        {"deselecting, single", gmEdit, rsSingle, rseBookmarkRange, false, 3, 8, {5}, ""},
+        {"deselecting, single, set", gmEdit, rsSingle, rseBookmarkSet, false, 3, 8, {5}, ""},
+        {"deselecting, multiple", gmEdit, rsMulti, rseBookmarkRange, false, 3, 8, {1, 5}, "1"},
+        {"deselecting, multiple, set", gmEdit, rsMulti, rseBookmarkSet, false, 3, 8, {1, 5}, "1"},
     };
     for (const auto& c : cases) {
         DBGridOnForm<> f(20);
         f.grid->SetGridMode(c.mode);
         f.grid->SetRowSelectMode(c.select);
+        f.grid->SetRecordSelection(c.records);
         f.Bind();
-        f.grid->GetSelection()->SelectBookmark(f.BookmarkOf(1), true);
+        for (Integer k : c.before)
+            f.grid->GetSelection()->SelectBookmark(f.BookmarkOf(k), true);
         EXPECT_TRUE(f.grid->SelectPositionRange({f.BookmarkOf(c.from), bpOn}, {f.BookmarkOf(c.to), bpOn}, false,
-                                                true))
+                                                c.selecting))
             << c.what;
         EXPECT_EQ(SelectedRecords(f), c.selected) << c.what;
     }
@@ -245,6 +259,47 @@ TEST(DBGridSelect, SettingsABoundGridRefuses)
     SetPropValue(f.grid, "FixedRowCount", Variant(1));
     EXPECT_FALSE(f.grid->GetRowMoving());
     EXPECT_EQ(f.grid->GetFixedRowCount(), 0);
+}
+
+// The grid and the drop-down list of a data-aware combo refuse the same row settings while
+// bound, through their published properties as through C++; the first row keeps showing the
+// record above the second.
+TEST(DBGridSelect, PublishedRowSettingsFollowTheBoundRules)
+{
+    struct Case {
+        const char* property;
+        Variant written;
+        String kept;
+    } cases[] = {
+        {"RowMoving", Variant(true), "False"},
+        {"FixedRowCount", Variant(1), "0"},
+        {"ResizeRows", Variant(Integer(rrSingle)), "rrAll"},
+        {"ResizeRows", Variant(Integer(rrNone)), "rrNone"},
+    };
+    for (bool combo : {false, true}) {
+        DBGridOnForm<> f(40);
+        TgdCustomDBGrid* grid = f.grid;
+        if (combo) {
+            grid = new TgdDBComboGrid(f.form);
+            grid->SetParent(f.form);
+            grid->SetBounds(0, 250, 300, 150);
+        }
+        grid->SetDataSource(f.src);
+        plat::test::RunUntilIdle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (combo ? "combo list " : "grid ") << c.property);
+            SetPropValue(grid, c.property, c.written);
+            EXPECT_EQ(VarToStr(GetPropValue(grid, c.property)), c.kept);
+        }
+        EXPECT_FALSE(grid->GetRowMoving());
+        EXPECT_FALSE(grid->TgdBaseGrid::GetRowMoving()) << (combo ? "combo list" : "grid");
+        EXPECT_EQ(grid->GetFixedRowCount(), 0);
+        f.ds->MoveBy(20);
+        plat::test::RunUntilIdle();
+        const Integer second = StrToInt(VarToStr(grid->ReadCellValue(1, 2)).substr(1));
+        EXPECT_EQ(VarToStr(grid->ReadCellValue(1, 1)), Format("C%.2d", {second - 1}))
+            << (combo ? "combo list" : "grid");
+    }
 }
 
 // Dragging over the row bar selects the records passed; dragging back over the anchor

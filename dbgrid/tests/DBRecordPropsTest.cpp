@@ -132,6 +132,25 @@ TEST(DBRecordProps, ARecordWithoutSettingsReadsTheDefaults)
     EXPECT_EQ(f.grid->GetDBRowDisplayRow(f.Record(40)), -1);
 }
 
+// Record rows have no row id: their records are named by DataRow. The heading row, and every
+// row of an unbound grid, keep theirs.
+TEST(DBRecordProps, RecordRowsHaveNoRowId)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        DBGridOnForm<> f(50, 400, 200);
+        f.grid->SetRows(8);
+        if (bound)
+            f.Bind();
+        const Integer last = f.grid->GetRows();
+        ASSERT_GE(last, 2);
+        EXPECT_GE(f.grid->GetRowId(0), 0);
+        for (Integer row : {Integer(1), last}) {
+            EXPECT_EQ(f.grid->GetRowId(row) == -1, bound) << row;
+        }
+    }
+}
+
 TEST(DBRecordProps, BookmarksDecideWhichSettingsARecordHas)
 {
     // The dataset counts two bookmarks that name no record as equal: "x" and "yz" are
@@ -176,39 +195,59 @@ TEST(DBRecordProps, AsStringTheSettingsAreInPlainStringOrder)
     EXPECT_EQ(orderOfItems(), byString);
 }
 
-TEST(DBRecordProps, NothingKeptBeforeTheDatasetOpensAgain)
+// Settings kept by bookmark go when the dataset closes: the records of the dataset opened
+// again may carry the bookmarks of others. The application's own record ids keep their
+// meaning, and so their settings.
+TEST(DBRecordProps, NothingKeptByBookmarkBeforeTheDatasetOpensAgain)
 {
-    // Records are named by their codes, which the records of a dataset filled again share.
+    for (bool ids : {false, true}) {
+        SCOPED_TRACE(ids ? "record ids" : "bookmarks");
+        // Records are named by their codes, which the records of a dataset filled again share.
+        BoundGrid f;
+        std::map<String, String> codeOf;
+        auto learnCodes = [&] {
+            codeOf.clear();
+            for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+                codeOf[f.ds->GetBookmark()] = f.Code();
+            f.ds->First();
+        };
+        learnCodes();
+        if (ids) {
+            f.grid->SetOnGetRecordID(
+                [&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
+            f.grid->SetUseRecordIds(true);
+        }
+        const Variant third = ids ? Variant(String("C03")) : f.Record(3);
+        TgdDBRow(f.grid, third).SetColor(clRed);
+        TgdDBCell(f.grid, 1, third).SetReadOnly(roOn);
+        ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+
+        f.ds->Close();
+        EXPECT_EQ(f.grid->GetRecordRowPropCount(), ids ? 1 : 0);
+        EXPECT_EQ(f.grid->GetRecordCellPropCount(), ids ? 1 : 0);
+        f.ds->Open();
+        f.ds->DisableControls();
+        for (Integer k = 1; k <= 50; ++k)
+            f.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
+        learnCodes();
+        f.ds->EnableControls();
+        f.WidenName();
+        EXPECT_EQ(RowsShowing(f, clRed), ids ? std::vector<Integer>{3} : std::vector<Integer>{});
+        EXPECT_EQ(TgdDBRow(f.grid, third).GetColor(), ids ? clRed : gdNoColor);
+        EXPECT_EQ(TgdDBCell(f.grid, 1, third).GetReadOnly(), ids ? roOn : roDefault);
+    }
+}
+
+// Record ids going out of use give the keys another meaning.
+TEST(DBRecordProps, NothingKeptWhenRecordIdsGoOutOfUse)
+{
     BoundGrid f;
     std::map<String, String> codeOf;
-    auto learnCodes = [&] {
-        codeOf.clear();
-        for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
-            codeOf[f.ds->GetBookmark()] = f.Code();
-        f.ds->First();
-    };
-    learnCodes();
+    for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+        codeOf[f.ds->GetBookmark()] = f.Code();
+    f.ds->First();
     f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
     f.grid->SetUseRecordIds(true);
-    TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
-    TgdDBCell(f.grid, 1, Variant(String("C03"))).SetReadOnly(roOn);
-    ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
-
-    f.ds->Close();
-    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
-    EXPECT_EQ(f.grid->GetRecordCellPropCount(), 0);
-    f.ds->Open();
-    f.ds->DisableControls();
-    for (Integer k = 1; k <= 50; ++k)
-        f.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
-    learnCodes();
-    f.ds->EnableControls();
-    f.WidenName();
-    EXPECT_TRUE(RowsShowing(f, clRed).empty());
-    EXPECT_EQ(TgdDBRow(f.grid, Variant(String("C03"))).GetColor(), gdNoColor);
-    EXPECT_EQ(TgdDBCell(f.grid, 1, Variant(String("C03"))).GetReadOnly(), roDefault);
-
-    // Record ids going out of use give the keys another meaning too.
     TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
     ASSERT_EQ(f.grid->GetRecordRowPropCount(), 1);
     f.grid->SetUseRecordIds(false);
@@ -442,5 +481,57 @@ TEST(DBRecordProps, ARecordRowsAlignmentComesBeforeTheFieldsAlignment)
         EXPECT_EQ(Integer(f.grid->HorzAlignmentAt(3, 2)), Integer(c.expected));
         EXPECT_EQ(Integer(f.grid->HorzAlignmentAt(3, 3)), Integer(c.column != htaDefault ? c.column : htaRight))
             << "another record";
+    }
+}
+
+// A record's cell leaving its parent font keeps the font it was shown with: its row's or its
+// column's (whichever DrawOverlap puts on top), else the grid's.
+TEST(DBRecordProps, ACellLeavingItsParentFontKeepsTheFontItShows)
+{
+    struct Case {
+        TgdDrawOverlap overlap;
+        Integer rowSize, colSize;  // 0: no font of its own
+        Integer shown;
+    } cases[] = {
+        {doDrawRowOnTop, 20, 16, 20}, {doDrawColOnTop, 20, 16, 16}, {doDrawRowOnTop, 0, 16, 16},
+        {doDrawColOnTop, 20, 0, 20},  {doDrawRowOnTop, 0, 0, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.rowSize << ", column " << c.colSize << ", "
+                                        << (c.overlap == doDrawRowOnTop ? "row" : "column") << " on top");
+        BoundGrid f;
+        f.grid->GetFont()->SetSize(9);
+        f.grid->SetDrawOverlap(c.overlap);
+        TFont font;
+        if (c.rowSize) {
+            font.SetSize(c.rowSize);
+            TgdDBRow(f.grid, f.Record(2)).SetFont(&font);
+        }
+        if (c.colSize) {
+            font.SetSize(c.colSize);
+            f.grid->GetCol(Variant(2))->SetFont(&font);
+        }
+        const Integer row = f.grid->GetDBRowDisplayRow(f.Record(2));
+        ASSERT_EQ(f.grid->FontAt(2, row)->GetSize(), c.shown);
+        TgdDBCell(f.grid, 2, f.Record(2)).SetParentFont(false);
+        EXPECT_EQ(f.grid->FontAt(2, row)->GetSize(), c.shown);
+        EXPECT_EQ(TgdDBCell(f.grid, 2, f.Record(2)).GetFont()->GetSize(), c.shown);
+    }
+}
+
+// A record cell's own combo drops down columns as wide as the cell's column.
+TEST(DBRecordProps, ACellsOwnComboFitsItsDropDownToTheColumn)
+{
+    for (Integer width : {50, 120}) {
+        BoundGrid f;
+        f.grid->GetCol(Variant(2))->SetWidth(width);
+        TgdCombo* combo = f.grid->CreateDBCellCombo(2, f.Record(3));
+        ASSERT_NE(combo, nullptr);
+        auto* list = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetDefaultColWidth(), width + 10);
+        list->SetDefaultColWidth(33);
+        EXPECT_EQ(f.grid->CreateDBCellCombo(2, f.Record(3)), combo) << "made once";
+        EXPECT_EQ(list->GetDefaultColWidth(), 33);
     }
 }

@@ -242,3 +242,37 @@ TEST(DBRecordSettingsCopy, ADateTimeDefinitionFreedWhileWaitingIsNotApplied)
     EXPECT_EQ(TgdDBCell(target, 2, Key(f, 5)).GetColor(), clRed);
     EXPECT_EQ(target->GetRecordRowPropCount(), 0);
 }
+
+// One record row assigned to another takes its settings: its combo as a copy of its own, its
+// font only when it does not follow the grid's.
+TEST(DBRecordSettingsCopy, ARecordRowAssignedFromAnotherTakesItsSettings)
+{
+    for (bool ownFont : {true, false}) {
+        SCOPED_TRACE(ownFont ? "own font" : "grid's font");
+        DBGridOnForm<> f(10);
+        f.Bind();
+        TgdDBRow from(f.grid, Key(f, 2));
+        from.SetColor(clRed);
+        from.SetIs3D(true);
+        from.GetGrid()->CreateDBRowCombo(Key(f, 2))->SetDropDownRows(6);
+        if (ownFont) {
+            TFont font;
+            font.SetSize(20);
+            from.SetFont(&font);
+        }
+        TgdDBRow to(f.grid, Key(f, 4));
+        to.Assign(&from);
+        EXPECT_EQ(to.GetColor(), clRed);
+        EXPECT_TRUE(to.GetIs3D());
+        ASSERT_NE(to.GetCombo(), nullptr);
+        EXPECT_NE(to.GetCombo(), from.GetCombo());
+        EXPECT_EQ(to.GetCombo()->GetDropDownRows(), 6);
+        EXPECT_EQ(to.GetParentFont(), !ownFont);
+        if (ownFont) {
+            ASSERT_NE(to.GetFont(), nullptr);
+            EXPECT_EQ(to.GetFont()->GetSize(), 20);
+        } else {
+            EXPECT_EQ(to.GetFont(), nullptr);
+        }
+    }
+}

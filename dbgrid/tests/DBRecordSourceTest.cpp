@@ -385,7 +385,7 @@ TEST(DBRecordSource, ScanForwardFromNothingCollectsToTheEnd)
     String bookmark, stop;
     bool cancel = false, done = false;
     Integer reported = 0, count = 0;
-    std::vector<String> list;
+    TgdSelectedList list;
     f.source.SetHold(true);
     bool eof = f.source.ScanForward(bookmark, stop, cancel, reported, count, done, true, 0, list);
     f.source.SetHold(false);

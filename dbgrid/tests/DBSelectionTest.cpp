@@ -1,7 +1,7 @@
 // Record selection by bookmarks: the range algebra, a random walk against a plain bit set,
 // set mode, the unbound grid, and what a lookup dialog reads from it.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +323,117 @@ TEST(DBSelection, WalkingTheSelectionLeavesTheDatasetWhereItWas)
     plat::test::RunUntilIdle();
     EXPECT_EQ(s.f.ds->GetRecNo(), recNo);
     EXPECT_EQ(s.f.Cell(1, 1), top);
+}
+
+// A select-all click on a fully selected grid deselects everything; one lacking its first or
+// last record is not fully selected, whichever source reads the records, and the click
+// selects them all.
+TEST(DBSelection, AllSelectedOnlyWhenTheFirstAndLastRecordAreIn)
+{
+    for (TgdDatasetType type : {dstStandard, dstBDE}) {
+        for (const char* deselected : {"", "C01", "C40"}) {
+            SCOPED_TRACE(testing::Message() << (type == dstBDE ? "engine, " : "standard, ") << "without "
+                                            << deselected);
+            Form fm;
+            EngineGrid<> e(fm.form, 40, 10);
+            e.grid->SetDatasetType(type);
+            e.grid->SetRowSelectMode(rsMulti);
+            TgdDBSelection* sel = e.grid->GetSelection();
+            e.grid->SelectAllRowsByMouse(true);
+            ASSERT_EQ(sel->Count(), 40);
+            if (*deselected)
+                sel->SelectBookmark(e.BookmarkOf(deselected), false);
+            EXPECT_EQ(sel->IsAllSelected(), !*deselected);
+            e.grid->SelectAllRowsByMouse(true);
+            EXPECT_EQ(sel->Count(), *deselected ? 40 : 0);
+        }
+    }
+}
+
+// Positions that name no record select nothing: the first and last selected are unassigned
+// and nothing is counted.
+TEST(DBSelection, ASelectionOverNoRecordsNamesNone)
+{
+    struct Case {
+        const char* what;
+        Integer records;
+        std::function<void(Selecting&)> act;
+    } cases[] = {
+        {"every record deleted after a select-all", 3,
+         [](Selecting& s) {
+             s.f.grid->SetRowSelectMode(rsMulti);
+             s.f.grid->SelectAllRowsByMouse(true);
+             ASSERT_EQ(s.sel->Count(), 3);
+             while (!s.f.ds->IsEmpty())
+                 s.f.ds->Delete();
+             plat::test::RunUntilIdle();
+         }},
+        {"an empty dataset from its start to its end", 0,
+         [](Selecting& s) { s.sel->SelectPositions({String(), bpBof}, {String(), bpEof}, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selecting s(c.records);
+        c.act(s);
+        EXPECT_TRUE(VarIsEmpty(s.sel->First()));
+        EXPECT_TRUE(VarIsEmpty(s.sel->Last()));
+        EXPECT_EQ(s.sel->Count(), 0);
+    }
+}
+
+// Where the selection starts and ends, as positions: the first range's start and the last
+// range's stop, or the first and last records of a set.
+TEST(DBSelection, FirstAndLastPositions)
+{
+    static const char* kinds[] = {"bof", "before", "on", "after", "eof"};
+    struct Case {
+        const char* what;
+        bool bind, setMode;
+        std::function<void(Selecting&)> select;
+        const char *first, *last;
+    } cases[] = {
+        {"unbound", false, false, [](Selecting&) {}, "on", "on"},
+        {"nothing selected", true, false, [](Selecting&) {}, "on", "on"},
+        {"one range", true, false, [](Selecting& s) { s.sel->SelectPositions(s.On(3), s.On(7), true); }, "on3",
+         "on7"},
+        {"two ranges", true, false,
+         [](Selecting& s) {
+             s.sel->SelectPositions(s.On(3), s.On(7), true);
+             s.sel->SelectPositions(s.On(12), s.On(12), true);
+         },
+         "on3", "on12"},
+        {"everything", true, false,
+         [](Selecting& s) { s.sel->SelectPositions({String(), bpBof}, {String(), bpEof}, true); }, "bof", "eof"},
+        {"a set", true, true,
+         [](Selecting& s) {
+             for (Integer k : {7, 3, 12})
+                 s.sel->SelectBookmark(s.f.BookmarkOf(k), true);
+         },
+         "on3", "on12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bind) {
+            DBGridOnForm<> f(20);
+            f.grid->SetDataRowSelected(Variant(Integer(2)), true);
+            ASSERT_EQ(f.grid->GetSelection()->Count(), 1);
+            for (const TgdBkmPos& p : {f.grid->GetSelection()->FirstPos(), f.grid->GetSelection()->LastPos()}) {
+                EXPECT_EQ(p.Kind, bpOn);
+                EXPECT_EQ(p.Bookmark, "");
+            }
+            continue;
+        }
+        Selecting s(20);
+        if (c.setMode)
+            s.f.grid->SetRecordSelection(rseBookmarkSet);
+        c.select(s);
+        auto text = [&](const TgdBkmPos& p) {
+            String t = kinds[p.Kind];
+            if (!p.Bookmark.empty())
+                t += IntToStr(s.RecordOf(p.Bookmark));
+            return t;
+        };
+        EXPECT_EQ(text(s.sel->FirstPos()), c.first);
+        EXPECT_EQ(text(s.sel->LastPos()), c.last);
+    }
 }

@@ -264,15 +264,17 @@ void TgdCellElement::UpdateParentFont()
         font_.CopyQuietly(grid_->FontAt(dataCol_, dataRow_));
 }
 
-TgdCombo* TgdCellElement::CreateCombo()
+TgdCombo* TgdCustomPropElement::CreateCellCombo(Integer dataCol)
 {
     if (GetCombo())
         return GetCombo();
     TgdCombo* combo = TgdCustomPropElement::CreateCombo();
-    if (dataCol_ >= 1 && dataCol_ <= grid_->GetCols())
-        combo->GetGrid()->FitDropDownColWidth(grid_->GetGridCols().GetCol(dataCol_)->GetWidth());
+    if (dataCol >= 1 && dataCol <= grid_->GetCols())
+        combo->GetGrid()->FitDropDownColWidth(grid_->GetGridCols().GetCol(dataCol)->GetWidth());
     return combo;
 }
+
+TgdCombo* TgdCellElement::CreateCombo() { return CreateCellCombo(dataCol_); }
 
 void TgdCellElement::Changed()
 {

@@ -68,6 +68,9 @@ public:
 protected:
     // The own font was changed from outside (the level no longer follows its parent).
     virtual void Changed() {}
+    // A cell's own combo, its drop-down's columns as wide as the cell's column (+ 10) when
+    // dataCol names a column; an existing combo is left as it is.
+    TgdCombo* CreateCellCombo(Integer dataCol);
     TgdLevelFont font_{[this] { Changed(); }};
 
 private:

@@ -214,7 +214,7 @@ public:
     virtual Integer GetRowDisplayRow(Integer dataRow);
     virtual bool GetRowChanged(Integer dataRow) = 0;
     // The number the row got when it was added; -1 outside the rows.
-    Integer GetRowId(Integer dataRow);
+    virtual Integer GetRowId(Integer dataRow);
 
     // ---- per-cell settings, stored in the grid's cell property set by property id
     // The element's value, or the id's default when the cell has no element.
