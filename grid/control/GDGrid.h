@@ -389,6 +389,7 @@ public:
     // The shown editor holds another value than this one of its cell.
     // The current cell's editor takes a value written into the cell (the paint aside).
     void TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Variant& value, const TgdCellDrawRecord& cell);
+    bool EditorOutOfSight(const TgdCellDrawRecord& cell);
     bool ShownValueDiffers(const Variant& value);
     // The editor strategy of the control type becomes the current one.
     void SelectGridControl(TgdControlType type);
