@@ -39,6 +39,11 @@ void TgdBaseGrid::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     DoKeyDown(Key, Shift);
+    // An open date/time drop-down takes its keys before the editor or the key map sees them.
+    if (Key != 0 && IsDateTimeDroppedDown() && DateTimeDropDownKeyDown(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     // A key the editor hands on fires OnKeyDown here; the editor passes it to the key map
     // itself once its text had no use for it.
     if (Key != 0 && NoEditorKeyForward())
@@ -70,6 +75,9 @@ void TgdBaseGrid::KeyPress(char& Key)
         }
     }
     DoKeyPress(Key);
+    // Nothing is typed into the cell while its date/time drop-down is open.
+    if (Key != 0 && IsDateTimeDroppedDown())
+        Key = 0;
 }
 
 void TgdBaseGrid::LoadEditorValue()
@@ -122,8 +130,7 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
     Integer mods = Modifiers(shift);
     if (key == 0 || (key >= VK_SHIFT && key <= VK_MENU) || ((mods & modAlt) && key != VK_UP && key != VK_DOWN))
         return;
-    if ((IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) ||
-        (IsDateTimeDroppedDown() && DateTimeDropDownKeyDown(key, shift))) {
+    if (IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) {
         key = 0;
         return;
     }
