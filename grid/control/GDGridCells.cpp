@@ -259,6 +259,15 @@ bool TgdBaseGrid::ListOnlyAt(Integer dataCol, Integer dataRow)
     return IsListOnlyDropDown(type, style);
 }
 
+bool TgdBaseGrid::TakesTypedTextAt(Integer dataCol, Integer dataRow)
+{
+    TgdDropDownStyle style = ddDropDown;
+    TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+    if (IsListOnlyDropDown(type, style))
+        return false;
+    return (type != btVertSpin && type != btHorzSpin) || SpinOptionsAt(dataCol, dataRow).Contains(spoKeyEdit);
+}
+
 namespace {
 
 bool IsSpin(TgdButtonType type) { return type == btVertSpin || type == btHorzSpin; }

@@ -66,8 +66,8 @@ void TgdBaseGrid::KeyPress(char& Key)
         // A character typed on the current cell opens its editor, which takes it: OnKeyPress
         // fires when the editor does.
         TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
-        bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) && editor->GetEditable() &&
-                     EnsureCellEditing(true);
+        bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) &&
+                     TakesTypedTextAt(GetCurrentDataCol(), GetCurrentDataRow()) && EnsureCellEditing(true);
         if (opens || EditorTakesKeys()) {
             EditorControlKeyPress(Key);
             Key = 0;
@@ -156,9 +156,10 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
         return;
     }
     try {
-        // Escape and Ctrl+Z undo what is being edited before they do anything else.
+        // Escape (with any shift keys) and Ctrl+Z undo what is being edited before they do
+        // anything else.
         bool edited = false, undone = true;
-        if ((key == VK_ESCAPE && mods == 0) || (key == 'Z' && mods == modCtrl)) {
+        if (key == VK_ESCAPE || (key == 'Z' && mods == modCtrl)) {
             bool keptBuffer = false;
             undone = UndoEdit(false, true, edited, keptBuffer);
         }
@@ -181,9 +182,7 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
 {
     bool plain = mods == 0, ctrl = mods == modCtrl, shifted = mods == modShift;
     bool consumed = false;
-    auto editsText = [this] {
-        return GetCurrentControlType() == ctText && CanEditCells() && EnsureCellEditing(false);
-    };
+    auto editsText = [this] { return CurrentTextEditable() && EnsureCellEditing(false); };
     if ((ctrl && (key == VK_INSERT || key == 'C'))) {
         KeyCopy();
         consumed = true;
@@ -465,10 +464,13 @@ void TgdBaseGrid::TopRowToShowRow(Integer displayRow, Integer& topRow)
 
 Integer TgdBaseGrid::LeftColForCol(Integer leftCol, Integer displayCol, Integer edge)
 {
-    if (!HandleAllocated() || displayCol < GetFixedCols())
+    if (!HandleAllocated())
         return leftCol;
     if (displayCol < leftCol) {
-        if (edge & 2)
+        // A frozen column brings the scrolled columns back to their start.
+        if (displayCol < GetFixedCols())
+            leftCol = GetFixedCols();
+        else if (edge & 2)
             LeftColEndingAt(displayCol, leftCol);
         else
             leftCol = displayCol;
@@ -499,8 +501,11 @@ void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow, Integer axes,
     Integer oldCol = curCol_, oldRow = curRow_;
     Integer left = LeftColForCol(GetLeftCol(), displayCol, edge);
     Integer top = GetTopRow();
-    if (displayRow < top && displayRow >= GetFixedRows()) {
-        if (edge & 1)
+    if (displayRow < top) {
+        // A frozen row brings the scrolled rows back to their start.
+        if (displayRow < GetFixedRows())
+            top = GetFixedRows();
+        else if (edge & 1)
             TopRowEndingAt(displayRow, top);
         else
             top = displayRow;
@@ -689,9 +694,9 @@ void TgdBaseGrid::KeyPageUp()
         Integer from = curRow_ - full;
         if (limit < from && !PrevNavigableRow(from + 1, skip, target, rowsSelected))
             target = limit;
-        // A frozen row close above gives way to the first row.
+        // A frozen row close above is passed over: the move goes a page less the frozen rows.
         if (target < GetFixedRows() && curRow_ - target < full + GetFixedRows() - 1)
-            target = limit;
+            target = curRow_ - GetFixedRows() - full - 2;
     }
     target = IntMax(target, limit);
     if (target == curRow_ && !PrevNavigableRow(curRow_, skip, target, rowsSelected))
@@ -741,6 +746,9 @@ void TgdBaseGrid::KeyToCell(bool first)
     }
     if (!CheckEndEdit(DataColAt(col), DataRowAt(row), true))
         return;
+    // Selected rows give way to the target row, as with the row keys.
+    if (selectionKind_ == 2)
+        SelectOnlyRows(row, row);
     GotoCell(col, row, 3, true, true, first ? 3 : 0);
     ReportCellChanged();
     Update();
