@@ -396,7 +396,7 @@ void TgdGridCheckBox::KeyDown(Word& Key, TShiftState Shift)
     TgdGridControl::KeyDown(Key, Shift);
     if (Key == 0)
         return;
-    bool undoKey = (Key == VK_ESCAPE && Shift.Empty()) || (Key == 'Z' && Shift == TShiftState{ssCtrl});
+    bool undoKey = (Key == VK_ESCAPE && !Shift.Contains(ssAlt)) || (Key == 'Z' && Shift == TShiftState{ssCtrl});
     if (undoKey && Undo(true)) {
         Key = 0;
         return;

@@ -568,7 +568,8 @@ TgdGridEditBox::KeyResult TgdGridEditBox::HandleKey(Word Key, TShiftState Shift)
         return r;
     case VK_ESCAPE:
     case 'Z':
-        if ((Key == VK_ESCAPE ? Shift.Empty() : Shift == TShiftState{ssCtrl}) && hasUndo_) {
+        // Escape undoes with Shift or Ctrl held too; Ctrl+Z only as it stands.
+        if ((Key == VK_ESCAPE ? !Shift.Contains(ssAlt) : Shift == TShiftState{ssCtrl}) && hasUndo_) {
             r.consumed = true;
             r.undone = Undo(true);
         }

@@ -389,6 +389,7 @@ public:
     // The shown editor holds another value than this one of its cell.
     // The current cell's editor takes a value written into the cell (the paint aside).
     void TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Variant& value, const TgdCellDrawRecord& cell);
+    bool EditorOutOfSight(const TgdCellDrawRecord& cell);
     bool ShownValueDiffers(const Variant& value);
     // The editor strategy of the control type becomes the current one.
     void SelectGridControl(TgdControlType type);
@@ -574,6 +575,11 @@ public:
     TgdDropDownStyle DropDownStyleAt(Integer dataCol, Integer dataRow);
     // The cell's value is only picked from its list or date/time drop-down, never typed.
     bool ListOnlyAt(Integer dataCol, Integer dataRow);
+    // Whether the cell's editor takes typed text: not a list-only drop-down, nor a spin cell
+    // that is not edited by keys.
+    bool TakesTypedTextAt(Integer dataCol, Integer dataRow);
+    // Whether the clipboard keys and typing may change the current cell's text.
+    bool CurrentTextEditable();
     virtual TgdControlType ControlTypeAt(Integer dataCol, Integer dataRow);
     virtual TgdSpinOptions SpinOptionsAt(Integer dataCol, Integer dataRow);
     virtual Double SpinIncrementAt(Integer dataCol, Integer dataRow);

@@ -259,6 +259,15 @@ bool TgdBaseGrid::ListOnlyAt(Integer dataCol, Integer dataRow)
     return IsListOnlyDropDown(type, style);
 }
 
+bool TgdBaseGrid::TakesTypedTextAt(Integer dataCol, Integer dataRow)
+{
+    TgdDropDownStyle style = ddDropDown;
+    TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+    if (IsListOnlyDropDown(type, style))
+        return false;
+    return (type != btVertSpin && type != btHorzSpin) || SpinOptionsAt(dataCol, dataRow).Contains(spoKeyEdit);
+}
+
 namespace {
 
 bool IsSpin(TgdButtonType type) { return type == btVertSpin || type == btHorzSpin; }
@@ -649,8 +658,9 @@ void TgdBaseGrid::TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Va
     if (currentCell_->HasBufferedValue(dataCol, dataRow)) {
         if (!VariantsEqual(value, currentCell_->GetBufferedValue()))
             SetEditorValue(value, false, false);
-    } else if (EditorDrawsCell(cell) && ShownValueDiffers(value)) {
-        // The shown editor holds the cell's stored value: a new one is loaded into it.
+    } else if ((EditorDrawsCell(cell) || EditorOutOfSight(cell)) && ShownValueDiffers(value)) {
+        // The editor holds the cell's loaded value, shown or waiting out of sight for the cell
+        // to come back: a new one is loaded into it (and kept for the cell when nothing stores it).
         SetModifyCheckLock(false);
         try {
             SetEditorValue(value, false, false);
@@ -660,6 +670,12 @@ void TgdBaseGrid::TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Va
         }
         SetModifyCheckLock(true);
     }
+}
+
+bool TgdBaseGrid::EditorOutOfSight(const TgdCellDrawRecord& cell)
+{
+    return !editorShown_ && currentEditor_ && currentEditor_ == EditorForControlType(cell.ControlType) &&
+           !IsCellInView(cell.DisplayCol, cell.DisplayRow) && IsCellEditing();
 }
 
 bool TgdBaseGrid::ShownValueDiffers(const Variant& value)

@@ -211,8 +211,9 @@ void TgdBaseGrid::SetupEditor(TgdCustomGridControl* control)
         if (editFontColor_ != gdNoColor)
             fontColor = editFontColor_;
     }
-    control->SetEditable(true);
-    control->SetSelectable(true);
+    // A list-only cell takes its values from the list, never typed, and shows no selection.
+    control->SetEditable(TakesTypedTextAt(dataCol, dataRow));
+    control->SetSelectable(!ListOnlyAt(dataCol, dataRow));
     TRect bounds = CellBounds(curCol_, curRow_);
     Integer width = GetColWidths(curCol_) - vertLineWidth_ - 3;
     Integer height = GetRowHeights(curRow_) - horzLineWidth_;
@@ -221,14 +222,6 @@ void TgdBaseGrid::SetupEditor(TgdCustomGridControl* control)
     if (button != btNone) {
         if (TgdCustomButton* shared = GetButtonObject(curCol_, button))
             width = IntMax(width - shared->GetTotalWidth(), 0);
-        if (IsListOnlyDropDown(button, style)) {
-            // A list-only cell takes its values from the list, never typed.
-            control->SetEditable(false);
-            control->SetSelectable(false);
-        } else if ((button == btVertSpin || button == btHorzSpin) &&
-                   !SpinOptionsAt(dataCol, dataRow).Contains(spoKeyEdit)) {
-            control->SetEditable(false);
-        }
     } else if (is3D && vertLineWidth_ == 0) {
         --width;
     }

@@ -39,6 +39,11 @@ void TgdBaseGrid::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     DoKeyDown(Key, Shift);
+    // An open date/time drop-down takes its keys before the editor or the key map sees them.
+    if (Key != 0 && IsDateTimeDroppedDown() && DateTimeDropDownKeyDown(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     // A key the editor hands on fires OnKeyDown here; the editor passes it to the key map
     // itself once its text had no use for it.
     if (Key != 0 && NoEditorKeyForward())
@@ -61,8 +66,8 @@ void TgdBaseGrid::KeyPress(char& Key)
         // A character typed on the current cell opens its editor, which takes it: OnKeyPress
         // fires when the editor does.
         TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
-        bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) && editor->GetEditable() &&
-                     EnsureCellEditing(true);
+        bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) &&
+                     TakesTypedTextAt(GetCurrentDataCol(), GetCurrentDataRow()) && EnsureCellEditing(true);
         if (opens || EditorTakesKeys()) {
             EditorControlKeyPress(Key);
             Key = 0;
@@ -70,6 +75,9 @@ void TgdBaseGrid::KeyPress(char& Key)
         }
     }
     DoKeyPress(Key);
+    // Nothing is typed into the cell while its date/time drop-down is open.
+    if (Key != 0 && IsDateTimeDroppedDown())
+        Key = 0;
 }
 
 void TgdBaseGrid::LoadEditorValue()
@@ -122,8 +130,7 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
     Integer mods = Modifiers(shift);
     if (key == 0 || (key >= VK_SHIFT && key <= VK_MENU) || ((mods & modAlt) && key != VK_UP && key != VK_DOWN))
         return;
-    if ((IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) ||
-        (IsDateTimeDroppedDown() && DateTimeDropDownKeyDown(key, shift))) {
+    if (IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) {
         key = 0;
         return;
     }
@@ -149,9 +156,10 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
         return;
     }
     try {
-        // Escape and Ctrl+Z undo what is being edited before they do anything else.
+        // Escape (with any shift keys) and Ctrl+Z undo what is being edited before they do
+        // anything else.
         bool edited = false, undone = true;
-        if ((key == VK_ESCAPE && mods == 0) || (key == 'Z' && mods == modCtrl)) {
+        if (key == VK_ESCAPE || (key == 'Z' && mods == modCtrl)) {
             bool keptBuffer = false;
             undone = UndoEdit(false, true, edited, keptBuffer);
         }
@@ -174,9 +182,7 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
 {
     bool plain = mods == 0, ctrl = mods == modCtrl, shifted = mods == modShift;
     bool consumed = false;
-    auto editsText = [this] {
-        return GetCurrentControlType() == ctText && CanEditCells() && EnsureCellEditing(false);
-    };
+    auto editsText = [this] { return CurrentTextEditable() && EnsureCellEditing(false); };
     if ((ctrl && (key == VK_INSERT || key == 'C'))) {
         KeyCopy();
         consumed = true;
@@ -458,10 +464,13 @@ void TgdBaseGrid::TopRowToShowRow(Integer displayRow, Integer& topRow)
 
 Integer TgdBaseGrid::LeftColForCol(Integer leftCol, Integer displayCol, Integer edge)
 {
-    if (!HandleAllocated() || displayCol < GetFixedCols())
+    if (!HandleAllocated())
         return leftCol;
     if (displayCol < leftCol) {
-        if (edge & 2)
+        // A frozen column brings the scrolled columns back to their start.
+        if (displayCol < GetFixedCols())
+            leftCol = GetFixedCols();
+        else if (edge & 2)
             LeftColEndingAt(displayCol, leftCol);
         else
             leftCol = displayCol;
@@ -492,8 +501,11 @@ void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow, Integer axes,
     Integer oldCol = curCol_, oldRow = curRow_;
     Integer left = LeftColForCol(GetLeftCol(), displayCol, edge);
     Integer top = GetTopRow();
-    if (displayRow < top && displayRow >= GetFixedRows()) {
-        if (edge & 1)
+    if (displayRow < top) {
+        // A frozen row brings the scrolled rows back to their start.
+        if (displayRow < GetFixedRows())
+            top = GetFixedRows();
+        else if (edge & 1)
             TopRowEndingAt(displayRow, top);
         else
             top = displayRow;
@@ -682,9 +694,9 @@ void TgdBaseGrid::KeyPageUp()
         Integer from = curRow_ - full;
         if (limit < from && !PrevNavigableRow(from + 1, skip, target, rowsSelected))
             target = limit;
-        // A frozen row close above gives way to the first row.
+        // A frozen row close above is passed over: the move goes a page less the frozen rows.
         if (target < GetFixedRows() && curRow_ - target < full + GetFixedRows() - 1)
-            target = limit;
+            target = curRow_ - GetFixedRows() - full - 2;
     }
     target = IntMax(target, limit);
     if (target == curRow_ && !PrevNavigableRow(curRow_, skip, target, rowsSelected))
@@ -734,6 +746,9 @@ void TgdBaseGrid::KeyToCell(bool first)
     }
     if (!CheckEndEdit(DataColAt(col), DataRowAt(row), true))
         return;
+    // Selected rows give way to the target row, as with the row keys.
+    if (selectionKind_ == 2)
+        SelectOnlyRows(row, row);
     GotoCell(col, row, 3, true, true, first ? 3 : 0);
     ReportCellChanged();
     Update();

@@ -551,18 +551,22 @@ void TgdBaseGrid::SpinCellValue(Integer dataCol, Integer dataRow, bool up)
 
 // ---- the clipboard keys ---------------------------------------------------------------------------
 
+bool TgdBaseGrid::CurrentTextEditable()
+{
+    return GetCurrentControlType() == ctText && CanEditCells() &&
+           TakesTypedTextAt(GetCurrentDataCol(), GetCurrentDataRow());
+}
+
 void TgdBaseGrid::KeyCopy() { currentCell_->CopyToClipboard(); }
 
 void TgdBaseGrid::KeyCut()
 {
-    if (GetCurrentControlType() == ctText && CanEditCells() && currentEditor_->GetEditable() &&
-        EnsureCellEditing(false))
+    if (CurrentTextEditable() && EnsureCellEditing(false))
         currentCell_->EditorCut(true);
 }
 
 void TgdBaseGrid::KeyPaste()
 {
-    if (GetCurrentControlType() == ctText && CanEditCells() && currentEditor_->GetEditable() &&
-        EnsureCellEditing(false))
+    if (CurrentTextEditable() && EnsureCellEditing(false))
         currentCell_->EditorPaste(true);
 }

@@ -491,6 +491,9 @@ void TgdBaseGrid::MoveCurrentToData(Integer dataCol, Integer dataRow)
     Integer row = DisplayRowOf(dataRow);
     if (col == curCol_ && row == curRow_)
         return;
+    // The editor was set up for the cell it stands on: it stays out of sight until it is
+    // placed on the new current cell.
+    HideEditorIfShown(false);
     if (row == curRow_) {
         SetCurrentPosition(col, row, false, false);
         return;

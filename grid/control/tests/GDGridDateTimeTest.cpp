@@ -95,6 +95,12 @@ TEST(GDGridDateTime, KeysOpenTheDropDownAndTakeOrGiveUpTheDate)
         {{"F4", "PgDn", "Enter"}, gmEdit, false, false, "2024-04-05", kClosed, 2},
         {{"F4", "Up", "Escape"}, gmEdit, false, false, "2024-03-05", kClosed, 2},
         {{"F4", "Right", "Tab"}, gmEdit, false, false, "2024-03-05", kClosed, 3},
+        // The open drop-down takes the keys also while the cell's text is edited.
+        {{"F2", "F4", "Right", "Enter"}, gmEdit, false, false, "2024-03-06", kClosed, 2},
+        {{"F2", "Home", "F4", "Right", "Enter"}, gmEdit, false, false, "2024-03-06", kClosed, 2},
+        // A character typed while it is open goes nowhere.
+        {{"F4", "9", "Escape", "Down"}, gmEdit, false, false, "2024-03-05", kClosed, 2},
+        {{"F2", "F4", "9", "Escape", "Down"}, gmEdit, false, false, "2024-03-05", kClosed, 2},
         {{"F4"}, gmBrowse, false, false, "2024-03-05", {}, 2},
         {{"F4"}, gmEdit, true, false, "2024-03-05", {}, 2},
     };

@@ -172,6 +172,15 @@ TEST(GDGridEdit, EscapeUndoesTheCellFirstAndThenTheRow)
     EXPECT_EQ(events.Take(), (Log{"StartCellEdit(2,1)", "StartRowEdit(1)", "CellEdit(2,1,T)", "UndoCellEdit(2,1)",
                                   "UndoRowEdit(1)"}));
     EXPECT_EQ(e.Text(2, 1), "r1c2");
+    // Escape undoes with the shift keys held as well.
+    for (const char* escape : {"Shift+Escape", "Ctrl+Escape"}) {
+        SCOPED_TRACE(escape);
+        plat::test::TypeText("d");
+        events.Take();
+        plat::test::PressKeys(escape);
+        EXPECT_EQ(events.Take(), (Log{"UndoCellEdit(2,1)", "UndoRowEdit(1)"}));
+        EXPECT_EQ(e.Text(2, 1), "r1c2");
+    }
 }
 
 TEST(GDGridEdit, AHandlerThatRefusesKeepsTheCellAndTheEdit)

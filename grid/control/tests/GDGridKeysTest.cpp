@@ -6,6 +6,7 @@
 #include "grid/base/GDColumns.h"
 
 #include "platform/core/Variant.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
@@ -273,5 +274,138 @@ TEST(GDGridKeys, CellKeysInAnEditGrid)
         EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
         // The new current cell is in view.
         EXPECT_TRUE(g->CurrentCellInView());
+    }
+}
+
+TEST(GDGridKeys, NoKeyWritesIntoACellThatTakesNoTypedText)
+{
+    // Column 2 is a list-only combo, column 3 a spin not edited by keys; each holds "small"
+    // and is reached from cell (1, 1) in one of three ways.
+    enum How { ByKey, ByMoveToCell, ByMoveCurrentToData };
+    const char* keys[] = {"Ctrl+V", "Shift+Insert", "Ctrl+X", "Shift+Delete", "x"};
+    for (Integer col : {2, 3})
+        for (How how : {ByKey, ByMoveToCell, ByMoveCurrentToData})
+            for (const char* key : keys) {
+                SCOPED_TRACE(std::to_string(col) + " " + std::to_string(Integer(how)) + " " + key);
+                GridOnForm f(400, 150);
+                TgdGrid* g = f.grid;
+                g->SetStoreData(true);
+                g->SetCols(3);
+                g->SetRows(3);
+                g->GetCol(Variant(Integer(2)))->SetButtonType(btCombo);
+                g->GetCol(Variant(Integer(2)))->SetDropDownStyle(ddDropDownList);
+                g->GetCol(Variant(Integer(3)))->SetButtonType(btVertSpin);
+                g->GetCol(Variant(Integer(3)))->SetSpinOptions({spoAutoRepeat, spoAutoIncrement});
+                g->WriteCellValue(col, 1, Variant("small"));
+                g->SetFocus();
+                f.Painted();
+                if (how == ByKey)
+                    for (Integer i = 1; i < col; ++i)
+                        plat::test::PressKey(VK_RIGHT);
+                else if (how == ByMoveToCell)
+                    g->MoveToCell(g->GetDisplayCol(col), 1);
+                else
+                    g->MoveCurrentToData(col, 1);
+                f.Painted();
+                ASSERT_EQ(g->GetCurrentDataCol(), col);
+                Clipboard()->SetAsText("BOGUS");
+                plat::test::PressKeys(key);
+                plat::test::PressKey(VK_DOWN);
+                EXPECT_EQ(VarToStr(g->ReadCellValue(col, 1)), "small");
+                EXPECT_EQ(Clipboard()->GetAsText(), "BOGUS");
+            }
+}
+
+TEST(GDGridKeys, TheKeysToTheEndsLeaveOnlyTheTargetRowSelected)
+{
+    const struct {
+        const char* keys;
+        Integer row;
+    } cases[] = {{"Ctrl+Up", 1}, {"Ctrl+Down", 20}, {"Ctrl+Home", 1}, {"Ctrl+End", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        GridOnForm f(300, 150);
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmListBox);
+        g->SetRowSelectMode(rsMulti);
+        g->SetCols(3);
+        g->SetRows(20);
+        g->SetFocus();
+        g->SetCurrentDataRow(8);
+        g->SelectRows(8, 9);
+        f.Painted();
+        plat::test::PressKeys(c.keys);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.row);
+        std::vector<Integer> selected;
+        for (Integer r = 1; r <= g->GetRows(); ++r)
+            if (g->GetRowSelected(r))
+                selected.push_back(r);
+        EXPECT_EQ(selected, std::vector<Integer>{c.row});
+    }
+}
+
+TEST(GDGridKeys, AFrozenTargetBringsTheScrolledViewBackToItsStart)
+{
+    // 12 columns by 50 rows in 300 x 150; rows 1-2 and column 1 frozen, so the scrolling
+    // part starts at display row 3 and display column 2.
+    const struct {
+        const char* keys;
+        Integer col, row, left, top;                 // before
+        Integer colAfter, rowAfter, leftAfter, topAfter;
+    } cases[] = {
+        {"Ctrl+Up", 3, 35, 2, 30, 3, 1, 2, 3},
+        {"Ctrl+Home", 3, 35, 2, 30, 1, 1, 2, 3},
+        {"Ctrl+Left", 9, 2, 6, 3, 1, 2, 2, 3},
+        {"Ctrl+Home", 9, 35, 6, 30, 1, 1, 2, 3},
+        // A scrollable target keeps its own rule.
+        {"Ctrl+Left", 9, 35, 6, 30, 1, 35, 2, 30},
+        {"Up", 3, 30, 2, 30, 3, 29, 2, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.keys) + " from " + IntToStr(c.col) + "," + IntToStr(c.row));
+        GridOnForm f(300, 150);
+        TgdGrid* g = f.grid;
+        g->SetCols(12);
+        g->SetRows(50);
+        g->SetFixedRowCount(2);
+        g->SetFixedColCount(1);
+        g->SetFocus();
+        g->MoveToCell(c.col, c.row);
+        g->SetTopRow(c.top);
+        g->SetLeftCol(c.left);
+        f.Painted();
+        ASSERT_TRUE(g->CurrentCellInView());
+        plat::test::PressKeys(c.keys);
+        EXPECT_EQ(g->GetCurrentDataCol(), c.colAfter);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
+        EXPECT_EQ(g->GetLeftCol(), c.leftAfter);
+        EXPECT_EQ(g->GetTopRow(), c.topAfter);
+    }
+}
+
+TEST(GDGridKeys, PageUpPassesOverAFrozenRowCloseAbove)
+{
+    // Rows of 20 pixels in 330: rows 1-7 frozen, rows 8-12 hidden, eight rows wholly visible
+    // below the frozen ones; a page up from the rows below lands among the frozen rows.
+    const struct {
+        Integer row, rowAfter;
+    } cases[] = {{20, 2}, {19, 1}, {18, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        GridOnForm f(300, 330);
+        TgdGrid* g = f.grid;
+        g->SetCols(3);
+        g->SetRows(40);
+        g->SetDefaultRowHeight(20);
+        g->SetHeadingHeight(20);
+        g->SetFixedRowCount(7);
+        for (Integer r = 8; r <= 12; ++r)
+            g->SetRowVisible(r, false);
+        g->SetFocus();
+        g->MoveToCell(1, g->DisplayRowOf(c.row));
+        f.Painted();
+        ASSERT_EQ(g->FullVisibleRowCount(), 8);
+        plat::test::PressKey(VK_PRIOR);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
     }
 }

@@ -362,7 +362,7 @@ TEST(GDGridValues, AValueWrittenIntoTheCurrentCellReachesItsEditorWhenNothingIsP
     };
     const Case cases[] = {
         {InView, true, nullptr}, {Updating, true, nullptr}, {InView, true, "abc"}, {Updating, true, "abc"},
-        {Updating, false, nullptr}, {ScrolledOut, true, nullptr},
+        {Updating, false, nullptr}, {ScrolledOut, true, nullptr}, {ScrolledOut, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(Integer(c.when)) + (c.store ? " stored" : " not stored") +
@@ -389,9 +389,10 @@ TEST(GDGridValues, AValueWrittenIntoTheCurrentCellReachesItsEditorWhenNothingIsP
             e.f.Painted();
         }
         EXPECT_EQ(e.Box()->GetEditText(), "prog");
+        // Without a store the current cell keeps the value until the focus leaves it.
+        EXPECT_EQ(Show(e.g->ReadCellValue(1, 2)), "String:prog");
         if (!c.store)
             continue;
-        EXPECT_EQ(Show(e.g->ReadCellValue(1, 2)), "String:prog");
         // An edit afterwards starts from the written value.
         plat::test::PressKey(VK_F2);
         plat::test::TypeText("x");
