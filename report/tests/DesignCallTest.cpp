@@ -88,28 +88,9 @@ protected:
     }
     ~DesignCall() override
     {
-        report.SetPreview(nullptr);
-        delete form;
         rptDesignerClassRef = {};
         TrptDesignCallTestWindow::OnStartup = nullptr;
     }
-
-    // The report prepared and shown in a preview on a form of the test's own.
-    TrptPreview* PreviewOnForm()
-    {
-        form = new TForm(Application);
-        form->SetBounds(0, 0, 640, 480);
-        auto* preview = new TrptPreview(form);
-        preview->SetParent(form);
-        preview->SetAlign(alClient);
-        form->Show();
-        Prepare();
-        report.SetPreview(preview);
-        RunUntilIdle();
-        return preview;
-    }
-
-    TForm* form = nullptr;
 };
 
 // Objects that count the calls of their start hook.
