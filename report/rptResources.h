@@ -49,11 +49,20 @@ public:
     void ShowHelp(TComponent* Sender);
     Cardinal GetResourceCodePage() const { return codePage_; }
 
-    // The report wizards' pictures, 32 by 32: the program's own strip, loaded on first use,
-    // and what wizards bring along.
+    // The button pictures, the program's own strips loaded on first use and what modules
+    // bring along: the designer's, the preview window's and the dialog objects' 16 by 16,
+    // the report wizards' 32 by 32.
+    TCustomImageList* GetDesignerButtonImages();
+    TCustomImageList* GetPreviewButtonImages();
+    TCustomImageList* GetObjectButtonImages();
     TCustomImageList* GetWizardButtonImages();
-    // Cuts Strip into 32 by 32 pictures (its bottom-left pixel's colour transparent) and
-    // appends them; with ClearFirst the list is emptied first (the program's pictures too).
+    // Cut Strip into pictures of the list's size (its bottom-left pixel's colour
+    // transparent) and append them; with ClearFirst the list is emptied first (the
+    // program's pictures too). The designer's strip alternates each picture with its
+    // disabled form, which goes to the disabled twin list.
+    void SetDesignerButtonImages(TBitmap* Strip, bool ClearFirst);
+    void SetPreviewButtonImages(TBitmap* Strip, bool ClearFirst);
+    void SetObjectButtonImages(TBitmap* Strip, bool ClearFirst);
     void SetWizardButtonImages(TBitmap* Strip, bool ClearFirst);
 
 private:

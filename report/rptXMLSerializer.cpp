@@ -545,7 +545,12 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
             const Extended value = GetFloatProp(Obj, prop);
             if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001) {
                 open(entry->attribute);
+                // The shortest text, with the locale's decimal separator: readers take
+                // either separator.
+                const size_t start = Out.size();
                 AppendFloatXMLText(Out, value);
+                if (FormatSettings.DecimalSeparator != '.')
+                    std::replace(Out.begin() + std::ptrdiff_t(start), Out.end(), '.', FormatSettings.DecimalSeparator);
                 close();
             }
         } else if (how == WrittenAs::Text) {

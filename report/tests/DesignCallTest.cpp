@@ -245,15 +245,7 @@ TEST_F(DesignCall, TemplateEditorWorksOnCopiesOfTheSourcePages)
     auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
     data->SetDataSetName("Lines");
     Memo(data, "Name", u"[Lines.\"Name\"]");
-    auto* form = new TForm(Application);
-    form->SetBounds(0, 0, 640, 480);
-    auto* preview = new TrptPreview(form);
-    preview->SetParent(form);
-    preview->SetAlign(alClient);
-    form->Show();
-    Prepare();
-    report.SetPreview(preview);
-    RunUntilIdle();
+    TrptPreview* preview = PreviewOnForm();
     ASSERT_GT(preview->GetPageCount(), 1);
     auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
     ASSERT_NE(pages, nullptr);
@@ -283,8 +275,6 @@ TEST_F(DesignCall, TemplateEditorWorksOnCopiesOfTheSourcePages)
         RunUntilIdle();
     }
     EXPECT_NE(pages->BuildPage(preview->GetPageCount() - 1), nullptr);
-    report.SetPreview(nullptr);
-    delete form;
 }
 
 // A prepared dot-matrix page is edited as a dot-matrix page, and stays one when it
@@ -297,15 +287,7 @@ TEST_F(DesignCall, APreparedDotMatrixPageIsEditedAsOne)
     page = new TrptDMPPage(&report);
     page->SetName("Page1");
     Memo(Band<TrptReportTitle>("ReportTitle1", 0, 34), "Heading", u"Heading");
-    auto* form = new TForm(Application);
-    form->SetBounds(0, 0, 640, 480);
-    auto* preview = new TrptPreview(form);
-    preview->SetParent(form);
-    preview->SetAlign(alClient);
-    form->Show();
-    Prepare();
-    report.SetPreview(preview);
-    RunUntilIdle();
+    TrptPreview* preview = PreviewOnForm();
     bool dotMatrix = false;
     AnswerNextDialog([&](TCustomForm* f) {
         auto* w = static_cast<TrptDesignCallTestWindow*>(f);
@@ -317,8 +299,6 @@ TEST_F(DesignCall, APreparedDotMatrixPageIsEditedAsOne)
     RunUntilIdle();
     EXPECT_TRUE(dotMatrix);
     EXPECT_NE(dynamic_cast<TrptDMPPage*>(report.GetPreviewPages()->BuildPage(0)), nullptr);
-    report.SetPreview(nullptr);
-    delete form;
 }
 
 // The page designer gets every object of a prepared page, rows that repeat a name
@@ -330,15 +310,7 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
     auto* rows = Band<TrptMasterData>("MasterData1", 40, 20);
     rows->SetDataSetName("Items");
     Memo(rows, "Name", u"[Items.\"Name\"]");
-    auto* form = new TForm(Application);
-    form->SetBounds(0, 0, 640, 480);
-    auto* preview = new TrptPreview(form);
-    preview->SetParent(form);
-    preview->SetAlign(alClient);
-    form->Show();
-    Prepare();
-    report.SetPreview(preview);
-    RunUntilIdle();
+    TrptPreview* preview = PreviewOnForm();
     // The texts of a page's text objects, top to bottom.
     auto texts = [](TrptReportPage* page) {
         std::vector<std::pair<Extended, String>> found;
@@ -376,8 +348,6 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
         EXPECT_EQ(names.size(), expected.size());
         EXPECT_TRUE(names.count("Heading") && names.count("Name"));
     }
-    report.SetPreview(nullptr);
-    delete form;
 }
 
 // What the template editor changes on the copies comes back onto the template pages: the
@@ -390,15 +360,7 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
     data->SetDataSetName("Lines");
     Memo(data, "Name", u"[Lines.\"Name\"]");
     Memo(data, "Gone", u"gone", 0, 18, 200, 50);
-    auto* form = new TForm(Application);
-    form->SetBounds(0, 0, 640, 480);
-    auto* preview = new TrptPreview(form);
-    preview->SetParent(form);
-    preview->SetAlign(alClient);
-    form->Show();
-    Prepare();
-    report.SetPreview(preview);
-    RunUntilIdle();
+    TrptPreview* preview = PreviewOnForm();
     auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
     ASSERT_NE(pages, nullptr);
     TrptComponent* source = pages->GetSourcePage(0)->FindObject("Name");
@@ -445,8 +407,6 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
     TrptPreviewPages read(&reader);
     read.LoadFromStream(&saved);
     check(read.GetSourcePage(0)->FindObject("Name"), "saved file");
-    report.SetPreview(nullptr);
-    delete form;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // objects' pictures and the wizards' pictures.
 #include "report/rptDesignerImages.h"
 #include "report/rptDialogComponent.h"
+#include "report/rptPreviewWindow.h"
 
 #include "TestDesigner.h"
 #include "platform/gfx/Bitmap.h"
@@ -279,4 +280,72 @@ TEST(WizardImages, AStripIsCutIntoPicturesAppendedOrInPlaceOfTheList)
 
     GetResources()->SetWizardButtonImages(saved.get(), true);
     EXPECT_EQ(images->GetCount(), before);
+}
+
+// The resources object hands out the lists the windows draw from, and a module's strip
+// extends them or takes their place; the designer's strip gives every second picture to
+// the disabled twin.
+TEST(ButtonImages, TheResourcesObjectExtendsOrReplacesTheListsTheWindowsDrawFrom)
+{
+    TrptResources* resources = GetResources();
+    const struct {
+        const char* list;
+        TCustomImageList* images;
+        TCustomImageList* twin;
+        void (TrptResources::*set)(TBitmap*, bool);
+    } cases[] = {
+        {"designer", resources->GetDesignerButtonImages(), rptDesignerDisabledButtonImages(),
+         &TrptResources::SetDesignerButtonImages},
+        {"preview", resources->GetPreviewButtonImages(), nullptr, &TrptResources::SetPreviewButtonImages},
+        {"objects", resources->GetObjectButtonImages(), nullptr, &TrptResources::SetObjectButtonImages},
+    };
+    EXPECT_EQ(cases[0].images, rptDesignerButtonImages());
+    EXPECT_EQ(cases[1].images, rptPreviewButtonImages());
+    EXPECT_EQ(cases[2].images, rptObjectButtonImages());
+
+    // Four cells on fuchsia: red, green, blue, yellow squares.
+    TBitmap strip;
+    strip.SetPixelFormat(pf24bit);
+    strip.SetSize(64, 16);
+    TCanvas* canvas = strip.GetCanvas();
+    canvas->GetBrush()->SetColor(clFuchsia);
+    canvas->FillRect(Rect(0, 0, 64, 16));
+    const TColor colours[] = {clRed, clGreen, clBlue, clYellow};
+    for (Integer i = 0; i < 4; ++i) {
+        canvas->GetBrush()->SetColor(colours[i]);
+        canvas->FillRect(Rect(16 * i + 4, 4, 16 * i + 12, 12));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        TCustomImageList saved(16, 16), savedTwin(16, 16);
+        saved.Assign(c.images);
+        if (c.twin) savedTwin.Assign(c.twin);
+        const Integer before = c.images->GetCount();
+        const Integer twinBefore = c.twin ? c.twin->GetCount() : 0;
+        // Appended: all four, or the designer's enabled two and their disabled forms.
+        const std::vector<TColor> added =
+            c.twin ? std::vector<TColor>{clRed, clBlue} : std::vector<TColor>{clRed, clGreen, clBlue, clYellow};
+        (resources->*c.set)(&strip, false);
+        ASSERT_EQ(c.images->GetCount(), before + Integer(added.size()));
+        for (size_t i = 0; i < added.size(); ++i) {
+            const std::vector<TColor> drawn = Drawn(c.images, before + Integer(i));
+            EXPECT_TRUE(Holds(drawn, added[i])) << i;
+            EXPECT_FALSE(Holds(drawn, clFuchsia)) << i;
+        }
+        if (c.twin) {
+            ASSERT_EQ(c.twin->GetCount(), twinBefore + 2);
+            EXPECT_TRUE(Holds(Drawn(c.twin, twinBefore), clGreen));
+            EXPECT_TRUE(Holds(Drawn(c.twin, twinBefore + 1), clYellow));
+        }
+        // In place of the list: the strip's pictures alone.
+        (resources->*c.set)(&strip, true);
+        EXPECT_EQ(c.images->GetCount(), Integer(added.size()));
+        EXPECT_TRUE(Holds(Drawn(c.images, 0), clRed));
+        if (c.twin) {
+            EXPECT_EQ(c.twin->GetCount(), 2);
+            c.twin->Assign(&savedTwin);
+        }
+        c.images->Assign(&saved);
+        EXPECT_EQ(c.images->GetCount(), before);
+    }
 }

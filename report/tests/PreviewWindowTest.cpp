@@ -78,25 +78,9 @@ protected:
         return report.PreviewWindow;
     }
 
-    // A preview control on a form of the test's own, linked to the prepared report.
-    TrptPreview* PreviewOnForm()
-    {
-        form = new TForm(Application);
-        form->SetBounds(0, 0, 640, 480);
-        auto* preview = new TrptPreview(form);
-        preview->SetParent(form);
-        preview->SetAlign(alClient);
-        form->Show();
-        Prepare();
-        report.SetPreview(preview);
-        RunUntilIdle();
-        return preview;
-    }
-
     static constexpr Integer RowCount = 40;
     TempRegistry registry;
     TempDir temp{"rpt-preview"};
-    TForm* form = nullptr;
     std::vector<Integer> changes;
 };
 
@@ -418,6 +402,7 @@ TEST_F(PreviewControl, AHugeZoomStopsAtTheLargestAndThePagesStillPaint)
         EXPECT_GT(view->PageBounds(2).Bottom, view->PageBounds(2).Top);
         report.SetPreview(nullptr);
         delete form;
+        form = nullptr;
     }
 }
 

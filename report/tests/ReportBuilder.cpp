@@ -4,8 +4,10 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/Fields.h"
+#include "platform/ui/Forms.h"
 #include "report/rptEngine.h"
 #include "report/rptOptions.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptPreviewPages.h"
 
 #include <sstream>
@@ -13,6 +15,26 @@
 ReportBuilder::ReportBuilder()
 {
     Restart();
+}
+
+ReportBuilder::~ReportBuilder()
+{
+    report.SetPreview(nullptr);
+    delete form;
+}
+
+TrptPreview* ReportBuilder::PreviewOnForm()
+{
+    form = new TForm(Application);
+    form->SetBounds(0, 0, 640, 480);
+    auto* preview = new TrptPreview(form);
+    preview->SetParent(form);
+    preview->SetAlign(alClient);
+    form->Show();
+    Prepare();
+    report.SetPreview(preview);
+    RunUntilIdle();
+    return preview;
 }
 
 void ReportBuilder::Restart()

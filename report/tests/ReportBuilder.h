@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+class TForm;
 class TrptEngine;
+class TrptPreview;
 class TrptPreviewPages;
 
 // An object that notes each band the engine's notify list tells it of ("Band;").
@@ -33,6 +35,8 @@ protected:
     // A page of 100 by 100 mm without margins (377.95 report units high); errors are
     // collected silently; the report is not read back after a run unless a test asks.
     ReportBuilder();
+    // Unlinks the preview and frees its form, when a test made them.
+    ~ReportBuilder() override;
     // An empty report again with the settings above and its page.
     void Restart();
 
@@ -54,6 +58,8 @@ protected:
     void Prepare();
     TrptEngine* Engine();
     TrptPreviewPages* Pages();
+    // The report prepared and shown in a preview on a form of the test's own (form).
+    TrptPreview* PreviewOnForm();
     // The normalised dump of the prepared pages.
     String Dump();
     // The dump cut down to what the test looks at: per page "page <i> <n>/<t>", per band
@@ -61,6 +67,7 @@ protected:
     String Layout();
 
     plat::test::PlatformScope platform;
+    TForm* form = nullptr;
     // The tables outlive the report datasets over them, and those the report.
     std::vector<std::unique_ptr<TMemoryDataSet>> tables;
     TComponent owner{nullptr};

@@ -259,18 +259,46 @@ TEST_F(Serializer, APageIsWrittenByteForByte)
               "</TrptTestPage>\r\n");
 }
 
-TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
+// Float properties are written in the locale's decimal separator and read back under
+// either.
+TEST_F(Serializer, FloatsAreWrittenInTheLocaleAndReadWithEitherSeparator)
 {
+    auto* view = new TrptTestView(report.get());
+    for (char separator : {'.', ','}) {
+        SCOPED_TRACE(String(1, separator));
+        TFormatSettings settings = TFormatSettings::Default();
+        settings.DecimalSeparator = separator;
+        String written;
+        {
+            FormatSettingsScope scope(settings);
+            view->SetLeft(1.5);
+            view->SetTop(2.25);
+            view->Ratio = 0.333333333333333;
+            written = TrptXMLSerializer(nullptr).PropertiesToXML(view);
+        }
+        const String s(1, separator);
+        EXPECT_NE(written.find(" Left=\"1" + s + "5\" Top=\"2" + s + "25\""), String::npos) << written;
+        EXPECT_NE(written.find("Ratio=\"0" + s + "333333333333333\""), String::npos) << written;
+        TFormatSettings other = settings;
+        other.DecimalSeparator = separator == '.' ? ',' : '.';
+        FormatSettingsScope scope(other);
+        auto* read = new TrptTestView(report.get());
+        TrptXMLSerializer reader(nullptr);
+        reader.ReadProperties(written, read);
+        EXPECT_EQ(read->GetLeft(), 1.5);
+        EXPECT_EQ(read->GetTop(), 2.25);
+        EXPECT_DOUBLE_EQ(double(read->Ratio), 0.333333333333333);
+        delete read;
+    }
+
     TFormatSettings comma = TFormatSettings::Default();
     comma.DecimalSeparator = ',';
     FormatSettingsScope scope(comma);
-    auto* view = new TrptTestView(report.get());
     TrptXMLSerializer serializer(nullptr);
     serializer.ReadProperties(" Left=\"1,5\" Top=\"2.25\" Width=\" 3 \"", view);
     EXPECT_EQ(view->GetLeft(), 1.5);
     EXPECT_EQ(view->GetTop(), 2.25);
     EXPECT_EQ(view->GetWidth(), 3);
-    EXPECT_NE(serializer.PropertiesToXML(view).find(" Left=\"1.5\" Top=\"2.25\""), String::npos);
 
     // Every form the general reader takes reads as it does, the plain ones included; a
     // number no page holds (beyond a million) is refused as text that is no number is.
