@@ -2,6 +2,8 @@
 
 #include "interp/Values.h"
 
+#include <exception>
+
 TPasInterpreterException::TPasInterpreterException(std::exception_ptr E) : exception_(std::move(E))
 {
     try {
@@ -45,13 +47,14 @@ TPasHandledException::TPasHandledException(std::exception_ptr E) : exception_(st
 }
 
 // The object made for the handler goes with it; so does a raised object the script made
-// (what a handled exception's object does), unless the handler freed it already.
+// (what a handled exception's object does), unless the handler freed it already or sent
+// it on (a bare "raise", or "raise E" leaving the handler by the exception).
 TPasHandledException::~TPasHandledException()
 {
     tHandled = outer_;
     if (const auto* raised = dynamic_cast<const EPasInterpreterRaisedObject*>(native_)) {
         TObject* obj = ObjectOf(raised->Handle);
-        if (IsMadeByScript(obj))
+        if (IsMadeByScript(obj) && !raisedAgain_ && std::uncaught_exceptions() == 0)
             delete obj;
         return;
     }
@@ -77,6 +80,7 @@ TClass TPasHandledException::MatchedClass() const
 
 void TPasHandledException::KeepChanges()
 {
+    raisedAgain_ = true;
     if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
         held->ToRaise();
 }

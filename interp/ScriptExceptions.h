@@ -70,5 +70,6 @@ private:
     std::exception_ptr exception_;
     const Exception* native_ = nullptr;
     Cardinal handle_ = 0;
+    bool raisedAgain_ = false;   // a bare "raise" sends the exception on
     TPasHandledException* outer_;
 };
