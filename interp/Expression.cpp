@@ -602,14 +602,17 @@ void TPasInterpreterExpression::BuildSetValue(Variant& Value)
     Cardinal mask = 0;
     while (TokenKind == IntegerLiteral || TokenKind == Identifier) {
         const Integer start = TokenStartPos();
+        const bool named = TokenKind == Identifier;
         Variant element;
-        if (TokenKind == Identifier) {
+        if (named) {
             CurrentArgs().Clear();
             ResolveIdentifier(nullptr, element);
         } else {
             element = TokenValue;
         }
-        if (!IsInteger(element))
+        // A named element is a 32-bit signed integer (constants of other kinds, such as
+        // a unit's byte constants, name no set element); a literal is its number.
+        if (!IsInteger(element) || (named && element.Type() != varInteger))
             PasInterpreterError(108, start);
         const Int64 ordinal = element.AsInt64();
         if (ordinal < 0 || ordinal > 31)

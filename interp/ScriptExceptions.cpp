@@ -1,5 +1,9 @@
 #include "interp/ScriptExceptions.h"
 
+#include "interp/Values.h"
+
+#include <exception>
+
 TPasInterpreterException::TPasInterpreterException(std::exception_ptr E) : exception_(std::move(E))
 {
     try {
@@ -22,6 +26,12 @@ std::exception_ptr TPasInterpreterException::ToRaise() const
     return exception_;
 }
 
+EPasInterpreterRaisedObject::EPasInterpreterRaisedObject(const TObject& Raised)
+    : Exception("Object of class " + Raised.ClassName() + " raised"), Handle(HandleOf(&Raised)),
+      RaisedClass(Raised.ClassType())
+{
+}
+
 namespace {
 thread_local TPasHandledException* tHandled = nullptr;
 }
@@ -36,14 +46,25 @@ TPasHandledException::TPasHandledException(std::exception_ptr E) : exception_(st
     tHandled = this;
 }
 
+// The object made for the handler goes with it; so does a raised object the script made
+// (what a handled exception's object does), unless the handler freed it already or sent
+// it on (a bare "raise", or "raise E" leaving the handler by the exception).
 TPasHandledException::~TPasHandledException()
 {
     tHandled = outer_;
+    if (const auto* raised = dynamic_cast<const EPasInterpreterRaisedObject*>(native_)) {
+        TObject* obj = ObjectOf(raised->Handle);
+        if (IsMadeByScript(obj) && !raisedAgain_ && std::uncaught_exceptions() == 0)
+            delete obj;
+        return;
+    }
     delete ObjectOf(handle_);
 }
 
-TPasInterpreterException* TPasHandledException::Object()
+TObject* TPasHandledException::Object()
 {
+    if (const auto* raised = dynamic_cast<const EPasInterpreterRaisedObject*>(native_))
+        return ObjectOf(raised->Handle);
     if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
         return held;
     auto* held = new TPasInterpreterException(exception_);
@@ -51,8 +72,15 @@ TPasInterpreterException* TPasHandledException::Object()
     return held;
 }
 
+TClass TPasHandledException::MatchedClass() const
+{
+    const auto* raised = dynamic_cast<const EPasInterpreterRaisedObject*>(native_);
+    return raised ? raised->RaisedClass : native_->ClassType();
+}
+
 void TPasHandledException::KeepChanges()
 {
+    raisedAgain_ = true;
     if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
         held->ToRaise();
 }

@@ -29,6 +29,17 @@ private:
     TClass class_ = nullptr;
 };
 
+// What "raise" of an object that is no exception object throws: the object travels by
+// its handle, "on" clauses match its class and the handler's variable is the object
+// itself. Native code above the script sees an exception saying what was raised.
+class EPasInterpreterRaisedObject : public Exception {
+    TALO_EXCEPTION_CLASS(EPasInterpreterRaisedObject, Exception)
+public:
+    explicit EPasInterpreterRaisedObject(const TObject& Raised);
+    Cardinal Handle;      // the object's
+    TClass RaisedClass;   // the object's class, for "on" clauses after it went
+};
+
 // Marks an exception as handled by a script handler ("except" part) while it lives;
 // handlers nest, and the innermost one is the exception the script unit's ExceptObject
 // answers. The script's object of the exception is made on first use and freed when the
@@ -40,8 +51,11 @@ public:
     TPasHandledException(const TPasHandledException&) = delete;
     TPasHandledException& operator=(const TPasHandledException&) = delete;
 
-    // The script's object of the exception: the same one for every ask during the handler.
-    TPasInterpreterException* Object();
+    // The script's object of the exception: the same one for every ask during the handler
+    // (for a raised object, that object, or nil once it went).
+    TObject* Object();
+    // The class "on" clauses match: the exception's, or the raised object's.
+    TClass MatchedClass() const;
     // For a bare "raise": the message and help context the handler gave the object (when
     // it made one) become the exception's, which then goes on.
     void KeepChanges();
@@ -56,5 +70,6 @@ private:
     std::exception_ptr exception_;
     const Exception* native_ = nullptr;
     Cardinal handle_ = 0;
+    bool raisedAgain_ = false;   // a bare "raise" sends the exception on
     TPasHandledException* outer_;
 };

@@ -496,7 +496,7 @@ void TPasInterpreterFunction::TryStatement()
 bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
 {
     TPasHandledException handled(E);
-    const TClass exceptClass = handled.Native().ClassType();
+    const TClass exceptClass = handled.MatchedClass();
     try {
         ReadToken();
         if (TokenKind != On) {
@@ -567,7 +567,7 @@ bool TPasInterpreterFunction::OnClause(TClass ExceptClass)
     }
     // The handler's variable holds the script's object of the exception (what
     // ExceptObject answers too); it goes when the handler ends.
-    TPasInterpreterException* held = TPasHandledException::Current()->Object();
+    TObject* held = TPasHandledException::Current()->Object();
     const bool ownFrame = !CurFrame();
     if (ownFrame)
         frames_.push_back(std::make_unique<TPasInterpreterFrame>());
@@ -612,10 +612,12 @@ void TPasInterpreterFunction::RaiseStatement()
     Variant value;
     CurrentArgs().Clear();
     ResolveIdentifier(nullptr, value);
-    auto* held = value.Type() == PasObjectVarType() ? dynamic_cast<TPasInterpreterException*>(VariantToObject(value))
-                                                    : nullptr;
-    if (!held)
+    TObject* raised = value.Type() == PasObjectVarType() ? VariantToObject(value) : nullptr;
+    if (!raised)
         PasInterpreterError(106, start);
+    auto* held = dynamic_cast<TPasInterpreterException*>(raised);
+    if (!held)
+        throw EPasInterpreterRaisedObject(*raised);
     const std::exception_ptr e = held->ToRaise();
     delete held;
     std::rethrow_exception(e);

@@ -107,7 +107,7 @@ TEST_F(PasEvaluator, SetConstructorsAndOperators)
     };
     const Case cases[] = {
         {"[1, 2]", "Set:6"},          {"[c]", "Set:8"},          {"[]", "Set:0"},
-        {"[0, 31]", "Set:-2147483647"}, {"[bByte, lwLong]", "Set:18"}, {"[1] + [3]", "Set:10"},
+        {"[0, 31]", "Set:-2147483647"}, {"[1] + [3]", "Set:10"},
         {"[1, 3] - [1]", "Set:8"},    {"[1, 2] = [2, 1]", "Boolean:True"},
     };
     for (const Case& c : cases)
@@ -115,6 +115,9 @@ TEST_F(PasEvaluator, SetConstructorsAndOperators)
     EXPECT_EQ(RunError("[32]"), 171);
     EXPECT_EQ(RunError("[-1]"), 103);   // no expressions, only literals and names
     EXPECT_EQ(RunError("[Sample]"), 108);
+    // A named element is a 32-bit signed integer: constants of other integer kinds are not.
+    EXPECT_EQ(RunError("[bByte]"), 108);
+    EXPECT_EQ(RunError("[c, lwLong]"), 108);
 }
 
 // "=" and "<>" follow one rule: objects compare by identity, both ways alike.

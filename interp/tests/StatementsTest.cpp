@@ -148,7 +148,8 @@ TEST_F(PasStatements, StatementErrors)
         {"program P; begin Unknown := 1 end.", 104, "Unknown"},
         {"program P; begin raise end.", 4, ""},
         {"program P; begin raise 5 end.", 106, ""},
-        {"program P; begin raise Sample end.", 106, ""},
+        {"program P; begin raise nil end.", 106, ""},
+        {"program P; begin raise TKeySample end.", 106, ""},
     };
     for (const ErrorCase& c : cases) {
         const EPasInterpreterError e = ErrorOf(c.text);
@@ -195,6 +196,25 @@ TEST_F(PasStatements, SkippedBlocksAreChecked)
                      "var i: Integer; begin H; for i := 1 to 3 do begin case i of 2: begin Log('b'); break end;\n"
                      "else Log(i) end; Log('after') end; Log('done') end."),
               (Lines{"h", "1", "after", "b", "done"}));
+}
+
+// "raise" takes any object: an object that is no exception object is raised as itself,
+// matched by its class in "on" clauses and handed to the handler's variable; above the
+// script it arrives as an exception naming its class.
+TEST_F(PasStatements, RaiseTakesAnyObject)
+{
+    EXPECT_EQ(Logged("begin try raise Sample except on E: Exception do Log('exception'); on E: TKeySample do\n"
+                     "Log(E = Sample) end; try raise Sample except Log('any') end;\n"
+                     "try try raise Sample except on E: Exception do Log('no') end except on E: TKeySample do\n"
+                     "Log('outer') end; Log(Sample <> nil) end."),
+              (Lines{"True", "any", "outer", "True"}));
+    try {
+        Run("program P; begin raise Sample end.");
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Object of class TKeySample raised");
+    }
+    EXPECT_NE(sample_.get(), nullptr);
 }
 
 // Loops, calls and unit loads nest at most 200 deep; blocks and expressions are bounded

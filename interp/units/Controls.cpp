@@ -86,10 +86,11 @@ void TPasInterpreterControlsEvent::KeyPressEvent(TObject* Sender, char& Key)
 void TPasInterpreterControlsEvent::DragOverEvent(TObject* Sender, TObject* Source, Integer X, Integer Y,
                                                  TDragState State, bool& Accept)
 {
+    // The state travels as a set value whose mask is the state's ordinal.
     Variant result;
     CallFunction(nullptr,
-                 {ObjectToVariant(Sender), ObjectToVariant(Source), Variant(X), Variant(Y), Variant(Integer(State)),
-                  Variant(Accept)},
+                 {ObjectToVariant(Sender), ObjectToVariant(Source), Variant(X), Variant(Y),
+                  SetToVariant(Cardinal(State)), Variant(Accept)},
                  result);
     Accept = Args().Values[5].AsBoolean();
 }

@@ -175,10 +175,16 @@ void FormSetActiveControl(const Variant& v, TPasInterpreterArgs& a)
     Form(a).SetActiveControl(ObjectAs<TWinControl>(v));
 }
 // No OLE controls or drop targets live on this platform's forms.
-void FormGetActiveOleControl(Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.ActiveOleControl"); }
-void FormSetActiveOleControl(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.ActiveOleControl"); }
-void FormGetDropTarget(Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.DropTarget"); }
-void FormSetDropTarget(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.DropTarget"); }
+void FormGetActiveOleControl(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Form(a).GetActiveOleControl());
+}
+void FormSetActiveOleControl(const Variant& v, TPasInterpreterArgs& a)
+{
+    Form(a).SetActiveOleControl(ObjectAs<TWinControl>(v));
+}
+void FormGetDropTarget(Variant& v, TPasInterpreterArgs& a) { v = Form(a).GetDropTarget(); }
+void FormSetDropTarget(const Variant& v, TPasInterpreterArgs& a) { Form(a).SetDropTarget(v.AsBoolean()); }
 void FormGetHelpFile(Variant& v, TPasInterpreterArgs& a) { v = Form(a).GetHelpFile(); }
 void FormSetHelpFile(const Variant& v, TPasInterpreterArgs& a) { Form(a).SetHelpFile(v.AsString()); }
 void FormCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Form(a).GetCanvas()); }
@@ -321,8 +327,11 @@ void AppCurrentHelpFile(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetCurr
 void AppExeName(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetExeName(); }
 // Dialogs here take their keys through their own forms; no modeless dialog is handed
 // to the application.
-void AppGetDialogHandle(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.DialogHandle"); }
-void AppSetDialogHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.DialogHandle"); }
+void AppGetDialogHandle(Variant& v, TPasInterpreterArgs& a) { v = WindowToScript(App(a).GetDialogHandle()); }
+void AppSetDialogHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    App(a).SetDialogHandle(ScriptToWindow(v.AsInteger()));
+}
 void AppGetHandle(Variant& v, TPasInterpreterArgs& a) { v = WindowToScript(App(a).GetHandle()); }
 // The application owns its window: a script cannot give it another one.
 void AppSetHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.Handle"); }

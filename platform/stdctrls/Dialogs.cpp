@@ -320,6 +320,12 @@ bool TOpenDialog::ShowOwnForm()
 
 TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner), customColors_(std::make_unique<TStringList>()) {}
 
+void TColorDialog::SetCustomColors(TStrings* Value)
+{
+    if (!Value) plat::AssignError(nullptr, customColors_.get());
+    customColors_->Assign(*Value);
+}
+
 TColorDialog::~TColorDialog() = default;
 
 bool TColorDialog::ShowOwnForm()

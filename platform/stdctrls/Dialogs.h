@@ -138,6 +138,8 @@ public:
     TColor GetColor() const { return color_; }
     void SetColor(TColor Value) { color_ = Value; }
     TStrings* GetCustomColors() const { return customColors_.get(); }
+    // Copies the lines; nil gets the list's assignment error.
+    void SetCustomColors(TStrings* Value);
     TColorDialogOptions GetOptions() const { return options_; }
     void SetOptions(TColorDialogOptions Value) { options_ = Value; }
 

@@ -260,10 +260,30 @@ void RegisterStdCtrlsClasses()
         .Property("Options", &TOpenDialog::GetOptions, &TOpenDialog::SetOptions)
             .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing})
         .Property("Title", &TOpenDialog::GetTitle, &TOpenDialog::SetTitle);
-    Published<TColorDialog>().Property("Color", &TColorDialog::GetColor, &TColorDialog::SetColor).OfType(color);
+    Published<TCommonDialog>()
+        .Property("Ctl3D", &TCommonDialog::GetCtl3D, &TCommonDialog::SetCtl3D).Default(true)
+        .Property("HelpContext", &TCommonDialog::GetHelpContext, &TCommonDialog::SetHelpContext).Default(0);
+    Published<TColorDialog>()
+        .Property("Color", &TColorDialog::GetColor, &TColorDialog::SetColor).OfType(color)
+        .Property("CustomColors", &TColorDialog::GetCustomColors, &TColorDialog::SetCustomColors)
+        .Property("Options", &TColorDialog::GetOptions, &TColorDialog::SetOptions).Default(TColorDialogOptions{});
     Published<TFontDialog>()
         .Property("Font", &TFontDialog::GetFont, &TFontDialog::SetFont)
-        .Property("Device", &TFontDialog::GetDevice, &TFontDialog::SetDevice).Default(fdScreen);
+        .Property("Device", &TFontDialog::GetDevice, &TFontDialog::SetDevice).Default(fdScreen)
+        .Property("MinFontSize", &TFontDialog::GetMinFontSize, &TFontDialog::SetMinFontSize).Default(0)
+        .Property("MaxFontSize", &TFontDialog::GetMaxFontSize, &TFontDialog::SetMaxFontSize).Default(0)
+        .Property("Options", &TFontDialog::GetOptions, &TFontDialog::SetOptions)
+            .Default(TFontDialogOptions{fdEffects});
+    Published<TPrintDialog>()
+        .Property("Collate", &TPrintDialog::GetCollate, &TPrintDialog::SetCollate).Default(false)
+        .Property("Copies", &TPrintDialog::GetCopies, &TPrintDialog::SetCopies).Default(1)
+        .Property("FromPage", &TPrintDialog::GetFromPage, &TPrintDialog::SetFromPage).Default(0)
+        .Property("MinPage", &TPrintDialog::GetMinPage, &TPrintDialog::SetMinPage).Default(0)
+        .Property("MaxPage", &TPrintDialog::GetMaxPage, &TPrintDialog::SetMaxPage).Default(0)
+        .Property("Options", &TPrintDialog::GetOptions, &TPrintDialog::SetOptions).Default(TPrintDialogOptions{})
+        .Property("PrintToFile", &TPrintDialog::GetPrintToFile, &TPrintDialog::SetPrintToFile).Default(false)
+        .Property("PrintRange", &TPrintDialog::GetPrintRange, &TPrintDialog::SetPrintRange).Default(prAllPages)
+        .Property("ToPage", &TPrintDialog::GetToPage, &TPrintDialog::SetToPage).Default(0);
     Published<TFindDialog>()
         .Property("FindText", &TFindDialog::GetFindText, &TFindDialog::SetFindText)
         .Property("Options", &TFindDialog::GetOptions, &TFindDialog::SetOptions).Default(TFindOptions{frDown})

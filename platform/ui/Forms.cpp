@@ -365,6 +365,8 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner)
 
 void TScrollBox::SetBorderStyle(TBorderStyle Value)
 {
+    // A scroll box has a border or none.
+    if (Value != bsNone && Value != bsSingle) throw ERangeError("Range check error");
     if (borderStyle_ == Value) return;
     borderStyle_ = Value;
     RecreateWnd();
@@ -523,12 +525,19 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     TScrollingWinControl::Notification(AComponent, Operation);
     if (Operation == opRemove) {
         if (AComponent == activeControl_) activeControl_ = nullptr;
+        if (AComponent == activeOleControl_) activeOleControl_ = nullptr;
         if (AComponent == focusedControl_) focusedControl_ = nullptr;
         if (AComponent && AComponent == menuComponent_) {
             menu_ = nullptr;
             menuComponent_ = nullptr;
         }
     }
+}
+
+void TCustomForm::SetActiveOleControl(TWinControl* Control)
+{
+    activeOleControl_ = Control;
+    if (Control) Control->FreeNotification(this);
 }
 
 void TCustomForm::SetMenuRef(TMainMenu* Menu, TComponent* AsComponent)

@@ -28,14 +28,15 @@ public:
     void SetRange(Integer Value);
     Integer GetPosition() const { return position_; }
     void SetPosition(Integer Value);
+    // Increment and Margin are 16-bit: a write keeps the low 16 bits.
     Integer GetIncrement() const { return increment_; }
-    void SetIncrement(Integer Value) { increment_ = Value; }
+    void SetIncrement(Integer Value) { increment_ = Word(Value); }
     bool GetTracking() const { return tracking_; }
     void SetTracking(bool Value) { tracking_ = Value; }
     bool GetVisible() const { return visible_; }
     void SetVisible(bool Value);
     Integer GetMargin() const { return margin_; }
-    void SetMargin(Integer Value) { margin_ = Value; }
+    void SetMargin(Integer Value) { margin_ = Word(Value); }
     // The largest position (range minus the visible part).
     Integer GetScrollPos() const;
     bool IsScrollBarVisible() const;
@@ -181,6 +182,13 @@ public:
     void SetHelpFile(const String& Value) { helpFile_ = Value; }
     TWinControl* GetActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* Control);
+    // Whether the form takes dropped data, and its active embedded control: kept for
+    // the form's user (no drop or embedding service runs here); the control is
+    // forgotten when it goes.
+    bool GetDropTarget() const { return dropTarget_; }
+    void SetDropTarget(bool Value) { dropTarget_ = Value; }
+    TWinControl* GetActiveOleControl() const { return activeOleControl_; }
+    void SetActiveOleControl(TWinControl* Control);
     TModalResult GetModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult Value) { modalResult_ = Value; }
     bool GetActive() const { return active_; }
@@ -255,6 +263,8 @@ private:
     bool keyPreview_ = false;
     String helpFile_;
     TWinControl* activeControl_ = nullptr;
+    TWinControl* activeOleControl_ = nullptr;
+    bool dropTarget_ = false;
     TWinControl* focusedControl_ = nullptr;
     // The form's own window held the focus last (no control of it did): activated again,
     // it takes the focus back itself instead of handing it to its first control.
@@ -439,6 +449,10 @@ public:
     const String& GetTitle() const { return title_; }
     void SetTitle(const String& Value);
     HWND GetHandle();
+    // The modeless dialog whose keys the message loop would route to it: kept for the
+    // application's user (no dialog message routing runs here).
+    HWND GetDialogHandle() const { return dialogHandle_; }
+    void SetDialogHandle(HWND Value) { dialogHandle_ = Value; }
     // Dispatches the waiting messages and returns (no idle processing, no waiting).
     void ProcessMessages();
     // Dispatches one message or, when there is none, does the idle work and waits.
@@ -576,6 +590,7 @@ private:
     String exeName_;
     String helpFile_;
     HWND handle_ = nullptr;
+    HWND dialogHandle_ = nullptr;
     bool showMainForm_ = true;
     TColor hintColor_ = clInfoBk;
     Integer hintPause_ = 500;

@@ -306,9 +306,18 @@ TEST_F(ControlsUnit, EventBridges)
     box_->OnDragDrop(box_, other_, 7, 8);
     box_->OnEndDrag(box_, nullptr, 9, 10);
     EXPECT_EQ(logged_, (Lines{"Word:13", "Set:[0,2]", "String:a", "Boolean:True", "Byte:1", "Set:[3]", "Integer:3",
-                              "Integer:4", "Set:[]", "Integer:5", "Integer:6", "Boolean:True", "Integer:2",
+                              "Integer:4", "Set:[]", "Integer:5", "Integer:6", "Boolean:True", "Set:[1]",
                               "Boolean:True", "Boolean:False", "Boolean:True", "Integer:7", "Integer:8", "Object:nil",
                               "Integer:9"}));
+    // The drag state is a set value whose mask is the state's ordinal.
+    const std::pair<TDragState, const char*> states[] = {
+        {dsDragEnter, "Set:[]"}, {dsDragLeave, "Set:[0]"}, {dsDragMove, "Set:[1]"}};
+    for (const auto& [state, shown] : states) {
+        logged_.clear();
+        box_->OnDragOver(box_, other_, 1, 2, state, accept);
+        ASSERT_EQ(logged_.size(), 4u);
+        EXPECT_EQ(logged_[1], shown);
+    }
 
     // Without var nothing comes back; an empty key text gives no key.
     Logged("procedure KeyDown(Sender: TObject; Key: Word; Shift: TShiftState); begin Key := 0 end;\n"

@@ -53,7 +53,7 @@ TEST_F(DialogsUnit, OptionSets)
                      "P.PrintRange := prPageNums; Log(P.Options, P.PrintRange); R := TReplaceDialog.Create(nil);\n"
                      "R.Options := [frReplaceAll, frMatchCase]; Log(R.Options, R.ClassName);\n"
                      "O.Free; F.Free; P.Free; R.Free end."),
-              (Lines{"Set:[2,9]", "Set:[6]", "Set:[2,15]", "Set:[3]", "Byte:2", "Set:[5,10]",
+              (Lines{"Set:[2,9]", "Set:[6]", "Set:[2,15]", "Set:[3]", "Integer:2", "Set:[5,10]",
                      "String:TReplaceDialog"}));
     // A published option set keeps as many bits as the dialog's options hold.
     EXPECT_EQ(Logged("var O: TOpenDialog; R: TFindDialog; begin O := TOpenDialog.Create(nil); R := TFindDialog.Create(nil);\n"
@@ -104,7 +104,7 @@ TEST_F(DialogsUnit, CommonDialogsAnswerThroughTheirProperties)
          "EInvalidCast: Invalid class typecast"},
         {"program P; var C: TColorDialog; begin C := TColorDialog.Create(nil); try C.CustomColors := nil\n"
          "finally C.Free end end.",
-         "EAccessViolation: Access violation: 'CustomColors' needs a TStrings, not nil"},
+         "EConvertError: Cannot assign a nil to a TStringList"},
         {"program P; var F: TFontDialog; L: TStringList; begin F := TFontDialog.Create(nil); L := TStringList.Create;\n"
          "try F.Font := L finally F.Free; L.Free end end.",
          "EConvertError: Cannot assign a TStringList to a TFont"},

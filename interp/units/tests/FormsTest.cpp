@@ -142,6 +142,31 @@ TEST_F(FormsUnit, HintShowingHandlersAreTakenButNeverRun)
     EXPECT_TRUE(canShow);
 }
 
+// Members kept for the form's and the application's user read back what was written; an
+// active embedded control is forgotten when it goes.
+TEST_F(FormsUnit, DropTargetActiveOleControlAndDialogHandleKeepWhatIsWritten)
+{
+    EXPECT_EQ(Logged("var F: TForm; B: TScrollBox; begin F := TForm.Create(Application);\n"
+                     "Log(F.DropTarget, F.ActiveOleControl, Application.DialogHandle); B := TScrollBox.Create(nil);\n"
+                     "B.Parent := F; F.DropTarget := True; F.ActiveOleControl := B; Application.DialogHandle := F.Handle;\n"
+                     "Log(F.DropTarget, F.ActiveOleControl = B, Application.DialogHandle = F.Handle); B.Free;\n"
+                     "Log(F.ActiveOleControl); Application.DialogHandle := 0; Log(Application.DialogHandle); F.Free end."),
+              (Lines{"Boolean:False", "Object:nil", "Integer:0", "Boolean:True", "Boolean:True", "Boolean:True",
+                     "Object:nil", "Integer:0"}));
+}
+
+// A scroll bar's Margin and Increment are 16-bit; a scroll box has a single border or none.
+TEST_F(FormsUnit, ScrollBarsAndScrollBoxesKeepTheirWidths)
+{
+    EXPECT_EQ(Logged("var B: TScrollBox; begin B := TScrollBox.Create(nil); B.HorzScrollBar.Margin := 70000;\n"
+                     "Log(B.HorzScrollBar.Margin); B.HorzScrollBar.Margin := -1; Log(B.HorzScrollBar.Margin);\n"
+                     "B.HorzScrollBar.Increment := 70000; Log(B.HorzScrollBar.Increment); B.HorzScrollBar.Increment := 8;\n"
+                     "Log(B.HorzScrollBar.Increment); B.BorderStyle := 0; Log(B.BorderStyle);\n"
+                     "try B.BorderStyle := 2 except on E: Exception do Log(E.ClassName) end; Log(B.BorderStyle); B.Free end."),
+              (Lines{"Integer:4464", "Integer:65535", "Integer:4464", "Integer:8", "Integer:0", "String:ERangeError",
+                     "Integer:0"}));
+}
+
 TEST_F(FormsUnit, TheScreen)
 {
     const HCURSOR hourGlass = Screen->GetCursors(crHourGlass);

@@ -27,15 +27,20 @@ protected:
     TForm* form_ = nullptr;
 };
 
-// The constants are unsigned 8-bit values but the owner-draw states, which are 32-bit;
-// both kinds stand in set constructors.
+// The constants are unsigned 8-bit values but the owner-draw states, which are 32-bit
+// unsigned; being no 32-bit signed integers, none of them names a set element.
 TEST_F(StdCtrlsUnit, Constants)
 {
     ExpectShown({
         {"tlCenter", "Byte:1"},      {"ecLowerCase", "Byte:2"},   {"ssBoth", "Byte:3"},
         {"csOwnerDrawVariable", "Byte:4"}, {"odFocused", "LongWord:4"}, {"cbGrayed", "Byte:2"},
         {"lbOwnerDrawVariable", "Byte:2"}, {"scTrack", "Byte:5"},   {"scEndScroll", "Byte:8"},
-        {"sbsSunken", "Byte:2"},     {"[odSelected, odFocused]", "Set:[0,4]"}, {"[tlCenter, scTop]", "Set:[1,6]"},
+        {"sbsSunken", "Byte:2"},     {"[fsBold, 1]", "Set:[0,1]"}, {"Format('%d', [odFocused])", "String:4"},
+    });
+    ExpectRaised({
+        {"[odSelected]", "108: Type of expression must be integer"},
+        {"[tlCenter]", "108: Type of expression must be integer"},
+        {"[1, scTrack]", "108: Type of expression must be integer"},
     });
 }
 

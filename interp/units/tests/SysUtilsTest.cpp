@@ -48,6 +48,19 @@ protected:
     }
 };
 
+// An object the script made and raised is the handler's: ExceptObject answers it, it goes
+// with the handler, and a handler that sends it on (bare raise, raise E) hands it on alive.
+TEST_F(SysUtilsUnit, RaisedObjectsGoWithTheirHandler)
+{
+    EXPECT_EQ(Logged("var L: TStringList; begin L := TStringList.Create; L.Add('x');\n"
+                     "try raise L except on E: TStringList do Log(E.Count, ExceptObject = L) end; Log(L);\n"
+                     "try try raise TStringList.Create except on E: TStringList do raise end\n"
+                     "except on E: TStringList do Log(E.ClassName) end;\n"
+                     "try try raise TStringList.Create except on E: TStringList do raise E end\n"
+                     "except on E: TStringList do Log(E.Count) end end."),
+              (Lines{"Integer:1", "Boolean:True", "Object:nil", "String:TStringList", "Integer:0"}));
+}
+
 TEST_F(SysUtilsUnit, ExceptionObjects)
 {
     EXPECT_EQ(Logged("var E: Exception; begin E := Exception.Create('boom'); E.HelpContext := 7;\n"

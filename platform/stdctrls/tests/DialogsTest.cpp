@@ -1,6 +1,9 @@
 // Common dialogs answered by a provider and through their own forms by the robot, and
 // the message dialogs' buttons and results.
 #include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -11,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace plat::test;
@@ -38,6 +43,44 @@ protected:
         plat::SetCommonDialogProvider(nullptr);
     }
 };
+
+// The dialogs' published properties go to a stream and come back: a form file holding
+// a dialog with any of them loads, and writes what it read.
+TEST_F(DialogsTest, DialogPropertiesStreamBothWays)
+{
+    const std::vector<std::vector<String>> cases = {
+        {"object OpenDialog1: TOpenDialog", "  Ctl3D = False", "  HelpContext = 5"},
+        {"object ColorDialog1: TColorDialog", "  CustomColors.Strings = (", "    'ColorA=FFFFFF')",
+         "  Options = [cdFullOpen, cdAnyColor]"},
+        {"object FontDialog1: TFontDialog", "  MinFontSize = 8", "  MaxFontSize = 20",
+         "  Options = [fdEffects, fdLimitSize]"},
+        {"object PrintDialog1: TPrintDialog", "  Collate = True", "  Copies = 3", "  FromPage = 2", "  MinPage = 1",
+         "  MaxPage = 9", "  Options = [poPageNums, poWarning]", "  PrintToFile = True", "  PrintRange = prPageNums",
+         "  ToPage = 4"},
+    };
+    for (const std::vector<String>& lines : cases) {
+        String text;
+        for (const String& line : lines)
+            text += line + "\r\n";
+        TStringStream source(text + "end\r\n"), binary, written, again;
+        ObjectTextToBinary(&source, &binary);
+        binary.SetPosition(0);
+        std::unique_ptr<TComponent> dialog(ReadComponent(&binary, nullptr));
+        WriteComponent(&written, dialog.get());
+        written.SetPosition(0);
+        ObjectBinaryToText(&written, &again);
+        for (const String& line : lines)
+            EXPECT_NE(again.DataString().find(line + "\r\n"), String::npos) << line << " in\n" << again.DataString();
+    }
+    // A colour dialog's CustomColors copies the lines it is given, and refuses nil.
+    TColorDialog colors(nullptr);
+    TStringList lines;
+    lines.Add("ColorA=00FF00");
+    colors.SetCustomColors(&lines);
+    EXPECT_EQ(colors.GetCustomColors()->GetText(), "ColorA=00FF00\r\n");
+    EXPECT_THROW(colors.SetCustomColors(nullptr), EConvertError);
+    EXPECT_EQ(colors.GetCustomColors()->GetCount(), 1);
+}
 
 TEST_F(DialogsTest, AProviderAnswersEveryDialogWithoutAForm)
 {
