@@ -825,6 +825,9 @@ public:
     void SetGridMode(TgdGridMode value) override;
     // riOn is kept as riAutoReset while bound.
     void SetRowChangedIndicator(TgdRowChangedIndicator value) override;
+    // Bound, the records decide the current row: the plain grid's search for a row that
+    // may be current (which would move the dataset) does not run.
+    void ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly) override;
     void DoRowResized(Integer dataRow) override;
     // A width the user gave a column by dragging is the column's own from then on.
     void DoColResizedNotify(Integer dataCol) override;

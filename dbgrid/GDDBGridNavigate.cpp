@@ -571,6 +571,12 @@ void TgdCustomDBGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
     TgdBaseGrid::SetRowChangedIndicator(dataBound_ && value == riOn ? riAutoReset : value);
 }
 
+void TgdCustomDBGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly)
+{
+    if (!dataBound_)
+        TgdBaseGrid::ValidateCurrentRow(displayRow, forward, singleSelect, skipReadOnly);
+}
+
 void TgdCustomDBGrid::DoColResizedNotify(Integer dataCol)
 {
     // The field's display width no longer decides it, however the layout changes later.
