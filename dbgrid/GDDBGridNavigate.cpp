@@ -293,8 +293,9 @@ void TgdCustomDBGrid::GotoRecordCell(Integer displayCol, const Variant& dataRow,
         const String bookmark = dataRow.AsString();
         const Integer row = gridData_->RowOfBookmark(bookmark);
         const Integer top = GetTopRow(), full = FullVisibleRowCount();
-        // A record on the top row is in view as much as one below it.
-        if (row < top || row >= top + full) {
+        // Only a record strictly inside the view stays where it is; one on the top row is
+        // brought into place like one outside (to the last whole row for edges 1 and 3).
+        if (row <= top || row >= top + full) {
             TgdDrawLockScope drawLock(this);
             MakeTopDataRow(dataRow);
             if (row >= top + full || edge == 1 || edge == 3)
