@@ -1105,6 +1105,7 @@ public:
     // lookup field); nil drops it.
     void SetAutoLookupDataset(TDataSet* dataset);
     TDataSource* GetAutoLookupSource() const { return autoLookupSource_.get(); }
+    TDataSet* GetAutoLookupDataset() const { return autoLookupSource_ ? autoLookupSource_->GetDataSet() : nullptr; }
     // The date/time drop-down opens on the current record's field value (the typed text
     // while a typed value waits to be written).
     void GetCurrentCellDateTime(Variant& value) override;
