@@ -577,6 +577,38 @@ TEST(DBEngineSource, DeletedRecordsAtTheEndsLeaveTheWindow)
     }
 }
 
+// An edit of a shown record that keeps its place changes neither the window's numbers nor
+// the record count, counted exactly or estimated from either end.
+TEST(DBEngineSource, AnEditInPlaceKeepsTheNumbersAndTheCount)
+{
+    struct Case {
+        const char* what;
+        bool exact;
+        bool fromEnd;
+    } cases[] = {{"exact", true, false}, {"estimated from the start", false, false}, {"estimated from the end", false, true}};
+    for (const Case& c : cases) {
+        Form f;
+        EngineGrid<> e(f.form, 100, 20, c.exact);
+        if (c.fromEnd) {
+            e.ds->Last();
+            e.ds->MoveBy(-45);
+        } else {
+            e.ds->MoveBy(40);
+        }
+        plat::test::RunUntilIdle();
+        TgdScrollDataset* s = e.Source();
+        const Integer first = s->GetFirstRecNo(), count = s->GetRecordCount();
+        const std::vector<String> window = e.Window();
+        e.ds->Edit();
+        e.ds->FieldByName("Name")->SetAsString("Changed");
+        e.ds->Post();
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(e.Window(), window) << c.what;
+        EXPECT_EQ(s->GetFirstRecNo(), first) << c.what;
+        EXPECT_EQ(s->GetRecordCount(), count) << c.what;
+    }
+}
+
 TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
 {
     Form f;
