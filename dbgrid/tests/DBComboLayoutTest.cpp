@@ -251,3 +251,15 @@ TEST(DBComboLayout, ARecordsNewComboReplacesThePreparedListAndNeedsRecords)
     ASSERT_NE(cellOwn, nullptr);
     EXPECT_EQ(plain.grid->GetCellOwnCombo(3, 4), cellOwn);
 }
+
+// The data-aware list publishes the plain list's settings save the display column, which it
+// does not have (its records' first column is shown).
+TEST(DBComboLayout, TheDataAwareListHasNoDisplayColumnProperty)
+{
+    for (const char* name : {"AutoFill", "AutoSearch", "CompareType", "DropDownRows", "ValueCol", "ValueColSorted"}) {
+        EXPECT_NE(GetPropInfo(TgdDBComboGrid::StaticClass(), name), nullptr) << name;
+        EXPECT_NE(GetPropInfo(TgdComboGrid::StaticClass(), name), nullptr) << name;
+    }
+    EXPECT_EQ(GetPropInfo(TgdDBComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
+    EXPECT_NE(GetPropInfo(TgdComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
+}
