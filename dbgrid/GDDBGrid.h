@@ -1269,6 +1269,8 @@ private:
     void EngineScrollMessage(TWMScroll& message);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
+    // A row of the window as the cell-button and spin events name it: its record's bookmark.
+    Variant ButtonRowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
     bool CanMoveRecords() const;
     bool IsBrowseState();
