@@ -1454,6 +1454,15 @@ public:
     explicit TgdDBGrid(TComponent* AOwner) : TgdCustomDBGrid(AOwner) {}
 };
 
+// The combo of a data-aware grid's column, record row or record cell: the plain combo,
+// whose drop-down grid is a TgdDBComboGrid.
+class TgdDBCombo : public TgdCombo {
+    TALO_CLASS(TgdDBCombo, TgdCombo)
+
+public:
+    using TgdCombo::TgdCombo;
+};
+
 // The list of a data-aware grid's combo: a data-aware grid of its own that holds the
 // combo's settings. Bound to a dataset, its records are the combo's choices.
 class TgdDBComboGrid : public TgdCustomDBGrid, public TgdComboDropDown {

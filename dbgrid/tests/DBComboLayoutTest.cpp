@@ -263,3 +263,21 @@ TEST(DBComboLayout, TheDataAwareListHasNoDisplayColumnProperty)
     EXPECT_EQ(GetPropInfo(TgdDBComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
     EXPECT_NE(GetPropInfo(TgdComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
 }
+
+// The combos a data-aware grid makes, for a column, a record's row or a record's cell, are
+// data-aware combos whose lists are data-aware lists.
+TEST(DBComboLayout, ADataAwareGridMakesDataAwareCombos)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    const Variant record(f.BookmarkOf(2));
+    TgdCol* col = f.grid->GetCol(Variant(2));
+    col->SetButtonType(btCombo);
+    col->CreateCombo();
+    for (TgdCombo* combo : {col->GetCombo(), f.grid->CreateDBRowCombo(record), f.grid->CreateDBCellCombo(3, record)}) {
+        ASSERT_NE(combo, nullptr);
+        EXPECT_NE(dynamic_cast<TgdDBCombo*>(combo), nullptr);
+        EXPECT_TRUE(combo->InheritsFrom(TgdDBCombo::StaticClass()));
+        EXPECT_NE(dynamic_cast<TgdDBComboGrid*>(combo->GetGrid()), nullptr);
+    }
+}
