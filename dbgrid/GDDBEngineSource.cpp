@@ -1270,7 +1270,18 @@ String TgdScrollDataset::RefreshCurrentRow(Integer row, bool& moved, bool& repla
         CheckResult(cursor_->ForceReread());
         PlaceTopBookmark(current, shown, activeRow_ + firstRecNo_ - 1, moved, false, std::max(row, 1));
     } else {
+        // The record kept its place: the window is read again (the cursor sees the posted
+        // values), its numbers and the counts stay, as no record came or went.
+        const Integer first = firstRecNo_, last = lastRecNo_, exact = exactCount_, counted = countedRecords_;
+        const String top = Slot(1).Bookmark;
         RefreshRows(1, true);
+        if (Rows() == last - first + 1 && Slot(1).Bookmark == top) {
+            cursorRecNo_ += first - firstRecNo_;
+            firstRecNo_ = first;
+            lastRecNo_ = last;
+            exactCount_ = exact;
+            countedRecords_ = counted;
+        }
     }
     return current;
 }

@@ -131,6 +131,10 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
             if (GetResizeRows() == rrSingle)
                 SetResizeRows(rrAll);
             SetRowMoving(false);
+            // Bound in a designer, the cell range selection is given up for good (it would
+            // come back when the grid is unbound again).
+            if (GetComponentState().Contains(csDesigning))
+                TgdBaseGrid::SetCellSelectMode(cmNone);
             // A record row's change mark cannot outlive the record's move out of the window.
             if (GetRowChangedIndicator() == riOn)
                 TgdBaseGrid::SetRowChangedIndicator(riAutoReset);

@@ -830,6 +830,9 @@ public:
     void SetGridMode(TgdGridMode value) override;
     // riOn is kept as riAutoReset while bound.
     void SetRowChangedIndicator(TgdRowChangedIndicator value) override;
+    // Bound, the records decide the current row: the plain grid's search for a row that
+    // may be current (which would move the dataset) does not run.
+    void ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly) override;
     void DoRowResized(Integer dataRow) override;
     // A width the user gave a column by dragging is the column's own from then on.
     void DoColResizedNotify(Integer dataCol) override;
@@ -1107,6 +1110,7 @@ public:
     // lookup field); nil drops it.
     void SetAutoLookupDataset(TDataSet* dataset);
     TDataSource* GetAutoLookupSource() const { return autoLookupSource_.get(); }
+    TDataSet* GetAutoLookupDataset() const { return autoLookupSource_ ? autoLookupSource_->GetDataSet() : nullptr; }
     // The date/time drop-down opens on the current record's field value (the typed text
     // while a typed value waits to be written).
     void GetCurrentCellDateTime(Variant& value) override;
@@ -1270,6 +1274,8 @@ private:
     void EngineScrollMessage(TWMScroll& message);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
+    // A row of the window as the cell-button and spin events name it: its record's bookmark.
+    Variant ButtonRowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
     bool CanMoveRecords() const;
     bool IsBrowseState();
@@ -1451,6 +1457,15 @@ class TgdDBGrid : public TgdCustomDBGrid {
 public:
     using TCreateArg = TComponent;
     explicit TgdDBGrid(TComponent* AOwner) : TgdCustomDBGrid(AOwner) {}
+};
+
+// The combo of a data-aware grid's column, record row or record cell: the plain combo,
+// whose drop-down grid is a TgdDBComboGrid.
+class TgdDBCombo : public TgdCombo {
+    TALO_CLASS(TgdDBCombo, TgdCombo)
+
+public:
+    using TgdCombo::TgdCombo;
 };
 
 // The list of a data-aware grid's combo: a data-aware grid of its own that holds the

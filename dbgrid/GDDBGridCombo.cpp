@@ -191,7 +191,7 @@ void TgdDBCol::SetComboDatasource(TDataSource* value)
 
 // ---- the owner grid's combo parts ---------------------------------------------------------------------------------
 
-TgdCombo* TgdCustomDBGrid::CreateCombo() { return new TgdCombo(this); }
+TgdCombo* TgdCustomDBGrid::CreateCombo() { return new TgdDBCombo(this); }
 
 TgdComboDropDown* TgdCustomDBGrid::CreateComboGrid()
 {

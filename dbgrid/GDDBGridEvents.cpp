@@ -11,6 +11,14 @@ Variant TgdCustomDBGrid::RowKey(const Variant& row)
     return row;
 }
 
+Variant TgdCustomDBGrid::ButtonRowKey(const Variant& row)
+{
+    // Cell buttons and spin buttons name their record by its bookmark, record ids or not.
+    if (dataBound_ && sourceActive_ && !VarIsStr(row) && !VarIsEmpty(row))
+        return Variant(gridData_->GetBookmark(row.AsInteger()));
+    return row;
+}
+
 void TgdCustomDBGrid::DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser)
 {
     if (oldCol != newCol || oldRow != newRow)
@@ -57,50 +65,50 @@ void TgdCustomDBGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integ
 void TgdCustomDBGrid::DoButtonClick(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonClick)
-        OnButtonClick(this, dataCol, RowKey(dataRow));
+        OnButtonClick(this, dataCol, ButtonRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoButtonDown(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonDown)
-        OnButtonDown(this, dataCol, RowKey(dataRow));
+        OnButtonDown(this, dataCol, ButtonRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoButtonUp(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonUp)
-        OnButtonUp(this, dataCol, RowKey(dataRow));
+        OnButtonUp(this, dataCol, ButtonRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoSpinButtonClick(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonClick)
-        OnSpinButtonClick(this, dataCol, RowKey(dataRow), spinButton);
+        OnSpinButtonClick(this, dataCol, ButtonRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinButtonDown(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonDown)
-        OnSpinButtonDown(this, dataCol, RowKey(dataRow), spinButton);
+        OnSpinButtonDown(this, dataCol, ButtonRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinButtonUp(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonUp)
-        OnSpinButtonUp(this, dataCol, RowKey(dataRow), spinButton);
+        OnSpinButtonUp(this, dataCol, ButtonRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinRepeat(Integer dataCol, const Variant& dataRow, Integer count, Integer spinButton)
 {
     if (OnSpinRepeat)
-        OnSpinRepeat(this, dataCol, RowKey(dataRow), count, spinButton);
+        OnSpinRepeat(this, dataCol, ButtonRowKey(dataRow), count, spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
                                       Integer& pos, Integer& len, bool& accept)
 {
     if (OnSpinIncrement)
-        OnSpinIncrement(this, dataCol, RowKey(dataRow), spinButton, value, pos, len, accept);
+        OnSpinIncrement(this, dataCol, ButtonRowKey(dataRow), spinButton, value, pos, len, accept);
 }
 
 void TgdCustomDBGrid::DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser)

@@ -22,12 +22,13 @@ String RecordSeparator(const String& delimiter)
     return delimiter == "#10#13" ? String("\n\r") : ExportSeparator(delimiter);
 }
 
-// A heading or value of the text file: as it is, or quoted (inner quotes doubled) when it
-// holds the separator, a quote or a line break, so that it stays one field for a reader.
+// A heading or value of the text file: as it is, or quoted (inner quotes doubled) where it
+// would not read back as one field otherwise: when it holds the separator or a line break,
+// or begins with a quote (which a reader takes for a quoted field).
 String TextField(const String& text, const String& sep)
 {
     const bool quote = (!sep.empty() && text.find(sep) != String::npos) ||
-                       text.find_first_of("\"\r\n") != String::npos;
+                       text.find_first_of("\r\n") != String::npos || (!text.empty() && text[0] == '"');
     return quote ? AnsiQuotedStr(text, '"') : text;
 }
 

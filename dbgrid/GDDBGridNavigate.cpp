@@ -293,8 +293,9 @@ void TgdCustomDBGrid::GotoRecordCell(Integer displayCol, const Variant& dataRow,
         const String bookmark = dataRow.AsString();
         const Integer row = gridData_->RowOfBookmark(bookmark);
         const Integer top = GetTopRow(), full = FullVisibleRowCount();
-        // A record on the top row is in view as much as one below it.
-        if (row < top || row >= top + full) {
+        // Only a record strictly inside the view stays where it is; one on the top row is
+        // brought into place like one outside (to the last whole row for edges 1 and 3).
+        if (row <= top || row >= top + full) {
             TgdDrawLockScope drawLock(this);
             MakeTopDataRow(dataRow);
             if (row >= top + full || edge == 1 || edge == 3)
@@ -569,6 +570,12 @@ void TgdCustomDBGrid::SetGridMode(TgdGridMode value)
 void TgdCustomDBGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
 {
     TgdBaseGrid::SetRowChangedIndicator(dataBound_ && value == riOn ? riAutoReset : value);
+}
+
+void TgdCustomDBGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly)
+{
+    if (!dataBound_)
+        TgdBaseGrid::ValidateCurrentRow(displayRow, forward, singleSelect, skipReadOnly);
 }
 
 void TgdCustomDBGrid::DoColResizedNotify(Integer dataCol)

@@ -58,10 +58,12 @@ void RegisterDBGridProperties()
     // A column names the data source of its combo list; the combo itself is streamed first.
     plat::Published<TgdDBCol>().Property("ComboDatasource", &TgdDBCol::GetComboDatasource,
                                          &TgdDBCol::SetComboDatasource);
-    // A data-aware combo is streamed as its list, as a plain one is: the same settings,
-    // whether the list shows the lookup field's dataset, and what it is bound to.
+    // A data-aware combo is streamed as its list, as a plain one is: the same settings
+    // (save the display column: the list shows its records' first column), whether the list
+    // shows the lookup field's dataset, and what it is bound to.
     PublishShape(PublishRowRules(PublishBinding(
         PublishComboSettings(plat::Published<TgdDBComboGrid>())
+            .Withdraw("ComboDisplayCol")
             .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
             .Default(true))));
     using G = TgdCustomDBGrid;

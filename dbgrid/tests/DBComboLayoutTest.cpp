@@ -251,3 +251,33 @@ TEST(DBComboLayout, ARecordsNewComboReplacesThePreparedListAndNeedsRecords)
     ASSERT_NE(cellOwn, nullptr);
     EXPECT_EQ(plain.grid->GetCellOwnCombo(3, 4), cellOwn);
 }
+
+// The data-aware list publishes the plain list's settings save the display column, which it
+// does not have (its records' first column is shown).
+TEST(DBComboLayout, TheDataAwareListHasNoDisplayColumnProperty)
+{
+    for (const char* name : {"AutoFill", "AutoSearch", "CompareType", "DropDownRows", "ValueCol", "ValueColSorted"}) {
+        EXPECT_NE(GetPropInfo(TgdDBComboGrid::StaticClass(), name), nullptr) << name;
+        EXPECT_NE(GetPropInfo(TgdComboGrid::StaticClass(), name), nullptr) << name;
+    }
+    EXPECT_EQ(GetPropInfo(TgdDBComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
+    EXPECT_NE(GetPropInfo(TgdComboGrid::StaticClass(), "ComboDisplayCol"), nullptr);
+}
+
+// The combos a data-aware grid makes, for a column, a record's row or a record's cell, are
+// data-aware combos whose lists are data-aware lists.
+TEST(DBComboLayout, ADataAwareGridMakesDataAwareCombos)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    const Variant record(f.BookmarkOf(2));
+    TgdCol* col = f.grid->GetCol(Variant(2));
+    col->SetButtonType(btCombo);
+    col->CreateCombo();
+    for (TgdCombo* combo : {col->GetCombo(), f.grid->CreateDBRowCombo(record), f.grid->CreateDBCellCombo(3, record)}) {
+        ASSERT_NE(combo, nullptr);
+        EXPECT_NE(dynamic_cast<TgdDBCombo*>(combo), nullptr);
+        EXPECT_TRUE(combo->InheritsFrom(TgdDBCombo::StaticClass()));
+        EXPECT_NE(dynamic_cast<TgdDBComboGrid*>(combo->GetGrid()), nullptr);
+    }
+}

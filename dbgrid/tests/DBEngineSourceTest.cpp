@@ -577,6 +577,87 @@ TEST(DBEngineSource, DeletedRecordsAtTheEndsLeaveTheWindow)
     }
 }
 
+// An edit of a shown record that keeps its place changes neither the window's numbers nor
+// the record count, counted exactly or estimated from either end.
+TEST(DBEngineSource, AnEditInPlaceKeepsTheNumbersAndTheCount)
+{
+    struct Case {
+        const char* what;
+        bool exact;
+        bool fromEnd;
+    } cases[] = {{"exact", true, false}, {"estimated from the start", false, false}, {"estimated from the end", false, true}};
+    for (const Case& c : cases) {
+        Form f;
+        EngineGrid<> e(f.form, 100, 20, c.exact);
+        if (c.fromEnd) {
+            e.ds->Last();
+            e.ds->MoveBy(-45);
+        } else {
+            e.ds->MoveBy(40);
+        }
+        plat::test::RunUntilIdle();
+        TgdScrollDataset* s = e.Source();
+        const Integer first = s->GetFirstRecNo(), count = s->GetRecordCount();
+        const std::vector<String> window = e.Window();
+        e.ds->Edit();
+        e.ds->FieldByName("Name")->SetAsString("Changed");
+        e.ds->Post();
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(e.Window(), window) << c.what;
+        EXPECT_EQ(s->GetFirstRecNo(), first) << c.what;
+        EXPECT_EQ(s->GetRecordCount(), count) << c.what;
+    }
+}
+
+// Cell-button and spin events name their record by its bookmark, also while record ids
+// are in use (the other events give the id).
+TEST(DBRecordSources, ButtonEventsNameTheRecordByBookmark)
+{
+    for (bool standard : {true, false}) {
+        Form f;
+        EngineGrid<> e(f.form, 10, 5);
+        if (standard)
+            e.grid->SetDatasetType(dstStandard);
+        e.grid->SetUseRecordIds(true);
+        e.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = Variant("id " + e.codes[VarToStr(dataRow)]); });
+        TgdDBGrid* g = e.grid;
+        std::vector<std::pair<const char*, Variant>> seen;
+        auto button = [&](const char* name) {
+            return [&seen, name](TObject*, Integer, const Variant& row) { seen.emplace_back(name, row); };
+        };
+        auto spin = [&](const char* name) {
+            return [&seen, name](TObject*, Integer, const Variant& row, Integer) { seen.emplace_back(name, row); };
+        };
+        g->OnButtonClick = button("ButtonClick");
+        g->OnButtonDown = button("ButtonDown");
+        g->OnButtonUp = button("ButtonUp");
+        g->OnSpinButtonClick = spin("SpinButtonClick");
+        g->OnSpinButtonDown = spin("SpinButtonDown");
+        g->OnSpinButtonUp = spin("SpinButtonUp");
+        g->OnSpinRepeat = [&](TObject*, Integer, const Variant& row, Integer, Integer) { seen.emplace_back("SpinRepeat", row); };
+        g->OnSpinIncrement = [&](TObject*, Integer, const Variant& row, Integer, Variant&, Integer&, Integer&, bool&) {
+            seen.emplace_back("SpinIncrement", row);
+        };
+        const Variant row(Integer(2));
+        g->DoButtonClick(1, row);
+        g->DoButtonDown(1, row);
+        g->DoButtonUp(1, row);
+        g->DoSpinButtonClick(1, row, 1);
+        g->DoSpinButtonDown(1, row, 1);
+        g->DoSpinButtonUp(1, row, 1);
+        g->DoSpinRepeat(1, row, 3, 1);
+        Variant value;
+        Integer pos = 0, len = 0;
+        bool accept = true;
+        g->DoSpinIncrement(1, row, 1, value, pos, len, accept);
+        ASSERT_EQ(seen.size(), 8u);
+        for (const auto& [name, dataRow] : seen) {
+            EXPECT_TRUE(VarIsStr(dataRow)) << name;
+            EXPECT_EQ(VarToStr(dataRow), e.BookmarkOf("C02")) << (standard ? "standard " : "engine ") << name;
+        }
+    }
+}
+
 TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
 {
     Form f;

@@ -409,3 +409,29 @@ TEST(DBGridBinding, TheDatasetGoingAwayLeavesABoundEmptyGrid)
     EXPECT_EQ(f.grid->GetRows(), 4);
     EXPECT_EQ(f.Cell(1, 4), "C04");
 }
+
+// Bound in a designer a grid gives up its cell range selection for good; at run time the
+// plain setting comes back when the grid is unbound.
+TEST(DBGridBinding, DesignTimeBindingGivesUpCellRanges)
+{
+    for (bool designing : {true, false}) {
+        DBGridOnForm<> f(5);
+        f.grid->SetDesigning(designing);
+        f.grid->SetCellSelectMode(cmRange);
+        f.Bind();
+        EXPECT_EQ(f.grid->GetCellSelectMode(), cmNone) << designing;
+        f.grid->SetDataSource(nullptr);
+        EXPECT_EQ(f.grid->GetCellSelectMode(), designing ? cmNone : cmRange) << designing;
+    }
+}
+
+// The automatic lookup dataset reads back as given.
+TEST(DBGridBinding, TheAutoLookupDatasetReadsBack)
+{
+    DBGridOnForm<> f(5);
+    EXPECT_EQ(f.grid->GetAutoLookupDataset(), nullptr);
+    f.grid->SetAutoLookupDataset(f.ds);
+    EXPECT_EQ(f.grid->GetAutoLookupDataset(), f.ds);
+    f.grid->SetAutoLookupDataset(nullptr);
+    EXPECT_EQ(f.grid->GetAutoLookupDataset(), nullptr);
+}

@@ -97,12 +97,18 @@ TEST(DBGridExport, TextFileQuotesOnlyWhatWouldSplitAField)
         EXPECT_EQ(x.Text(c.delimiter), c.expected) << c.delimiter;
     }
 
-    // Quotes and line breaks in a value are quoted whatever the separator.
+    // Line breaks, and a quote a value begins with, are quoted whatever the separator; a
+    // quote inside a value reads back as it is and stays unquoted.
     ExportFixture x;
     x.Add("say \"hi\"", 1);
     x.Add("l1\r\nl2", 2);
+    x.Add("\"q\" x", 3);
+    x.Add("12\" pipe", 4);
     x.Bind();
-    EXPECT_EQ(x.Text("#9"), "Code\tUnit Price\t\r\n\"say \"\"hi\"\"\"\t1.00\t\r\n\"l1\r\nl2\"\t2.00\t\r\n");
+    EXPECT_EQ(x.Text("#9"), "Code\tUnit Price\t\r\nsay \"hi\"\t1.00\t\r\n\"l1\r\nl2\"\t2.00\t\r\n"
+                            "\"\"\"q\"\" x\"\t3.00\t\r\n12\" pipe\t4.00\t\r\n");
+    EXPECT_EQ(x.Text(","), "Code,Unit Price,\r\nsay \"hi\",1.00,\r\n\"l1\r\nl2\",2.00,\r\n"
+                           "\"\"\"q\"\" x\",3.00,\r\n12\" pipe,4.00,\r\n");
 }
 
 TEST(DBGridExport, XmlPacketTypesItsFieldsAndWritesNullsEmpty)
@@ -292,7 +298,7 @@ TEST(DBGridExport, HostileTextsThroughBothWriters)
     std::string text = x.Text();
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "Code,Unit Price,(a),50%,1st,\xB5\xA5\xBC\xDB,");
     for (const char* line : {"\r\n\"a,b\",,\"a,b\",\"a,b\",\"a,b\",\"a,b\",\r\n",
-                             "\r\n\"say \"\"hi\"\"\",,\"say \"\"hi\"\"\",", "\r\na<b,,a<b,", "\r\nit's,,",
+                             "\r\nsay \"hi\",,say \"hi\",", "\r\na<b,,a<b,", "\r\nit's,,",
                              "\r\n\"l1\r\nl2\tx\",,", "\r\n\xCA\xFD\xC1\xBF,,", "\r\n,,,,,,\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }

@@ -37,7 +37,9 @@ TEST(DBGridGotoRecord, ARecordComesIntoViewOnTheLineItsEdgeAsks)
     } cases[] = {
         {"C33", 0, 4, "C30"},  // in view: nothing scrolls
         {"C36", 1, 7, "C30"},  // on the last whole row: in view
-        {"C30", 1, 1, "C30"},  // on the top row: in view, whatever the edge
+        {"C30", 0, 1, "C30"},  // on the top row: made the top record, where it is ...
+        {"C30", 1, 7, "C24"},  // ... or, with edge 1 or 3, onto the last whole row
+        {"C30", 3, 7, "C24"},
         {"C40", 0, 7, "C34"},  // below: onto the last whole row
         {"C40", 2, 7, "C34"},
         {"C10", 0, 1, "C10"},  // above: onto the top row ...

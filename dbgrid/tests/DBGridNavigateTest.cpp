@@ -579,3 +579,32 @@ TEST(DBGridNavigate, ARowHeightChangeKeepsTheCurrentRecord)
             EXPECT_EQ(e.Current(), code) << what;
         }
 }
+
+// Display settings of a bound grid never move the dataset: the current record stays even
+// where its row became read-only and read-only rows are skipped.
+TEST(DBGridNavigate, SettingsLeaveTheCurrentRecordWhereItIs)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TgdDBGrid*, const Variant&)> change;
+    } cases[] = {
+        {"grid mode", [](TgdDBGrid* g, const Variant&) { g->SetGridMode(gmBrowse); g->SetGridMode(gmEdit); }},
+        {"record row read-only", [](TgdDBGrid* g, const Variant& row) { TgdDBRow(g, row).SetReadOnly(true); }},
+        {"skip read-only", [](TgdDBGrid* g, const Variant&) { g->SetSkipReadOnly(false); g->SetSkipReadOnly(true); }},
+    };
+    for (const Case& c : cases) {
+        DBGridOnForm<> f(20);
+        f.grid->SetGridMode(gmEdit);
+        f.grid->SetSkipReadOnly(true);
+        f.Bind();
+        f.ds->MoveBy(2);
+        plat::test::RunUntilIdle();
+        const Variant third(f.BookmarkOf(3));
+        if (std::string(c.what) != "record row read-only")
+            TgdDBRow(f.grid, third).SetReadOnly(true);
+        c.change(f.grid, third);
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(f.ds->GetRecNo(), 3) << c.what;
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(3)) << c.what;
+    }
+}
