@@ -618,6 +618,9 @@ public:
     bool IsReadOnlyDataset() override;
     // Record data rows are compared by the record source; -2 when unbound or inactive.
     Integer CompareBookmarks(const String& a, const String& b);
+    Integer ComparePositions(const TgdBkmPos& a, const TgdBkmPos& b);
+    // The record's id for a bookmark DataRow while record ids are in use, else the DataRow.
+    Variant RecordOfDataRow(const Variant& dataRow);
     // The DataRow of a buffer row.
     Variant GetDataRowOf(Integer row);
     String GetBookmarkOfRow(Integer row);
@@ -626,8 +629,9 @@ public:
     // While bound, row and cell settings stay with their records: they are kept by DataRow
     // (and DataCol) and a display row shows those of the record it holds. Writes are refused
     // while the records are not there (inactive) and for a key that fails its check; the
-    // settings are dropped when the link becomes inactive (a dataset opened again may give
-    // the old bookmarks to other records) and when record ids come into or out of use.
+    // settings kept by bookmark are dropped when the link becomes inactive (a dataset opened
+    // again may give the old bookmarks to other records), and all when record ids come into
+    // or out of use.
     // Unbound, the DataRow is a row number and the plain grid's settings answer.
 
     // The order of the record-keyed settings: record ids, or bookmarks in the grid's

@@ -535,3 +535,31 @@ TEST(DBRecordProps, ACellsOwnComboFitsItsDropDownToTheColumn)
         EXPECT_EQ(list->GetDefaultColWidth(), 33);
     }
 }
+
+// Positions compare while the grid reads records, -2 otherwise; a bookmark DataRow names its
+// record by id while record ids are in use.
+TEST(DBRecordProps, PositionsAndRecordsOfDataRows)
+{
+    struct Case {
+        const char* what;
+        bool bind, open;
+        Integer compared;
+    } cases[] = {{"bound", true, true, -1}, {"closed", true, false, -2}, {"unbound", false, true, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBGridOnForm<> f(10);
+        if (c.bind)
+            f.Bind();
+        if (!c.open)
+            f.ds->Close();
+        EXPECT_EQ(f.grid->ComparePositions({f.BookmarkOf(2), bpOn}, {f.BookmarkOf(5), bpOn}), c.compared);
+    }
+    BoundGrid f;
+    const Variant third = f.Record(3);
+    EXPECT_EQ(VarToStr(f.grid->RecordOfDataRow(third)), VarToStr(third));
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) {
+        id = VarToStr(dataRow) == VarToStr(third) ? Variant(String("C03")) : Variant(String("other"));
+    });
+    f.grid->SetUseRecordIds(true);
+    EXPECT_EQ(VarToStr(f.grid->RecordOfDataRow(third)), "C03");
+}
