@@ -419,6 +419,18 @@ public:
     // Another record row's settings become this record's (its combo copied, its font taken
     // only when it does not follow the grid's).
     void Assign(TPersistent* source) override;
+    // The row showing the record (-1 outside the window). While bound a record's row has the
+    // grid's default height, is visible and has no row id (-1); writes of these are ignored.
+    Integer GetDisplayRow() const;
+    void SetDisplayRow(Integer) {}
+    Integer GetHeight() const;
+    void SetHeight(Integer value);
+    bool GetVisible() const;
+    void SetVisible(bool value);
+    Integer GetRowId() const;
+    // The record's selection.
+    bool GetSelected() const;
+    void SetSelected(bool value);
 
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;

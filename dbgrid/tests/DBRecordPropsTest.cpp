@@ -563,3 +563,36 @@ TEST(DBRecordProps, PositionsAndRecordsOfDataRows)
     f.grid->SetUseRecordIds(true);
     EXPECT_EQ(VarToStr(f.grid->RecordOfDataRow(third)), "C03");
 }
+
+// A record's row answers, as a designed row does, where it is shown, its height, whether it
+// is visible and selected; a bound grid's own rules decide, and its layouts store none of it.
+TEST(DBRecordProps, ARecordRowAnswersItsPlaceHeightAndSelection)
+{
+    BoundGrid f;
+    f.grid->SetRowSelectMode(rsMulti);
+    struct Case {
+        Integer record, displayRow;
+    } cases[] = {{3, 3}, {40, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        TgdDBRow row(f.grid, f.Record(c.record));
+        row.SetHeight(40);
+        row.SetVisible(false);
+        row.SetDisplayRow(7);
+        EXPECT_EQ(row.GetDisplayRow(), c.displayRow);
+        EXPECT_EQ(GetPropValue(&row, "DisplayRow").AsInteger(), c.displayRow);
+        EXPECT_EQ(GetPropValue(&row, "Height").AsInteger(), f.grid->GetDefaultRowHeight());
+        EXPECT_TRUE(GetPropValue(&row, "Visible").AsBoolean());
+        EXPECT_EQ(row.GetRowId(), -1);
+        EXPECT_FALSE(row.GetSelected());
+        row.SetSelected(true);
+        EXPECT_TRUE(row.GetSelected());
+        EXPECT_TRUE(f.grid->IsDataRowSelected(f.Record(c.record)));
+    }
+    TgdDBRow(f.grid, f.Record(3)).SetColor(clRed);
+    TMemoryStream layout;
+    f.grid->SaveAllToStream(&layout, false);
+    const String text(static_cast<const char*>(layout.Memory()), size_t(layout.GetSize()));
+    ASSERT_NE(text.find("RowProperties"), String::npos);
+    EXPECT_EQ(text.find("DisplayRow"), String::npos);
+}
