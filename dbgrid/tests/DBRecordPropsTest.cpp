@@ -255,6 +255,9 @@ TEST(DBRecordProps, NothingKeptWhenRecordIdsGoOutOfUse)
     EXPECT_TRUE(RowsShowing(f, clRed).empty());
 }
 
+// Writes whose record key fails its check are refused (reported while range errors are on).
+// A cell of no column is refused while range errors are on; off, its setting is kept for the
+// record, shown by no row.
 TEST(DBRecordProps, WritesThatCannotBeKeptAreRefused)
 {
     BoundGrid f;
@@ -262,23 +265,30 @@ TEST(DBRecordProps, WritesThatCannotBeKeptAreRefused)
         const char* what;
         std::function<bool()> write;
         const char* error;  // with range errors on
+        bool kept;          // with range errors off
     } cases[] = {
         {"row by number", [&] { return f.grid->SetDBRowPropValue(Variant(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Invalid bookmark value"},
+         "Grid1: Invalid bookmark value", false},
         {"cell by number",
          [&] { return f.grid->SetDBCellPropValue(2, Variant(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Invalid bookmark value"},
+         "Grid1: Invalid bookmark value", false},
         {"cell of no column",
          [&] { return f.grid->SetDBCellPropValue(9, f.Record(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Column index 9 out of range"},
+         "Grid1: Column index 9 out of range", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf([&] { c.write(); }), c.error) << c.what;
-        f.grid->SetRangeErrors(false);
-        EXPECT_FALSE(c.write()) << c.what;
-        f.grid->SetRangeErrors(true);
         EXPECT_EQ(f.grid->GetRecordRowPropCount() + f.grid->GetRecordCellPropCount(), 0) << c.what;
+        f.grid->SetRangeErrors(false);
+        EXPECT_EQ(c.write(), c.kept) << c.what;
+        f.grid->SetRangeErrors(true);
+        EXPECT_EQ(f.grid->GetRecordRowPropCount() + f.grid->GetRecordCellPropCount(), c.kept ? 1 : 0) << c.what;
     }
+    EXPECT_EQ(f.grid->GetDBCellPropValue(9, f.Record(3), piColor).AsInteger(), Integer(clRed));
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+    f.grid->SetRangeErrors(false);
+    EXPECT_TRUE(f.grid->SetDBCellPropValue(9, f.Record(3), piParentFont, Variant(false)));
+    f.grid->SetRangeErrors(true);
     // Closed: there are no records to keep settings for.
     f.ds->Close();
     EXPECT_FALSE(f.grid->SetDBRowPropValue(f.Record(3), piColor, Variant(Integer(clRed))));
