@@ -660,6 +660,28 @@ public:
     Variant GetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, Integer sub = 0);
     bool SetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, const Variant& value,
                             Integer sub = 0);
+    // Each published setting of a record's row and cell by name, as GetDBRowColor(DataRow)
+    // and SetDBCellColor(DataCol, DataRow, Value): the property-id readers and writers above.
+#define TALO_DB_RECORD_ACCESSORS(Name, Type, id, sub)                                                         \
+    Type GetDBRow##Name(const Variant& dataRow)                                                              \
+    {                                                                                                        \
+        return FromPropVariant<Type>(GetDBRowPropValue(dataRow, id, sub));                                   \
+    }                                                                                                        \
+    void SetDBRow##Name(const Variant& dataRow, Type value)                                                  \
+    {                                                                                                        \
+        SetDBRowPropValue(dataRow, id, ToPropVariant(value), sub);                                           \
+    }                                                                                                        \
+    Type GetDBCell##Name(Integer dataCol, const Variant& dataRow)                                            \
+    {                                                                                                        \
+        return FromPropVariant<Type>(GetDBCellPropValue(dataCol, dataRow, id, sub));                         \
+    }                                                                                                        \
+    void SetDBCell##Name(Integer dataCol, const Variant& dataRow, Type value)                                 \
+    {                                                                                                        \
+        SetDBCellPropValue(dataCol, dataRow, id, ToPropVariant(value), sub);                                 \
+    }
+    TALO_DB_PUBLISHED_SETTINGS(TALO_DB_RECORD_ACCESSORS)
+    TALO_DB_RECORD_ACCESSORS(Font, TFont*, piFont, 0)
+#undef TALO_DB_RECORD_ACCESSORS
     // Whether a record's row (cell) keeps a copy of the grid's font while it follows it;
     // refused as the other settings are.
     bool GetDBRowKeepFont(const Variant& dataRow);

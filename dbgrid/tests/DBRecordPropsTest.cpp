@@ -606,3 +606,38 @@ TEST(DBRecordProps, ARecordRowAnswersItsPlaceHeightAndSelection)
     ASSERT_NE(text.find("RowProperties"), String::npos);
     EXPECT_EQ(text.find("DisplayRow"), String::npos);
 }
+
+// Each setting of a record's row and cell has its reader and writer by name; what they write
+// is what the row showing the record reads.
+TEST(DBRecordProps, SettingsByNameReachTheRecord)
+{
+    BoundGrid f;
+    const Variant rec = f.Record(4);
+    f.grid->SetDBRowColor(rec, clRed);
+    f.grid->SetDBRowIs3D(rec, true);
+    f.grid->SetDBRowWordWrap(rec, wwOn);
+    f.grid->SetDBRowMaskName(rec, "digits");
+    f.grid->SetDBRowStretchPicture(rec, dopOn);
+    f.grid->SetDBCellColor(2, rec, clBlue);
+    f.grid->SetDBCellHorzAlignment(2, rec, htaRight);
+    TFont font;
+    font.SetSize(17);
+    f.grid->SetDBCellFont(2, rec, &font);
+    EXPECT_EQ(f.grid->GetDBRowColor(rec), clRed);
+    EXPECT_TRUE(f.grid->GetDBRowIs3D(rec));
+    EXPECT_EQ(f.grid->GetDBRowWordWrap(rec), wwOn);
+    EXPECT_EQ(f.grid->GetDBRowMaskName(rec), "digits");
+    EXPECT_EQ(f.grid->GetDBRowStretchPicture(rec), dopOn);
+    EXPECT_EQ(f.grid->GetDBCellColor(2, rec), clBlue);
+    EXPECT_EQ(f.grid->GetDBCellHorzAlignment(2, rec), htaRight);
+    EXPECT_FALSE(f.grid->GetDBCellParentFont(2, rec));
+    ASSERT_NE(f.grid->GetDBCellFont(2, rec), nullptr);
+    EXPECT_EQ(f.grid->GetDBCellFont(2, rec)->GetSize(), 17);
+    // The row showing the record reads the same; the record's holders too.
+    EXPECT_EQ(f.grid->GetRowColor(4), clRed);
+    EXPECT_TRUE(f.grid->GetRowIs3D(4));
+    EXPECT_EQ(TgdDBRow(f.grid, rec).GetMaskName(), "digits");
+    EXPECT_EQ(TgdDBCell(f.grid, 2, rec).GetColor(), clBlue);
+    EXPECT_EQ(f.grid->FontAt(2, 4)->GetSize(), 17);
+    EXPECT_EQ(f.grid->GetDBRowColor(f.Record(5)), gdNoColor) << "another record";
+}
