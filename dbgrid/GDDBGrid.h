@@ -736,6 +736,10 @@ public:
     void SetRowVisible(Integer dataRow, bool value) override;
     // A record row has no row id (-1): its records are named by DataRow.
     Integer GetRowId(Integer dataRow) override;
+    // A record row reads as unchanged and a caller cannot mark it changed: the record's
+    // own edit state shows on the row bar instead.
+    bool GetRowChanged(Integer dataRow) override;
+    void SetRowChanged(Integer dataRow, bool changed) override;
     bool HasRowLevel(Integer dataRow) override;
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
     // The own combo of the cell's record in the column (the plain grid's cell unbound).

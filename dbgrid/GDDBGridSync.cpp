@@ -596,8 +596,8 @@ void TgdCustomDBGrid::LinkRecordChanged(TField* field)
     if (!rowEditPending_ && EditModeActive())
         MatchEditorToRecord(field);
     const bool insertEditing = linkEditing_ && editKind_ >= 2;
-    if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !GetRowChanged(GetCurrentDataRow()))
-        SetRowChanged(GetCurrentDataRow(), true);
+    if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !RowChangedAt(GetCurrentDataRow()))
+        TgdBaseGrid::SetRowChanged(GetCurrentDataRow(), true);
     InvalidateRow(GetCurrentDisplayRow());
     // A write made while the grid ends the edit itself leaves its pending value to it.
     if (!checkingEndEdit_)

@@ -591,6 +591,18 @@ Integer TgdCustomDBGrid::GetRowId(Integer dataRow)
     return IsRecordRow(dataRow) ? -1 : TgdBaseGrid::GetRowId(dataRow);
 }
 
+bool TgdCustomDBGrid::GetRowChanged(Integer dataRow)
+{
+    return !IsRecordRow(dataRow) && TgdBaseGrid::GetRowChanged(dataRow);
+}
+
+void TgdCustomDBGrid::SetRowChanged(Integer dataRow, bool changed)
+{
+    // Clearing still reaches the row's state, which the grid keeps for the edit in progress.
+    if (!IsRecordRow(dataRow) || !changed)
+        TgdBaseGrid::SetRowChanged(dataRow, changed);
+}
+
 bool TgdCustomDBGrid::HasRowLevel(Integer dataRow)
 {
     if (!dataBound_)

@@ -641,3 +641,26 @@ TEST(DBRecordProps, SettingsByNameReachTheRecord)
     EXPECT_EQ(f.grid->FontAt(2, 4)->GetSize(), 17);
     EXPECT_EQ(f.grid->GetDBRowColor(f.Record(5)), gdNoColor) << "another record";
 }
+
+// A record row never reads as changed, whatever a caller writes and wherever the window
+// scrolls; an unbound grid's rows keep what is written.
+TEST(DBRecordProps, RecordRowsNeverReadAsChanged)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        DBGridOnForm<> f(50, 400, 200);
+        f.grid->SetRows(8);
+        if (bound)
+            f.Bind();
+        f.grid->SetRowChanged(4, true);
+        EXPECT_EQ(f.grid->GetRowChanged(4), !bound);
+        if (!bound)
+            continue;
+        f.grid->SetTopDataRow(Variant(f.BookmarkOf(20)));
+        f.ds->Edit();
+        f.ds->FieldByName("Name")->SetAsString("Changed");
+        for (Integer row = 1; row <= f.grid->GetRows(); ++row)
+            EXPECT_FALSE(f.grid->GetRowChanged(row)) << row;
+        f.ds->Cancel();
+    }
+}
