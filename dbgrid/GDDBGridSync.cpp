@@ -522,7 +522,10 @@ void TgdCustomDBGrid::LinkLayoutChanged()
         TgdDrawLockScope drawLock(this);
         const Integer leftCol = GetLeftCol();
         RebuildColumns(true, namesChanged, true);
-        // The window is read again with the new layout.
+        // The window is read again with the new layout; a single-select list box selects
+        // the current record anew once it is.
+        if (sourceActive_ && IsListBoxSingleSelect())
+            selection_->Clear();
         HideEditorNow();
         ClearRecordCaches();
         SyncRowCount(true);
@@ -534,6 +537,10 @@ void TgdCustomDBGrid::LinkLayoutChanged()
             SetLeftCol(leftCol);
     }
     ReportCellChanged();
+    if (sourceActive_) {
+        SelectCurrentRow(false);
+        FireSelectionChanged(false);
+    }
     FireFieldLayoutChange();
 }
 
