@@ -1,6 +1,8 @@
 // Field adapters over the TField of the dataset's active record.
 #include "dbgrid/GDDBFields.h"
 
+#include "dbgrid/GDDBEngineSource.h"
+
 #include "grid/base/GDColumns.h"
 
 #include "platform/core/Stream.h"
@@ -17,7 +19,22 @@ TgdDBField::TgdDBField(TgdFieldAdapterHost* grid, TField* field, TgdCol* col)
 {
 }
 
-bool TgdDBField::GetAsBoolean() { return field_->GetAsBoolean(); }
+template <class F>
+auto TgdDBField::ReadAtRecord(F read) -> decltype(read())
+{
+    TgdScrollDataset* engine = Engine();
+    const TgdEngineSlot* slot = engine ? engine->GetActiveSlot() : nullptr;
+    TDataSet* ds = field_->GetDataSet();
+    // The current record (also one being edited or inserted) is what the field answers.
+    if (!slot || slot->InsertRow || slot->Bookmark == ds->GetBookmark())
+        return read();
+    decltype(read()) value{};
+    if (const Integer index = ds->IndexOfBookmark(slot->Bookmark); index >= 0)
+        ds->ReadStoredValues(index, [&] { value = read(); });
+    return value;
+}
+
+bool TgdDBField::GetAsBoolean() { return ReadAtRecord([&] { return field_->GetAsBoolean(); }); }
 Currency TgdDBField::GetAsCurrency()
 {
     // Engine values are doubles: to the currency's four decimals.
@@ -26,9 +43,9 @@ Currency TgdDBField::GetAsCurrency()
 // A number read as a date-time: its Currency value as days since 30 December 1899 (in
 // engine access that of the active row).
 TDateTime TgdDBField::GetAsDateTime() { return TDateTime(GetAsCurrency().ToDouble()); }
-Double TgdDBField::GetAsFloat() { return field_->GetAsFloat(); }
-Integer TgdDBField::GetAsInteger() { return field_->GetAsInteger(); }
-String TgdDBField::GetAsString() { return field_->GetAsString(); }
+Double TgdDBField::GetAsFloat() { return ReadAtRecord([&] { return field_->GetAsFloat(); }); }
+Integer TgdDBField::GetAsInteger() { return ReadAtRecord([&] { return field_->GetAsInteger(); }); }
+String TgdDBField::GetAsString() { return ReadAtRecord([&] { return field_->GetAsString(); }); }
 Variant TgdDBField::GetAsVariant() { return Engine() ? Variant(GetEditText()) : field_->GetAsVariant(); }
 
 void TgdDBField::SetAsBoolean(bool value)
@@ -121,7 +138,15 @@ bool TgdDBField::PrepareEdit()
     return true;
 }
 
-bool TgdDBField::IsNull() { return Engine() ? !GetData(nullptr) : field_->GetIsNull(); }
+bool TgdDBField::IsNull()
+{
+    if (!Engine())
+        return field_->GetIsNull();
+    // The engine keeps no native value for some types of data fields: the field is asked.
+    if (field_->GetFieldKind() == fkData && EngineNativeSize(field_) <= 0)
+        return ReadAtRecord([&] { return field_->GetIsNull(); });
+    return !GetData(nullptr);
+}
 
 // ---- subclasses --------------------------------------------------------------------------------------------
 

@@ -125,6 +125,11 @@ public:
 
 protected:
     TgdScrollDataset* Engine() const { return grid_->AdapterEngineSource(); }
+    // Runs read, a read of the field, for the record the adapter shows: in engine access
+    // the active row's record, which need not be the dataset's current one (a record the
+    // dataset no longer has reads as no value); otherwise the field as it stands.
+    template <class F>
+    auto ReadAtRecord(F read) -> decltype(read());
     // The engine's put-field into a key buffer (nil value: the field blank).
     bool PutNative(Byte* buffer, const void* value);
     // The text value of the active row (false when none), converted from the engine's

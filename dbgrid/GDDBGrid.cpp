@@ -560,6 +560,18 @@ Integer TgdCustomDBGrid::CompareBookmarks(const String& a, const String& b)
     return gridData_->CompareBookmarks(a, b);
 }
 
+Integer TgdCustomDBGrid::ComparePositions(const TgdBkmPos& a, const TgdBkmPos& b)
+{
+    if (!dataBound_ || !sourceActive_)
+        return -2;
+    return gridData_->ComparePositions(a, b);
+}
+
+Variant TgdCustomDBGrid::RecordOfDataRow(const Variant& dataRow)
+{
+    return UsesRecordIds() ? GetRecordIdOfDataRow(dataRow) : dataRow;
+}
+
 Variant TgdCustomDBGrid::GetDataRowOf(Integer row) { return sourceActive_ ? gridData_->GetDataRow(row) : Variant(); }
 
 String TgdCustomDBGrid::GetBookmarkOfRow(Integer row) { return sourceActive_ ? gridData_->GetBookmark(row) : String(); }

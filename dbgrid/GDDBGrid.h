@@ -420,6 +420,18 @@ public:
     // Another record row's settings become this record's (its combo copied, its font taken
     // only when it does not follow the grid's).
     void Assign(TPersistent* source) override;
+    // The row showing the record (-1 outside the window). While bound a record's row has the
+    // grid's default height, is visible and has no row id (-1); writes of these are ignored.
+    Integer GetDisplayRow() const;
+    void SetDisplayRow(Integer) {}
+    Integer GetHeight() const;
+    void SetHeight(Integer value);
+    bool GetVisible() const;
+    void SetVisible(bool value);
+    Integer GetRowId() const;
+    // The record's selection.
+    bool GetSelected() const;
+    void SetSelected(bool value);
 
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;
@@ -619,6 +631,9 @@ public:
     bool IsReadOnlyDataset() override;
     // Record data rows are compared by the record source; -2 when unbound or inactive.
     Integer CompareBookmarks(const String& a, const String& b);
+    Integer ComparePositions(const TgdBkmPos& a, const TgdBkmPos& b);
+    // The record's id for a bookmark DataRow while record ids are in use, else the DataRow.
+    Variant RecordOfDataRow(const Variant& dataRow);
     // The DataRow of a buffer row.
     Variant GetDataRowOf(Integer row);
     String GetBookmarkOfRow(Integer row);
@@ -627,8 +642,9 @@ public:
     // While bound, row and cell settings stay with their records: they are kept by DataRow
     // (and DataCol) and a display row shows those of the record it holds. Writes are refused
     // while the records are not there (inactive) and for a key that fails its check; the
-    // settings are dropped when the link becomes inactive (a dataset opened again may give
-    // the old bookmarks to other records) and when record ids come into or out of use.
+    // settings kept by bookmark are dropped when the link becomes inactive (a dataset opened
+    // again may give the old bookmarks to other records), and all when record ids come into
+    // or out of use.
     // Unbound, the DataRow is a row number and the plain grid's settings answer.
 
     // The order of the record-keyed settings: record ids, or bookmarks in the grid's
@@ -645,6 +661,28 @@ public:
     Variant GetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, Integer sub = 0);
     bool SetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, const Variant& value,
                             Integer sub = 0);
+    // Each published setting of a record's row and cell by name, as GetDBRowColor(DataRow)
+    // and SetDBCellColor(DataCol, DataRow, Value): the property-id readers and writers above.
+#define TALO_DB_RECORD_ACCESSORS(Name, Type, id, sub)                                                         \
+    Type GetDBRow##Name(const Variant& dataRow)                                                              \
+    {                                                                                                        \
+        return FromPropVariant<Type>(GetDBRowPropValue(dataRow, id, sub));                                   \
+    }                                                                                                        \
+    void SetDBRow##Name(const Variant& dataRow, Type value)                                                  \
+    {                                                                                                        \
+        SetDBRowPropValue(dataRow, id, ToPropVariant(value), sub);                                           \
+    }                                                                                                        \
+    Type GetDBCell##Name(Integer dataCol, const Variant& dataRow)                                            \
+    {                                                                                                        \
+        return FromPropVariant<Type>(GetDBCellPropValue(dataCol, dataRow, id, sub));                         \
+    }                                                                                                        \
+    void SetDBCell##Name(Integer dataCol, const Variant& dataRow, Type value)                                 \
+    {                                                                                                        \
+        SetDBCellPropValue(dataCol, dataRow, id, ToPropVariant(value), sub);                                 \
+    }
+    TALO_DB_PUBLISHED_SETTINGS(TALO_DB_RECORD_ACCESSORS)
+    TALO_DB_RECORD_ACCESSORS(Font, TFont*, piFont, 0)
+#undef TALO_DB_RECORD_ACCESSORS
     // Whether a record's row (cell) keeps a copy of the grid's font while it follows it;
     // refused as the other settings are.
     bool GetDBRowKeepFont(const Variant& dataRow);
@@ -699,6 +737,10 @@ public:
     void SetRowVisible(Integer dataRow, bool value) override;
     // A record row has no row id (-1): its records are named by DataRow.
     Integer GetRowId(Integer dataRow) override;
+    // A record row reads as unchanged and a caller cannot mark it changed: the record's
+    // own edit state shows on the row bar instead.
+    bool GetRowChanged(Integer dataRow) override;
+    void SetRowChanged(Integer dataRow, bool changed) override;
     bool HasRowLevel(Integer dataRow) override;
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
     // The own combo of the cell's record in the column (the plain grid's cell unbound).

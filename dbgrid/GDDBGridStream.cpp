@@ -157,6 +157,40 @@ bool TgdDBRow::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(pi
 
 void TgdDBRow::SetReadOnly(bool value) { Write(piCellReadOnly, 0, ToPropVariant(value ? roOn : roDefault)); }
 
+Integer TgdDBRow::GetDisplayRow() const { return GetGrid()->GetDBRowDisplayRow(GetDataRow()); }
+
+Integer TgdDBRow::GetHeight() const
+{
+    TgdCustomDBGrid* grid = GetGrid();
+    return grid->IsDataBound() ? grid->GetDefaultRowHeight() : grid->GetRowHeight(GetDataRow().AsInteger());
+}
+
+void TgdDBRow::SetHeight(Integer value)
+{
+    if (!GetGrid()->IsDataBound())
+        GetGrid()->SetRowHeight(GetDataRow().AsInteger(), value);
+}
+
+bool TgdDBRow::GetVisible() const
+{
+    return GetGrid()->IsDataBound() || GetGrid()->GetRowVisible(GetDataRow().AsInteger());
+}
+
+void TgdDBRow::SetVisible(bool value)
+{
+    if (!GetGrid()->IsDataBound())
+        GetGrid()->SetRowVisible(GetDataRow().AsInteger(), value);
+}
+
+Integer TgdDBRow::GetRowId() const
+{
+    return GetGrid()->IsDataBound() ? -1 : GetGrid()->GetRowId(GetDataRow().AsInteger());
+}
+
+bool TgdDBRow::GetSelected() const { return GetGrid()->IsDataRowSelected(GetDataRow()); }
+
+void TgdDBRow::SetSelected(bool value) { GetGrid()->SetDataRowSelected(GetDataRow(), value); }
+
 void TgdDBRow::Assign(TPersistent* source)
 {
     if (auto* other = dynamic_cast<TgdDBRow*>(source))
@@ -452,8 +486,13 @@ plat::Published<H>& PublishSettings(plat::Published<H>&& published)
 
 void RegisterDBRecordProps()
 {
+    // A record row's place, height and visibility are the grid's: never stored while bound.
+    auto unbound = [](TgdDBRow* r) { return !r->GetGrid()->IsDataBound(); };
     PublishSettings(plat::Published<TgdDBRow>()).Property("ReadOnly", &TgdDBRow::GetReadOnly, &TgdDBRow::SetReadOnly)
-        .Default(false);
+        .Default(false)
+        .Property("DisplayRow", &TgdDBRow::GetDisplayRow, &TgdDBRow::SetDisplayRow).Stored(unbound)
+        .Property("Height", &TgdDBRow::GetHeight, &TgdDBRow::SetHeight).Default(14).Stored(unbound)
+        .Property("Visible", &TgdDBRow::GetVisible, &TgdDBRow::SetVisible).Default(true).Stored(unbound);
     PublishSettings(plat::Published<TgdDBCell>())
         .Property("ReadOnly", &TgdDBCell::GetReadOnly, &TgdDBCell::SetReadOnly)
         .Default(roDefault);

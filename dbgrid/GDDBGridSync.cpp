@@ -535,7 +535,10 @@ void TgdCustomDBGrid::LinkLayoutChanged()
         TgdDrawLockScope drawLock(this);
         const Integer leftCol = GetLeftCol();
         RebuildColumns(true, namesChanged, true);
-        // The window is read again with the new layout.
+        // The window is read again with the new layout; a single-select list box selects
+        // the current record anew once it is.
+        if (sourceActive_ && IsListBoxSingleSelect())
+            selection_->Clear();
         HideEditorNow();
         ClearRecordCaches();
         SyncRowCount(true);
@@ -547,6 +550,10 @@ void TgdCustomDBGrid::LinkLayoutChanged()
             SetLeftCol(leftCol);
     }
     ReportCellChanged();
+    if (sourceActive_) {
+        SelectCurrentRow(false);
+        FireSelectionChanged(false);
+    }
     FireFieldLayoutChange();
 }
 
@@ -609,8 +616,8 @@ void TgdCustomDBGrid::LinkRecordChanged(TField* field)
     if (!rowEditPending_ && EditModeActive())
         MatchEditorToRecord(field);
     const bool insertEditing = linkEditing_ && editKind_ >= 2;
-    if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !GetRowChanged(GetCurrentDataRow()))
-        SetRowChanged(GetCurrentDataRow(), true);
+    if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !RowChangedAt(GetCurrentDataRow()))
+        TgdBaseGrid::SetRowChanged(GetCurrentDataRow(), true);
     InvalidateRow(GetCurrentDisplayRow());
     // A write made while the grid ends the edit itself leaves its pending value to it.
     if (!checkingEndEdit_)

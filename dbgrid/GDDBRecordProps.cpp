@@ -90,8 +90,8 @@ void TgdDBCellElement::SetParentFont(bool value)
     }
     // The font shown: the cell's row's or column's (by DrawOverlap), else the grid's.
     TgdRecordLevels levels(DBGrid(), dataRow_);
-    font_.SetParent(false, levels.Row() >= 1 ? grid_->FontAt(dataCol_, levels.Row()) : grid_->GetFont(),
-                    GetKeepFont());
+    const bool shown = levels.Row() >= 1 && dataCol_ >= 1 && dataCol_ <= grid_->GetCols();
+    font_.SetParent(false, shown ? grid_->FontAt(dataCol_, levels.Row()) : grid_->GetFont(), GetKeepFont());
 }
 
 TgdCombo* TgdDBCellElement::CreateCombo() { return CreateCellCombo(dataCol_); }
@@ -393,12 +393,15 @@ bool TgdCustomDBGrid::SetDBCellPropValue(Integer dataCol, const Variant& dataRow
 {
     if (!dataBound_)
         return SetCellPropValue(dataCol, dataRow.AsInteger(), id, value, sub);
-    if (!CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !sourceActive_ || !AcceptsDataRow(dataRow))
+    // A column outside the grid is reported while range errors are on; off, the setting is
+    // kept for the record all the same, shown by no cell until the column is there.
+    const bool column = CheckIndexRange(ikCol, dataCol, GetCols(), 1);
+    if (!sourceActive_ || !AcceptsDataRow(dataRow))
         return false;
     if ((id == piButtonType || id == piCombo) && IsComboGrid())
         return false;
     TgdCustomPropElement* element = FindDBCellElement(dataCol, dataRow);
-    const bool repaint = id != piDateTimeDef;
+    const bool repaint = column && id != piDateTimeDef;
     if (!cellProps_->SetElementValue(DBCellKey(dataCol, dataRow), repaint, sub, id, value, element))
         return false;
     ClearDBCellElementCache();
@@ -586,6 +589,18 @@ void TgdCustomDBGrid::SetRowVisible(Integer dataRow, bool value)
 Integer TgdCustomDBGrid::GetRowId(Integer dataRow)
 {
     return IsRecordRow(dataRow) ? -1 : TgdBaseGrid::GetRowId(dataRow);
+}
+
+bool TgdCustomDBGrid::GetRowChanged(Integer dataRow)
+{
+    return !IsRecordRow(dataRow) && TgdBaseGrid::GetRowChanged(dataRow);
+}
+
+void TgdCustomDBGrid::SetRowChanged(Integer dataRow, bool changed)
+{
+    // Clearing still reaches the row's state, which the grid keeps for the edit in progress.
+    if (!IsRecordRow(dataRow) || !changed)
+        TgdBaseGrid::SetRowChanged(dataRow, changed);
 }
 
 bool TgdCustomDBGrid::HasRowLevel(Integer dataRow)

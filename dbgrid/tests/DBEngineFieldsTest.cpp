@@ -249,7 +249,8 @@ TEST(DBEngineFields, BlobsCopyAndListTheContentTheAdapterShows)
     EXPECT_EQ(lines.GetText(), "first\r\n");
 }
 
-// Fields the engine keeps no native value for are read through the field itself.
+// Fields the engine keeps no native value for are read through the field itself, each
+// row for its own record.
 TEST(DBEngineFields, FieldsWithoutANativeLayoutReadThroughTheField)
 {
     Form f;
@@ -261,17 +262,38 @@ TEST(DBEngineFields, FieldsWithoutANativeLayoutReadThroughTheField)
             ds.GetFieldDefs()->Add("Exact", ftFMTBcd, 2);
             ds.GetFieldDefs()->Add("When", ftTimeStamp);
             ds.CreateDataSet();
-            ds.AppendRecord({"A", Variant(Integer(7)), Variant(Currency::FromScaled(125000)),
-                             VarFromDateTime(EncodeDate(2024, 1, 31))});
+            for (Integer k = 7; k <= 9; ++k)
+                ds.AppendRecord({Format("C%d", {k}), Variant(k), Variant(Currency::FromScaled(125000 * k)),
+                                 VarFromDateTime(EncodeDate(2024, 1, Word(k)) + EncodeTime(Word(k), 30, 0, 0))});
             ds.First();
         },
-        1);
+        3);
     e.grid->SetDatasetType(dstStandard);
     const auto standard = e.Texts();
     e.grid->SetDatasetType(dstBDE);
     std::vector<std::vector<String>> engine;
     EXPECT_EQ(ErrorOf([&] { engine = e.Texts(); }), "(no error)");
     EXPECT_EQ(engine, standard);
+    ASSERT_EQ(engine.size(), 3u);
+    for (size_t col = 0; col < engine[0].size(); ++col) {
+        EXPECT_NE(engine[0][col], engine[1][col]) << col;
+        EXPECT_NE(engine[1][col], engine[2][col]) << col;
+        EXPECT_NE(engine[0][col], engine[2][col]) << col;
+    }
+    // The adapters answer the active row's record, the dataset staying on the first.
+    TgdScrollDataset* s = e.Source();
+    for (Integer row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        s->SetActiveRecord(row);
+        const Integer k = 6 + row;
+        TgdDBField* big = e.grid->EngineAdapterByName("Big");
+        EXPECT_EQ(big->GetAsInteger(), k);
+        EXPECT_FALSE(big->IsNull());
+        EXPECT_EQ(e.grid->EngineAdapterByName("Exact")->GetAsFloat(), 12.5 * k);
+        EXPECT_EQ(e.grid->EngineAdapterByName("When")->GetAsString(),
+                  DateTimeToStr(EncodeDate(2024, 1, Word(k)) + EncodeTime(Word(k), 30, 0, 0)));
+    }
+    EXPECT_EQ(e.ds->FieldByName("Code")->GetAsString(), "C7");
 }
 
 TEST(DBEngineFields, ABcdTooLargeForACurrencyShowsAsOverflow)

@@ -678,3 +678,22 @@ TEST(DBGridSync, TheRangeAnchorFollowsTheCurrentRecordWhenNothingIsSelected)
     plat::test::PressKeys("Up");
     EXPECT_TRUE(f.grid->GetSelectBaseBookmark().empty());
 }
+
+// After a change of the fields' layout a single-select list box selects the current record
+// alone, anew, and says so.
+TEST(DBGridSync, AListBoxSelectsTheCurrentRecordAfterALayoutChange)
+{
+    DBGridOnForm<> f(20);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.Bind();
+    f.ds->MoveBy(2);
+    // Another record put into the selection behind the grid's back.
+    f.grid->GetSelection()->SelectBookmark(f.BookmarkOf(7), true);
+    ASSERT_EQ(SelectedRecords(f), "3,7");
+    Integer events = 0;
+    f.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++events; };
+    f.ds->FieldByName("Code")->SetDisplayLabel("Art. No.");
+    EXPECT_EQ(SelectedRecords(f), "3");
+    EXPECT_EQ(events, 1);
+}

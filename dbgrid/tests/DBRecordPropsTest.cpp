@@ -255,6 +255,9 @@ TEST(DBRecordProps, NothingKeptWhenRecordIdsGoOutOfUse)
     EXPECT_TRUE(RowsShowing(f, clRed).empty());
 }
 
+// Writes whose record key fails its check are refused (reported while range errors are on).
+// A cell of no column is refused while range errors are on; off, its setting is kept for the
+// record, shown by no row.
 TEST(DBRecordProps, WritesThatCannotBeKeptAreRefused)
 {
     BoundGrid f;
@@ -262,23 +265,30 @@ TEST(DBRecordProps, WritesThatCannotBeKeptAreRefused)
         const char* what;
         std::function<bool()> write;
         const char* error;  // with range errors on
+        bool kept;          // with range errors off
     } cases[] = {
         {"row by number", [&] { return f.grid->SetDBRowPropValue(Variant(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Invalid bookmark value"},
+         "Grid1: Invalid bookmark value", false},
         {"cell by number",
          [&] { return f.grid->SetDBCellPropValue(2, Variant(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Invalid bookmark value"},
+         "Grid1: Invalid bookmark value", false},
         {"cell of no column",
          [&] { return f.grid->SetDBCellPropValue(9, f.Record(3), piColor, Variant(Integer(clRed))); },
-         "Grid1: Column index 9 out of range"},
+         "Grid1: Column index 9 out of range", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf([&] { c.write(); }), c.error) << c.what;
-        f.grid->SetRangeErrors(false);
-        EXPECT_FALSE(c.write()) << c.what;
-        f.grid->SetRangeErrors(true);
         EXPECT_EQ(f.grid->GetRecordRowPropCount() + f.grid->GetRecordCellPropCount(), 0) << c.what;
+        f.grid->SetRangeErrors(false);
+        EXPECT_EQ(c.write(), c.kept) << c.what;
+        f.grid->SetRangeErrors(true);
+        EXPECT_EQ(f.grid->GetRecordRowPropCount() + f.grid->GetRecordCellPropCount(), c.kept ? 1 : 0) << c.what;
     }
+    EXPECT_EQ(f.grid->GetDBCellPropValue(9, f.Record(3), piColor).AsInteger(), Integer(clRed));
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+    f.grid->SetRangeErrors(false);
+    EXPECT_TRUE(f.grid->SetDBCellPropValue(9, f.Record(3), piParentFont, Variant(false)));
+    f.grid->SetRangeErrors(true);
     // Closed: there are no records to keep settings for.
     f.ds->Close();
     EXPECT_FALSE(f.grid->SetDBRowPropValue(f.Record(3), piColor, Variant(Integer(clRed))));
@@ -533,5 +543,124 @@ TEST(DBRecordProps, ACellsOwnComboFitsItsDropDownToTheColumn)
         list->SetDefaultColWidth(33);
         EXPECT_EQ(f.grid->CreateDBCellCombo(2, f.Record(3)), combo) << "made once";
         EXPECT_EQ(list->GetDefaultColWidth(), 33);
+    }
+}
+
+// Positions compare while the grid reads records, -2 otherwise; a bookmark DataRow names its
+// record by id while record ids are in use.
+TEST(DBRecordProps, PositionsAndRecordsOfDataRows)
+{
+    struct Case {
+        const char* what;
+        bool bind, open;
+        Integer compared;
+    } cases[] = {{"bound", true, true, -1}, {"closed", true, false, -2}, {"unbound", false, true, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBGridOnForm<> f(10);
+        if (c.bind)
+            f.Bind();
+        if (!c.open)
+            f.ds->Close();
+        EXPECT_EQ(f.grid->ComparePositions({f.BookmarkOf(2), bpOn}, {f.BookmarkOf(5), bpOn}), c.compared);
+    }
+    BoundGrid f;
+    const Variant third = f.Record(3);
+    EXPECT_EQ(VarToStr(f.grid->RecordOfDataRow(third)), VarToStr(third));
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) {
+        id = VarToStr(dataRow) == VarToStr(third) ? Variant(String("C03")) : Variant(String("other"));
+    });
+    f.grid->SetUseRecordIds(true);
+    EXPECT_EQ(VarToStr(f.grid->RecordOfDataRow(third)), "C03");
+}
+
+// A record's row answers, as a designed row does, where it is shown, its height, whether it
+// is visible and selected; a bound grid's own rules decide, and its layouts store none of it.
+TEST(DBRecordProps, ARecordRowAnswersItsPlaceHeightAndSelection)
+{
+    BoundGrid f;
+    f.grid->SetRowSelectMode(rsMulti);
+    struct Case {
+        Integer record, displayRow;
+    } cases[] = {{3, 3}, {40, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        TgdDBRow row(f.grid, f.Record(c.record));
+        row.SetHeight(40);
+        row.SetVisible(false);
+        row.SetDisplayRow(7);
+        EXPECT_EQ(row.GetDisplayRow(), c.displayRow);
+        EXPECT_EQ(GetPropValue(&row, "DisplayRow").AsInteger(), c.displayRow);
+        EXPECT_EQ(GetPropValue(&row, "Height").AsInteger(), f.grid->GetDefaultRowHeight());
+        EXPECT_TRUE(GetPropValue(&row, "Visible").AsBoolean());
+        EXPECT_EQ(row.GetRowId(), -1);
+        EXPECT_FALSE(row.GetSelected());
+        row.SetSelected(true);
+        EXPECT_TRUE(row.GetSelected());
+        EXPECT_TRUE(f.grid->IsDataRowSelected(f.Record(c.record)));
+    }
+    TgdDBRow(f.grid, f.Record(3)).SetColor(clRed);
+    TMemoryStream layout;
+    f.grid->SaveAllToStream(&layout, false);
+    const String text(static_cast<const char*>(layout.Memory()), size_t(layout.GetSize()));
+    ASSERT_NE(text.find("RowProperties"), String::npos);
+    EXPECT_EQ(text.find("DisplayRow"), String::npos);
+}
+
+// Each setting of a record's row and cell has its reader and writer by name; what they write
+// is what the row showing the record reads.
+TEST(DBRecordProps, SettingsByNameReachTheRecord)
+{
+    BoundGrid f;
+    const Variant rec = f.Record(4);
+    f.grid->SetDBRowColor(rec, clRed);
+    f.grid->SetDBRowIs3D(rec, true);
+    f.grid->SetDBRowWordWrap(rec, wwOn);
+    f.grid->SetDBRowMaskName(rec, "digits");
+    f.grid->SetDBRowStretchPicture(rec, dopOn);
+    f.grid->SetDBCellColor(2, rec, clBlue);
+    f.grid->SetDBCellHorzAlignment(2, rec, htaRight);
+    TFont font;
+    font.SetSize(17);
+    f.grid->SetDBCellFont(2, rec, &font);
+    EXPECT_EQ(f.grid->GetDBRowColor(rec), clRed);
+    EXPECT_TRUE(f.grid->GetDBRowIs3D(rec));
+    EXPECT_EQ(f.grid->GetDBRowWordWrap(rec), wwOn);
+    EXPECT_EQ(f.grid->GetDBRowMaskName(rec), "digits");
+    EXPECT_EQ(f.grid->GetDBRowStretchPicture(rec), dopOn);
+    EXPECT_EQ(f.grid->GetDBCellColor(2, rec), clBlue);
+    EXPECT_EQ(f.grid->GetDBCellHorzAlignment(2, rec), htaRight);
+    EXPECT_FALSE(f.grid->GetDBCellParentFont(2, rec));
+    ASSERT_NE(f.grid->GetDBCellFont(2, rec), nullptr);
+    EXPECT_EQ(f.grid->GetDBCellFont(2, rec)->GetSize(), 17);
+    // The row showing the record reads the same; the record's holders too.
+    EXPECT_EQ(f.grid->GetRowColor(4), clRed);
+    EXPECT_TRUE(f.grid->GetRowIs3D(4));
+    EXPECT_EQ(TgdDBRow(f.grid, rec).GetMaskName(), "digits");
+    EXPECT_EQ(TgdDBCell(f.grid, 2, rec).GetColor(), clBlue);
+    EXPECT_EQ(f.grid->FontAt(2, 4)->GetSize(), 17);
+    EXPECT_EQ(f.grid->GetDBRowColor(f.Record(5)), gdNoColor) << "another record";
+}
+
+// A record row never reads as changed, whatever a caller writes and wherever the window
+// scrolls; an unbound grid's rows keep what is written.
+TEST(DBRecordProps, RecordRowsNeverReadAsChanged)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        DBGridOnForm<> f(50, 400, 200);
+        f.grid->SetRows(8);
+        if (bound)
+            f.Bind();
+        f.grid->SetRowChanged(4, true);
+        EXPECT_EQ(f.grid->GetRowChanged(4), !bound);
+        if (!bound)
+            continue;
+        f.grid->SetTopDataRow(Variant(f.BookmarkOf(20)));
+        f.ds->Edit();
+        f.ds->FieldByName("Name")->SetAsString("Changed");
+        for (Integer row = 1; row <= f.grid->GetRows(); ++row)
+            EXPECT_FALSE(f.grid->GetRowChanged(row)) << row;
+        f.ds->Cancel();
     }
 }

@@ -1523,8 +1523,7 @@ void TDataSet::SetBookmark(const TBookmarkStr& Value)
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 {
     CheckBrowseMode();
-    Cardinal id = 0;
-    const Integer k = IdOfBookmark(Bookmark, id) ? IndexOfId(id) : -1;
+    const Integer k = IndexOfBookmark(Bookmark);
     if (k < 0) DatabaseError("Record not found", this);
     if (BeforeScroll) BeforeScroll(this);
     bof_ = eof_ = false;
@@ -1534,8 +1533,13 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
 
 bool TDataSet::BookmarkValid(const TBookmark& Bookmark) const
 {
+    return GetActive() && IndexOfBookmark(Bookmark) >= 0;
+}
+
+Integer TDataSet::IndexOfBookmark(const TBookmark& Bookmark) const
+{
     Cardinal id = 0;
-    return GetActive() && IdOfBookmark(Bookmark, id) && IndexOfId(id) >= 0;
+    return IdOfBookmark(Bookmark, id) ? IndexOfId(id) : -1;
 }
 
 Integer TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const

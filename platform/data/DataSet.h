@@ -153,6 +153,9 @@ public:
     void GotoBookmark(const TBookmark& Bookmark);
     void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
     bool BookmarkValid(const TBookmark& Bookmark) const;
+    // The position of a bookmark's record among the visible records (for
+    // ReadStoredValues), -1 when it names none.
+    Integer IndexOfBookmark(const TBookmark& Bookmark) const;
     Integer CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
 
     // A stream over a blob field's value of the active record; the caller frees it.
