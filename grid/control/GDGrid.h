@@ -867,6 +867,7 @@ public:
     // The mouse-over look of a flat cell button: the cell whose button is drawn raised
     // while the pointer is on it; the button timer's tick ends it once the pointer left.
     void TrackHover(Integer x, Integer y);
+    void InvalidateHoverCell(TGridCoord cell);
     void HoverTimerTick();
     bool IsHoverCell(Integer displayCol, Integer displayRow) const;
     // The cell whose button (or spin half) is held down and drawn pressed.

@@ -507,8 +507,18 @@ void TgdBaseGrid::ForgetHover()
 {
     if (hoverCell_.X < 0)
         return;
-    InvalidateCell(hoverCell_.X, hoverCell_.Y);
+    InvalidateHoverCell(hoverCell_);
     hoverCell_ = {-1, -1};
+}
+
+void TgdBaseGrid::InvalidateHoverCell(TGridCoord cell)
+{
+    InvalidateCell(cell.X, cell.Y);
+    // A single or double focus frame lies on the lines the cell left of or above the current
+    // one paints: it is shown again with it.
+    if ((focusBorder_ == fbSingle || focusBorder_ == fbDouble) &&
+        ((cell.X == curCol_ - 1 && cell.Y == curRow_) || (cell.X == curCol_ && cell.Y == curRow_ - 1)))
+        InvalidateFocusRect(curCol_, curRow_, false);
 }
 
 void TgdBaseGrid::TrackHover(Integer x, Integer y)
@@ -537,7 +547,7 @@ void TgdBaseGrid::TrackHover(Integer x, Integer y)
     if ((!flatButtons_ || spin) && (IsCurrentCell(cell.X, cell.Y) || inactiveButtonState_ == ibsBackGround))
         return;
     hoverCell_ = cell;
-    InvalidateCell(cell.X, cell.Y);
+    InvalidateHoverCell(cell);
 }
 
 void TgdBaseGrid::HoverTimerTick()

@@ -521,3 +521,39 @@ TEST(GDGridMouse, ACellButtonIsPressedOnlyInAnEditableCellUnlessButtonsAnswerAlw
         EXPECT_EQ(clicks, c.presses);
     }
 }
+
+TEST(GDGridMouse, TheFocusFrameStaysWholeWhileTheNeighboursButtonIsHovered)
+{
+    struct Case {
+        TgdFocusBorder border;
+        Integer col, row; // the neighbour of the current cell (2, 3) with a button
+    };
+    for (const Case& c : {Case{fbSingle, 1, 3}, Case{fbSingle, 2, 2}, Case{fbDouble, 1, 3}, Case{fbDouble, 2, 2}}) {
+        SCOPED_TRACE(std::to_string(Integer(c.border)) + " " + std::to_string(c.col) + "," + std::to_string(c.row));
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetGridMode(gmBrowse);
+        grid->SetAlwaysDetectButton(true);
+        grid->SetAlwaysShowFocus(true);
+        grid->SetFocusBorder(c.border);
+        grid->SetFocusBorderColor(clRed);
+        grid->SetFlatButtons(true);
+        grid->SetInactiveButtonState(ibsPicture);
+        grid->SetCellButtonType(c.col, c.row, btNormal);
+        grid->MoveToCell(2, 3);
+        f.Painted();
+        TRect current = grid->CellRect(2, 3);
+        TgdCellDrawRecord cell;
+        grid->BuildDrawRecord(c.col, c.row, cell, true);
+        // The frame's pixel on the line shared with the neighbour, next to its button.
+        TPoint edge = c.row == 3 ? TPoint{current.Left - 1, current.Top + 5}
+                                 : TPoint{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, current.Top - 1};
+        ASSERT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clRed));
+        TPoint button{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 5};
+        for (TPoint pointer : {button, TPoint{390, 190}}) {
+            plat::test::MoveMouse(OnScreen(grid, pointer));
+            EXPECT_EQ(grid->IsHoverCell(c.col, c.row), pointer.X == button.X);
+            EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clRed)) << pointer.X;
+        }
+    }
+}
