@@ -1240,7 +1240,7 @@ public:
     TCursor GetSelectedAreaCursor() const { return selectedAreaCursor_; }
     void SetSelectedAreaCursor(TCursor value) { selectedAreaCursor_ = value; }
     bool GetSelectFixed() const { return selectFixed_; }
-    void SetSelectFixed(bool value) { selectFixed_ = value; }
+    void SetSelectFixed(bool value);
     TColor GetSelectionColor() const { return selectionColor_; }
     void SetSelectionColor(TColor value);
     TColor GetSelectionFontColor() const { return selectionFontColor_; }
@@ -1250,7 +1250,7 @@ public:
     bool GetShrinkPicture() const { return shrinkPicture_; }
     void SetShrinkPicture(bool value);
     bool GetSkipReadOnly() const { return skipReadOnly_; }
-    void SetSkipReadOnly(bool value) { skipReadOnly_ = value; }
+    void SetSkipReadOnly(bool value);
     Integer GetSpinButtonHeight() const { return spinButtonHeight_; }
     void SetSpinButtonHeight(Integer value);
     Integer GetSpinButtonWidth() const { return spinButtonWidth_; }

@@ -892,8 +892,10 @@ TgdDateTimeDefComponent* TgdBaseGrid::DateTimeDefAt(Integer dataCol, Integer dat
 {
     if (dataCol < 1 || dataCol > GetCols() || dataRow < 1 || dataRow > GetRows())
         return nullptr;
-    if (IsDateTimeButton(GetCellButtonType(dataCol, dataRow)))
-        return GetCellDateTimeDef(dataCol, dataRow);
+    if (IsDateTimeButton(GetCellButtonType(dataCol, dataRow))) {
+        TgdDateTimeDefComponent* own = GetCellDateTimeDef(dataCol, dataRow);
+        return own ? own : dateTimeDef_;
+    }
     TgdCol* col = gridCols_->GetCol(dataCol);
     bool rowHas = IsDateTimeButton(GetRowButtonType(dataRow));
     bool colHas = IsDateTimeButton(col->GetButtonType());
