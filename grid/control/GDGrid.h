@@ -296,6 +296,8 @@ public:
     bool SkipsReadOnlyCells() const override;
     bool IsListBoxSingleSelect() const override;
     bool ModifyCheckAllowed() const { return modifyCheckLock_ == 0; }
+    // True while the grid handles its own loss of the focus (the edit committed on the way out).
+    bool IsExiting() const { return exitCount_ > 0; }
     Integer GetModifyCheckLock() const { return modifyCheckLock_; }
     void SetModifyCheckLock(bool release) override;
     bool IsEditInsertMode() const override { return gridMode_ == gmEditInsert; }
