@@ -226,6 +226,8 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // The grid's own end of a mouse action at (X, Y), without firing OnMouseUp.
+    void EndGridMouse(TShiftState Shift, Integer X, Integer Y);
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char& Key) override;
 

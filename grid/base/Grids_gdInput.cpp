@@ -554,6 +554,12 @@ void TCustomGrid_gd::MouseMove(TShiftState Shift, Integer X, Integer Y)
 
 void TCustomGrid_gd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
+    EndGridMouse(Shift, X, Y);
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomGrid_gd::EndGridMouse(TShiftState Shift, Integer X, Integer Y)
+{
     struct BackToNormal {
         TGridState& state;
         ~BackToNormal() { state = gstNormal; }
@@ -606,7 +612,6 @@ void TCustomGrid_gd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         UpdateEditorState();
         break;
     }
-    TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 // ---- the keyboard -------------------------------------------------------------------------------

@@ -296,6 +296,8 @@ public:
     bool SkipsReadOnlyCells() const override;
     bool IsListBoxSingleSelect() const override;
     bool ModifyCheckAllowed() const { return modifyCheckLock_ == 0; }
+    // True while the grid handles its own loss of the focus (the edit committed on the way out).
+    bool IsExiting() const { return exitCount_ > 0; }
     Integer GetModifyCheckLock() const { return modifyCheckLock_; }
     void SetModifyCheckLock(bool release) override;
     bool IsEditInsertMode() const override { return gridMode_ == gmEditInsert; }
@@ -867,6 +869,7 @@ public:
     // The mouse-over look of a flat cell button: the cell whose button is drawn raised
     // while the pointer is on it; the button timer's tick ends it once the pointer left.
     void TrackHover(Integer x, Integer y);
+    void InvalidateHoverCell(TGridCoord cell);
     void HoverTimerTick();
     bool IsHoverCell(Integer displayCol, Integer displayRow) const;
     // The cell whose button (or spin half) is held down and drawn pressed.
@@ -1241,7 +1244,7 @@ public:
     TCursor GetSelectedAreaCursor() const { return selectedAreaCursor_; }
     void SetSelectedAreaCursor(TCursor value) { selectedAreaCursor_ = value; }
     bool GetSelectFixed() const { return selectFixed_; }
-    void SetSelectFixed(bool value) { selectFixed_ = value; }
+    void SetSelectFixed(bool value);
     TColor GetSelectionColor() const { return selectionColor_; }
     void SetSelectionColor(TColor value);
     TColor GetSelectionFontColor() const { return selectionFontColor_; }
@@ -1251,7 +1254,7 @@ public:
     bool GetShrinkPicture() const { return shrinkPicture_; }
     void SetShrinkPicture(bool value);
     bool GetSkipReadOnly() const { return skipReadOnly_; }
-    void SetSkipReadOnly(bool value) { skipReadOnly_ = value; }
+    void SetSkipReadOnly(bool value);
     Integer GetSpinButtonHeight() const { return spinButtonHeight_; }
     void SetSpinButtonHeight(Integer value);
     Integer GetSpinButtonWidth() const { return spinButtonWidth_; }

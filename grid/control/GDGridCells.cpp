@@ -340,6 +340,9 @@ TALO_PICTURE_AT(KeepAspectRatio, 4)
 
 bool TgdBaseGrid::IsCellReadOnly(Integer dataCol, Integer dataRow)
 {
+    // Outside the cells there is nothing to refuse.
+    if (dataCol < 1 || dataCol > GetCols() || dataRow < 1 || dataRow > GetRowCount() - 1)
+        return false;
     if (IsDesigning() && store_)
         return false;
     if (!RowVisibleAt(dataRow))
@@ -404,7 +407,8 @@ TgdCustomButton* TgdBaseGrid::GetButtonObject(Integer displayCol, TgdButtonType 
         });
     case btHorzSpin:
         return need(horzSpinButton_, [this] {
-            return new TgdHorzSpinButton(this, spinButtonHeight_, spinButtonWidth_, gdNoColor, nullptr);
+            // The halves lie side by side: the two sizes the other way round.
+            return new TgdHorzSpinButton(this, spinButtonWidth_, spinButtonHeight_, gdNoColor, nullptr);
         });
     case btDateTimeDropDown:
         return need(dateTimeButton_, [this] {

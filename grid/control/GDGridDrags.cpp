@@ -32,7 +32,8 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
     };
     // Row borders first: they win where both match.
     if (resizeRows_ != rrNone) {
-        if (GetHeadingOn() && x >= 0 && x < rowBarWidth && match(0, headingHeight - 1, 2, 2, y))
+        // The heading's zone: from its height less 2, as far as the row border rule reaches.
+        if (GetHeadingOn() && x >= 0 && x < rowBarWidth && match(0, headingHeight - 1, 1, 2, y))
             return msHeadingSizing;
         if (x < rowBarWidth || resizeRowsInGrid_) {
             for (Integer r = 1; r <= lastRow; ++r) {
@@ -45,7 +46,8 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
         }
     }
     if (resizeCols_ != rcNone) {
-        if (GetRowBarOn() && y >= 0 && y < headingHeight && match(0, rowBarWidth - 1, 2, 2, x))
+        // The row bar's zone: from its width less 2, as far as the column border rule reaches.
+        if (GetRowBarOn() && y >= 0 && y < headingHeight && match(0, rowBarWidth - 1, 1, 1, x))
             return msRowBarSizing;
         if (y < headingHeight || resizeColsInGrid_) {
             for (Integer c = 1; c <= lastCol; ++c) {

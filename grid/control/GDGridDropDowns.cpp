@@ -268,6 +268,8 @@ void TgdBaseGrid::CalcDropDownSize(Integer cols, Integer rows, Integer& height, 
 Integer TgdBaseGrid::GetDropDownHeight(Integer rows)
 {
     TgdBaseGrid* list = GetComboList();
+    if (rows <= 0)
+        return list->GetHeight();
     Integer height = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
     if (list->GetHeadingOn())
         height += list->GetHeadingHeight();
@@ -362,13 +364,14 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     TgdBaseGrid* list = GetComboList();
     form->HandleNeeded();
     list->HandleNeeded();
-    PrepareComboForCell(dataCol, dataRow);
+    // The list starts at its first row; OnComboInit may then place it elsewhere.
     if (list->GetRows() > 0) {
         TgdDrawLockScope lock(list);
         list->SetTopRow(1);
         if (CanReuseComboGrid())
             list->SetCurrentDataRow(1);
     }
+    PrepareComboForCell(dataCol, dataRow);
     BeginComboDropDown(dataCol, dataRow);
     FitDropDown(gridCombo_->GetDropDownCols(), gridCombo_->GetDropDownRows());
     ComboLocateCellValue();
@@ -433,6 +436,13 @@ void TgdBaseGrid::EndComboDropDown()
     Integer dataCol = dropDownDataCol_, dataRow = dropDownDataRow_;
     dropDownDataCol_ = dropDownDataRow_ = -1;
     DoComboRollUp(GetComboList(), dataCol, Variant(dataRow));
+    // The pointer rested on the list: the cell it is over now gets its mouse-over look.
+    if (HandleAllocated()) {
+        TPoint screen;
+        GetCursorPos(&screen);
+        TPoint at = ScreenToClient(screen);
+        TrackHover(at.X, at.Y);
+    }
 }
 
 void TgdBaseGrid::CloseDropDowns(bool activateParent)
@@ -453,6 +463,9 @@ void TgdBaseGrid::AcceptComboDropDown()
         AcceptDropDownValue(value);
     } catch (...) {
         UpdateEditor();
+        // The text of a text cell is selected also when no value could be taken.
+        if (GetCurrentControlType() == ctText)
+            currentCell_->SelectAll();
         EndComboDropDown();
         throw;
     }
@@ -879,8 +892,10 @@ TgdDateTimeDefComponent* TgdBaseGrid::DateTimeDefAt(Integer dataCol, Integer dat
 {
     if (dataCol < 1 || dataCol > GetCols() || dataRow < 1 || dataRow > GetRows())
         return nullptr;
-    if (IsDateTimeButton(GetCellButtonType(dataCol, dataRow)))
-        return GetCellDateTimeDef(dataCol, dataRow);
+    if (IsDateTimeButton(GetCellButtonType(dataCol, dataRow))) {
+        TgdDateTimeDefComponent* own = GetCellDateTimeDef(dataCol, dataRow);
+        return own ? own : dateTimeDef_;
+    }
     TgdCol* col = gridCols_->GetCol(dataCol);
     bool rowHas = IsDateTimeButton(GetRowButtonType(dataRow));
     bool colHas = IsDateTimeButton(col->GetButtonType());
@@ -901,7 +916,9 @@ void TgdBaseGrid::DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, I
 {
     TgdDateTimeDefComponent* def = DateTimeDefAt(dataCol, dataRow);
     DoDateTimeGetValue(def, dataCol, Variant(dataRow), value);
-    if (!VarIsNumeric(value) && VarType(value) != varDate)
+    // A date or a floating-point number is a moment written as text; other values pass as
+    // they are.
+    if (VarType(value) != varDate && VarType(value) != varDouble && VarType(value) != varSingle)
         return;
     TDateTime moment = value.AsDouble();
     String format;

@@ -72,6 +72,9 @@ bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer
     // The button where the painter draws it.
     TgdCellDrawRecord cell;
     BuildDrawRecord(displayCol, displayRow, cell, true);
+    // A list-only drop-down takes a press anywhere in its cell.
+    if (cell.HasButton && ListOnlyAt(DataColAt(displayCol), DataRowAt(displayRow)))
+        return PtInRect(cell.CellRect, TPoint{x, y});
     const TRect& r = cell.ButtonRect;
     if (!cell.HasButton || IsRectEmpty(r) || x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom)
         return false;
@@ -105,6 +108,12 @@ bool TgdBaseGrid::HeadingPressAt(Integer x, Integer y, Integer displayCol)
 void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     if (IsDesigning()) {
+        // A left press on a border sizes that line the grid's way; the rest is the base grid's.
+        if (Button == mbLeft && !Shift.Contains(ssDouble)) {
+            TGridCoord cell = MouseCoord(X, Y);
+            if (StartSizingAt(X, Y, cell.X, cell.Y))
+                return;
+        }
         TCustomGrid_gd::MouseDown(Button, Shift, X, Y);
         return;
     }
@@ -462,14 +471,14 @@ void TgdBaseGrid::TrackButtonPress(Integer x, Integer y)
     TgdSpinButton part = sbtNone;
     bool on = CellButtonAt(x, y, curCol_, curRow_, part) && part == buttonPressPart_;
     if (on && buttonDownCell_.X < 0) {
-        // Back on the half where the press started: the repeat starts over.
+        // Back on the half where the press started: the repeat starts over, after the start
+        // delay until the first repeat has come, at the repeat pace after that.
         buttonDownCell_ = {curCol_, curRow_};
         buttonDownPart_ = part;
         InvalidateCell(curCol_, curRow_);
         if (part != sbtNone && SpinOptionsAt(GetCurrentDataCol(), GetCurrentDataRow()).Contains(spoAutoRepeat)) {
             spinRepeatCount_ = 0;
-            spinFirstStep_ = true;
-            StartTimer(gdSpinTimer, UINT(spinStartDelay_), true);
+            StartTimer(gdSpinTimer, UINT(spinFirstStep_ ? spinStartDelay_ : spinRepeatDelay_), true);
         }
     } else if (!on && buttonDownCell_.X >= 0) {
         EndSpinPress();
@@ -507,8 +516,18 @@ void TgdBaseGrid::ForgetHover()
 {
     if (hoverCell_.X < 0)
         return;
-    InvalidateCell(hoverCell_.X, hoverCell_.Y);
+    InvalidateHoverCell(hoverCell_);
     hoverCell_ = {-1, -1};
+}
+
+void TgdBaseGrid::InvalidateHoverCell(TGridCoord cell)
+{
+    InvalidateCell(cell.X, cell.Y);
+    // A single or double focus frame lies on the lines the cell left of or above the current
+    // one paints: it is shown again with it.
+    if ((focusBorder_ == fbSingle || focusBorder_ == fbDouble) &&
+        ((cell.X == curCol_ - 1 && cell.Y == curRow_) || (cell.X == curCol_ && cell.Y == curRow_ - 1)))
+        InvalidateFocusRect(curCol_, curRow_, false);
 }
 
 void TgdBaseGrid::TrackHover(Integer x, Integer y)
@@ -537,7 +556,7 @@ void TgdBaseGrid::TrackHover(Integer x, Integer y)
     if ((!flatButtons_ || spin) && (IsCurrentCell(cell.X, cell.Y) || inactiveButtonState_ == ibsBackGround))
         return;
     hoverCell_ = cell;
-    InvalidateCell(cell.X, cell.Y);
+    InvalidateHoverCell(cell);
 }
 
 void TgdBaseGrid::HoverTimerTick()
@@ -639,12 +658,14 @@ void TgdBaseGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
         dblClickHandled_ = false;
     }
     mouseDownInGrid_ = false;
-    // The base grid's own release works on a cell inside the grid.
+    // The base grid's own release works on a cell inside the grid; OnMouseUp is told the
+    // point released on.
     GridMetrics m;
     ComputeMetrics(m);
     Integer x = IntMin(IntMax(X, 0), IntMax(m.Horz.DataEnd - 1, 0));
     Integer y = IntMin(IntMax(Y, 0), IntMax(m.Vert.DataEnd - 1, 0));
-    TCustomGrid_gd::MouseUp(Button, Shift, x, y);
+    EndGridMouse(Shift, x, y);
+    TCustomControl::MouseUp(Button, Shift, X, Y);
     // The mouse-over look follows the pointer where the release left it.
     TPoint at;
     GetCursorPos(&at);

@@ -460,7 +460,8 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
     case WM_GETDLGCODE: {
         TCustomGrid_gd::Dispatch(Message);
         Message.Result |= DLGC_WANTCHARS;
-        if (wantTabs_ && GetKeyState(VK_CONTROL) >= 0 && EditModeActive())
+        // Tab moves between cells wherever the grid navigates them.
+        if (wantTabs_ && GetKeyState(VK_CONTROL) >= 0 && (EditModeActive() || EditorAllowed()))
             Message.Result |= DLGC_WANTTAB;
         // Escape is the grid's while something is edited or open, else its form's.
         if (GetKeyState(VK_ESCAPE) < 0) {

@@ -230,8 +230,9 @@ void TgdBaseGrid::SetGridMode(TgdGridMode value)
         editorSelectMode_ = 0;
         UpdateEditor();
     }
+    // Rows selected while designing go; selected columns and ranges stay.
     if (IsDesigning() && value != gmListBox)
-        ClearSelection(false);
+        ClearSelection(gdClearRows, false);
     ShowFocus(false);
     SelectCurrentRow(true);
     FireSelectionChanged(false);
@@ -528,4 +529,32 @@ void TgdBaseGrid::Notification(TComponent* AComponent, TOperation Operation)
     TCustomGrid_gd::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == gridReport_)
         gridReport_ = nullptr;
+}
+
+void TgdBaseGrid::SetSelectFixed(bool value)
+{
+    if (value == selectFixed_)
+        return;
+    selectFixed_ = value;
+    if (IsLoading())
+        return;
+    if (!value && frozenRowCount_ > 0) {
+        // Frozen rows can no longer be selected.
+        DeselectRows(1, frozenRowCount_);
+        if (IsListBoxSingleSelect() && curRow_ >= 1 && curRow_ <= frozenRowCount_)
+            ValidateCurrentRow(curRow_, true, true, SkipsReadOnlyCells());
+    }
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+void TgdBaseGrid::SetSkipReadOnly(bool value)
+{
+    if (value == skipReadOnly_)
+        return;
+    skipReadOnly_ = value;
+    // The current cell may now stand in a column the keys pass over.
+    if (!IsLoading() && HasCurrentCell())
+        ValidateCurrentCol(curCol_, true, SkipsReadOnlyCells());
 }

@@ -653,6 +653,10 @@ void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
     if (rowSelectMode_ == rsSingle && select) {
         SelectOnlyRows(first, first);
         MoveCurrentRow(first);
+    } else if (select && rowSelection_.Count > 0 && DisplayRowOf(last) >= GetLastVisibleRow() &&
+               (first < 2 || (DisplayRowOf(first) <= GetTopRow() && GetFixedRowCount() == 0))) {
+        // Selecting from the top down to the last row in view replaces the row selection.
+        SelectOnlyRows(first, last);
     } else {
         ChangeLines(true, first, last, select ? 1 : 0);
     }

@@ -295,6 +295,8 @@ void TgdBaseGrid::SetFixedColCount(Integer value)
         throw;
     }
     UpdateScrollBars();
+    // Freezing columns may have moved the left column.
+    UpdateTopLeft(false);
     if (shown)
         UpdateEditor();
 }
@@ -312,6 +314,8 @@ void TgdBaseGrid::SetFixedRowCount(Integer value)
         throw;
     }
     UpdateScrollBars();
+    // Freezing rows may have moved the top row.
+    UpdateTopLeft(false);
     UpdateEditor();
 }
 

@@ -4,6 +4,7 @@
 // columns 64 and rows 14 wide and high with their lines inside.
 #include "GridControlTestSupport.h"
 
+#include "grid/base/GDButtons.h"
 #include "grid/base/GDCheckBox.h"
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDEditors.h"
@@ -673,4 +674,43 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         EXPECT_EQ(corner.X - cell.ButtonRect.Left, c.left);
         EXPECT_EQ(corner.Y - cell.ButtonRect.Top, c.top);
     }
+}
+
+TEST(GDGridCells, OnlyACellInsideTheGridCanBeReadOnly)
+{
+    // Three columns by four rows: column 1 and row 3 read-only, row 2 hidden.
+    GridOnForm f;
+    TgdGrid* g = f.grid;
+    g->SetCols(3);
+    g->SetRows(4);
+    g->GetCol(Variant(Integer(1)))->SetReadOnly(true);
+    g->SetRowVisible(2, false);
+    g->SetRowReadOnly(3, true);
+    const struct {
+        Integer col, row;
+        bool readOnly;
+    } cases[] = {
+        {1, 0, false}, {0, 2, false}, {1, g->GetRowCount() + 2, false}, {4, 3, false}, {0, 1, false},
+        {1, 1, true},  {2, 2, true},  {2, 3, true},                     {2, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g->IsCellReadOnly(c.col, c.row), c.readOnly) << c.col << "," << c.row;
+}
+
+TEST(GDGridCells, TheHorizontalSpinHasTheVerticalOnesSizesTheOtherWayRound)
+{
+    GridOnForm f;
+    TgdGrid* g = f.grid;
+    g->SetSpinButtonHeight(9);
+    g->SetSpinButtonWidth(11);
+    TgdCustomButton* vert = g->GetButtonObject(1, btVertSpin);
+    TgdCustomButton* horz = g->GetButtonObject(1, btHorzSpin);
+    EXPECT_EQ(vert->GetHeight(), 9);
+    EXPECT_EQ(vert->GetWidth(), 11);
+    EXPECT_EQ(horz->GetHeight(), 11);
+    EXPECT_EQ(horz->GetWidth(), 9);
+    EXPECT_EQ(horz->GetTotalWidth(), 19);
+    // Made again after a change, it keeps the swap.
+    g->SetSpinButtonWidth(13);
+    EXPECT_EQ(g->GetButtonObject(1, btHorzSpin)->GetHeight(), 13);
 }

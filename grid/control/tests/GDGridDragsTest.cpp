@@ -130,6 +130,60 @@ TEST(GDGridDrags, ADoubleClickGoesBackToTheSizesTheGridWasMadeWith)
     }
 }
 
+TEST(GDGridDrags, TheHeadingAndTheRowBarAreSizedOnlyFromTheirOwnZones)
+{
+    // Heading 15 high, row bar 14 wide: the heading's zone reaches from 13 to 16 down the
+    // row bar, the row bar's from 12 to 14 across the heading.
+    GridOnForm f(500, 200);
+    TgdGrid* g = f.grid;
+    g->SetResizeCols(rcSingle);
+    g->SetResizeRows(rrSingle);
+    f.Painted();
+    ASSERT_EQ(g->GetRowHeights(0), 15);
+    ASSERT_EQ(g->GetColWidths(0), 14);
+    for (Integer y = 12; y <= 17; ++y)
+        EXPECT_EQ(g->SizingStatusAt(5, y), y >= 13 && y <= 16 ? msHeadingSizing : msNone) << "y " << y;
+    for (Integer x = 11; x <= 16; ++x)
+        EXPECT_EQ(g->SizingStatusAt(x, 5), x >= 12 && x <= 14 ? msRowBarSizing : msNone) << "x " << x;
+}
+
+TEST(GDGridDrags, BeingDesignedABorderDragSizesItsOwnLine)
+{
+    enum Border { Column2, Row2, RowBar, Heading };
+    for (Border border : {Column2, Row2, RowBar, Heading}) {
+        SCOPED_TRACE(Integer(border));
+        GridOnForm f(500, 200);
+        TgdGrid* g = f.grid;
+        g->SetResizeCols(rcSingle);
+        g->SetResizeRows(rrSingle);
+        g->SetDesigning(true);
+        f.Painted();
+        std::vector<Integer> cols, rows;
+        g->OnColResized = [&](TObject*, Integer col) { cols.push_back(col); };
+        g->OnRowResized = [&](TObject*, Integer row) { rows.push_back(row); };
+        bool across = border == Column2 || border == RowBar;
+        TPoint from = border == Column2 ? TPoint{g->CellRect(2, 0).Right - 1, 5}
+                    : border == Row2    ? TPoint{5, g->CellRect(0, 2).Bottom - 1}
+                    : border == RowBar  ? TPoint{g->GetColWidths(0) - 1, 5}
+                                        : TPoint{5, g->GetRowHeights(0) - 1};
+        TPoint to = across ? TPoint{from.X + 10, from.Y} : TPoint{from.X, from.Y + 10};
+        std::vector<Integer> before{g->GetColWidths(0), g->GetColWidths(2), g->GetRowHeights(0), g->GetRowHeights(2)};
+        plat::test::DragMouse(OnScreen(g, from), OnScreen(g, to));
+        f.Painted();
+        std::vector<Integer> expected = before;
+        expected[Integer(border == Column2 ? 1 : border == Row2 ? 3 : border == RowBar ? 0 : 2)] += 10;
+        EXPECT_EQ((std::vector<Integer>{g->GetColWidths(0), g->GetColWidths(2), g->GetRowHeights(0), g->GetRowHeights(2)}),
+                  expected);
+        // One report naming the line; the row bar is column 0, the heading row 0.
+        EXPECT_EQ(cols, border == Column2 ? std::vector<Integer>{2}
+                        : border == RowBar ? std::vector<Integer>{0}
+                                           : std::vector<Integer>{});
+        EXPECT_EQ(rows, border == Row2 ? std::vector<Integer>{2}
+                        : border == Heading ? std::vector<Integer>{0}
+                                            : std::vector<Integer>{});
+    }
+}
+
 TEST(GDGridDrags, SizingAllColumnsOrRowsReportsOnceForAllOfThem)
 {
     enum Action { DragColumn, DragRow, ResetColumns, ResetRows };

@@ -231,6 +231,9 @@ TEST(GDGridDropDowns, TheListIsAsHighAsItsRowsAtMost)
         Integer frame = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
         EXPECT_EQ(list->GetHeight(), frame + c.shown * list->GetDefaultRowHeight()) << c.rows << "/" << c.dropDownRows;
         EXPECT_EQ(cell.grid->GetDropDownForm()->GetHeight(), list->GetHeight());
+        // No rows asked for: the height the list has now.
+        EXPECT_EQ(cell.grid->GetDropDownHeight(0), list->GetHeight());
+        EXPECT_EQ(cell.grid->GetDropDownHeight(-1), list->GetHeight());
     }
 }
 
@@ -295,6 +298,68 @@ TEST(GDGridDropDowns, TakingTheChosenRow)
     cell.grid->ShowComboRow(4);
     cell.grid->AcceptComboDropDown();
     EXPECT_EQ(cell.CellText(), "");
+}
+
+TEST(GDGridDropDowns, TheRowOnComboInitChoosesIsWhereTheListOpens)
+{
+    // Nothing of the cell's value to find in the list: it stays where the handler put it.
+    for (TgdComboAutoSearchType search : {asNone, asTop}) {
+        SCOPED_TRACE(Integer(search));
+        ComboCell cell({"one", "two", "three", "four"}, false);
+        cell.combo->SetAutoSearch(search);
+        cell.grid->WriteCellValue(2, 1, Variant(String("zzz")));
+        cell.grid->OnComboInit = [](TObject*, TgdBaseGrid* list, Integer, Integer) { list->SetCurrentDataRow(3); };
+        // The fixture prepared the list for its cell already: coming back prepares it anew.
+        cell.grid->MoveToCell(3, 1);
+        cell.grid->MoveToCell(2, 1);
+        cell.grid->DropDownCombo(2, 1);
+        EXPECT_EQ(cell.grid->GetComboList()->GetCurrentDataRow(), 3);
+        cell.grid->AcceptComboDropDown();
+        EXPECT_EQ(cell.CellText(), "three");
+    }
+}
+
+TEST(GDGridDropDowns, AValueThatCannotBeTakenStillSelectsTheCellsText)
+{
+    enum Failing { GetValue, CellEdit };
+    for (Failing failing : {GetValue, CellEdit}) {
+        SCOPED_TRACE(Integer(failing));
+        ComboCell cell({"one", "two", "three"}, false);
+        cell.grid->SetGridMode(gmEdit);
+        cell.grid->WriteCellValue(2, 1, Variant(String("old")));
+        cell.form.Painted();
+        cell.grid->GetCurrentCell()->SetSelStart(1);
+        cell.grid->GetCurrentCell()->SetSelLength(0);
+        if (failing == GetValue)
+            cell.grid->OnComboGetValue = [](TObject*, TgdBaseGrid*, Integer, Integer, Integer, Variant&) {
+                throw Exception("no value");
+            };
+        else
+            cell.grid->OnStartCellEdit = [](TObject*, Integer, Integer, bool&) { throw Exception("no value"); };
+        cell.grid->DropDownCombo(2, 1);
+        cell.grid->ShowComboRow(2);
+        EXPECT_EQ(ErrorOf([&] { cell.grid->AcceptComboDropDown(); }), "no value");
+        EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+        EXPECT_TRUE(cell.grid->GetCurrentCell()->IsAllSelected());
+    }
+}
+
+TEST(GDGridDropDowns, ClosingTheListGivesTheCellUnderThePointerItsMouseOverLook)
+{
+    for (bool flat : {true, false}) {
+        SCOPED_TRACE(flat);
+        ComboCell cell({"one", "two", "three", "four", "five", "six"}, false);
+        cell.grid->SetFlatButtons(flat);
+        cell.grid->SetInactiveButtonState(ibsPicture);
+        cell.form.Painted();
+        cell.grid->DropDownCombo(2, 1);
+        // The list covers the cells below: the pointer rests on it over cell (2, 4)'s button.
+        TPoint over = CellButtonCentre(cell.grid, 2, 4);
+        plat::test::MoveMouse(cell.grid->ClientToScreen(over));
+        ASSERT_FALSE(cell.grid->IsHoverCell(2, 4));
+        cell.grid->AcceptComboDropDown();
+        EXPECT_TRUE(cell.grid->IsHoverCell(2, 4));
+    }
 }
 
 TEST(GDGridDropDowns, KeysOpenMoveInAndTakeFromTheList)
@@ -452,6 +517,24 @@ TEST(GDGridDropDowns, ChosenDatesAndTimesAsText)
     Variant value = Variant(afternoon);
     form.grid->DateTimeDropDownValue(dtkDate, 1, 1, value);
     EXPECT_EQ(VarToStr(value), "soon");
+    // Only a date or a floating-point number is a moment; other numbers stay numbers.
+    FormatSettingsScope scope(settings);
+    const struct { Variant given; const char* text; } given[] = {
+        {Variant(afternoon), "5/3/2024"},
+        {Variant(Double(midnight)), "5/3/2024"},
+        {Variant(Integer(7)), "7"},
+        {Variant(Int64(7)), "7"},
+        {Variant(Currency::FromDouble(7.5)), "7.5"},
+    };
+    for (const auto& g : given) {
+        form.grid->OnDateTimeGetValue = [&](TObject*, TgdDateTimeDefComponent*, Integer, Integer, Variant& v) {
+            v = g.given;
+        };
+        Variant taken = Variant(afternoon);
+        form.grid->DateTimeDropDownValue(dtkDate, 1, 1, taken);
+        EXPECT_EQ(VarToStr(taken), g.text);
+        EXPECT_EQ(VarIsStr(taken), VarType(g.given) == varDate || VarType(g.given) == varDouble) << g.text;
+    }
 }
 
 TEST(GDGridDropDowns, APressOnTheButtonDraggedIntoTheListTakesTheRowReleasedOn)

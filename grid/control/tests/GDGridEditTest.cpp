@@ -480,3 +480,20 @@ TEST(GDGridEdit, LeavingTheGridCommitsTheCellAndARefusalKeepsTheFocusThere)
     EXPECT_EQ(e.Text(1, 2), "7");
     EXPECT_EQ(exits, 1);
 }
+
+TEST(GDGridEdit, TheGridTellsWhetherAnEditEndsOnItsWayOut)
+{
+    EditGrid e;
+    auto* other = new TEdit(e.f.form);
+    other->SetParent(e.f.form);
+    other->SetBounds(0, 300, 100, 20);
+    std::vector<bool> exiting;
+    e.g->OnEndCellEdit = [&](TObject*, Integer, Integer, bool&) { exiting.push_back(e.g->IsExiting()); };
+    plat::test::TypeText("7");
+    plat::test::PressKey(VK_DOWN);
+    plat::test::TypeText("8");
+    other->SetFocus();
+    e.f.Painted();
+    EXPECT_EQ(exiting, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(e.g->IsExiting());
+}

@@ -212,7 +212,7 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
 {
     // After a press the editor stands on the cell pressed (or the one kept) with its text
     // selected whole, or with the caret after the text and nothing selected.
-    enum Shown { kAllSelected, kCaretAtEnd, kNoEditor };
+    enum Shown { kAllSelected, kCaretAtEnd, kNoEditor, kListOpen };
     auto listOnly = [](Integer dataCol) {
         return [dataCol](TgdGrid* g) {
             TgdCol* col = g->GetCol(Variant(dataCol));
@@ -242,7 +242,8 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         {"the current column with a row selected", rowSelected, mbLeft, 1, 3, 1, 3, kCaretAtEnd},
         {"another column with a row selected", rowSelected, mbLeft, 2, 3, 2, 3, kAllSelected},
         {"a list-only combo of another column", listOnly(2), mbLeft, 2, 3, 2, 3, kAllSelected},
-        {"a list-only combo of the current column", listOnly(1), mbLeft, 1, 3, 1, 3, kAllSelected},
+        // The whole cell of a list-only combo is its button: pressed there, its list opens.
+        {"a list-only combo of the current column", listOnly(1), mbLeft, 1, 3, 1, 3, kListOpen},
         {"a skipped read-only cell of another row", readOnlySkipped, mbLeft, 2, 3, 1, 3, kAllSelected},
         {"a skipped read-only cell of the current row", readOnlySkipped, mbLeft, 2, 1, 1, 1, kCaretAtEnd},
         {"a right press in the current column", nullptr, mbRight, 1, 3, 1, 3, kAllSelected},
@@ -264,6 +265,11 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         plat::test::Click(g, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}, c.button);
         ASSERT_EQ(g->GetCurrentDataCol(), c.atCol);
         ASSERT_EQ(g->GetCurrentDataRow(), c.atRow);
+        if (c.shown == kListOpen) {
+            EXPECT_TRUE(g->IsComboDroppedDown());
+            g->CloseDropDowns(false);
+            continue;
+        }
         if (c.shown == kNoEditor) {
             EXPECT_FALSE(g->GetEditorActive());
             EXPECT_FALSE(s.EditorShown());

@@ -2,6 +2,9 @@
 // changes.
 #include "grid/control/tests/GridControlTestSupport.h"
 
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDDefLinks.h"
+
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 
@@ -219,4 +222,135 @@ TEST(GDGridModes, TheTillsHeadingAndRowBarSettings)
     EXPECT_EQ(first.Bottom, 38 + 28);
     // The first data row starts right below the heading.
     EXPECT_EQ(p.At(60, 40), Rgb(clWindow));
+}
+
+TEST(GDGridModes, FreezingMoreOrFewerLinesReportsTheMovedTopLeftCell)
+{
+    struct Case {
+        bool cols;
+        Integer count;
+        Integer oldCol, oldRow, newCol, newRow;
+    } cases[] = {
+        {true, 4, 2, 1, 5, 1},   // LeftCol 2 now lies among the frozen columns
+        {false, 5, 1, 2, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cols);
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetCols(12);
+        grid->SetRows(40);
+        if (c.cols)
+            grid->SetLeftCol(2);
+        else
+            grid->SetTopRow(2);
+        f.Painted();
+        std::vector<std::string> events;
+        grid->OnTopLeftChanged = [&](TObject*, Integer oc, Integer orow, Integer nc, Integer nrow, bool byUser) {
+            events.push_back(std::to_string(oc) + "," + std::to_string(orow) + ">" + std::to_string(nc) + "," +
+                             std::to_string(nrow) + (byUser ? " user" : ""));
+        };
+        auto freeze = [&](Integer count) { c.cols ? grid->SetFixedColCount(count) : grid->SetFixedRowCount(count); };
+        freeze(c.count);
+        auto at = [](Integer col, Integer row) { return std::to_string(col) + "," + std::to_string(row); };
+        EXPECT_EQ(events, std::vector<std::string>{at(c.oldCol, c.oldRow) + ">" + at(c.newCol, c.newRow)});
+        // Unfreezing brings the first line back into the scrolling part.
+        events.clear();
+        freeze(0);
+        EXPECT_EQ(events, std::vector<std::string>{at(c.newCol, c.newRow) + ">" + at(1, 1)});
+    }
+}
+
+TEST(GDGridModes, SwitchingSelectFixedOffDeselectsTheFrozenRows)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetRows(6);
+    grid->SetFixedRowCount(2);
+    grid->SelectRows(1, 2);
+    grid->SelectRows(4, 4);
+    f.Painted();
+    ASSERT_TRUE(grid->GetRowSelected(1));
+    Integer reports = 0;
+    grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++reports; };
+    grid->SetSelectFixed(false);
+    EXPECT_FALSE(grid->GetRowSelected(1));
+    EXPECT_FALSE(grid->GetRowSelected(2));
+    EXPECT_TRUE(grid->GetRowSelected(4));
+    EXPECT_EQ(reports, 1);
+    // On again: nothing to deselect.
+    grid->SetSelectFixed(true);
+    EXPECT_TRUE(grid->GetRowSelected(4));
+}
+
+TEST(GDGridModes, SkipReadOnlyTakesTheCurrentCellOffAReadOnlyColumn)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetCols(4);
+    grid->SetSkipReadOnly(false);
+    grid->MoveToCell(2, 1);
+    grid->GetCol(Variant(Integer(2)))->SetReadOnly(true);
+    f.Painted();
+    ASSERT_EQ(grid->GetCurrentDataCol(), 2);
+    grid->SetSkipReadOnly(true);
+    EXPECT_EQ(grid->GetCurrentDataCol(), 3);
+    // Off again, a read-only column may hold the current cell.
+    grid->MoveToCell(1, 1);
+    grid->SetSkipReadOnly(false);
+    grid->MoveToCell(2, 1);
+    grid->SetSkipReadOnly(false);
+    EXPECT_EQ(grid->GetCurrentDataCol(), 2);
+}
+
+TEST(GDGridModes, SwitchingTheModeWhileDesigningClearsOnlySelectedRows)
+{
+    enum What { Rows, Cols, Range };
+    for (What what : {Rows, Cols, Range}) {
+        SCOPED_TRACE(Integer(what));
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetDesigning(true);
+        if (what == Rows)
+            grid->SelectRows(2, 3);
+        else if (what == Cols)
+            grid->SelectCols(2, 2);
+        else
+        {
+            grid->StartRangeAt(1, 1);
+            grid->ExtendRangeTo(2, 2);
+        }
+        Integer kind = grid->GetSelectionKind();
+        ASSERT_NE(kind, 0);
+        grid->SetGridMode(gmBrowse);
+        EXPECT_EQ(grid->GetSelectionKind(), what == Rows ? 0 : kind);
+    }
+}
+
+TEST(GDGridModes, ADateTimeCellWithoutItsOwnDefinitionUsesTheGrids)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    auto* gridDef = new TgdDateTimeDefComponent(f.form);
+    auto* cellDef = new TgdDateTimeDefComponent(f.form);
+    auto* colDef = new TgdDateTimeDefComponent(f.form);
+    grid->SetDateTimeDef(gridDef);
+    grid->GetCol(Variant(Integer(2)))->SetButtonType(btDateTimeDropDown);
+    grid->GetCol(Variant(Integer(2)))->SetDateTimeDef(colDef);
+    grid->SetCellButtonType(1, 1, btDateTimeDropDown);
+    grid->SetCellButtonType(2, 1, btDateTimePopup);
+    grid->SetCellButtonType(1, 2, btDateTimeDropDown);
+    grid->SetCellDateTimeDef(1, 2, cellDef);
+    const struct {
+        Integer col, row;
+        TgdDateTimeDefComponent* def;
+    } cases[] = {
+        {1, 1, gridDef}, // the cell's button, no definition of its own
+        {2, 1, gridDef}, // the same in a column with its own definition
+        {1, 2, cellDef},
+        {2, 2, colDef},  // the column's button and definition
+        {3, 3, gridDef}, // no date/time button anywhere
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grid->DateTimeDefAt(c.col, c.row), c.def) << c.col << "," << c.row;
 }

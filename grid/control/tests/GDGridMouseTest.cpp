@@ -3,6 +3,7 @@
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDDefLinks.h"
 
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
@@ -94,9 +95,10 @@ TEST(GDGridMouse, ASpinButtonRepeatsWhileHeldOnItsHalf)
     plat::test::MoveMouse(OnScreen(g, ButtonPoint(g, 2, 1, false)));
     plat::test::Advance(1000);
     EXPECT_TRUE(log.empty());
-    // Back on the same half it starts over.
+    // Back on the same half it starts over, at the repeat pace since repeats had come.
     plat::test::MoveMouse(on);
-    plat::test::Advance(500);
+    plat::test::Advance(80);
+    EXPECT_EQ(log, (std::vector<String>{"repeat 1 1"}));
     plat::test::Advance(80);
     EXPECT_EQ(log, (std::vector<String>{"repeat 1 1", "repeat 2 1"}));
     log.clear();
@@ -105,6 +107,16 @@ TEST(GDGridMouse, ASpinButtonRepeatsWhileHeldOnItsHalf)
     EXPECT_EQ(g->GetMouseStatus(), msNone);
     plat::test::Advance(1000);
     EXPECT_EQ(log.size(), 2u);
+    // Left and found again before the first repeat, it waits the start delay once more.
+    log.clear();
+    plat::test::MouseDown(on);
+    plat::test::MoveMouse(OnScreen(g, CellPoint(g, 3, 2)));
+    plat::test::MoveMouse(on);
+    plat::test::Advance(499);
+    EXPECT_EQ(log, (std::vector<String>{"down 1", "repeat 1 1"}));
+    plat::test::Advance(1);
+    EXPECT_EQ(log, (std::vector<String>{"down 1", "repeat 1 1", "repeat 1 1"}));
+    plat::test::MouseUp(on);
 }
 
 TEST(GDGridMouse, AButtonReleasedElsewhereClicksOnlyOverADropDownCell)
@@ -520,4 +532,89 @@ TEST(GDGridMouse, ACellButtonIsPressedOnlyInAnEditableCellUnlessButtonsAnswerAlw
         EXPECT_EQ(downs, c.presses);
         EXPECT_EQ(clicks, c.presses);
     }
+}
+
+TEST(GDGridMouse, TheFocusFrameStaysWholeWhileTheNeighboursButtonIsHovered)
+{
+    struct Case {
+        TgdFocusBorder border;
+        Integer col, row; // the neighbour of the current cell (2, 3) with a button
+    };
+    for (const Case& c : {Case{fbSingle, 1, 3}, Case{fbSingle, 2, 2}, Case{fbDouble, 1, 3}, Case{fbDouble, 2, 2}}) {
+        SCOPED_TRACE(std::to_string(Integer(c.border)) + " " + std::to_string(c.col) + "," + std::to_string(c.row));
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetGridMode(gmBrowse);
+        grid->SetAlwaysDetectButton(true);
+        grid->SetAlwaysShowFocus(true);
+        grid->SetFocusBorder(c.border);
+        grid->SetFocusBorderColor(clRed);
+        grid->SetFlatButtons(true);
+        grid->SetInactiveButtonState(ibsPicture);
+        grid->SetCellButtonType(c.col, c.row, btNormal);
+        grid->MoveToCell(2, 3);
+        f.Painted();
+        TRect current = grid->CellRect(2, 3);
+        TgdCellDrawRecord cell;
+        grid->BuildDrawRecord(c.col, c.row, cell, true);
+        // The frame's pixel on the line shared with the neighbour, next to its button.
+        TPoint edge = c.row == 3 ? TPoint{current.Left - 1, current.Top + 5}
+                                 : TPoint{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, current.Top - 1};
+        ASSERT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clRed));
+        TPoint button{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 5};
+        for (TPoint pointer : {button, TPoint{390, 190}}) {
+            plat::test::MoveMouse(OnScreen(grid, pointer));
+            EXPECT_EQ(grid->IsHoverCell(c.col, c.row), pointer.X == button.X);
+            EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clRed)) << pointer.X;
+        }
+    }
+}
+
+TEST(GDGridMouse, APressAnywhereInAListOnlyCellOpensItsDropDown)
+{
+    for (TgdButtonType type : {btCombo, btDateTimeDropDown})
+        for (TgdDropDownStyle style : {ddDropDown, ddDropDownList}) {
+            SCOPED_TRACE(std::to_string(Integer(type)) + " " + std::to_string(Integer(style)));
+            GridOnForm f;
+            TgdGrid* g = f.grid;
+            g->SetCols(3);
+            g->SetRows(3);
+            g->SetGridMode(gmEdit);
+            g->SetDateTimeDef(new TgdDateTimeDefComponent(f.form));
+            TgdCol* col = g->GetCol(Variant(Integer(2)));
+            col->SetButtonType(type);
+            col->SetDropDownStyle(style);
+            if (type == btCombo)
+                col->CreateCombo();
+            g->SetFocus();
+            g->SetCurrentDataCell(2, 1);
+            f.Painted();
+            TRect cell = g->CellRect(2, 1);
+            plat::test::Click(g, TPoint{cell.Left + 8, (cell.Top + cell.Bottom) / 2});
+            EXPECT_EQ(g->IsDropDownOpen(), style == ddDropDownList);
+            g->CloseDropDowns(false);
+        }
+}
+
+TEST(GDGridMouse, OnMouseUpIsToldThePointReleasedOn)
+{
+    // Two columns and two rows leave most of 600 x 300 empty.
+    const TPoint points[] = {{30, 25}, {550, 25}, {30, 250}, {550, 250}};
+    for (TMouseButton button : {mbLeft, mbRight})
+        for (TPoint at : points) {
+            SCOPED_TRACE(std::to_string(Integer(button)) + " " + std::to_string(at.X) + "," + std::to_string(at.Y));
+            GridOnForm f(600, 300);
+            TgdGrid* g = f.grid;
+            g->SetCols(2);
+            g->SetRows(2);
+            f.Painted();
+            TPoint down{-1, -1}, up{-1, -1};
+            g->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) { down = {x, y}; };
+            g->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) { up = {x, y}; };
+            plat::test::Click(g, at, button);
+            EXPECT_EQ(down.X, at.X);
+            EXPECT_EQ(down.Y, at.Y);
+            EXPECT_EQ(up.X, at.X);
+            EXPECT_EQ(up.Y, at.Y);
+        }
 }

@@ -377,3 +377,30 @@ TEST(GDGridObject, TheDesignerLeavesOnlySizingPointsToTheGrid)
     g->SetResizeCols(rcNone);
     EXPECT_FALSE(hit({colBorder, 5}));
 }
+
+TEST(GDGridObject, TabGoesFromCellToCellWhereverTheGridNavigatesCells)
+{
+    const struct {
+        TgdGridMode mode;
+        bool wantTabs;
+        bool staysInTheGrid;
+    } cases[] = {
+        {gmEdit, true, true}, {gmEditInsert, true, true}, {gmBrowse, true, true},
+        {gmListBox, true, false}, {gmEdit, false, false}, {gmBrowse, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(Integer(c.mode)) + (c.wantTabs ? " tabs" : ""));
+        GridOnForm f;
+        TgdGrid* other = f.AddGrid("Other");
+        other->SetBounds(0, 250, 200, 100);
+        other->SetGridMode(gmListBox); // no editor of its own to take the focus from it
+        f.grid->SetGridMode(c.mode);
+        f.grid->SetWantTabs(c.wantTabs);
+        f.grid->SetFocus();
+        f.Painted();
+        plat::test::PressKeys("Tab");
+        f.Painted();
+        EXPECT_EQ(other->Focused(), !c.staysInTheGrid);
+        EXPECT_EQ(f.grid->GetCurrentDataCol(), c.staysInTheGrid ? 2 : 1);
+    }
+}

@@ -310,6 +310,32 @@ TEST(GDGridSelection, StretchesSetByTheApplication)
     }
 }
 
+TEST(GDGridSelection, SelectingFromTheTopToTheLastRowInViewReplacesTheRowsSelected)
+{
+    // Rows 30 and 31 of 40 are selected, far below the rows in view.
+    const struct {
+        Integer first, lastFromEnd; // lastFromEnd: rows short of the last row in view
+        bool othersStay;
+    } cases[] = {{1, 0, false}, {1, 1, true}, {2, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.lastFromEnd));
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(40);
+        g->SetRowsSelected(30, 31, true);
+        f.Painted();
+        Integer last = g->GetLastVisibleRow() - c.lastFromEnd;
+        ASSERT_LT(last, 30);
+        g->SetRowsSelected(c.first, last, true);
+        std::vector<Integer> expected;
+        for (Integer r = c.first; r <= last; ++r)
+            expected.push_back(r);
+        if (c.othersStay)
+            expected.insert(expected.end(), {30, 31});
+        EXPECT_EQ(SelectedRows(g), expected);
+    }
+}
+
 TEST(GDGridSelection, ARangeStaysOnTheDataCells)
 {
     // A grid of 4 columns and 5 rows with the current cell on (2, 2).
