@@ -125,7 +125,9 @@ void TrptFrameEditorForm::ControlClick(TObject* Sender)
     if (auto* colors = dynamic_cast<TrptColorSelector*>(Sender)) value = colors->GetColor();
     if (auto* lines = dynamic_cast<TrptLineSelector*>(Sender)) value = lines->GetStyle();
     edits_.Act(tag, down, text, value);
-    Refresh();
+    // A width list acts on every keystroke: its own text is left as typed, or the
+    // caret would jump and the next key land in front of the number.
+    Refresh(dynamic_cast<TComboBox*>(Sender));
 }
 
 void TrptFrameEditorForm::LineChange(TObject*)
@@ -134,7 +136,7 @@ void TrptFrameEditorForm::LineChange(TObject*)
     Refresh();
 }
 
-void TrptFrameEditorForm::Refresh()
+void TrptFrameEditorForm::Refresh(TComboBox* Typing)
 {
     updating_ = true;
     const TrptFrameTypes typ = frame_->GetTyp();
@@ -143,8 +145,8 @@ void TrptFrameEditorForm::Refresh()
     LeftB->SetDown(typ.Contains(ftLeft));
     RightB->SetDown(typ.Contains(ftRight));
     ShadowB->SetDown(frame_->GetDropShadow());
-    LineWidthCB->SetText(FloatToStr(edits_.ChosenLine()->GetWidth()));
-    ShadowWidthCB->SetText(FloatToStr(frame_->GetShadowWidth()));
+    if (Typing != LineWidthCB) LineWidthCB->SetText(FloatToStr(edits_.ChosenLine()->GetWidth()));
+    if (Typing != ShadowWidthCB) ShadowWidthCB->SetText(FloatToStr(frame_->GetShadowWidth()));
     edits_.FollowLeftLine();
     updating_ = false;
 }

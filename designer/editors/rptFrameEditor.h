@@ -40,7 +40,8 @@ private:
     // Every button, toggle, list and picker of the dialog: the action of its Tag.
     void ControlClick(TObject* Sender);
     void LineChange(TObject* Sender);
-    void Refresh();
+    // Shows the frame in the controls; Typing is a width list whose text stays as typed.
+    void Refresh(TComboBox* Typing = nullptr);
 
     std::unique_ptr<TrptFrame> frame_;
     TrptFrameEdits edits_;

@@ -75,7 +75,6 @@ TrptPictureEditorForm::TrptPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
     ScrollBox->SetBorderStyle(bsSingle);
     Image = rptPlace<TImage>(this, ScrollBox, 0, 0, ImageWidth, ImageHeight);
     Image->SetCenter(true);
-    Image->SetProportional(true);
     UnshownL = rptPlace<TLabel>(this, ScrollBox, 0, ImageHeight / 2 - 7, ImageWidth, 13);
     UnshownL->SetAlignment(taCenter);
     UnshownL->SetCaption(GetResources()->Get("piUnshown"));

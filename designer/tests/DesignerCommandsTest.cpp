@@ -277,6 +277,33 @@ TEST_F(DesignerCommands, ASubreportBringsItsOwnPage)
     }
 }
 
+// A subreport brings a page of its own, so a designer that forbids new pages refuses
+// it: no object, no page, nothing to undo, the select tool back. Other objects still
+// come.
+TEST_F(DesignerCommands, NoSubreportWhereNewPagesAreForbidden)
+{
+    ASSERT_NE(w, nullptr);
+    TrptDesigner* const before = CurrentDesigner();
+    std::unique_ptr<TrptDesigner> component(new TrptDesigner(nullptr));
+    component->SetRestrictions({drDontCreatePage});
+    SetCurrentDesigner(component.get());
+    TrptPageSurface* surface = w->GetSurface();
+    const Integer pages = report.GetPagesCount();
+    const Integer objects = w->GetObjects()->Count();
+    surface->StartInsertion(TrptSubreport::StaticClass(), 0, 80, 16);
+    DrawOnSurface({20, 400}, {120, 440});
+    EXPECT_EQ(report.GetPagesCount(), pages);
+    EXPECT_EQ(w->GetObjects()->Count(), objects);
+    EXPECT_FALSE(w->UndoAvailable());
+    EXPECT_EQ(surface->GetInsertClass(), nullptr);
+    EXPECT_EQ(surface->GetTool(), tlSelect);
+    Advance(1000);
+    surface->StartInsertion(TrptShapeView::StaticClass(), 0, 80, 16);
+    DrawOnSurface({20, 400}, {120, 440});
+    EXPECT_EQ(w->GetObjects()->Count(), objects + 1);
+    SetCurrentDesigner(before);
+}
+
 // Until a text object is formatted, new ones take the designer component's default font,
 // reading order and parent-font choice; the window reads them when it opens.
 TEST_F(DesignerCommands, NewTextObjectsStartInTheComponentsFont)

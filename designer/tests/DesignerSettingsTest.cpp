@@ -180,12 +180,13 @@ TEST_F(DesignerSettings, TheDefaultLayoutsDockTreesAreThePlatformsOwn)
     EXPECT_EQ(defaults->ReadString("Dock4.RightDockSite", "Data", ""), DockTreeText(Site("RightDockSite")));
 }
 
-TEST_F(DesignerSettings, StoredGridStepsAboveZeroAreTaken)
+// Only steps the designer can snap by are taken; the default stands in for the others.
+TEST_F(DesignerSettings, StoredGridStepsTheDesignerCanUseAreTaken)
 {
     const struct {
         Extended stored;
-        Extended read;
-    } cases[] = {{0, 4}, {-2, 4}, {8, 8}, {0.5, 0.5}};
+        Extended read;  // pixels; centimetres: the same, or 0.1 where 4 stands
+    } cases[] = {{0, 4}, {-2, 4}, {8, 8}, {0.5, 0.5}, {1e300, 4}, {1e-300, 4}};
     for (const auto& c : cases) {
         WriteRaw([&](TCustomIniFile& ini) {
             ini.WriteFloat(rptDesignerSection, "Scale", 1.5);
@@ -196,7 +197,7 @@ TEST_F(DesignerSettings, StoredGridStepsAboveZeroAreTaken)
         Load();
         EXPECT_EQ(settings.Scale, 1.5);
         EXPECT_EQ(settings.Grid3, c.read) << c.stored;
-        EXPECT_DOUBLE_EQ(settings.Grid1, c.stored > 0 ? c.stored : 0.1) << c.stored;
+        EXPECT_DOUBLE_EQ(settings.Grid1, c.read == 4 && c.stored != 4 ? 0.1 : c.stored) << c.stored;
     }
 }
 

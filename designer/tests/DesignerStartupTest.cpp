@@ -130,7 +130,7 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     // texts the editor dialogs, the connections dialog, a failed save and a language file
     // that does not load add.
     const char* const added[] = {"6004",          "dbNotAssigned", "peNotANumber",  "peOutOfRange",
-                                 "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
+                                 "peStepRange",   "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
                                  "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave",
                                  "dsCantLoadLanguage"};
     EXPECT_EQ(names.size(), 842u + std::size(added));

@@ -802,6 +802,27 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     EXPECT_EQ(w->GetScrollBox()->GetVertScrollBar()->GetPosition(), scrolled);
 }
 
+// A report of many pages: only tabs 1 to 254 keep a scroll position; a page on a tab
+// beyond them is shown from the top.
+TEST_F(DesignerWindow, PagesBeyondTheKeptScrollPositionsStartAtTheTop)
+{
+    for (Integer i = 0; i < 300; ++i) {
+        auto* more = new TrptReportPage(&report);
+        more->SetName("More" + IntToStr(i));
+        more->SetPaperHeight(600);
+    }
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TControlScrollBar* bar = w->GetScrollBox()->GetVertScrollBar();
+    for (const Integer index : {254, 255, 299}) {
+        SCOPED_TRACE(index);
+        bar->SetPosition(40);
+        w->SetPage(report.GetPages(index));
+        EXPECT_GE(w->GetTabControl()->GetTabIndex(), 255);
+        EXPECT_EQ(bar->GetPosition(), 0);
+    }
+}
+
 // The preview's page editor: a temporary report with one page, edited modally; the
 // answer at closing decides what the call returns and what the page holds.
 TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)

@@ -421,6 +421,23 @@ TEST_F(DialogPagesInWindow, PasteStaysAndTheFillColourColoursTheSurface)
     EXPECT_EQ(Surface()->GetWorkspaceColor(), clInfoBk);
 }
 
+// A workspace colour chosen in the options shows at once on a report page; a dialog
+// page keeps its form's colour.
+TEST_F(DialogPagesInWindow, ANewWorkspaceColourShowsAtOnceExceptOnADialogPage)
+{
+    ASSERT_NE(window, nullptr);
+    ShowDialog();
+    TrptDesignerSettings settings = window->CurrentSettings();
+    settings.WorkspaceColor = clYellow;
+    window->ApplySettings(settings);
+    EXPECT_EQ(Surface()->GetWorkspaceColor(), dialog->GetColor());
+    window->SetPage(dynamic_cast<TrptPage*>(report.FindObject("Page1")));
+    ASSERT_EQ(window->GetPage()->GetName(), "Page1");
+    settings.WorkspaceColor = clAqua;
+    window->ApplySettings(settings);
+    EXPECT_EQ(Surface()->GetWorkspaceColor(), clAqua);
+}
+
 // The options dialog keeps the units on a dialog page and gives the surface the new
 // dialog grid step.
 TEST_F(DialogPagesInWindow, TheOptionsDialogLocksTheUnitsAndTakesTheDialogGrid)

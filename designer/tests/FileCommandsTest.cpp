@@ -383,6 +383,18 @@ TEST_F(FileCommands, AMissingRecentFileLeavesAnEmptyReportWithAMessage)
     EXPECT_EQ(report.GetPages(0)->GetName(), "Data");
     EXPECT_EQ(report.GetPages(1)->GetName(), "Page1");
     EXPECT_EQ(window->GetCaption(), "ZeraVurudi - Untitled.ru3");
+    // "Page1" has the page defaults: margins and paper as a new page gets them.
+    auto* page1 = dynamic_cast<TrptReportPage*>(report.GetPages(1));
+    ASSERT_NE(page1, nullptr);
+    TrptReport other(nullptr);
+    auto* fresh = new TrptReportPage(&other);
+    fresh->SetDefaults();
+    EXPECT_EQ(page1->GetLeftMargin(), fresh->GetLeftMargin());
+    EXPECT_EQ(page1->GetTopMargin(), fresh->GetTopMargin());
+    EXPECT_EQ(page1->GetRightMargin(), fresh->GetRightMargin());
+    EXPECT_EQ(page1->GetBottomMargin(), fresh->GetBottomMargin());
+    EXPECT_EQ(page1->GetPaperSize(), fresh->GetPaperSize());
+    EXPECT_NE(fresh->GetLeftMargin(), 0);
 }
 
 // A damaged file, opened from the dialog or the recent files, is told once: the load's

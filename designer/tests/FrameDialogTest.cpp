@@ -158,4 +158,30 @@ TEST_F(FrameDialog, CancelLeavesTheCallersFrame)
     EXPECT_EQ(frame.GetLeftLine()->GetColor(), 0x0000FF);
 }
 
+// A width typed into either list is read as a number with "," or "." as the decimal
+// point; the text typed so far stays as typed, so every key lands behind the last.
+TEST_F(FrameDialog, TypedWidthsAreReadAsTyped)
+{
+    const struct {
+        const char* typed;
+        Extended width;  // 0: the frame's width is kept
+    } cases[] = {{"3,5", 3.5}, {"2,5", 2.5}, {"0,1", 0.1}, {"1.5", 1.5}, {"7", 7}, {"abc", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TrptFrame fresh;
+        frame.Assign(&fresh);
+        frame.SetShadowWidth(4);
+        EditFrame([&](TrptFrameEditorForm* d) {
+            for (TComboBox* box : {d->LineWidthCB, d->ShadowWidthCB}) {
+                Click(box);
+                box->SelectAll();
+                TypeText(c.typed);
+                EXPECT_EQ(box->GetText(), c.typed);
+            }
+        });
+        EXPECT_DOUBLE_EQ(frame.GetLeftLine()->GetWidth(), c.width ? c.width : 1);
+        EXPECT_DOUBLE_EQ(frame.GetShadowWidth(), c.width ? c.width : 4);
+    }
+}
+
 } // namespace

@@ -70,6 +70,48 @@ TEST(OptionFields, ATextThatIsNotANumberChangesNothing)
     }
 }
 
+// A step the designer cannot snap by (far too small or larger than any page) is refused
+// with the field and its range, and nothing is taken; the ends of the range are taken.
+TEST(OptionFields, GridStepsOutsideTheUsableRangeAreRefused)
+{
+    PlatformScope platform;
+    using Field = String TrptOptionFields::*;
+    const struct {
+        Field field;
+        const char* text;
+        const char* message;  // empty: taken
+    } cases[] = {
+        {&TrptOptionFields::Grid1, "1e300", "厘米: \"1e300\" 必须在 0.001 到 100 之间"},
+        {&TrptOptionFields::Grid1, "1e-300", "厘米: \"1e-300\" 必须在 0.001 到 100 之间"},
+        {&TrptOptionFields::Grid2, "1e308", "英寸: \"1e308\" 必须在 0.001 到 40 之间"},
+        {&TrptOptionFields::Grid3, "1e-20", "像素: \"1e-20\" 必须在 0.01 到 4000 之间"},
+        {&TrptOptionFields::Grid4, "5000", "对话框: \"5000\" 必须在 0.01 到 4000 之间"},
+        {&TrptOptionFields::Grid1, "100", ""},
+        {&TrptOptionFields::Grid2, "0,001", ""},
+        {&TrptOptionFields::Grid3, "0.01", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TrptDesignerSettings v;
+        const TrptDesignerSettings before = v;
+        TrptOptionFields f = OptionsFieldsOf(v);
+        f.BandsGap = "6";
+        f.*(c.field) = c.text;
+        try {
+            rptReadOptionFields(f, true, v);
+            EXPECT_STREQ(c.message, "") << "taken";
+            EXPECT_EQ(v.BandsGap, 6);
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(v.Grid1, before.Grid1);
+            EXPECT_EQ(v.Grid2, before.Grid2);
+            EXPECT_EQ(v.Grid3, before.Grid3);
+            EXPECT_EQ(v.Grid4, before.Grid4);
+            EXPECT_EQ(v.BandsGap, before.BandsGap);
+        }
+    }
+}
+
 TEST(OptionsDialog, ANonNumberRefusesOkUntilItIsMended)
 {
     PlatformScope platform;

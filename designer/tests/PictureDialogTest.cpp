@@ -99,6 +99,28 @@ TEST_F(PictureDialog, LoadedPicturesShowTheirSizeAndLargeOnesShrink)
     EXPECT_EQ(picture.GetHeight(), 50);
 }
 
+// A picture larger than the view is stretched over the whole of it, whatever its
+// proportions: the image's four corners show the picture's colour.
+TEST_F(PictureDialog, ALargePictureFillsTheWholeView)
+{
+    const struct {
+        Integer width, height;
+    } cases[] = {{1000, 100}, {100, 1000}, {640, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const String path = SavedBitmap(c.width, c.height);
+        EditPicture([&](TrptPictureEditorForm* d) {
+            AnswerOpen(path);
+            Click(d->LoadB);
+            const Picture shown = Snapshot(d->Image);
+            ASSERT_EQ(shown.width, 325);
+            ASSERT_EQ(shown.height, 241);
+            for (TPoint corner : {TPoint{1, 1}, TPoint{323, 1}, TPoint{1, 239}, TPoint{323, 239}})
+                EXPECT_EQ(shown.ColorAt(corner.X, corner.Y), TColor(0x2080F0)) << corner.X << "," << corner.Y;
+        }, mrCancel);
+    }
+}
+
 TEST_F(PictureDialog, AWindowsMetafileIsKeptAndSaidToShowNothing)
 {
     TMetafile drawn;

@@ -199,6 +199,32 @@ TEST_F(ReportWizard, FinishBuildsTabularAndColumnarReports)
     }
 }
 
+// Finish empties the report before it builds, so a dataset that lives on the report's
+// own data page is not offered (it would be gone by then); the report is built on one
+// outside it.
+TEST_F(ReportWizard, ADataSetOfTheReportItselfIsNotOffered)
+{
+    report->CheckDataPage();
+    TrptPage* dataPage = nullptr;
+    for (Integer p = 0; p < report->GetPagesCount(); ++p)
+        if (dynamic_cast<TrptDataPage*>(report->GetPages(p))) dataPage = report->GetPages(p);
+    ASSERT_NE(dataPage, nullptr);
+    auto* own = new TrptDBDataset(dataPage);
+    own->SetName("AOrders");
+    TStringList aliases;
+    aliases.Add("Number=Number");
+    own->SetFieldAliases(&aliases);
+    const bool finished = RunWizard<TrptStdWizard>([&](TrptStdWizardForm* w) {
+        EXPECT_EQ(ReportWizardItems(w->DatasetsCB->GetItems()), "Sales");
+        w->PageControl->SetActivePage(w->FieldsTab);
+        Press(w->AddAllFieldsB);
+        Press(w->FinishB);
+    });
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(report->GetDataSets()->GetCount(), 1);
+    EXPECT_EQ(report->GetDataSets()->GetItem(0)->GetDataSet(), sales);
+}
+
 TEST_F(ReportWizard, RunFromTheDesignerWindow)
 {
     TempRegistry settings;
@@ -351,6 +377,27 @@ TEST_F(ReportWizard, PreviewsAndAStyleSheetOfTheApplicationFolder)
     EXPECT_EQ(own.GetItems(0)->GetName(), "House");
     rptLoadWizardStyleSheet(&own, temp.File("nothing-here"));
     EXPECT_EQ(own.Count(), 4);
+}
+
+// A "wizstyle.xml" that does not read is told with its name and the built-in sets stand
+// in; the wizard still opens.
+TEST_F(ReportWizard, AStyleSheetThatDoesNotReadIsToldAndTheBuiltInSetsServe)
+{
+    const char* const contents[] = {"this is not xml <<<", "",
+                                    "<?xml version=\"1.0\"?><stylesheet><style Name=\"House\"><item"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        TStringList sheet;
+        sheet.SetText(content);
+        sheet.SaveToFile(temp.File("wizstyle.xml"));
+        const size_t shown = MessageBoxes().size();
+        AnswerNextDialog(mrOk);
+        TrptStyleSheet own;
+        rptLoadWizardStyleSheet(&own, temp.Path());
+        EXPECT_EQ(own.Count(), 4);
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_NE(MessageBoxes().back().text.find(temp.File("wizstyle.xml")), String::npos);
+    }
 }
 
 TEST_F(ReportWizard, LayoutStepPicture)

@@ -212,9 +212,9 @@ TEST_F(WizardLayout, TabularReportWithStyles)
     EXPECT_EQ(TextOf(f[2]), "Page [Page#]");
     EXPECT_EQ(f[2]->GetAlign(), baRight);
     EXPECT_EQ(f[2]->GetHAlign(), haRight);
-    // Wide enough for its whole text on one line, and never narrower than 2 cm.
-    EXPECT_GE(f[2]->GetWidth(), 20 * kWizardMM);
-    EXPECT_GE(f[2]->GetWidth(), f[2]->CalcWidth());
+    // 2 cm wide, at 100 from the left before the right alignment places it.
+    EXPECT_DOUBLE_EQ(f[2]->GetWidth(), 20 * kWizardMM);
+    EXPECT_DOUBLE_EQ(f[2]->GetHeight(), 6 * kWizardMM);
 
     ASSERT_EQ(report->GetStyles()->GetCount(), 6);
     EXPECT_EQ(report->GetStyles()->GetName(), "Plain");

@@ -283,7 +283,11 @@ void TrptDesignerCommands::InsertDone(TObject*)
             if (OnSelectTool) OnSelectTool(surface);
         }
     };
-    if (!rptDesignerAllows(drDontInsertObject) || rect.Top < 0) {
+    // A subreport needs a page of its own: where new pages are forbidden, none is made.
+    const TClass insertClass = surface->GetInsertClass();
+    const bool needsPage = insertClass && insertClass->InheritsFrom(TrptSubreport::StaticClass());
+    if (!rptDesignerAllows(drDontInsertObject) || (needsPage && !rptDesignerAllows(drDontCreatePage)) ||
+        rect.Top < 0) {
         backToSelect(false);
         return;
     }

@@ -58,6 +58,11 @@ Integer PagePixels(Extended MM)
 
 constexpr Integer kTabScrollEntries = 256;
 
+bool KeepsScrollPosition(Integer Tab)
+{
+    return Tab >= 1 && Tab < kTabScrollEntries - 1;
+}
+
 } // namespace
 
 TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
@@ -390,7 +395,9 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
         if (GetVisible() && scrollBox_->CanFocus()) scrollBox_->SetFocus();
     }
     ReloadObjects();
-    const TPoint position = rptParseScrollPosition(tabScrollPositions_[size_t(tab)]);
+    // Only tabs 1 to 254 keep a position; the others start at the top left.
+    const TPoint position = KeepsScrollPosition(tab) ? rptParseScrollPosition(tabScrollPositions_[size_t(tab)])
+                                                     : TPoint{0, 0};
     scrollBox_->GetHorzScrollBar()->SetPosition(position.X);
     scrollBox_->GetVertScrollBar()->SetPosition(position.Y);
 }
@@ -709,7 +716,7 @@ void TrptDesignerForm::FormClose(TObject*, TCloseAction& Action)
 
 void TrptDesignerForm::StoreScrollPosition(Integer Tab)
 {
-    if (Tab < 1 || Tab >= kTabScrollEntries - 1) return;
+    if (!KeepsScrollPosition(Tab)) return;
     tabScrollPositions_[size_t(Tab)] = rptScrollPositionText(
         {scrollBox_->GetHorzScrollBar()->GetPosition(), scrollBox_->GetVertScrollBar()->GetPosition()});
 }

@@ -17,6 +17,7 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Docking.h"
+#include "report/rptDialog.h"
 #include "report/rptDock.h"
 #include "report/rptReport.h"
 
@@ -120,6 +121,8 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     MemoFontSize = Settings.MemoFontSize;
     UseObjectFont = Settings.UseObjectFont;
     workspaceColor_ = Settings.WorkspaceColor;
+    // The page shown takes the colour at once; a dialog page keeps its form's colour.
+    if (GetPage() && !dynamic_cast<TrptDialogPage*>(GetPage())) GetSurface()->SetWorkspaceColor(workspaceColor_);
     inspector_->SetToolsColor(Settings.ToolsColor);
     dataTree_->SetTreeColor(Settings.ToolsColor);
     reportTree_->SetTreeColor(Settings.ToolsColor);

@@ -56,15 +56,24 @@ std::vector<String> ReadList(TCustomIniFile* Store, const char* Key, bool AsLine
     return texts;
 }
 
-// A grid step from the store: one that is not above 0 would stall the snapping, so the
-// default stands in for it.
-Extended ReadStep(TCustomIniFile* Store, const char* Key, Extended Default)
+// A grid step from the store: one the designer cannot snap by would stall or overflow
+// the snapping, so the default stands in for it.
+Extended ReadStep(TCustomIniFile* Store, const char* Key, Integer Unit, Extended Default)
 {
     const Extended step = Store->ReadFloat(rptDesignerSection, Key, Default);
-    return step > 0 ? step : Default;
+    return rptGridStepRange(Unit).Holds(step) ? step : Default;
 }
 
 } // namespace
+
+TrptGridStepRange rptGridStepRange(Integer Unit)
+{
+    switch (Unit) {
+    case 0: return {0.001, 100};
+    case 1: return {0.001, 40};
+    default: return {0.01, 4000};
+    }
+}
 
 void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
 {
@@ -84,10 +93,10 @@ void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
     GridAlign = Store->ReadBool(s, "GridAlign", true);
     ShowRulers = Store->ReadBool(s, "ShowRulers", true);
     ShowGuides = Store->ReadBool(s, "ShowGuides", true);
-    Grid1 = ReadStep(Store, "Grid1", 0.1);
-    Grid2 = ReadStep(Store, "Grid2", 0.1);
-    Grid3 = ReadStep(Store, "Grid3", 4);
-    Grid4 = ReadStep(Store, "Grid4", 4);
+    Grid1 = ReadStep(Store, "Grid1", 0, 0.1);
+    Grid2 = ReadStep(Store, "Grid2", 1, 0.1);
+    Grid3 = ReadStep(Store, "Grid3", 2, 4);
+    Grid4 = ReadStep(Store, "Grid4", 2, 4);
     Units = Store->ReadInteger(s, "Units", 0);
     ScriptFontName = Store->ReadString(s, "ScriptFontName", "Courier New");
     ScriptFontSize = Store->ReadInteger(s, "ScriptFontSize", 10);

@@ -30,7 +30,7 @@ struct TrptDesignerSettings {
     bool ShowRulers = true;
     bool ShowGuides = true;
     // Grid steps: centimetres, inches, pixels, and pixels of dialog pages and the data
-    // page. Only steps above 0 are taken from the store.
+    // page. Only usable steps are taken from the store (rptGridStepRange).
     Extended Grid1 = 0.1;
     Extended Grid2 = 0.1;
     Extended Grid3 = 4;
@@ -109,6 +109,15 @@ void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, b
 // cannot be made or the store cannot be written. True when written.
 bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDesignerSettings& Settings,
                           const TrptDesignerLayout& Layout);
+
+// The grid steps the designer can snap by, in the step's own unit (0 centimetres,
+// 1 inches, 2 pixels, also of dialog pages): below the least, positions would need more
+// places than the designer keeps; above the most, one step is longer than any page.
+struct TrptGridStepRange {
+    Extended Least, Most;
+    bool Holds(Extended Step) const { return Step >= Least && Step <= Most; }
+};
+TrptGridStepRange rptGridStepRange(Integer Unit);
 
 // Puts FileName first among the recent files by its full name: an entry naming the same
 // file (differing only in case, or by a relative name) goes, and no more than 8 are kept.

@@ -190,7 +190,9 @@ void TrptFileCommands::LoadFile(const String& FileName, bool UseEvents)
             component->OnLoadRecentReport(report, FileName);
         } else {
             try {
-                if (!LoadReportFile(report, FileName)) rptCreateEmptyReport(report);
+                // A recent file that is not read leaves the report empty; the reload
+                // gives it its "Data" page and a "Page1" with the page defaults.
+                if (!LoadReportFile(report, FileName)) report->Clear();
             } catch (const Exception&) {
                 // A recent file that no longer reads is dropped quietly for an empty report.
                 rptCreateEmptyReport(report);

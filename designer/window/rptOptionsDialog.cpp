@@ -22,8 +22,9 @@ EConvertError NotANumber(const String& Field, const String& Text)
     return EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(Field), Text}));
 }
 
-// A grid step; 0 or less keeps Step as it was.
-void ReadGridStep(const String& Text, const String& Field, Extended& Step)
+// A grid step in Unit; 0 or less keeps Step as it was, and one the designer cannot
+// snap by is refused with its range.
+void ReadGridStep(const String& Text, const String& Field, Integer Unit, Extended& Step)
 {
     Extended value = 0;
     try {
@@ -31,7 +32,12 @@ void ReadGridStep(const String& Text, const String& Field, Extended& Step)
     } catch (const EConvertError&) {
         throw NotANumber(Field, Text);
     }
-    if (value > 0) Step = value;
+    if (value <= 0) return;
+    const TrptGridStepRange range = rptGridStepRange(Unit);
+    if (!range.Holds(value))
+        throw EConvertError(Format(GetResources()->Get("peStepRange"),
+                                   {rptFieldName(Field), Text, FloatToStr(range.Least), FloatToStr(range.Most)}));
+    Step = value;
 }
 
 void ReadWholeNumber(const String& Text, const String& Field, Integer& Value)
@@ -49,11 +55,11 @@ String SizeFieldName(Integer WindowId, Integer SizeId)
 void rptReadOptionFields(const TrptOptionFields& Fields, bool UnitStepsEnabled, TrptDesignerSettings& Values)
 {
     TrptDesignerSettings read = Values;
-    ReadGridStep(Fields.Grid4, GetResourceString(3004), read.Grid4);
+    ReadGridStep(Fields.Grid4, GetResourceString(3004), 2, read.Grid4);
     if (UnitStepsEnabled) {
-        ReadGridStep(Fields.Grid1, GetResources()->Get("dsCm"), read.Grid1);
-        ReadGridStep(Fields.Grid2, GetResources()->Get("dsInch"), read.Grid2);
-        ReadGridStep(Fields.Grid3, GetResources()->Get("dsPix"), read.Grid3);
+        ReadGridStep(Fields.Grid1, GetResources()->Get("dsCm"), 0, read.Grid1);
+        ReadGridStep(Fields.Grid2, GetResources()->Get("dsInch"), 1, read.Grid2);
+        ReadGridStep(Fields.Grid3, GetResources()->Get("dsPix"), 2, read.Grid3);
     }
     ReadWholeNumber(Fields.BandsGap, GetResourceString(3012), read.BandsGap);
     ReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), read.ScriptFontSize);

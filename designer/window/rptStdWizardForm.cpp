@@ -154,8 +154,13 @@ void rptLoadWizardStyleSheet(TrptStyleSheet* Sheet, const String& Folder)
 {
     const String custom = IncludeTrailingPathDelimiter(Folder) + "wizstyle.xml";
     if (!Folder.empty() && FileExists(custom)) {
-        Sheet->LoadFromFile(custom);
-        return;
+        // A sheet that does not read is told with its name; the built-in sets stand in.
+        try {
+            Sheet->LoadFromFile(custom);
+            return;
+        } catch (const Exception& e) {
+            ShowErrorMessage(GetResources()->Get("dsCantLoad") + " " + custom + ": " + e.Message());
+        }
     }
     TStringStream document = WizardDocument("wizstyle.xml");
     Sheet->LoadFromStream(&document);
@@ -329,8 +334,10 @@ void TrptStdWizardForm::FillDataSets()
     Report->GetActiveDataSetList(&active);
     active.Sort();
     DatasetsCB->GetItems()->Clear();
+    // Finish empties the report before it builds: a dataset that lives in the report
+    // goes with it, so only those outside it are offered.
     for (Integer i = 0; i < active.GetCount(); ++i)
-        if (auto* dataSet = dynamic_cast<TrptCustomDBDataSet*>(active.GetObject(i)))
+        if (auto* dataSet = dynamic_cast<TrptCustomDBDataSet*>(active.GetObject(i)); dataSet && dataSet->GetReport() != Report)
             DatasetsCB->GetItems()->AddObject(dataSet->GetUserName(), dataSet);
     DatasetsCB->SetItemIndex(DatasetsCB->GetItems()->GetCount() > 0 ? 0 : -1);
 }

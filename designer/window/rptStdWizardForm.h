@@ -30,7 +30,7 @@ class TrptReport;
 class TrptStyleSheet;
 
 // Fills Sheet with the wizard's style sets: from "wizstyle.xml" in Folder when that file
-// exists, else the built-in ones.
+// exists and reads, else the built-in ones (a file that does not read is told by name).
 void rptLoadWizardStyleSheet(TrptStyleSheet* Sheet, const String& Folder);
 
 class TrptStdWizardForm : public TForm {

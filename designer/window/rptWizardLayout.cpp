@@ -239,16 +239,15 @@ void rptBuildWizardReport(TrptReport* Report, const TrptWizardChoices& Choices)
     rule->SetAlign(baWidth);
     rule->GetFrame()->SetTyp({ftTop});
     rule->GetFrame()->SetWidth(2);
-    // The footer's texts are as wide as they stand written, so the designer shows them
-    // whole: the date grows with its text when printed anyway, the page number takes at
-    // least 2 cm.
+    // The date is as wide as it stands written, so the designer shows it whole (it grows
+    // with its text when printed anyway); the page number is 2 cm wide.
     TrptCustomMemoView* stamp = NewWizardText(footer, dmp);
     SetWizardText(stamp, "[Date] [Time]");
     stamp->SetBounds(0, 1, stamp->CalcWidth(), 6 * kMM);
     stamp->SetAutoWidth(true);
     TrptCustomMemoView* pageNo = NewWizardText(footer, dmp);
     SetWizardText(pageNo, "Page [Page#]");
-    pageNo->SetBounds(100, 1, std::max(2 * 10 * kMM, pageNo->CalcWidth()), 6 * kMM);
+    pageNo->SetBounds(100, 1, 2 * 10 * kMM, 6 * kMM);
     pageNo->SetAlign(baRight);
     pageNo->SetHAlign(haRight);
 

@@ -5,10 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,64 @@ constexpr Integer kChunk = 64 * 1024;
 String SystemErrorText(int err)
 {
     return String(std::strerror(err));
+}
+
+// The six characters mkstemp puts after "<file>." for a replacement being written. A
+// plain word ("backup", "Before") is some other file, never taken for a temporary.
+bool IsTemporarySuffix(const char* suffix)
+{
+    if (std::strlen(suffix) != 6) return false;
+    bool random = false;
+    for (int i = 0; i < 6; ++i) {
+        const unsigned char c = static_cast<unsigned char>(suffix[i]);
+        if (!std::isalnum(c)) return false;
+        if (std::isdigit(c) || (i > 0 && std::isupper(c))) random = true;
+    }
+    return random;
+}
+
+// Removes the temporaries an interrupted replacement of `path` left beside it (a kill
+// between write and rename). A replacement being written holds a lock on its temporary,
+// so only those nobody holds are removed.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        if (!IsTemporarySuffix(entry->d_name + prefix.size())) continue;
+        const std::string stale = folder + "/" + entry->d_name;
+        const int fd = ::open(stale.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(stale.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary for the replacement of `path`, locked for as long as it is open so no
+// other replacement of the same file takes it for a leftover. -1 when none can be made.
+int OpenLockedTemporary(const std::string& path, std::string& tmp)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = path + ".XXXXXX";
+        const int fd = ::mkstemp(tmp.data());
+        if (fd < 0) return -1;
+        // Another save may have removed it between its creation and the lock: then the
+        // name no longer leads to this file, and another is made.
+        struct stat mine {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 }  // namespace
@@ -59,10 +120,14 @@ bool plat::ReplaceFile(const String& fileName, const void* data, size_t size)
             std::free(target);
         }
     const bool existed = ::stat(path.c_str(), &old) == 0;
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    RemoveStaleTemporaries(path);
+    std::string tmp;
+    int fd = OpenLockedTemporary(path, tmp);
     if (fd < 0)
         return false;
+    // The lock lives as long as one descriptor of the file is open: this one stays open
+    // until the rename is done.
+    const int lock = ::dup(fd);
     bool ok = true;
     const char* bytes = static_cast<const char*>(data);
     for (size_t done = 0; ok && done < size;) {
@@ -85,11 +150,14 @@ bool plat::ReplaceFile(const String& fileName, const void* data, size_t size)
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
+    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
+        if (lock >= 0) ::close(lock);
         return true;
+    }
     if (ok)
         err = errno;
     ::unlink(tmp.c_str());
+    if (lock >= 0) ::close(lock);
     errno = err;   // the caller may report why
     return false;
 }

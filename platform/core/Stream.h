@@ -155,8 +155,9 @@ bool ReadWholeFile(const String& fileName, String& data);
 // Replaces a file's content at once: the data goes to a temporary file in the same
 // folder that is then renamed over the file, so readers see the old or the new content
 // and a failure leaves the old file as it was. The new file keeps the old one's
-// permissions; a symbolic link is followed, the file it names replaced. False (errno
-// tells why) when it could not be written.
+// permissions; a symbolic link is followed, the file it names replaced. Temporaries an
+// interrupted replacement of the same file left beside it are removed first. False
+// (errno tells why) when it could not be written.
 bool ReplaceFile(const String& fileName, const void* data, size_t size);
 inline bool ReplaceFile(const String& fileName, const String& data)
 {

@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
@@ -575,6 +576,21 @@ void Select(size_t levelIndex, Integer item)
     InvalidateRect(l.wnd, nullptr, FALSE);
 }
 
+// Runs an item's click from the menu windows' own procedure: an error it raises is shown
+// by the application, as one from any control's window procedure, and the program goes
+// on instead of the error leaving the message loop.
+void ClickReported(TMenuItem* item)
+{
+    try {
+        item->Click();
+    } catch (const ELoopStalled&) {
+        throw;
+    } catch (...) {
+        if (!Application) throw;
+        Application->HandleException(item);
+    }
+}
+
 void OpenSubmenu(size_t levelIndex)
 {
     if (T().levels[levelIndex].selected < 0) return;
@@ -582,7 +598,7 @@ void OpenSubmenu(size_t levelIndex)
     if (item->GetCount() == 0 || !item->GetEnabled() || T().levels.size() > levelIndex + 1) return;
     // The item's click (its OnClick or action) brings its sub-items up to date first; it
     // may have closed the menus.
-    item->Click();
+    ClickReported(item);
     if (T().levels.size() != levelIndex + 1) return;
     Level& l = T().levels[levelIndex];
     RECT wr;
@@ -595,7 +611,7 @@ void OpenSubmenu(size_t levelIndex)
 void Choose(TMenuItem* item)
 {
     CloseAll();
-    item->Click();
+    ClickReported(item);
 }
 
 // Activates the item of the innermost level: opens its sub-items or chooses it.

@@ -295,10 +295,11 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     // that reach into the area count, and they are taken away together.
     std::vector<TRect> holes;
     // Windows of one parent: their rectangles are offsets from its client area's corner.
-    auto cover = [&](const Window* s, TPoint parentClient) {
+    // Each hides only what lies within Limit.
+    auto cover = [&](const Window* s, TPoint parentClient, const TRect& limit) {
         if (!(s->style & WS_VISIBLE)) return;
-        TRect r{Max(s->rect.Left + parentClient.X, area.Left), Max(s->rect.Top + parentClient.Y, area.Top),
-                Min(s->rect.Right + parentClient.X, area.Right), Min(s->rect.Bottom + parentClient.Y, area.Bottom)};
+        TRect r{Max(s->rect.Left + parentClient.X, limit.Left), Max(s->rect.Top + parentClient.Y, limit.Top),
+                Min(s->rect.Right + parentClient.X, limit.Right), Min(s->rect.Bottom + parentClient.Y, limit.Bottom)};
         if (r.Left < r.Right && r.Top < r.Bottom) holes.push_back(r);
     };
     auto clientCorner = [](const Window* p) {
@@ -310,12 +311,16 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
         TPoint corner = clientCorner(c->parent);
         for (const Window* s : c->parent->children) {
             if (s == c) break;
-            cover(s, corner);
+            cover(s, corner, area);
         }
     }
     if (clipChildren) {
+        // Children show only inside the client area: a child reaching past it (scrolled
+        // content) hides nothing of the frame or the scroll bars.
         TPoint corner = clientCorner(w);
-        for (const Window* c : w->children) cover(c, corner);
+        TRect inside;
+        IntersectRect(inside, area, Bounds(corner.X, corner.Y, w->client.Width(), w->client.Height()));
+        for (const Window* c : w->children) cover(c, corner, inside);
     }
     Region vis(area);
     if (!holes.empty()) vis = Region::Combine(vis, Region::FromRects(std::move(holes)), Region::Diff);

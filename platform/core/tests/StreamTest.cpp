@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -264,6 +265,40 @@ TEST_F(StreamFiles, SavingReplacesTheFileAtOnceAndAFailedWriteLeavesItWhole)
     String before(old.size(), '\0');
     EXPECT_EQ(reader.Read(before.data(), Integer(before.size())), Integer(old.size()));
     EXPECT_EQ(before, old);
+}
+
+// A replacement killed between write and rename leaves its temporary "<file>.XXXXXX";
+// the next replacement of that file removes such leftovers. Other files beside it stay:
+// another file's temporaries, plain words after the name, and a temporary another
+// replacement is still writing (it holds a lock on it).
+TEST_F(StreamFiles, ReplacingAFileRemovesTheTemporariesAnInterruptedOneLeft)
+{
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"t.ru3.Ab12Cd", true},  {"t.ru3.x9QmZ0", true}, {"t.ru3.bak", false},
+        {"t.ru3.backup", false}, {"t.ru3.Backup", false}, {"u.ru3.Ab12Cd", false},
+        {"t.ru3.Ab12Cd7", false}, {"t.ru3.Ab-2Cd", false},
+    };
+    ASSERT_TRUE(plat::ReplaceFile(Path("t.ru3"), "old"));
+    for (const auto& c : cases) ASSERT_TRUE(plat::ReplaceFile(Path(c.name), "left"));
+    // A save in progress: its temporary is open and locked.
+    const String writing = Path("t.ru3.Wr1tng");
+    const int held = ::open(writing.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(plat::ReplaceFile(Path("t.ru3"), "new"));
+    for (const auto& c : cases) EXPECT_EQ(!fs::exists(std::string(Path(c.name))), c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(std::string(writing)));
+    ::close(held);
+    String read;
+    ASSERT_TRUE(plat::ReadWholeFile(Path("t.ru3"), read));
+    EXPECT_EQ(read, "new");
+    // Once its writer is gone, that one goes too at the next save.
+    ASSERT_TRUE(plat::ReplaceFile(Path("t.ru3"), "newer"));
+    EXPECT_FALSE(fs::exists(std::string(writing)));
 }
 
 TEST_F(StreamFiles, HandleStreamLeavesTheDescriptorOpen)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace plat::test;
 
 namespace {
@@ -162,6 +164,49 @@ TEST_F(MenusTest, MouseChoosesAndAPressOutsideCloses)
     ClickAt({5, 5});
     EXPECT_TRUE(plat::OpenMenuWindows().empty());
     EXPECT_EQ(clicked.size(), 1u);
+}
+
+// An error raised by an item chosen from a menu window is shown by the application, and
+// the program goes on: by the mouse, by Enter, and from an item opening its sub-items.
+TEST_F(MenusTest, AnErrorOfAChosenItemIsShownAndTheProgramGoesOn)
+{
+    const struct {
+        const char* how;
+        Integer tag;
+        std::function<void(HWND)> choose;
+    } cases[] = {
+        {"mouse", 1, [](HWND wnd) {
+             RECT r;
+             GetWindowRect(wnd, &r);
+             ClickAt({r.Left + 20, r.Top + 8});
+         }},
+        {"Enter", 2, [](HWND) {
+             PressKey(VK_DOWN);
+             PressKey(VK_DOWN);
+             PressKey(VK_RETURN);
+         }},
+        {"opening sub-items", 3, [](HWND) { TypeText("m"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMenuItem* item = menu->GetItems()->Find(c.tag == 1 ? "&Open" : c.tag == 2 ? "&Save" : "&More");
+        ASSERT_NE(item, nullptr);
+        const auto kept = item->OnClick;
+        item->OnClick = [](TObject*) { throw Exception("boom"); };
+        const size_t shown = MessageBoxes().size();
+        AnswerNextDialog(mrOk);
+        menu->Popup(300, 150);
+        c.choose(plat::OpenMenuWindows()[0]);
+        RunUntilIdle();
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_NE(MessageBoxes().back().text.find("boom"), String::npos);
+        item->OnClick = kept;
+        plat::CloseAllMenus();
+    }
+    // The menus still work.
+    menu->Popup(300, 150);
+    TypeText("o");
+    EXPECT_EQ(clicked, (std::vector<Integer>{1}));
 }
 
 TEST_F(MenusTest, ControlsShowTheirPopupMenuOnRightClick)

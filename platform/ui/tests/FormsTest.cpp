@@ -812,6 +812,44 @@ protected:
     }
 };
 
+// Content larger than a scroll box shows only inside its client area: the scroll bars
+// look the same whether a child covers the whole view or lies out of sight.
+TEST(UiScrollBox, AChildLargerThanTheViewLeavesTheScrollBarsWhole)
+{
+    PlatformScope platform;
+    auto barsOf = [](bool covering) {
+        auto* form = new TForm(Application);
+        form->SetBounds(0, 0, 400, 300);
+        auto* box = new TScrollBox(form);
+        box->SetParent(form);
+        box->SetBounds(10, 10, 300, 200);
+        auto* content = new TKey(form);
+        content->Face = clWhite;
+        content->SetParent(box);
+        // Both give the same ranges: 800 by 800.
+        if (covering)
+            content->SetBounds(0, 0, 800, 800);
+        else
+            content->SetBounds(780, 780, 20, 20);
+        form->Show();
+        RunUntilIdle();
+        const Picture shown = Snapshot(box);
+        // The bars lie between the client area and the border.
+        const Integer border = (shown.width - box->GetClientWidth() - GetSystemMetrics(SM_CXVSCROLL)) / 2;
+        const Integer right = border + box->GetClientWidth(), bottom = border + box->GetClientHeight();
+        std::vector<COLORREF> bars;
+        for (Integer y = 0; y < shown.height; ++y)
+            for (Integer x = right; x < shown.width; ++x) bars.push_back(shown.ColorAt(x, y));
+        for (Integer y = bottom; y < shown.height; ++y)
+            for (Integer x = 0; x < right; ++x) bars.push_back(shown.ColorAt(x, y));
+        delete form;
+        return bars;
+    };
+    const std::vector<COLORREF> outOfSight = barsOf(false);
+    ASSERT_FALSE(outOfSight.empty());
+    EXPECT_EQ(barsOf(true), outOfSight);
+}
+
 class TStrip : public TGraphicControl {
     TALO_CLASS(TStrip, TGraphicControl)
 public:
