@@ -21,6 +21,28 @@ using namespace dbtest;
 
 namespace {
 
+// Fields of the dataset: a code, an integer key and a lookup field of the given class
+// showing the result field of the record the key finds in lookups.
+template <class LookupField>
+LookupField* AddCodeKeyAndLookup(TEngineDataSet& ds, const char* key, const char* name, TDataSet* lookups,
+                                 const char* result)
+{
+    auto add = [&](TField* field, const char* fieldName, TFieldKind kind) {
+        field->SetFieldName(fieldName);
+        field->SetFieldKind(kind);
+        field->SetDataSet(&ds);
+        return field;
+    };
+    add(new TStringField(&ds), "Code", fkData);
+    add(new TIntegerField(&ds), key, fkData);
+    auto* lookup = static_cast<LookupField*>(add(new LookupField(&ds), name, fkLookup));
+    lookup->SetLookupDataSet(lookups);
+    lookup->SetKeyFields(key);
+    lookup->SetLookupKeyFields(key);
+    lookup->SetLookupResultField(result);
+    return lookup;
+}
+
 // Kinds of values in the layouts the engine keeps them in.
 void FillKinds(TEngineDataSet& ds)
 {
@@ -399,20 +421,7 @@ TEST(DBEngineFields, LookupValuesAreKeptInTheirBlockAndCutToIt)
     EngineGrid<> e(
         f.form,
         [&](TEngineDataSet& ds) {
-            auto add = [&](TField* field, const char* name, TFieldKind kind) {
-                field->SetFieldName(name);
-                field->SetFieldKind(kind);
-                field->SetDataSet(&ds);
-                return field;
-            };
-            add(new TStringField(&ds), "Code", fkData);
-            add(new TIntegerField(&ds), "UnitId", fkData);
-            auto* unit = static_cast<TStringField*>(add(new TStringField(&ds), "Unit", fkLookup));
-            unit->SetSize(4);
-            unit->SetLookupDataSet(units);
-            unit->SetKeyFields("UnitId");
-            unit->SetLookupKeyFields("UnitId");
-            unit->SetLookupResultField("UnitName");
+            AddCodeKeyAndLookup<TStringField>(ds, "UnitId", "Unit", units, "UnitName")->SetSize(4);
             ds.CreateDataSet();
             ds.AppendRecord({"L1", 1});
             ds.AppendRecord({"L2", 2});
@@ -469,20 +478,7 @@ TEST(DBEngineFields, BcdValuesKeepEveryDigit)
     EngineGrid<> e(
         f.form,
         [&](TEngineDataSet& ds) {
-            auto add = [&](TField* field, const char* name, TFieldKind kind) {
-                field->SetFieldName(name);
-                field->SetFieldKind(kind);
-                field->SetDataSet(&ds);
-                return field;
-            };
-            add(new TStringField(&ds), "Code", fkData);
-            add(new TIntegerField(&ds), "Id", fkData);
-            auto* amount = static_cast<TBCDField*>(add(new TBCDField(&ds), "Price", fkLookup));
-            amount->SetSize(4);
-            amount->SetLookupDataSet(prices);
-            amount->SetKeyFields("Id");
-            amount->SetLookupKeyFields("Id");
-            amount->SetLookupResultField("Amount");
+            AddCodeKeyAndLookup<TBCDField>(ds, "Id", "Price", prices, "Amount")->SetSize(4);
             ds.CreateDataSet();
             ds.AppendRecord({"P1", 1});
             ds.First();
