@@ -382,13 +382,20 @@ bool TgdDBFloatField::PutKeyText(Byte* buffer, const String& text)
 
 // ---- BCD -----------------------------------------------------------------------------------------------------------
 
+bool BCDToCurrency(const TBcd& bcd, Currency& value) { return BCDToCurr(bcd, value); }
+
+void CurrencyToBCD(Currency value, Integer precision, Integer scale, TBcd& bcd)
+{
+    CurrToBCD(value, bcd, precision, std::clamp(scale, 0, 4));
+}
+
 bool TgdDBBCDField::ReadCurrency(Currency& value, bool* fits)
 {
     value = Currency();
     TBcd bcd;
     if (!Engine() || !GetData(&bcd))
         return false;
-    const bool ok = BCDToCurr(bcd, value);
+    const bool ok = BCDToCurrency(bcd, value);
     if (fits)
         *fits = ok;
     else if (!ok)
@@ -450,7 +457,7 @@ String TgdDBBCDField::GetText(bool displayText)
 void TgdDBBCDField::SetLookupValue(const Variant& value)
 {
     TBcd bcd;
-    CurrToBCD(Currency::FromDouble(value.AsDouble()), bcd, 32, std::clamp(GetSize(), 0, 4));
+    CurrencyToBCD(value.AsCurrency(), 32, GetSize(), bcd);
     std::vector<Byte> native(size_t(std::max(GetDataSize(), Integer(sizeof bcd))), 0);
     std::memcpy(native.data(), &bcd, sizeof bcd);
     WriteLookupSlot(native.data());
@@ -464,7 +471,7 @@ bool TgdDBBCDField::PutKeyText(Byte* buffer, const String& text)
     if (!TryStrToCurr(text, value))
         return false;
     TBcd bcd;
-    CurrToBCD(value, bcd, 32, std::clamp(GetSize(), 0, 4));
+    CurrencyToBCD(value, 32, GetSize(), bcd);
     return PutNative(buffer, &bcd);
 }
 

@@ -18,6 +18,7 @@ class TStream;
 class TgdScrollDataset;
 class TBitmap;
 class TStrings;
+struct TBcd;
 
 // What an adapter asks of its grid.
 class TgdFieldAdapterHost {
@@ -337,3 +338,8 @@ public:
 TgdDBField* CreateFieldAdapter(TgdFieldAdapterHost* grid, TField* field);
 // The whole content the source adapter shows into the stream.
 void CopyBlobToStream(TgdDBBlobField* source, TStream* stream);
+// The engine's BCD values as Currency: false, value unchanged, when the number does not fit.
+bool BCDToCurrency(const TBcd& bcd, Currency& value);
+// A Currency as an engine BCD of that precision; the scale is held to the Currency's four
+// decimals at most.
+void CurrencyToBCD(Currency value, Integer precision, Integer scale, TBcd& bcd);

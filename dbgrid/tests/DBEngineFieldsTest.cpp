@@ -21,6 +21,28 @@ using namespace dbtest;
 
 namespace {
 
+// Fields of the dataset: a code, an integer key and a lookup field of the given class
+// showing the result field of the record the key finds in lookups.
+template <class LookupField>
+LookupField* AddCodeKeyAndLookup(TEngineDataSet& ds, const char* key, const char* name, TDataSet* lookups,
+                                 const char* result)
+{
+    auto add = [&](TField* field, const char* fieldName, TFieldKind kind) {
+        field->SetFieldName(fieldName);
+        field->SetFieldKind(kind);
+        field->SetDataSet(&ds);
+        return field;
+    };
+    add(new TStringField(&ds), "Code", fkData);
+    add(new TIntegerField(&ds), key, fkData);
+    auto* lookup = static_cast<LookupField*>(add(new LookupField(&ds), name, fkLookup));
+    lookup->SetLookupDataSet(lookups);
+    lookup->SetKeyFields(key);
+    lookup->SetLookupKeyFields(key);
+    lookup->SetLookupResultField(result);
+    return lookup;
+}
+
 // Kinds of values in the layouts the engine keeps them in.
 void FillKinds(TEngineDataSet& ds)
 {
@@ -399,20 +421,7 @@ TEST(DBEngineFields, LookupValuesAreKeptInTheirBlockAndCutToIt)
     EngineGrid<> e(
         f.form,
         [&](TEngineDataSet& ds) {
-            auto add = [&](TField* field, const char* name, TFieldKind kind) {
-                field->SetFieldName(name);
-                field->SetFieldKind(kind);
-                field->SetDataSet(&ds);
-                return field;
-            };
-            add(new TStringField(&ds), "Code", fkData);
-            add(new TIntegerField(&ds), "UnitId", fkData);
-            auto* unit = static_cast<TStringField*>(add(new TStringField(&ds), "Unit", fkLookup));
-            unit->SetSize(4);
-            unit->SetLookupDataSet(units);
-            unit->SetKeyFields("UnitId");
-            unit->SetLookupKeyFields("UnitId");
-            unit->SetLookupResultField("UnitName");
+            AddCodeKeyAndLookup<TStringField>(ds, "UnitId", "Unit", units, "UnitName")->SetSize(4);
             ds.CreateDataSet();
             ds.AppendRecord({"L1", 1});
             ds.AppendRecord({"L2", 2});
@@ -425,6 +434,58 @@ TEST(DBEngineFields, LookupValuesAreKeptInTheirBlockAndCutToIt)
     EXPECT_EQ(VarToStr(e.grid->ReadCellValue(3, 2)), "WWWW") << "no further than the field's size";
     e.Source()->SetActiveRecord(3);
     EXPECT_TRUE(e.grid->EngineAdapterByName("Unit")->IsNull()) << "no unit 9";
+}
+
+// Exact numbers pass between Currency and the engine's BCDs without losing a digit; a BCD
+// too large for a Currency is refused and leaves the value as it was.
+TEST(DBEngineFields, BcdValuesKeepEveryDigit)
+{
+    struct Case {
+        Int64 scaled;
+        Integer scale;   // asked for; the Currency's four decimals at most are kept
+        Int64 back;
+    };
+    const Case cases[] = {
+        {125000, 2, 125000},
+        {-123456789, 4, -123456789},
+        {922337203685477580LL, 4, 922337203685477580LL},
+        {123456, 6, 123456},
+        {123456, 0, 120000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scaled);
+        TBcd bcd;
+        CurrencyToBCD(Currency::FromScaled(c.scaled), 32, c.scale, bcd);
+        Currency value;
+        EXPECT_TRUE(BCDToCurrency(bcd, value));
+        EXPECT_EQ(value, Currency::FromScaled(c.back));
+    }
+    TBcd big;   // 10^19
+    big.Precision = 20;
+    big.Fraction[0] = 0x10;
+    Currency value = Currency::FromScaled(7);
+    EXPECT_FALSE(BCDToCurrency(big, value));
+    EXPECT_EQ(value, Currency::FromScaled(7));
+
+    // A looked-up BCD value in the engine's lookup block, beyond a double's digits.
+    Form f;
+    const Currency price = Currency::FromScaled(922337203685477577LL);
+    auto* prices = new TMemoryDataSet(f.form);
+    prices->GetFieldDefs()->Add("Id", ftInteger);
+    prices->GetFieldDefs()->Add("Amount", ftBCD, 4);
+    prices->CreateDataSet();
+    prices->AppendRecord({1, Variant(price)});
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& ds) {
+            AddCodeKeyAndLookup<TBCDField>(ds, "Id", "Price", prices, "Amount")->SetSize(4);
+            ds.CreateDataSet();
+            ds.AppendRecord({"P1", 1});
+            ds.First();
+        },
+        1);
+    e.Source()->SetActiveRecord(1);
+    EXPECT_EQ(e.grid->EngineAdapterByName("Price")->GetAsCurrency(), price);
 }
 
 TEST(DBEngineFields, TheRecordBeingEditedShowsItsEdit)
