@@ -1791,7 +1791,7 @@ private:
     void TrackHeadingPress(Integer x, Integer y);
     void EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y);
     void ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integer x, Integer y);
-    void EndButtonPress();
+    void EndButtonPress(Integer x, Integer y);
     void EndHeadingPress();
     TCursor AreaCursor(Integer displayCol, Integer displayRow);
     void InvertSizingLine();

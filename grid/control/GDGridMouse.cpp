@@ -693,7 +693,7 @@ void TgdBaseGrid::EndMouseAction(TgdMouseStatus status, bool apply, Integer x, I
     case msColMoving: EndColMove(apply); break;
     case msCellButton:
         if (apply)
-            EndButtonPress();
+            EndButtonPress(x, y);
         break;
     case msHeadingButton: EndHeadingPress(); break;
     default: break;
@@ -751,7 +751,19 @@ void TgdBaseGrid::ClickCell(Integer colDown, Integer rowDown, Integer colUp, Int
     DoClickCell(colDown, Variant(rowDown), colUp, Variant(rowUp), downPos, upPos);
 }
 
-void TgdBaseGrid::EndButtonPress() { EndSpinPress(); }
+void TgdBaseGrid::EndButtonPress(Integer x, Integer y)
+{
+    EndSpinPress();
+    // Released on the button of an editable cell, the button under the pointer is drawn hot.
+    TgdSpinButton part = sbtNone;
+    if ((gridMode_ == gmEdit || gridMode_ == gmEditInsert) && HasCurrentCell() &&
+        !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && CellButtonAt(x, y, curCol_, curRow_, part) &&
+        (hoverCell_.X != curCol_ || hoverCell_.Y != curRow_)) {
+        ForgetHover();
+        hoverCell_ = {curCol_, curRow_};
+        InvalidateHoverCell(hoverCell_);
+    }
+}
 
 void TgdBaseGrid::DoHeadingDown(Integer dataCol)
 {

@@ -618,3 +618,28 @@ TEST(GDGridMouse, OnMouseUpIsToldThePointReleasedOn)
             EXPECT_EQ(up.Y, at.Y);
         }
 }
+
+TEST(GDGridMouse, AButtonReleasedWhereItWasPressedIsDrawnHot)
+{
+    const struct {
+        TgdButtonType type;
+        bool releasedOnIt;
+    } cases[] = {{btNormal, true}, {btVertSpin, true}, {btNormal, false}, {btVertSpin, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(Integer(c.type)) + (c.releasedOnIt ? " on it" : " off it"));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmEdit);
+        g->GetCol(Variant(Integer(2)))->SetButtonType(c.type);
+        g->SetFocus();
+        g->SetCurrentDataCell(2, 1);
+        f.Painted();
+        TPoint on = OnScreen(g, CellButtonCentre(g, 2, 1));
+        plat::test::MouseDown(on);
+        TPoint release = c.releasedOnIt ? on : OnScreen(g, CellPoint(g, 3, 3));
+        if (!c.releasedOnIt)
+            plat::test::MoveMouse(release);
+        plat::test::MouseUp(release);
+        EXPECT_EQ(g->IsHoverCell(2, 1), c.releasedOnIt);
+    }
+}
