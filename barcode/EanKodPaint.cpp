@@ -5,10 +5,19 @@
 
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// A percentage of a side's length. Beyond ten times the side everything a percentage moves
+// lies outside the box and paints the same, so it is limited there and no coordinate can
+// leave the integer range.
+Integer PercentOf(Integer percent, Integer length)
+{
+    return MulDiv(std::clamp<Integer>(percent, -1000, 1000), length, 100);
+}
 
 bool IsPostal(TTypBarCode type)
 {
@@ -270,11 +279,11 @@ void TQuietZone::PaintIndicators(TCanvas* Canvas, TRect& Rect)
     if (!FVisible) return;
     const Integer W = Rect.Width(), H = Rect.Height();
     TRect outer = Rect;
-    if (FMargins[0] > 0) outer.Left += MulDiv(W, FMargins[0], 100);
-    if (FMargins[1] > 0) outer.Top += MulDiv(H, FMargins[1], 100);
-    if (FMargins[2] > 0) outer.Right -= MulDiv(W, FMargins[2], 100);
-    if (FMargins[3] > 0) outer.Bottom -= MulDiv(H, FMargins[3], 100);
-    const Integer dx = MulDiv(FIndicatorSize, W, 100), dy = MulDiv(FIndicatorSize, H, 100);
+    if (FMargins[0] > 0) outer.Left += PercentOf(FMargins[0], W);
+    if (FMargins[1] > 0) outer.Top += PercentOf(FMargins[1], H);
+    if (FMargins[2] > 0) outer.Right -= PercentOf(FMargins[2], W);
+    if (FMargins[3] > 0) outer.Bottom -= PercentOf(FMargins[3], H);
+    const Integer dx = PercentOf(FIndicatorSize, W), dy = PercentOf(FIndicatorSize, H);
     const TRect inner{outer.Left + dx, outer.Top + dy, outer.Right - dx, outer.Bottom - dy};
     if (FIndicatorSize > 0 && FStyle != qzNone) {
         Canvas->SetPen(FPen.get());
@@ -455,8 +464,13 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
         Canvas->GetPen()->SetStyle(lines->GetStyle());
         Canvas->GetPen()->SetMode(lines->GetMode());
         Canvas->GetPen()->SetWidth(lines->GetWidth());
-        const Integer step = (B - T) / (lines->GetLinesCount() + 1);
-        for (Integer i = 1; i <= lines->GetLinesCount(); ++i) {
+        const Int64 count = lines->GetLinesCount();
+        const Integer step = static_cast<Integer>((B - T) / (count + 1));
+        // With more lines than pixel rows the step is 0 and every line falls on the top
+        // row: one or two of them paint the same as all (two where the count is even, for
+        // the pen modes that invert).
+        const Int64 drawn = step == 0 ? 2 - count % 2 : count;
+        for (Integer i = 1; i <= drawn; ++i) {
             Canvas->MoveTo(L, T + step * i);
             Canvas->LineTo(R, T + step * i);
         }

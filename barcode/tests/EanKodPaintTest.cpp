@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 
 namespace {
 
@@ -764,3 +767,46 @@ TEST(Code16KPainting, TheRowCountFollowsTheTextAndTooMuchIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The control painted into a 200 x 90 box by a setter applied to a fresh control.
+Picture PaintedWith(const std::function<void(TEan&)>& set)
+{
+    TEan ean(nullptr);
+    set(ean);
+    Sheet sheet(200, 90);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, 200, 90), &ean);
+    return sheet.Pixels();
+}
+
+} // namespace
+
+// Settings read from a form or a settings file may hold any integer: the painting returns
+// and looks as for the largest value that still means something.
+TEST(BarcodePainting, HugeLineCountsAndIndicatorSizesPaint)
+{
+    PlatformScope platform;
+    // More horizontal lines than pixel rows all fall on the top row.
+    const std::pair<Integer, Integer> lineCounts[] = {
+        {INT_MAX, 999}, {INT_MAX - 1, 1000}, {10000000, 1000}};
+    for (const auto& [count, same] : lineCounts) {
+        const Picture huge = PaintedWith([&](TEan& e) { e.GetHorzLines()->SetLinesCount(count); });
+        const Picture plain = PaintedWith([&](TEan& e) { e.GetHorzLines()->SetLinesCount(same); });
+        EXPECT_EQ(huge.px, plain.px) << count;
+        EXPECT_NE(DarkSpan(huge, 20), std::make_pair(0, 0)) << count;   // the bars are there
+    }
+
+    // Indicators beyond ten times the box paint as ten times.
+    for (TQuietZoneIndicatorStyle style : {qzLines, qzTriangel, qzRectangle})
+        for (const auto& [size, same] : {std::pair{INT_MAX, 1000}, {2000000000, 1000}, {INT_MIN, -1000}}) {
+            auto zone = [&, style](Integer s) {
+                return [=](TEan& e) {
+                    e.GetQuietZone()->SetVisible(true);
+                    e.GetQuietZone()->SetStyle(style);
+                    e.GetQuietZone()->SetIndicatorSize(s);
+                };
+            };
+            EXPECT_EQ(PaintedWith(zone(size)).px, PaintedWith(zone(same)).px) << size << " style " << style;
+        }
+}
