@@ -68,14 +68,6 @@ String FontSample(TTypBarCode type, const String& text, const String& label)
     }
 }
 
-// The rectangle Rect covers once turned about C by Angle (a right angle or none).
-TRect TurnedBounds(const TRect& Rect, TPoint C, Integer Angle)
-{
-    const TPoint a = RotateAboutCentre(Rect.TopLeft(), C, Angle);
-    const TPoint b = RotateAboutCentre(Rect.BottomRight(), C, Angle);
-    return {Min(a.X, b.X), Min(a.Y, b.Y), Max(a.X, b.X), Max(a.Y, b.Y)};
-}
-
 // The label text with the mask's characters other than "_" in their places.
 String ApplyLabelMask(String label, const String& mask)
 {
@@ -409,18 +401,16 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
     const String label = StripControlChars(type == bcPZN ? "PZN - " + text : text);
 
     const String pixels = pattern.empty() ? String() : Barcode->ScaleBarPattern(pattern, R - L, Barcode->GetSecurity());
-    if (Barcode->GetLastPaintError() != erOK) {
-        // A symbol that cannot be drawn says why rather than print digits without bars.
-        PaintErrorText(Canvas, TurnedBounds(LayoutRect, Centre, angle), Barcode);
-        return;
-    }
+    // A pattern that does not fit (whole modules with Security on) draws nothing at all.
+    // An encoder error leaves an empty pattern: the background, the captions and the
+    // digits are drawn without bars; the reason stays in LastPaintError.
+    if (!pattern.empty() && Barcode->GetLastPaintError() != erOK) return;
 
     Canvas->GetBrush()->SetColor(Barcode->GetBackgroundColor());
     Canvas->GetBrush()->SetStyle(bsSolid);
     Canvas->GetPen()->SetColor(Barcode->GetBackgroundColor());
     if (!Barcode->GetTransparent()) FillRotatedRect(Canvas, LayoutRect, Centre, angle);
     ::SetBkMode(Canvas->GetHandle(), Barcode->GetTransparent() ? TRANSPARENT : OPAQUE);
-    if (pixels.empty()) return;
     Barcode->FPaintedPattern = pixels;
 
     if (WithCaptions) {
@@ -447,7 +437,7 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
     const Integer th = Canvas->TextHeight(label);
 
     const TBarRuns bars = PaintBarRuns(Canvas, pixels, {L, T, R, B}, Barcode, th, Centre);
-    if (type == bcITF) {
+    if (type == bcITF && !pixels.empty()) {
         const Integer w = Integer(pixels.size());
         const Integer thick = 2 * bars.FirstWidth, o = bars.LastBottom;
         FillRotatedRect(Canvas, {L, T, L + w, T + thick}, Centre, angle);
