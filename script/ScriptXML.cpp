@@ -280,8 +280,12 @@ public:
         if (name.compare(0, 4, "?xml") != 0)
             throw EParserError(kInvalidFormat);
         ReadTag(name, attrs);
-        if (name.empty())
+        if (name.empty()) {
+            // No root element: the root keeps nothing of a document read before.
+            root->Name.clear();
+            root->Text.clear();
             return;
+        }
         if (name[0] == '/')
             throw EParserError(kInvalidFormat);
         if (OpenElement(root, name, attrs))

@@ -55,6 +55,16 @@ TEST(ScriptXMLReader, StreamEndingBetweenTagsKeepsOpenElements)
     EXPECT_EQ(doc.GetRoot()->GetItems(0)->Name, "b");
 }
 
+TEST(ScriptXMLReader, HeaderOnlyLeavesAnEmptyRoot)
+{
+    TscXMLDocument doc;
+    doc.LoadFromString("<?xml version=\"1.0\"?><old o=\"1\"><c/></old>");
+    doc.LoadFromString("<?xml version=\"1.0\"?>");
+    EXPECT_EQ(doc.GetRoot()->Name, "");
+    EXPECT_EQ(doc.GetRoot()->Text, "");
+    EXPECT_EQ(doc.GetRoot()->Count(), 0);
+}
+
 TEST(ScriptXMLItem, PropFindsWholeNamesIgnoringCase)
 {
     TscXMLItem item;
