@@ -377,7 +377,6 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
         if (!lengthIn({8, 11, 14})) return Fail(erBarcodeLengthInvalid);
         const std::array<Integer, 2> pieces[2] = {{1, 8}, {10, 14}};
         if (!CheckCharsetAt(Text, pieces, 2)) return false;
-        if (len > 8 && Text[8] != ' ') return Fail(erCharMustBeSpace, 9);
         // UPC-E0 is number system 0, UPC-E1 number system 1.
         if (TypBarCode == bcUPCE0 && Text[0] != '0') return Fail(erFirstCharMustBeZero, 1, Text[0]);
         if (TypBarCode == bcUPCE1 && Text[0] != '1') return Fail(erCharOutOfSet, 1, Text[0]);
@@ -387,7 +386,6 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
         if (!lengthIn({14, 21})) return Fail(erBarcodeLengthInvalid);
         const std::array<Integer, 2> pieces[2] = {{1, 14}, {16, 21}};
         if (!CheckCharsetAt(Text, pieces, 2)) return false;
-        if (len > 14 && Text[14] != ' ') return Fail(erCharMustBeSpace, 15);
         return true;
     }
     case bcITF:

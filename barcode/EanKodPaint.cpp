@@ -5,10 +5,19 @@
 
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// A percentage of a side's length. Beyond ten times the side everything a percentage moves
+// lies outside the box and paints the same, so it is limited there and no coordinate can
+// leave the integer range.
+Integer PercentOf(Integer percent, Integer length)
+{
+    return MulDiv(std::clamp<Integer>(percent, -1000, 1000), length, 100);
+}
 
 bool IsPostal(TTypBarCode type)
 {
@@ -57,14 +66,6 @@ String FontSample(TTypBarCode type, const String& text, const String& label)
     default:
         return text;
     }
-}
-
-// The rectangle Rect covers once turned about C by Angle (a right angle or none).
-TRect TurnedBounds(const TRect& Rect, TPoint C, Integer Angle)
-{
-    const TPoint a = RotateAboutCentre(Rect.TopLeft(), C, Angle);
-    const TPoint b = RotateAboutCentre(Rect.BottomRight(), C, Angle);
-    return {Min(a.X, b.X), Min(a.Y, b.Y), Max(a.X, b.X), Max(a.Y, b.Y)};
 }
 
 // The label text with the mask's characters other than "_" in their places.
@@ -270,11 +271,11 @@ void TQuietZone::PaintIndicators(TCanvas* Canvas, TRect& Rect)
     if (!FVisible) return;
     const Integer W = Rect.Width(), H = Rect.Height();
     TRect outer = Rect;
-    if (FMargins[0] > 0) outer.Left += MulDiv(W, FMargins[0], 100);
-    if (FMargins[1] > 0) outer.Top += MulDiv(H, FMargins[1], 100);
-    if (FMargins[2] > 0) outer.Right -= MulDiv(W, FMargins[2], 100);
-    if (FMargins[3] > 0) outer.Bottom -= MulDiv(H, FMargins[3], 100);
-    const Integer dx = MulDiv(FIndicatorSize, W, 100), dy = MulDiv(FIndicatorSize, H, 100);
+    if (FMargins[0] > 0) outer.Left += PercentOf(FMargins[0], W);
+    if (FMargins[1] > 0) outer.Top += PercentOf(FMargins[1], H);
+    if (FMargins[2] > 0) outer.Right -= PercentOf(FMargins[2], W);
+    if (FMargins[3] > 0) outer.Bottom -= PercentOf(FMargins[3], H);
+    const Integer dx = PercentOf(FIndicatorSize, W), dy = PercentOf(FIndicatorSize, H);
     const TRect inner{outer.Left + dx, outer.Top + dy, outer.Right - dx, outer.Bottom - dy};
     if (FIndicatorSize > 0 && FStyle != qzNone) {
         Canvas->SetPen(FPen.get());
@@ -400,18 +401,16 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
     const String label = StripControlChars(type == bcPZN ? "PZN - " + text : text);
 
     const String pixels = pattern.empty() ? String() : Barcode->ScaleBarPattern(pattern, R - L, Barcode->GetSecurity());
-    if (Barcode->GetLastPaintError() != erOK) {
-        // A symbol that cannot be drawn says why rather than print digits without bars.
-        PaintErrorText(Canvas, TurnedBounds(LayoutRect, Centre, angle), Barcode);
-        return;
-    }
+    // A pattern that does not fit (whole modules with Security on) draws nothing at all.
+    // An encoder error leaves an empty pattern: the background, the captions and the
+    // digits are drawn without bars; the reason stays in LastPaintError.
+    if (!pattern.empty() && Barcode->GetLastPaintError() != erOK) return;
 
     Canvas->GetBrush()->SetColor(Barcode->GetBackgroundColor());
     Canvas->GetBrush()->SetStyle(bsSolid);
     Canvas->GetPen()->SetColor(Barcode->GetBackgroundColor());
     if (!Barcode->GetTransparent()) FillRotatedRect(Canvas, LayoutRect, Centre, angle);
     ::SetBkMode(Canvas->GetHandle(), Barcode->GetTransparent() ? TRANSPARENT : OPAQUE);
-    if (pixels.empty()) return;
     Barcode->FPaintedPattern = pixels;
 
     if (WithCaptions) {
@@ -438,7 +437,7 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
     const Integer th = Canvas->TextHeight(label);
 
     const TBarRuns bars = PaintBarRuns(Canvas, pixels, {L, T, R, B}, Barcode, th, Centre);
-    if (type == bcITF) {
+    if (type == bcITF && !pixels.empty()) {
         const Integer w = Integer(pixels.size());
         const Integer thick = 2 * bars.FirstWidth, o = bars.LastBottom;
         FillRotatedRect(Canvas, {L, T, L + w, T + thick}, Centre, angle);
@@ -455,8 +454,13 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
         Canvas->GetPen()->SetStyle(lines->GetStyle());
         Canvas->GetPen()->SetMode(lines->GetMode());
         Canvas->GetPen()->SetWidth(lines->GetWidth());
-        const Integer step = (B - T) / (lines->GetLinesCount() + 1);
-        for (Integer i = 1; i <= lines->GetLinesCount(); ++i) {
+        const Int64 count = lines->GetLinesCount();
+        const Integer step = static_cast<Integer>((B - T) / (count + 1));
+        // With more lines than pixel rows the step is 0 and every line falls on the top
+        // row: one or two of them paint the same as all (two where the count is even, for
+        // the pen modes that invert).
+        const Int64 drawn = step == 0 ? 2 - count % 2 : count;
+        for (Integer i = 1; i <= drawn; ++i) {
             Canvas->MoveTo(L, T + step * i);
             Canvas->LineTo(R, T + step * i);
         }

@@ -93,6 +93,16 @@ bool ScriptClassDerives(const TscScript* script, TClass cls, TClass base)
     return false;
 }
 
+void CheckMemberInstance(const TscScript* script, const TObject* instance, TClass hostClass,
+                         const String& member)
+{
+    if (!instance || !hostClass || instance->InheritsFrom(hostClass)
+        || ScriptClassDerives(script, instance->ClassType(), hostClass))
+        return;
+    throw EInvalidCast(Format("%s: the object is a %s, not a %s",
+                              {member, instance->ClassName(), hostClass->Name}));
+}
+
 // ---------------------------------------------------------------------------------------
 // TscClassVariable
 
@@ -331,6 +341,7 @@ Variant TscPropertyHelper::ReadValue()
             if (const TPropInfo* prop = GetPropInfo(instance, ItemName))
                 result = ReadPublished(instance, prop);
         } else if (ReadHandler) {
+            CheckMemberInstance(OwnerScript, instance, HostClass, ItemName);
             result = ReadHandler(instance, HostClass, UpperName);
         }
     }
@@ -352,6 +363,7 @@ void TscPropertyHelper::WriteValue(const Variant& value)
             throw EPropertyError(Format("Property %s does not exist", {ItemName}));
         WritePublished(instance, prop, value);
     } else if (WriteHandler) {
+        CheckMemberInstance(OwnerScript, instance, HostClass, ItemName);
         WriteHandler(instance, HostClass, UpperName, value);
     }
 }

@@ -133,6 +133,12 @@ class TscScript;
 // it), and so on from there.
 bool ScriptClassDerives(const TscScript* script, TClass cls, TClass base);
 
+// Raises EInvalidCast naming both classes when instance is not of the class a member was
+// declared under (as the script sees the classes): a handler never works on an object of
+// another class. Nothing happens for nil or without a declaring class.
+void CheckMemberInstance(const TscScript* script, const TObject* instance, TClass hostClass,
+                         const String& member);
+
 // The object a script value refers to: a live handle in an integer value; nullptr for
 // nil, a freed or unknown handle, a class token and every other kind of value.
 TObject* ScriptObjectOf(const Variant& value);

@@ -572,6 +572,7 @@ TObject* TscMethodHelper::Instance()
     TObject* instance = ScriptObjectOf(BaseValue);
     if (!instance && HostClass)
         throw Exception(Format(SNilObject, {ItemName}));
+    CheckMemberInstance(OwnerScript, instance, HostClass, ItemName);
     return instance;
 }
 

@@ -17,14 +17,46 @@ constexpr Integer kMaxDepth = 10000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The position of " name=\"" in " " + text (ignoring case), as an index into text of the
-// attribute name; npos when absent.
-size_t FindAttribute(const String& text, const String& name)
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where one attribute stands in an attribute text: its name begins at start, its value
+// runs from valueStart to valueEnd (the closing quote, or the end of a damaged text).
+struct AttributeSpan {
+    size_t start;
+    size_t valueStart;
+    size_t valueEnd;
+};
+
+// Walks the attribute text pair by pair (name="value") and finds the pair whose name
+// equals name, ignoring case. Values are skipped whole, so a value holding text such as
+// ` b="` is never taken for attribute b. Pieces that are not a name="value" pair are
+// passed over up to the next blank.
+bool FindAttribute(const String& text, const String& name, AttributeSpan& span)
 {
-    const String hay = ' ' + UpperCase(text);
-    const String needle = ' ' + UpperCase(name) + "=\"";
-    const size_t at = hay.find(needle);
-    return at == String::npos ? String::npos : at;   // index of the blank == index of name in text
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && IsBlank(text[i]))
+            ++i;
+        const size_t start = i;
+        while (i < n && text[i] != '=' && !IsBlank(text[i]))
+            ++i;
+        const size_t nameEnd = i;
+        if (i + 1 < n && text[i] == '=' && text[i + 1] == '"') {
+            const size_t valueStart = i + 2;
+            const size_t close = text.find('"', valueStart);
+            const size_t valueEnd = close == String::npos ? n : close;
+            if (nameEnd > start && SameText(text.substr(start, nameEnd - start), name)) {
+                span = {start, valueStart, valueEnd};
+                return true;
+            }
+            i = valueEnd < n ? valueEnd + 1 : n;
+        } else {
+            while (i < n && !IsBlank(text[i]))
+                ++i;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -63,11 +95,10 @@ String UnescapeScriptXMLText(const String& text)
                     ++j;
                 // Digits and a closing ';': an entity. Otherwise the text stays as it is.
                 if (j > i + 2 && j < text.size() && text[j] == ';') {
-                    // Reduced digit by digit: any number of digits gives its code mod 256.
-                    unsigned code = 0;
-                    for (size_t k = i + 2; k < j; ++k)
-                        code = (code * 10 + unsigned(text[k] - '0')) & 0xFF;
-                    out += static_cast<char>(code);
+                    // The digits are an integer (an EConvertError when they are not, e.g.
+                    // too large); the character is its code mod 256.
+                    const Integer code = StrToInt(text.substr(i + 2, j - i - 2));
+                    out += static_cast<char>(code & 0xFF);
                     i = j + 1;
                     continue;
                 }
@@ -178,26 +209,22 @@ TscXMLItem* TscXMLItem::GetItems(Integer index) const
 
 String TscXMLItem::GetProp(const String& name) const
 {
-    const size_t at = FindAttribute(Text, name);
-    if (at == String::npos)
+    AttributeSpan span;
+    if (!FindAttribute(Text, name, span))
         return String();
-    const size_t start = at + name.size() + 2;   // past name, '=' and '"'
-    const size_t end = Text.find('"', start);
-    return UnescapeScriptXMLText(Text.substr(start, end == String::npos ? String::npos : end - start));
+    return UnescapeScriptXMLText(Text.substr(span.valueStart, span.valueEnd - span.valueStart));
 }
 
 void TscXMLItem::SetProp(const String& name, const String& value)
 {
     String pair = name + "=\"" + EscapeScriptXMLText(value) + "\"";
-    size_t at = FindAttribute(Text, name);
-    if (at != String::npos) {
-        const size_t valueStart = at + name.size() + 2;
-        const size_t close = Text.find('"', valueStart);
-        Text.erase(at, close == String::npos ? String::npos : close - at + 1);
-    } else {
-        at = Text.size();
+    AttributeSpan span;
+    size_t at = Text.size();
+    if (FindAttribute(Text, name, span)) {
+        at = span.start;
+        Text.erase(at, std::min(span.valueEnd + 1, Text.size()) - at);
     }
-    if (at > 0 && Text[at - 1] != ' ')
+    if (at > 0 && !IsBlank(Text[at - 1]))
         pair = " " + pair;
     Text.insert(at, pair);
 }
@@ -253,8 +280,12 @@ public:
         if (name.compare(0, 4, "?xml") != 0)
             throw EParserError(kInvalidFormat);
         ReadTag(name, attrs);
-        if (name.empty())
+        if (name.empty()) {
+            // No root element: the root keeps nothing of a document read before.
+            root->Name.clear();
+            root->Text.clear();
             return;
+        }
         if (name[0] == '/')
             throw EParserError(kInvalidFormat);
         if (OpenElement(root, name, attrs))

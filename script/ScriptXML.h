@@ -15,8 +15,9 @@ class TStream;
 // Replaces CR, LF, '"', '<', '>' and '&' by numeric entities ("&#60;"), so that a value
 // survives the way through an attribute text unchanged.
 String EscapeScriptXMLText(const String& text);
-// Turns every numeric entity "&#NN;" into the character NN mod 256 and "&quot;" into '"';
-// everything else (other named entities too) stays as it is.
+// Turns every numeric entity "&#NN;" into the character NN mod 256 (EConvertError when NN
+// is not a valid integer) and "&quot;" into '"'; everything else (other named entities
+// too) stays as it is.
 String UnescapeScriptXMLText(const String& text);
 
 class TscXMLItem : public TObject {

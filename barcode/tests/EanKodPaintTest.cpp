@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 
 namespace {
 
@@ -408,39 +411,68 @@ TEST(BarcodePainting, ItfBearersAreTwiceTheFirstBar)
     EXPECT_EQ(pic.At(0, 59), kBlack);
 }
 
-TEST(BarcodePainting, ATextThatCannotBeDrawnShowsWhyInsteadOfDigits)
+// The control painted into a box filling a white sheet of w x h.
+Picture PaintedInto(TEan& ean, Integer w, Integer h)
+{
+    Sheet sheet(w, h);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, w, h), &ean);
+    return sheet.Pixels();
+}
+
+TEST(BarcodePainting, ATextThatCannotBeEncodedPaintsBackgroundCaptionAndDigitsWithoutBars)
 {
     PlatformScope platform;
-    struct Case { TTypBarCode type; const char* text; bool security; Integer width; const char* message; };
+    struct Case { TTypBarCode type; const char* text; const char* message; };
     const Case cases[] = {
-        {bcEan13, "20001230A2346", false, 200, "Unavailable char for this type of barcode.(9.char - A)"},
-        {bcEan13, "2000123012346123", false, 200, "14. char must be space."},
-        {bcEan13, "20001230123", false, 200, "Invalid length of barcode."},
-        {bcUPCE0, "1234565", false, 200, "UPC-E0 - first char must be 0."},
-        {bcEan13, "2000123012346", true, 100, "Rectangle for secure painting is very small."},
+        {bcEan13, "20001230A2346", "Unavailable char for this type of barcode.(9.char - A)"},
+        {bcEan13, "2000123012346123", "14. char must be space."},
+        {bcEan13, "20001230123", "Invalid length of barcode."},
+        {bcUPCE0, "1234565", "UPC-E0 - first char must be 0."},
     };
     for (const Case& c : cases) {
+        auto prepare = [&](TEan& ean) {
+            ean.SetTypBarCode(c.type);
+            ean.SetBarCode(c.text);
+            ean.SetBackgroundColor(clYellow);
+            ean.GetCaption()->SetVisible(true);
+            ean.GetCaption()->SetText("TOP");
+        };
         TEan ean(nullptr);
-        ean.SetTypBarCode(c.type);
-        ean.SetBarCode(c.text);
-        ean.SetSecurity(c.security);
-        RecordedPaint rec(c.width, 80);
-        rec.Paint(ean, Rect(0, 0, c.width, 80));
+        prepare(ean);
+        RecordedPaint rec(300, 100);
+        rec.Paint(ean, Rect(0, 0, 300, 100));
         EXPECT_NE(ean.GetLastPaintError(), erOK) << c.text;
-        EXPECT_EQ(GetPaintErrorText(&ean), c.message);
-        const auto drawn = rec.Calls("DrawText");
-        ASSERT_FALSE(drawn.empty()) << c.text;
-        EXPECT_NE(drawn.back().find(c.message), String::npos) << drawn.back();
-        EXPECT_TRUE(rec.Texts().empty()) << c.text;            // no digits
-        EXPECT_TRUE(rec.Calls("Polygon").empty()) << c.text;   // no bars
-    }
+        EXPECT_EQ(GetPaintErrorText(&ean), c.message);   // the reason, for the report's log
+        EXPECT_TRUE(rec.Calls("DrawText").empty()) << c.text;   // no message painted
+        EXPECT_EQ(rec.Calls("Polygon").size(), 1u) << c.text;   // the background, no bars
+        const std::vector<String> texts = rec.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), String("TOP")), texts.end()) << c.text;
+        EXPECT_GT(texts.size(), 1u) << c.text;                  // the digits follow the caption
+        EXPECT_TRUE(ean.GetPaintedPattern().empty()) << c.text;
 
-    // The picture: a white box with the message, nothing a reader takes for a symbol.
+        TEan shown(nullptr);
+        prepare(shown);
+        const Picture pic = PaintedInto(shown, 300, 100);
+        EXPECT_EQ(pic.ColorAt(299, 99), clYellow) << c.text;   // the background
+        EXPECT_EQ(bctest::ReadBack(pic, false).text, "") << c.text;
+    }
+}
+
+TEST(BarcodePainting, ABoxTooSmallForWholeModulesPaintsNothing)
+{
+    PlatformScope platform;
     TEan ean(nullptr);
-    ean.SetBarCode("20001230A2346");
-    const Picture pic = PaintSymbol(ean, 300, 100);
-    EXPECT_EQ(bctest::ReadBack(pic, false).text, "");
-    EXPECT_EQ(ean.GetLastPaintError(), erCharOutOfSet);
+    ean.SetBarCode("2000123012346");
+    ean.SetSecurity(true);
+    ean.SetBackgroundColor(clYellow);
+    Integer painted = 0;
+    ean.OnPaint = [&](TObject*, TRect, const String&) { ++painted; };
+    const Picture pic = PaintedInto(ean, 80, 80);
+    EXPECT_EQ(ean.GetLastPaintError(), erOutOfSecurityBox);
+    EXPECT_EQ(painted, 1);
+    for (Integer y = 0; y < pic.height; ++y)
+        for (Integer x = 0; x < pic.width; ++x)
+            ASSERT_EQ(pic.At(x, y), kPaper) << x << "," << y;
 }
 
 TEST(BarcodePainting, AnEmptyTextPaintsNothing)
@@ -764,3 +796,46 @@ TEST(Code16KPainting, TheRowCountFollowsTheTextAndTooMuchIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The control painted into a 200 x 90 box by a setter applied to a fresh control.
+Picture PaintedWith(const std::function<void(TEan&)>& set)
+{
+    TEan ean(nullptr);
+    set(ean);
+    Sheet sheet(200, 90);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, 200, 90), &ean);
+    return sheet.Pixels();
+}
+
+} // namespace
+
+// Settings read from a form or a settings file may hold any integer: the painting returns
+// and looks as for the largest value that still means something.
+TEST(BarcodePainting, HugeLineCountsAndIndicatorSizesPaint)
+{
+    PlatformScope platform;
+    // More horizontal lines than pixel rows all fall on the top row.
+    const std::pair<Integer, Integer> lineCounts[] = {
+        {INT_MAX, 999}, {INT_MAX - 1, 1000}, {10000000, 1000}};
+    for (const auto& [count, same] : lineCounts) {
+        const Picture huge = PaintedWith([&](TEan& e) { e.GetHorzLines()->SetLinesCount(count); });
+        const Picture plain = PaintedWith([&](TEan& e) { e.GetHorzLines()->SetLinesCount(same); });
+        EXPECT_EQ(huge.px, plain.px) << count;
+        EXPECT_NE(DarkSpan(huge, 20), std::make_pair(0, 0)) << count;   // the bars are there
+    }
+
+    // Indicators beyond ten times the box paint as ten times.
+    for (TQuietZoneIndicatorStyle style : {qzLines, qzTriangel, qzRectangle})
+        for (const auto& [size, same] : {std::pair{INT_MAX, 1000}, {2000000000, 1000}, {INT_MIN, -1000}}) {
+            auto zone = [&, style](Integer s) {
+                return [=](TEan& e) {
+                    e.GetQuietZone()->SetVisible(true);
+                    e.GetQuietZone()->SetStyle(style);
+                    e.GetQuietZone()->SetIndicatorSize(s);
+                };
+            };
+            EXPECT_EQ(PaintedWith(zone(size)).px, PaintedWith(zone(same)).px) << size << " style " << style;
+        }
+}

@@ -107,7 +107,6 @@ TEST(NumericValidation, Rejections)
         {bcITF, "1234567", erBarcodeLengthInvalid, 0},
         {bcOPC, "12345678", erBarcodeLengthInvalid, 0},
         {bcOPC, "1234A6789", erCharOutOfSet, 5},
-        {bcUPCShipping, "12345678901231x123456", erCharMustBeSpace, 15},
         {bcPostNet, "1234", erBarcodeLengthInvalid, 0},
         {bcPostNet, "1234A", erCharOutOfSet, 5},
         {bcPlanet, "1234567890", erBarcodeLengthInvalid, 0},
@@ -124,6 +123,29 @@ TEST(NumericValidation, Rejections)
         EXPECT_EQ(enc.EncodeBarcode(c.text), "") << c.text;
         EXPECT_EQ(enc.GetLastPaintError(), c.error) << c.text;
         EXPECT_EQ(enc.GetErrorPosition(), c.pos) << c.text;
+    }
+}
+
+// The character between the main number and the add-on of UPC-E and UPC shipping texts is
+// never encoded: any character is accepted there and the symbol is the one with a blank.
+TEST(NumericValidation, UpcAddOnSeparatorIsFree)
+{
+    struct Case { TTypBarCode type; const char* text; const char* blank; };
+    const Case cases[] = {
+        {bcUPCE0, "01234565X12345", "01234565 12345"},
+        {bcUPCE0, "01234565-12", "01234565 12"},
+        {bcUPCE0, "01234565 12", "01234565 12"},
+        {bcUPCShipping, "12345678901231X123456", "12345678901231 123456"},
+        {bcUPCShipping, "12345678901231 123456", "12345678901231 123456"},
+    };
+    for (const Case& c : cases) {
+        TBarcodeEncoder enc;
+        enc.TypBarCode = c.type;
+        EXPECT_TRUE(enc.CheckBarcodeText(c.text)) << c.text;
+        EXPECT_EQ(enc.GetLastPaintError(), erOK) << c.text;
+        const String pattern = enc.EncodeBarcode(c.text);
+        EXPECT_FALSE(pattern.empty()) << c.text;
+        EXPECT_EQ(pattern, enc.EncodeBarcode(c.blank)) << c.text;
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(ScriptXMLReader, MixedElementKeepsOnlyElements)
@@ -52,6 +55,16 @@ TEST(ScriptXMLReader, StreamEndingBetweenTagsKeepsOpenElements)
     EXPECT_EQ(doc.GetRoot()->GetItems(0)->Name, "b");
 }
 
+TEST(ScriptXMLReader, HeaderOnlyLeavesAnEmptyRoot)
+{
+    TscXMLDocument doc;
+    doc.LoadFromString("<?xml version=\"1.0\"?><old o=\"1\"><c/></old>");
+    doc.LoadFromString("<?xml version=\"1.0\"?>");
+    EXPECT_EQ(doc.GetRoot()->Name, "");
+    EXPECT_EQ(doc.GetRoot()->Text, "");
+    EXPECT_EQ(doc.GetRoot()->Count(), 0);
+}
+
 TEST(ScriptXMLItem, PropFindsWholeNamesIgnoringCase)
 {
     TscXMLItem item;
@@ -87,9 +100,62 @@ TEST(ScriptXMLText, UnescapeReadsNumericEntitiesAndQuot)
     EXPECT_EQ(UnescapeScriptXMLText("&#60;a&#62;"), "<a>");
     EXPECT_EQ(UnescapeScriptXMLText("&quot;b"), "\"b");
     EXPECT_EQ(UnescapeScriptXMLText("&#321;"), "A");      // code mod 256
-    // A damaged file's entity with more digits than any integer holds.
-    EXPECT_EQ(UnescapeScriptXMLText("&#100000000000000000065;"), "A");
+    EXPECT_EQ(UnescapeScriptXMLText("&#2147483647;"), "\xFF");   // the largest integer
     EXPECT_EQ(UnescapeScriptXMLText("&amp; &#12"), "&amp; &#12");   // left alone
+}
+
+TEST(ScriptXMLText, EntityBeyondTheIntegerRangeIsAConversionError)
+{
+    for (const char* text : {"&#2147483648;", "&#99999999999;", "x&#100000000000000000065;"})
+        EXPECT_THROW(UnescapeScriptXMLText(text), EConvertError) << text;
+
+    // The same entity in a file: loading keeps the raw text, reading the value fails.
+    TscXMLDocument doc;
+    doc.LoadFromString("<?xml version=\"1.0\"?><a z=\"&#99999999999;\"/>");
+    try {
+        doc.GetRoot()->GetProp("z");
+        ADD_FAILURE() << "overlarge entity decoded";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'99999999999' is not a valid integer value");
+    }
+}
+
+// Attributes are found by whole name="value" pairs: text inside another attribute's value
+// is never taken for an attribute, however it looks.
+TEST(ScriptXMLItem, PropNeverMatchesInsideAnotherValue)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> sets;   // applied in order
+        const char* name;
+        const char* expected;
+        const char* text;   // attribute text afterwards
+    };
+    const Case cases[] = {
+        {{{"a", "q b="}, {"b", "2"}}, "b", "2", "a=\"q b=\" b=\"2\""},
+        {{{"a", "q b="}, {"b", "2"}}, "a", "q b=", "a=\"q b=\" b=\"2\""},
+        {{{"a", "q b="}, {"c", "7"}, {"b", "2"}}, "c", "7", "a=\"q b=\" c=\"7\" b=\"2\""},
+        {{{"a", "q b="}, {"c", "7"}}, "b", "", "a=\"q b=\" c=\"7\""},
+        {{{"a", "x=\"1\" y"}, {"x", "9"}}, "x", "9", "a=\"x=&#34;1&#34; y\" x=\"9\""},
+        {{{"a", "b"}, {"b", "<=>"}}, "b", "<=>", "a=\"b\" b=\"&#60;=&#62;\""},
+        {{{"xy", "1"}, {"x", "2"}, {"XY", "3"}}, "xy", "3", "XY=\"3\" x=\"2\""},
+    };
+    for (const Case& c : cases) {
+        TscXMLItem item;
+        for (const auto& [name, value] : c.sets)
+            item.SetProp(name, value);
+        EXPECT_EQ(item.GetProp(c.name), c.expected) << c.text;
+        EXPECT_EQ(item.Text, c.text);
+
+        // The attributes survive a save and a reload unchanged.
+        TscXMLDocument doc;
+        doc.GetRoot()->Name = "r";
+        doc.GetRoot()->Text = item.Text;
+        TscXMLDocument back;
+        back.LoadFromString(doc.SaveToString());
+        EXPECT_EQ(back.GetRoot()->Text, c.text);
+        for (const auto& [name, value] : c.sets)
+            EXPECT_EQ(back.GetRoot()->GetProp(name), item.GetProp(name)) << c.text << " " << name;
+    }
 }
 
 TEST(ScriptXMLItem, FindItemCreatesOnce)

@@ -1,5 +1,6 @@
 // The dialogs, graphics and forms modules as scripts use them, on the headless back end
 // with the test robot.
+#include "platform/core/Format.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
@@ -188,3 +189,42 @@ TEST(ScriptWindowModules, FormsControlsAndTheirEvents)
 }
 
 } // namespace
+
+// An object of another class smuggled through a Variant into a typed variable: every
+// member the script then uses raises an error naming both classes, which the script's
+// own except catches, and no handler ever works on the wrong object.
+TEST(ScriptModules, MemberOnAnObjectOfAnotherClassRaises)
+{
+    robot::PlatformScope platform;
+    struct Case {
+        const char* varClass;
+        const char* madeClass;
+        const char* use;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TscXMLItem", "TList", "X.Clear", "Clear: the object is a TList, not a TscXMLItem"},
+        {"TscXMLDocument", "TList", "X.SaveToFile('x.xml')",
+         "SaveToFile: the object is a TList, not a TscXMLDocument"},
+        {"TStringList", "TList", "X.Add('x')", "Add: the object is a TList, not a TStrings"},
+        {"TStream", "TStringList", "Print(X.Position)", "Position: the object is a TStringList, not a TStream"},
+        {"TCanvas", "TFont", "X.Rectangle(0, 0, 1, 1)", "Rectangle: the object is a TFont, not a TCanvas"},
+        {"TBitmap", "TFont", "Print(X.Canvas <> nil)", "Canvas: the object is a TFont, not a TBitmap"},
+        {"TForm", "TStringList", "Print(X.ModalResult)", "ModalResult: the object is a TStringList, not a TCustomForm"},
+        {"TForm", "TStringList", "X.ModalResult := 1", "ModalResult: the object is a TStringList, not a TCustomForm"},
+        {"TOpenDialog", "TStringList", "Print(X.Execute)", "Execute: the object is a TStringList, not a TCommonDialog"},
+        {"TIniFile", "TStringList", "Print(X.FileName)",
+         "FileName: the object is a TStringList, not a TCustomIniFile"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        const String text = Format("var X: %s; S: %s; v: Variant;\n"
+                                   "begin\n"
+                                   "  S := %s.Create; v := S; X := v;\n"
+                                   "  try %s; Print('reached') except Print(ExceptionMessage) end;\n"
+                                   "  S.Free;\n"
+                                   "end.",
+                                   {c.varClass, c.madeClass, c.madeClass, c.use});
+        EXPECT_EQ(h.Run(text), c.message) << text;
+    }
+}
