@@ -14,9 +14,6 @@ const char* const SGridTooLarge = "Grid too large for operation";
 const char* const SFixedColTooBig = "Fixed column count must be less than column count";
 const char* const SFixedRowTooBig = "Fixed row count must be less than row count";
 
-// Lines an extents array may hold: its byte size stays within a 32-bit block.
-constexpr Integer MaxExtentCount = 134217726;
-
 [[noreturn]] void InvalidOp(const char* message)
 {
     throw EInvalidGridOperation(message);
