@@ -197,8 +197,11 @@ void TCustomGrid_gd::SetExtent(TGridExtents& Extents, Integer Count, Integer Def
 {
     if (Index < 0 || Index >= Count)
         InvalidOp(SIndexOutOfRange);
-    if (!Extents)
+    if (!Extents) {
+        // Counts are allowed past what an array holds as long as every line has the default.
+        CheckExtentCount(Count);
         Extents.emplace(size_t(Count), DefaultSize);
+    }
     Integer& entry = (*Extents)[size_t(Index)];
     if (entry == Value)
         return;
