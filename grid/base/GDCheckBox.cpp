@@ -430,7 +430,9 @@ void TgdGridCheckBox::KeyPress(char& Key)
 
 void TgdGridCheckBox::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (mouseTracking_) {
+    // Every key is swallowed while a press is under way, except the space key-up that ends
+    // a space press.
+    if (mouseTracking_ || (spacePressed_ && Key != VK_SPACE)) {
         Key = 0;
         return;
     }
@@ -460,6 +462,10 @@ void TgdGridCheckBox::FocusGained()
 
 void TgdGridCheckBox::FocusLost()
 {
+    // The space key-up goes elsewhere now: end the press without toggling, or the box would
+    // stay pressed and swallow every key.
+    spacePressed_ = false;
+    spaceRefused_ = false;
     if (GetVisible())
         Invalidate();
 }

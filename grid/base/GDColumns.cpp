@@ -3,6 +3,7 @@
 #include "grid/base/GDDropDown.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
+#include "grid/base/Grids_gd.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 #include <cstring>
-#include <limits>
 
 // ---- property-id sets and the grid's range check ---------------------------------------
 
@@ -750,8 +750,9 @@ void TgdColItem::SetFieldName(String value)
     if (owner->GetMatchByDataCol())
         return;
     GridHost* grid = owner->GetGrid();
-    // The map entry of a data column below 1 would lie before the list.
-    if (!grid->CheckIndexRange(ikCol, dataCol_, std::numeric_limits<Integer>::max(), 1))
+    // The map entry of a data column below 1 would lie before the list; one beyond the
+    // columns any grid can hold comes from a damaged file and would grow the map without end.
+    if (!grid->CheckIndexRange(ikCol, dataCol_, MaxExtentCount - 2, 1))
         return;
     TgdCol* found = grid->GetGridCols().FindFieldName(value);
     TgdIntegerList& map = grid->NeedColumnMap();

@@ -6,6 +6,8 @@
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 
+#include <memory>
+
 namespace {
 
 template <class T>
@@ -329,14 +331,21 @@ bool TgdCustomPropSet::SetElementValue(const TgdKeyList& key, bool, Integer sub,
     if ((element && VarIsEmpty(current)) || VarIsEmpty(DefaultPropValue(id)) ||
         VariantsEqualLoose(current, value))
         return false;
-    if (element) {
-        element->SetValue(value, id, sub);
-        if (VariantsEqualLoose(value, DefaultPropValue(id)) && RemoveIfDefault(element))
-            element = nullptr;
-    } else {
-        element = CreateElement(key);
-        element->SetValue(value, id, sub);
-        AddElement(element);
+    // A value that does not convert to the property's kind is ignored like an unknown id;
+    // the conversion raises before the field is written.
+    try {
+        if (element) {
+            element->SetValue(value, id, sub);
+            if (VariantsEqualLoose(value, DefaultPropValue(id)) && RemoveIfDefault(element))
+                element = nullptr;
+        } else {
+            std::unique_ptr<TgdCustomPropElement> created(CreateElement(key));
+            created->SetValue(value, id, sub);
+            element = created.release();
+            AddElement(element);
+        }
+    } catch (const EVariantError&) {
+        return false;
     }
     return true;
 }

@@ -620,7 +620,9 @@ void TgdDesignRow::Assign(TPersistent* source)
     if (!from && !to)
         return;
     if (from) {
-        mine.NeedRow(row)->Assign(from);
+        // The row arrays reach only the grid's rows: check before a row object is made.
+        if (grid_->RowAccessible(row, true))
+            mine.NeedRow(row)->Assign(from);
     } else {
         to->ResetProps(AllPropIds());
         mine.FreeIfDefault(row);

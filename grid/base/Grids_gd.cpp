@@ -14,9 +14,6 @@ const char* const SGridTooLarge = "Grid too large for operation";
 const char* const SFixedColTooBig = "Fixed column count must be less than column count";
 const char* const SFixedRowTooBig = "Fixed row count must be less than row count";
 
-// Lines an extents array may hold: its byte size stays within a 32-bit block.
-constexpr Integer MaxExtentCount = 134217726;
-
 [[noreturn]] void InvalidOp(const char* message)
 {
     throw EInvalidGridOperation(message);
@@ -200,8 +197,11 @@ void TCustomGrid_gd::SetExtent(TGridExtents& Extents, Integer Count, Integer Def
 {
     if (Index < 0 || Index >= Count)
         InvalidOp(SIndexOutOfRange);
-    if (!Extents)
+    if (!Extents) {
+        // Counts are allowed past what an array holds as long as every line has the default.
+        CheckExtentCount(Count);
         Extents.emplace(size_t(Count), DefaultSize);
+    }
     Integer& entry = (*Extents)[size_t(Index)];
     if (entry == Value)
         return;

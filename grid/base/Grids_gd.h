@@ -50,6 +50,8 @@ using TGridExtents = std::optional<std::vector<Integer>>;
 // deleted" when fewer lines remain than the removal needs, "Grid too large for
 // operation" at 134217726 lines or more. Nothing happens without an array.
 void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer Default);
+// Lines an extents array may hold: its byte size stays within a 32-bit block.
+constexpr Integer MaxExtentCount = 134217726;
 // Raises "Grid too large for operation" for a count of lines no extents array can hold
 // (134217726 or more).
 void CheckExtentCount(Int64 Count);

@@ -306,6 +306,49 @@ TEST(GDCheckBoxPress, SpaceRefusedOncePerPress)
     EXPECT_TRUE(f.parent.Has("EditKeyDown(39)"));
 }
 
+TEST(GDCheckBoxPress, EveryOtherKeySwallowedDuringAPress)
+{
+    const Word keys[] = {VK_RIGHT, 'A', VK_ESCAPE};
+    for (bool mouse : {false, true})
+        for (Word key : keys) {
+            SCOPED_TRACE(std::string(mouse ? "mouse" : "space") + " key " + std::to_string(key));
+            EditorOnForm<TgdGridCheckBox> f(40, 20);
+            if (mouse)
+                pt::MouseDown(f.Screen(20, 10));
+            else
+                pt::KeyDown(VK_SPACE);
+            pt::PressKey(key);
+            if (mouse)
+                pt::MouseUp(f.Screen(20, 10));
+            else
+                pt::KeyUp(VK_SPACE);
+            // Only the space bar's own keys may pass on.
+            for (const std::string& e : f.parent.log) {
+                if (e.starts_with("EditKey")) {
+                    EXPECT_TRUE(e.ends_with("(32)")) << e;
+                }
+            }
+            EXPECT_EQ(f.editor->GetState(), 1);
+            EXPECT_EQ(f.parent.Only("ValueChanged").size(), 1u);
+        }
+}
+
+TEST(GDCheckBoxPress, LosingTheFocusEndsASpacePress)
+{
+    EditorOnForm<TgdGridCheckBox> f(40, 20);
+    pt::KeyDown(VK_SPACE);
+    EXPECT_TRUE(f.editor->ShowsPressed());
+    ::SetFocus(f.grid->GetHandle());
+    pt::RunUntilIdle();
+    pt::KeyUp(VK_SPACE);
+    f.editor->SetFocus();
+    pt::RunUntilIdle();
+    EXPECT_FALSE(f.editor->ShowsPressed());
+    EXPECT_EQ(f.editor->GetState(), 0);
+    pt::PressKey(VK_RIGHT);
+    EXPECT_TRUE(f.parent.Has("EditKeyDown(39)"));
+}
+
 // What the box shows with the focus neither on it nor on the grid.
 pt::Picture WithoutFocus(EditorOnForm<TgdGridCheckBox>& f)
 {

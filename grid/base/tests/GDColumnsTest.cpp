@@ -1,4 +1,5 @@
 #include "grid/base/GDColumns.h"
+#include "grid/base/Grids_gd.h"
 
 #include "grid/base/tests/FakeGridHost.h"
 #include "grid/base/tests/PropertyStreams.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using gridtest::FakeGridHost;
 using gridtest::WrittenNames;
@@ -484,7 +486,7 @@ TEST(GDColumnStreams, ItemsMatchColumnsByDataColOrByFieldName)
     }
 }
 
-TEST(GDColumnStreams, StreamedDataColBelowOneIsRejected)
+TEST(GDColumnStreams, StreamedDataColOutOfRangeIsRejected)
 {
     for (bool rangeErrors : {true, false}) {
         FakeGridHost grid(3);
@@ -492,7 +494,9 @@ TEST(GDColumnStreams, StreamedDataColBelowOneIsRejected)
         grid.Col(1)->SetFieldName("A");
         TgdColCollection loaded(&grid);
         loaded.SetMatchByDataCol(false);
-        for (Integer bad : {0, -3}) {
+        // Above 1 the map grows to the data column: one beyond any grid's columns must not
+        // reach it.
+        for (Integer bad : {0, -3, MaxExtentCount - 1, std::numeric_limits<Integer>::max()}) {
             auto* item = static_cast<TgdColItem*>(loaded.Add());
             item->SetDataCol(bad);
             if (rangeErrors)

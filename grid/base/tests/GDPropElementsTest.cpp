@@ -68,6 +68,23 @@ TEST(GDCellProps, PictureOptionsBySubId)
     EXPECT_FALSE(grid.SetCellPropValue(1, 1, 19, Variant(Integer(1))));
 }
 
+TEST(GDCellProps, ValuesThatDoNotConvertAreIgnored)
+{
+    const struct { TgdPropId id; Variant value; } cases[] = {
+        {piColor, Variant(String("abc"))}, {piControlType, Variant(String("x"))},
+        {piSpinIncrement, Variant(String("y"))}, {piData, Variant(3.5e12)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.id));
+        FakeGridHost grid;
+        grid.SetCellIs3D(2, 2, true);   // a cell with an element beside one without
+        EXPECT_FALSE(grid.SetCellPropValue(1, 1, c.id, c.value));
+        EXPECT_EQ(ElementAt(grid, 1, 1), nullptr);
+        EXPECT_FALSE(grid.SetCellPropValue(2, 2, c.id, c.value));
+        ASSERT_NE(ElementAt(grid, 2, 2), nullptr);
+        EXPECT_TRUE(VariantsEqualLoose(grid.GetCellPropValue(2, 2, c.id), DefaultPropValue(c.id)));
+    }
+}
+
 TEST(GDCellProps, DeferredIdsRepaintThroughTheGridsHold)
 {
     FakeGridHost grid(4, 6);

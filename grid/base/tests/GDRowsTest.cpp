@@ -252,6 +252,28 @@ TEST(GDDesignRow, AssignTakesTheSourceRowObjectOrResetsItsOwn)
     EXPECT_THROW(to.Assign(&plain), EConvertError);
 }
 
+TEST(GDDesignRow, AssignToARowOutsideTheGridWritesNothing)
+{
+    FakeGridHost source(2, 5);
+    TgdDesignRow from(&source, Variant(Integer(2)));
+    from.SetIs3D(true);
+    for (bool rangeErrors : {true, false}) {
+        FakeGridHost target(2, 5);
+        target.RangeErrors = rangeErrors;
+        const Integer count = target.GetGridRows().GetCount();
+        for (Integer bad : {Integer(-1), count, Integer(99)}) {
+            SCOPED_TRACE(std::to_string(bad) + (rangeErrors ? " range errors" : " quiet"));
+            TgdDesignRow to(&target, Variant(bad));
+            if (rangeErrors)
+                EXPECT_THROW(to.Assign(&from), EInvalidGridOperation);
+            else
+                to.Assign(&from);
+            for (Integer r = 0; r < count; ++r)
+                EXPECT_FALSE(target.GetGridRows().GetRow(r) && target.GetGridRows().GetRow(r)->GetIs3D()) << r;
+        }
+    }
+}
+
 TEST(GDRows, OwnCombo)
 {
     FakeGridHost grid(2, 5);

@@ -112,6 +112,29 @@ TEST(GridModel, PerLineSizes)
     EXPECT_EQ(*g->GetRowHeightsArray(), (Sizes{24, 11}));
 }
 
+// A count beyond what a size array holds is allowed while every line has the default size;
+// the first per-line size then raises and creates no array.
+TEST(GridModel, FirstLineSizeOnAGridTooLargeForAnArray)
+{
+    plat::test::PlatformScope platform;
+    for (bool cols : {true, false}) {
+        SCOPED_TRACE(cols ? "columns" : "rows");
+        std::unique_ptr<TTestGrid> g(new TTestGrid(nullptr));
+        if (cols)
+            g->SetColCount(MaxExtentCount);
+        else
+            g->SetRowCount(MaxExtentCount);
+        try {
+            cols ? g->SetColWidths(3, 30) : g->SetRowHeights(3, 30);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& x) {
+            EXPECT_EQ(x.Message(), "Grid too large for operation");
+        }
+        EXPECT_FALSE(g->GetColWidthsArray().has_value());
+        EXPECT_FALSE(g->GetRowHeightsArray().has_value());
+    }
+}
+
 TEST(GridModel, ModifyingAndMovingExtents)
 {
     struct Case {
