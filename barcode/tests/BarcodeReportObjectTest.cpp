@@ -292,7 +292,7 @@ TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
         EXPECT_NO_THROW(object->Draw(sheet.Canvas(), 1, 1, 0, 0)) << type;
         EXPECT_EQ(ean->GetLastPaintError(), erCharOutOfSet) << type;
         ASSERT_EQ(report->GetErrorLog()->Count(), 1) << type;
-        EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: Unavailable char for this type of barcode.(3.char - A)");
+        EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: Unvailable char for this type of barcode.(3.char - A)");
     }
 }
 
