@@ -442,7 +442,7 @@ TEST(BarcodePainting, ATextThatCannotBeEncodedPaintsBackgroundCaptionAndDigitsWi
         RecordedPaint rec(300, 100);
         rec.Paint(ean, Rect(0, 0, 300, 100));
         EXPECT_NE(ean.GetLastPaintError(), erOK) << c.text;
-        EXPECT_EQ(GetPaintErrorText(&ean), c.message);   // the reason, for the report's log
+        EXPECT_EQ(GetPaintErrorText(&ean), c.message);   // the reason stays readable
         EXPECT_TRUE(rec.Calls("DrawText").empty()) << c.text;   // no message painted
         EXPECT_EQ(rec.Calls("Polygon").size(), 1u) << c.text;   // the background, no bars
         const std::vector<String> texts = rec.Texts();
