@@ -329,12 +329,14 @@ String BarcodeImageExtension(Integer ImageFormat)
 
 namespace {
 
-// The samples of the HTML list keep a tenth of their width free at the left and at the
-// right: the quiet zone a reader needs around a symbol.
+// The samples of the HTML list are drawn in whole pixels per module and keep a tenth of
+// their width free at the left and at the right: the quiet zone a reader needs around a
+// symbol.
 constexpr Integer kSampleMarginPercent = 10;
 
-void KeepSampleMargins(TCustomEAN* Sample)
+void PrepareSample(TCustomEAN* Sample)
 {
+    Sample->SetSecurity(true);
     TQuietZone* zone = Sample->GetQuietZone();
     zone->SetVisible(true);
     zone->SetStyle(qzNone);
@@ -361,7 +363,7 @@ void ExportBarcodeTypesHtml(TCustomEAN* Barcode, const String& FileName, Integer
     const String ext = BarcodeImageExtension(ImageFormat);
     const String title = "List of barcode types supported by EAN library.";
     std::unique_ptr<TEan> sample(new TEan(Barcode));
-    KeepSampleMargins(sample.get());
+    PrepareSample(sample.get());
     TStringList html;
     html.Add("<HTML>");
     html.Add("<HEAD>");
