@@ -424,7 +424,7 @@ TEST(BarcodeExport, TheHtmlListsSamplesReadBack)
         {"bcUPCE1_5", EanAddOn, "11234562 12345"},
         {"bcJAN8", Ean, "49123456"},
         {"bcJAN13", Ean, "4912345678904"},
-        {"bcCodabar", Linear, "A0123+-$/:68+A"},
+        {"bcCodabar", Linear, "A0123+-$/:681A"},
         {"bcCode39Standard", Linear, "VORTALINE"},
         {"bcCode39Full", Linear, "VORTALINE"},
         {"bcCode93Standard", Linear, "VORTALINE"},

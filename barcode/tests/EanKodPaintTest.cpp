@@ -229,9 +229,13 @@ TEST(BarcodeReadBack, OtherLinearSymbolsDecodeToTheirText)
         {bcCode128, "AB1234567", false, "AB1234567", "Code128"},   // the check stays
         {bcCode128, "Hello, till 7", true, "Hello, till 7", "Code128"},
         {bcEan128, "0101234567890128", true, "0101234567890128", "Code128"},
-        {bcCodabar, "0123456", true, "A0123456$A", "Codabar"},
+        // The check character: the sum of the text's positions in the character set,
+        // modulo 16, before the stop character.
+        {bcCodabar, "0123", true, "A01236A", "Codabar"},
+        {bcCodabar, "0123456", true, "A01234565A", "Codabar"},
         {bcCodabar, "A0123+-$/:68A", false, "A0123+-$/:68A", "Codabar"},
-        {bcCodabar, "B12C", true, "B12-C", "Codabar"},
+        {bcCodabar, "A0123+-$/:68A", true, "A0123+-$/:681A", "Codabar"},
+        {bcCodabar, "B12C", true, "B126C", "Codabar"},
         {bcITF, "0001234567890", true, "00012345678905", "ITF"},
         {bc25Interleaved, "123456", true, "123456", "ITF"},
     };
