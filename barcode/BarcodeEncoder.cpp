@@ -32,8 +32,10 @@ void PlaceCheck(String& s, size_t bare, size_t checkPos, F check)
 }
 
 // The ISBN check character is the 10th significant (non-hyphen) character of the number
-// before the first blank; an add-on after the blank is left as it is. Nine significant
-// characters get the check appended, after a hyphen when the number is written with them.
+// before the first blank; an add-on after the blank is left as it is. A number of nine
+// significant characters without an add-on is completed when it is written in 11
+// characters ("-" and the check appended) or in 12 (the check appended); any other text
+// is left for validation to refuse.
 void PlaceIsbnCheck(String& s)
 {
     const size_t end = Min(s.find(' '), s.size());
@@ -45,10 +47,9 @@ void PlaceIsbnCheck(String& s)
             return;
         }
     }
-    if (significant != 9) return;
-    String check(1, IsbnCheckDigit(s.substr(0, end)));
-    if (s.find('-') < end && s[end - 1] != '-') check = "-" + check;
-    s.insert(end, check);
+    if (significant != 9 || end != s.size()) return;
+    if (s.size() == 11) s += '-';
+    if (s.size() == 12) s += IsbnCheckDigit(s);
 }
 
 String ExpandUpcE(const String& s)

@@ -1,5 +1,7 @@
 #include "barcode/EncoderParts.h"
 
+#include "barcode/EanSpecs.h"
+
 #include <vector>
 
 namespace plat::barcode {
@@ -290,19 +292,11 @@ const char* CodabarWide(char c)
     }
 }
 
-// The symbology's values: digits 0-9, "-$:/.+" 10-15, the start/stop characters A-D
-// (and their other names) 16-19; -1 for anything else.
-const char* const kCodabarChecks = "0123456789-$:/.+";
-int CodabarValue(char c)
+// The start/stop characters A to D and their other names.
+bool IsCodabarStartStop(char c)
 {
-    if (const char* at = std::char_traits<char>::find(kCodabarChecks, 16, c)) return static_cast<int>(at - kCodabarChecks);
-    switch (c) {
-    case 'A': case 'a': case 'T': case 't': return 16;
-    case 'B': case 'b': case 'N': case 'n': return 17;
-    case 'C': case 'c': case '*': return 18;
-    case 'D': case 'd': case 'E': case 'e': return 19;
-    default: return -1;
-    }
+    static const char kStartStop[] = "AaTtBbNnCc*DdEe";
+    return std::char_traits<char>::find(kStartStop, sizeof kStartStop - 1, c) != nullptr;
 }
 
 String CodabarCode(char c)
@@ -316,14 +310,13 @@ const char* const kCode11Set = "0123456789-";
 const char* const kCode11[11] = {"00001", "10001", "01001", "11000", "00101", "10100",
                                  "01100", "00011", "10010", "10000", "00100"};
 
-char Code11Check(const String& text, int maxWeight)
+// The check character of a text: its values weighted 1, 2, 3 ... from the right.
+char Code11Check(const String& text)
 {
-    int sum = 0;
-    int w = 1;
-    for (size_t i = text.size(); i-- > 0;) {
+    size_t sum = 0, w = 1;
+    for (size_t i = text.size(); i-- > 0; ++w) {
         const char* p = std::char_traits<char>::find(kCode11Set, 11, text[i]);
-        sum += static_cast<int>(p ? p - kCode11Set : 0) * w;
-        w = w == maxWeight ? 1 : w + 1;
+        sum += static_cast<size_t>(p ? p - kCode11Set : 0) * w;
     }
     return kCode11Set[sum % 11];
 }
@@ -404,7 +397,7 @@ String EncodeCodabar(EncodeContext& ctx, const String& Text)
     // A text that begins and ends with start/stop characters carries its own; any other
     // text is framed with A ... A.
     String start = "A", data = Text, stop = "A";
-    if (Text.size() >= 2 && CodabarValue(Text.front()) >= 16 && CodabarValue(Text.back()) >= 16) {
+    if (Text.size() >= 2 && IsCodabarStartStop(Text.front()) && IsCodabarStartStop(Text.back())) {
         start = Text.substr(0, 1);
         data = Text.substr(1, Text.size() - 2);
         stop = Text.substr(Text.size() - 1);
@@ -414,11 +407,13 @@ String EncodeCodabar(EncodeContext& ctx, const String& Text)
     for (char c : data) p += CodabarCode(c);
     ctx.Markers[1] = static_cast<Integer>(p.size()) - 1;
     if (ctx.AutoCheckDigit) {
-        // The optional check character makes the values of the whole symbol, start and
-        // stop included, a multiple of 16.
-        int sum = CodabarValue(start[0]) + CodabarValue(stop[0]);
-        for (char c : data) sum += Max(CodabarValue(c), 0);
-        p += CodabarCode(kCodabarChecks[(16 - sum % 16) % 16]);
+        // The optional check character: the character of the type's character set at the
+        // sum of the text's positions in that set, modulo 16 (always one of the first 16,
+        // the data characters). It stands before the stop character.
+        const String charset = GetBarcodeTypeInfo(ctx.Type).Charset;
+        size_t sum = 0;
+        for (char c : Text) sum += Min(charset.find(c), charset.size());
+        p += CodabarCode(charset[sum % 16]);
     }
     return p + WideNarrow(CodabarWide(stop[0]), '2');
 }
@@ -441,10 +436,10 @@ String EncodeCodabarMonarch(EncodeContext&, const String& Text)
 
 String EncodeCode11(EncodeContext& ctx, const String& Text)
 {
-    // Check characters by the symbology's weights: C cycles 1..10, K cycles 1..9.
+    // Two check characters: C over the text, then K over the text with C.
     String text = Text;
-    text += Code11Check(text, 10);
-    text += Code11Check(text, 9);
+    text += Code11Check(text);
+    text += Code11Check(text);
     String p = "20220020";
     ctx.Markers[0] = static_cast<Integer>(p.size()) + 1;
     for (size_t i = 0; i < text.size(); ++i) {

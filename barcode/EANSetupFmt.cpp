@@ -463,8 +463,12 @@ void TEANSetupFmt::FillControls(TCustomEAN* Source)
 
 void TEANSetupFmt::ShowTypeDependentParts()
 {
+    const bool pdf417 = CBTyp->GetItemIndex() == Integer(bcPDF417);
     AddUp->SetVisible(CBTyp->GetItemIndex() == Integer(bcEan13));
-    SH_PDF417->SetTabVisible(CBTyp->GetItemIndex() == Integer(bcPDF417));
+    // The PDF417 page asked for by name for a symbol of another type gives way to the
+    // first page, not to the page that follows it.
+    if (!pdf417 && ZAL->GetActivePage() == SH_PDF417) ZAL->SetActivePage(SH_MAIN);
+    SH_PDF417->SetTabVisible(pdf417);
     ZNAKY->SetCaption(Ean->GetCharsetDisplay());
 }
 

@@ -96,7 +96,10 @@ bool ResolveSettingsFile(TCustomEAN* Barcode, bool ForSaving)
 String UpperExt(const String& FileName) { return UpperCase(ExtractFileExt(FileName)); }
 
 // The control's picture on a bitmap of its size, on its background colour (a new bitmap
-// has no background of its own for a transparent control).
+// has no background of its own for a transparent control). The picture is kept in 24
+// bits: in 32 bits the fourth byte of each pixel is left as the drawing made it (0 under
+// fills, 255 under text), and readers that take it for opacity would show the digits
+// without the bars.
 std::unique_ptr<TBitmap> PaintToBitmap(TCustomEAN* Barcode)
 {
     auto bitmap = std::make_unique<TBitmap>();
@@ -105,6 +108,7 @@ std::unique_ptr<TBitmap> PaintToBitmap(TCustomEAN* Barcode)
     canvas->GetBrush()->SetColor(Barcode->GetBackgroundColor());
     canvas->FillRect(TRect(0, 0, Barcode->GetWidth(), Barcode->GetHeight()));
     PaintBarcode(canvas, TRect(0, 0, Barcode->GetWidth(), Barcode->GetHeight()), Barcode);
+    bitmap->SetPixelFormat(pf24bit);
     return bitmap;
 }
 
@@ -323,11 +327,43 @@ String BarcodeImageExtension(Integer ImageFormat)
     return extensions[ImageFormat];
 }
 
+namespace {
+
+// The samples of the HTML list are drawn in whole pixels per module and keep a tenth of
+// their width free at the left and at the right: the quiet zone a reader needs around a
+// symbol.
+constexpr Integer kSampleMarginPercent = 10;
+
+void PrepareSample(TCustomEAN* Sample)
+{
+    Sample->SetSecurity(true);
+    TQuietZone* zone = Sample->GetQuietZone();
+    zone->SetVisible(true);
+    zone->SetStyle(qzNone);
+    zone->SetIndicatorSize(0);
+    zone->SetMargin(0, kSampleMarginPercent);
+    zone->SetMargin(2, kSampleMarginPercent);
+}
+
+// The width shared by the pictures of a type's texts: two pixels per module of the widest
+// symbol between the margins, and at least 200 pixels, so that a short symbol keeps
+// margins of 20 pixels and a type that draws no symbol has room for the text it shows.
+Integer SampleWidth(TCustomEAN* Sample, std::initializer_list<String> Texts)
+{
+    Integer modules = Sample->MinimalWidth();
+    for (const String& text : Texts) modules = std::max<Integer>(modules, Integer(Sample->EncodeBarcode(text).size()));
+    const Integer between = 100 - 2 * kSampleMarginPercent;
+    return std::max<Integer>(200, (2 * modules * 100 + between - 1) / between + 2);
+}
+
+} // namespace
+
 void ExportBarcodeTypesHtml(TCustomEAN* Barcode, const String& FileName, Integer ImageFormat)
 {
     const String ext = BarcodeImageExtension(ImageFormat);
     const String title = "List of barcode types supported by EAN library.";
     std::unique_ptr<TEan> sample(new TEan(Barcode));
+    PrepareSample(sample.get());
     TStringList html;
     html.Add("<HTML>");
     html.Add("<HEAD>");
@@ -359,10 +395,9 @@ void ExportBarcodeTypesHtml(TCustomEAN* Barcode, const String& FileName, Integer
         sample->SetTypBarCode(TTypBarCode(t));
         const TBarCodeInfo info = GetTypeInfoOfBarcode(sample.get());
         const String text = sample->GetBarCode();
-        // One pixel per module and a margin: the symbol's own width; a type that draws no
-        // symbol gets room for the text it shows instead.
-        const Integer modules = Integer(sample->EncodeBarcode(text).size());
-        sample->SetBounds(0, 0, modules == 0 ? 200 : std::max<Integer>(modules + 20, sample->MinimalWidth()), 70);
+        const Integer width = info.Supplement ? SampleWidth(sample.get(), {text, text + " 12", text + " 12345"})
+                                              : SampleWidth(sample.get(), {text});
+        sample->SetBounds(0, 0, width, 70);
         html.Add("<BR><BR><BR><BR><TABLE cols=3 rules=NONE border=0 width=\"100%\"><TR><TH colspan=3 color=yellow><H3>" +
                  info.Name + "</H3></TD></TR>");
         if (!info.Description.empty()) row("Description", info.Description);

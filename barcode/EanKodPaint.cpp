@@ -164,7 +164,7 @@ const char* const kPaintErrorTexts[] = {
     "O.K",
     "(must be %d)",
     "Unspecified error.",
-    "Unavailable char for this type of barcode.",
+    "Unvailable char for this type of barcode.",
     "Rectangle for painting is very small.",
     "Rectangle for secure painting is very small.",
     "Invalid length of barcode.",

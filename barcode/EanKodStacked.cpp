@@ -50,9 +50,9 @@ void PaintPDF417(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode)
     const std::vector<String> rows = EncodeRows(Barcode, encoder);
     const Integer width = Rect.Width();
     const bool wholeModules = Barcode->GetSecurity();
-    if (!rows.empty() && width < Integer(rows.front().size()))
-        // Whole modules cannot be narrower than one pixel: the symbol cannot be drawn.
-        encoder.ReportPaintError(wholeModules ? erOutOfSecurityBox : erSmallPaintBox);
+    // Too narrow: drawn only when PaintIfSmall allows it; then the rows are squeezed, or,
+    // with whole modules, the fitting of each row reports erOutOfSecurityBox and draws no bars.
+    if (!rows.empty() && width < Integer(rows.front().size())) encoder.ReportPaintError(erSmallPaintBox);
 
     const TLastPaintError error = encoder.GetLastPaintError();
     if (error != erOK && !(error == erSmallPaintBox && Barcode->GetPDF417()->GetPaintIfSmall())) {

@@ -10,13 +10,13 @@ class TrptBkBarcodeEditor : public TrptComponentEditor {
     TALO_CLASS(TrptBkBarcodeEditor, TrptComponentEditor)
 public:
     using TrptComponentEditor::TrptComponentEditor;
-    // Opens the setup dialog on the object's control; true when the user confirmed it.
+    // Opens the setup dialog on the object's control; true whatever button closed it (its
+    // Apply button changes the control before a Cancel).
     bool Edit() override;
     bool HasEditor() override { return true; }
     // No items of its own.
     void GetMenuItems() override {}
-    // Tag 1 runs Edit and answers whether the user confirmed it; the editor has no other
-    // item, so any other tag changes nothing.
+    // Tag 1 runs Edit; true for any tag.
     bool Execute(Integer Tag, bool Checked) override;
 };
 
@@ -24,7 +24,7 @@ class TrptbkBarcodeProperty : public TrptClassProperty {
     TALO_CLASS(TrptbkBarcodeProperty, TrptClassProperty)
 public:
     // Opens the setup dialog of the control the property holds on the first object; true
-    // when the user confirmed it.
+    // whatever button closed it, as the component editor.
     bool Edit() override;
     // {AttrDialog, AttrSubProperties, AttrReadOnly}.
     TrptPropertyAttributes GetAttributes() override { return {AttrDialog, AttrSubProperties, AttrReadOnly}; }

@@ -1,7 +1,6 @@
 #include "barcode/rptBkBarcodeObject.h"
 
 #include "barcode/EanKod.h"
-#include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtti/TypInfo.h"
@@ -97,9 +96,6 @@ void TrptBkBarcodeObject::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY
     BeginDraw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
     PaintBarcode(Canvas, DeviceRect, barcode_);
     DrawFrame();
-    if (barcode_->GetLastPaintError() != erOK)
-        if (TrptReport* report = GetReport())
-            report->GetErrorLog()->Add(GetName() + ": " + GetPaintErrorText(barcode_));
 }
 
 void TrptBkBarcodeObject::GetData()
@@ -126,6 +122,9 @@ void PublishBarcodeReportObject()
     const PTypeInfo color = plat::ColorTypeInfo();
     auto ean = [](O* o) { return o->GetBarcode(); };
     plat::Published<O>()
+        // The symbol draws no background of the view's (its colour is BackgroundColor), and
+        // the view's cursor, tag text and link mean nothing for it.
+        .Withdraw("BrushStyle", "Color", "Cursor", "TagStr", "URL")
         .Property("DataField", &O::GetDataField, &O::SetDataField)
         .Property("DataSet", &O::GetDataSet, &O::SetDataSet).Stored(false)
         .Property("Expression", &O::GetExpression, &O::SetExpression)
@@ -148,7 +147,8 @@ void PublishBarcodeReportObject()
         .Property("FontAutoSize", [=](O* o) { return ean(o)->GetFontAutoSize(); },
                   [=](O* o, Boolean v) { ean(o)->SetFontAutoSize(v); })
         .Property("Font", [=](O* o) { return ean(o)->GetFont(); }, [](O* o, TFont* v) { o->SetFont(v); })
-        .Property("LastPaintError", [=](O* o) { return ean(o)->GetLastPaintError(); })
+        // The result of the last paint: read-only, never written into a report file.
+        .Property("LastPaintError", [=](O* o) { return ean(o)->GetLastPaintError(); }).Stored(false)
         .Property("BarCode", &O::GetBarCode, &O::SetBarCode)
         .Property("LabelMask", [=](O* o) { return ean(o)->GetLabelMask(); },
                   [=](O* o, const String& v) { ean(o)->SetLabelMask(v); })

@@ -35,8 +35,8 @@ public:
     // to the object's unused view font and never replaces the control's.
     void SetParentFont(bool Value) override;
 
-    // Paints the symbol into the object's device rectangle; a text that cannot be drawn
-    // shows why in place of the symbol and is noted in the report's ErrorLog.
+    // Paints the symbol into the object's device rectangle, then the frame; why a text
+    // cannot be drawn is the control's LastPaintError.
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
               Extended OffsetY) override;
     // The text of the output: the dataset field when one is bound, else the value of

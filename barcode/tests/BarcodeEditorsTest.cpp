@@ -24,14 +24,18 @@ public:
     std::unique_ptr<TEan> barcode = std::make_unique<TEan>(nullptr);
 };
 
-// Answers the next setup dialog: types a text and confirms, or cancels.
-void AnswerSetupDialog(bool confirm)
+// How the user closes the setup dialog after typing a text.
+enum class Closing { Ok, ApplyThenCancel, Cancel };
+
+// Answers the next setup dialog: types a text, then closes it as asked.
+void AnswerSetupDialog(Closing How)
 {
-    plat::test::AnswerNextDialog([confirm](TCustomForm* form) {
+    plat::test::AnswerNextDialog([How](TCustomForm* form) {
         auto* dialog = dynamic_cast<TEANSetupFmt*>(form);
         ASSERT_NE(dialog, nullptr);
         dialog->EANMEMO->SetText("2000123012346");
-        plat::test::Click(confirm ? dialog->BitBtn7 : dialog->BitBtn4);
+        if (How == Closing::ApplyThenCancel) plat::test::Click(dialog->BitBtn6);
+        plat::test::Click(How == Closing::Ok ? dialog->BitBtn7 : dialog->BitBtn4);
     });
 }
 
@@ -72,25 +76,33 @@ TEST_F(BarcodeEditors, AreRegisteredForTheObjectAndForBarcodeControlProperties)
     EXPECT_EQ(property.GetAttributes(), (TrptPropertyAttributes{AttrDialog, AttrSubProperties, AttrReadOnly}));
 }
 
-// The component editor reports a change only when the user confirmed the dialog, also
-// through its menu command.
-TEST_F(BarcodeEditors, EditReportsAChangeOnlyWhenConfirmed)
+// Apply changes the control while the dialog is open: the editors report a change after
+// the dialog whatever closed it, so a change applied and then cancelled is not lost;
+// Execute answers true for any tag.
+TEST_F(BarcodeEditors, EditAlwaysReportsAChange)
 {
-    const String before = object->GetBarcode()->GetBarCode();
     struct Case {
-        bool confirm;
+        Closing how;
         bool viaMenu;
-    } cases[] = {{false, false}, {false, true}, {true, true}};
+        bool textChanged;
+    } cases[] = {
+        {Closing::Ok, false, true},
+        {Closing::Ok, true, true},
+        {Closing::ApplyThenCancel, false, true},
+        {Closing::ApplyThenCancel, true, true},
+        {Closing::Cancel, false, false},
+        {Closing::Cancel, true, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.confirm);
-        AnswerSetupDialog(c.confirm);
+        SCOPED_TRACE(testing::Message() << int(c.how) << " menu " << c.viaMenu);
+        object->GetBarcode()->SetBarCode("9771210107001");
+        AnswerSetupDialog(c.how);
         auto editor = ComponentEditor();
-        const bool changed = c.viaMenu ? editor->Execute(1, false) : editor->Edit();
-        EXPECT_EQ(changed, c.confirm);
-        EXPECT_EQ(object->GetBarcode()->GetBarCode(), c.confirm ? "2000123012346" : before);
+        EXPECT_TRUE(c.viaMenu ? editor->Execute(1, false) : editor->Edit());
+        EXPECT_EQ(object->GetBarcode()->GetBarCode(), c.textChanged ? "2000123012346" : "9771210107001");
     }
-    // No other menu item exists: nothing opens, nothing changed.
-    EXPECT_FALSE(ComponentEditor()->Execute(2, true));
+    // No other menu item exists: nothing opens.
+    EXPECT_TRUE(ComponentEditor()->Execute(2, true));
     EXPECT_EQ(plat::test::PendingAnswers(), 0);
 }
 
@@ -107,9 +119,10 @@ TEST_F(BarcodeEditors, ThePropertyEditorOpensTheHeldControl)
     editor->Objects.push_back(&sample);
     editor->PropInfos.push_back(GetPropInfo(&sample, "Barcode"));
     EXPECT_EQ(editor->GetValue(), "(TEan)");
-    AnswerSetupDialog(false);
-    EXPECT_FALSE(editor->Edit());
-    AnswerSetupDialog(true);
-    EXPECT_TRUE(editor->Edit());
-    EXPECT_EQ(sample.barcode->GetBarCode(), "2000123012346");
+    for (const Closing how : {Closing::Cancel, Closing::ApplyThenCancel, Closing::Ok}) {
+        sample.barcode->SetBarCode("9771210107001");
+        AnswerSetupDialog(how);
+        EXPECT_TRUE(editor->Edit()) << int(how);
+        EXPECT_EQ(sample.barcode->GetBarCode(), how == Closing::Cancel ? "9771210107001" : "2000123012346") << int(how);
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -278,10 +279,11 @@ TEST_F(BarcodeReportObject, TheFrameIsDrawnAroundTheSymbol)
     EXPECT_NE(pic.At(120, 109), kRed);  // no bottom line
 }
 
-TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
+TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsNotLogged)
 {
     // A letter in an interleaved text, and in the text of a numeric PDF417 symbol, whose
-    // encoder refuses it: neither stops the report.
+    // encoder refuses it: neither stops the report nor adds to its error log; the reason
+    // is the control's LastPaintError.
     for (const TTypBarCode type : {bcPDF417, bc25Interleaved}) {
         report->GetErrorLog()->Clear();
         TEan* ean = object->GetBarcode();
@@ -291,9 +293,49 @@ TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
         Sheet sheet(300, 160);
         EXPECT_NO_THROW(object->Draw(sheet.Canvas(), 1, 1, 0, 0)) << type;
         EXPECT_EQ(ean->GetLastPaintError(), erCharOutOfSet) << type;
-        ASSERT_EQ(report->GetErrorLog()->Count(), 1) << type;
-        EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: Unavailable char for this type of barcode.(3.char - A)");
+        EXPECT_EQ(GetPaintErrorText(ean), "Unvailable char for this type of barcode.(3.char - A)") << type;
+        EXPECT_EQ(report->GetErrorLog()->Count(), 0) << report->GetErrorLog()->GetText();
     }
+}
+
+// The object publishes the view's properties it uses and the control's, and no colour,
+// brush, cursor, tag text or link of the view's, which its drawing never uses.
+TEST_F(BarcodeReportObject, PublishesTheViewsPropertiesItUsesAndTheControls)
+{
+    std::vector<String> names;
+    for (PPropInfo prop : GetPropList(TrptBkBarcodeObject::StaticClass())) names.push_back(prop->Name);
+    std::sort(names.begin(), names.end());
+    std::vector<String> expected = {
+        "Name", "Tag", "Description", "Align", "Printable", "ShiftMode", "Left", "Top", "Width", "Height",
+        "GroupIndex", "Restrictions", "Visible", "OnAfterData", "OnAfterPrint", "OnBeforePrint", "OnPreviewClick",
+        "OnPreviewDblClick", "Hint", "ShowHint", "DataField", "DataSet", "Expression", "DataSetName", "Frame",
+        "BackgroundColor", "Transparent", "ShowLabels", "StartStopLines", "TypBarcode", "LinesColor", "Ean13AddUp",
+        "FontAutoSize", "Font", "LastPaintError", "OnPaint", "OnChangeTypCode", "OnChangeBarCode", "BarCode",
+        "LabelMask", "Angle", "AutoSize", "DisableEditor", "Caption", "CaptionBottom", "HorzLines", "AutoCheckDigit",
+        "QuietZone", "PDF417"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// LastPaintError is read-only: a file never carries it, after a failed paint neither, and
+// a file of an earlier version that carries it loads as if it did not.
+TEST_F(BarcodeReportObject, TheLastPaintErrorIsNotStored)
+{
+    object->SetBarCode("20001230A2346");
+    Sheet sheet(300, 160);
+    object->Draw(sheet.Canvas(), 1, 1, 0, 0);
+    ASSERT_EQ(object->GetBarcode()->GetLastPaintError(), erCharOutOfSet);
+    String file = Save();
+    EXPECT_EQ(file.find("LastPaintError"), String::npos) << file;
+
+    const size_t at = file.find("BarCode=");
+    ASSERT_NE(at, String::npos);
+    file.insert(at, "LastPaintError=\"erCharOutOfSet\" ");
+    TrptBkBarcodeObject* loaded = Reload(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(again->GetErrorLog()->Count(), 0) << again->GetErrorLog()->GetText();
+    EXPECT_EQ(loaded->GetBarcode()->GetLastPaintError(), erOK);
+    EXPECT_EQ(loaded->GetBarCode(), object->GetBarCode());
 }
 
 TEST(BarcodeReportRegistration, StartUpRegistersTheObjectAndShutDownRemovesIt)

@@ -186,15 +186,20 @@ TEST(Codabar, StartStopAndCheck)
     EXPECT_EQ(framed.substr(framed.size() - 10), "2022002002");
     EXPECT_EQ(enc.GetLabelMarkers()[0], 12);
     EXPECT_EQ(enc.EncodeBarcode("B12C").substr(0, 10), "2002002022");   // start B
-    // The check character makes all values a multiple of 16 (A-D count 16-19) and stands
-    // before the stop character.
+    // The check character is the character set's character at the sum of the text's
+    // positions in "0123456789-$:/.+abcdtn*eABCDETN", modulo 16; it stands before the stop
+    // character.
     enc.AutoCheckDigit = true;
     const struct {
         const char* text;
         const char* same;
     } checks[] = {
-        {"0123456", "A0123456$A"},   // 16 + 21 + 16 = 53: check 11, "$"
-        {"b12c", "B12-C"},            // 17 + 3 + 18 = 38: check 10, "-"
+        {"0123", "A01236A"},                     // 6: "6"
+        {"0123456", "A01234565A"},               // 21: 5
+        {"A0123+-$/:68A", "A0123+-$/:681A"},     // 24 + 81 + 24 = 129: 1
+        {"b12c", "B126C"},                       // 17 + 3 + 18 = 38: 6
+        {"B12C", "B126C"},                       // 25 + 3 + 26 = 54: 6
+        {"t+e", "A+-D"},                         // 20 + 15 + 23 = 58: 10, "-"
     };
     for (const auto& c : checks) {
         const String checked = enc.EncodeBarcode(c.text);
@@ -243,8 +248,16 @@ TEST(Code11, CheckCharacters)
     // 123: C-sum 10 gives '-', K-sum 26 gives 4.
     EXPECT_EQ(enc.EncodeBarcode("123"), Code11Symbol("123-4"));
     EXPECT_EQ(enc.GetLabelMarkers()[0], 9);
-    // Weights restart after 10 (C) and 9 (K): C-sum 246 gives 4, K-sum 252 gives '-'.
-    EXPECT_EQ(enc.EncodeBarcode("12345678901"), Code11Symbol("123456789014-"));
+    // The weights grow with the text, never starting again at 1.
+    const struct {
+        const char* text;
+        const char* checked;
+    } cases[] = {
+        {"123456789", "12345678901"},       // C-sum 165 gives 0, K-sum 210 gives 1
+        {"12345678901", "1234567890138"},   // C-sum 256 gives 3, K-sum 305 gives 8
+        {"-0-0-0-0-0-0", "-0-0-0-0-0-029"},  // C-sum 420 gives 2, K-sum 482 gives 9
+    };
+    for (const auto& c : cases) EXPECT_EQ(enc.EncodeBarcode(c.text), Code11Symbol(c.checked)) << c.text;
 }
 
 }  // namespace

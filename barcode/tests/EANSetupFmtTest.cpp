@@ -73,8 +73,9 @@ TEST_F(SetupDialog, OpensOnTheNamedPage)
         {bcEan13, "TabSheet6", "TabSheet6"},
         {bcEan13, "NoSuchPage", "SH_MAIN"},
         {bcEan13, "", "SH_MAIN"},
-        // The PDF417 page is there only for PDF417 symbols.
-        {bcEan13, "SH_PDF417", "TabSheet6"},
+        // The PDF417 page is there only for PDF417 symbols: the first page instead.
+        {bcEan13, "SH_PDF417", "SH_MAIN"},
+        {bcCode128, "sh_pdf417", "SH_MAIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

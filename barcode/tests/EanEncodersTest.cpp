@@ -118,9 +118,15 @@ TEST(NormalizeBarCode, PlacesCheckDigits)
         {bcISSN, "8072261029 12345", "8072261029 12345"},  // add-on left intact
         {bcISMN, "8072261020", "8072261029"},             // the 10th character is the check
         {bcISBN, "8072261020 12", "8072261029 12"},       // and the add-on keeps its digits
-        {bcISBN, "807226102", "8072261029"},
-        {bcISBN, "807226102 12345", "8072261029 12345"},
         {bcISBN, "80-7226-10", "80-7226-10"},             // too short for a check
+        // Nine digits are completed only when written in 11 or 12 characters without an
+        // add-on; otherwise they are left for validation to refuse.
+        {bcISBN, "8-0-7226-102", "8-0-7226-1029"},
+        {bcISBN, "807226102", "807226102"},
+        {bcISBN, "8-07226102", "8-07226102"},
+        {bcISSN, "8-0-7-226-102", "8-0-7-226-102"},
+        {bcISBN, "807226102 12345", "807226102 12345"},
+        {bcISMN, "80-7226-102 12", "80-7226-102 12"},
         {bcITF, "0692528610126", "06925286101262"},
         {bcITF, "12345", "123457"},
         {bcUPCShipping, "1234567890123", "12345678901231"},
@@ -278,6 +284,9 @@ TEST(EanValidation, Rejections)
         {bcJAN8, "47123456", erCharOutOfSet, 2, '7'},
         {bcJAN13, "4512345678906", erOK, 0, 0},
         {bcISBN, "80-7226-10", erBarcodeLengthInvalid, 0, 0},
+        {bcISBN, "807226102", erBarcodeLengthInvalid, 0, 0},
+        {bcISBN, "8-07226102", erBarcodeLengthInvalid, 0, 0},
+        {bcISBN, "807226102 12345", erCharMustBeSpace, 11, 0},
         {bcISBN, "80-7226-102-9X12", erCharMustBeSpace, 11, 0},
         {bcISBN, "8A-7226-102-9", erCharOutOfSet, 2, 'A'},
     };

@@ -258,10 +258,13 @@ void ReadableEan(TEan& ean)
     ean.SetBarCode("4006381333931");
 }
 
-plat::test::Picture PictureOf(const String& file, Integer w, Integer h)
+// The picture in the file drawn on a white sheet of w x h (of the picture's size when 0).
+plat::test::Picture PictureOf(const String& file, Integer w = 0, Integer h = 0)
 {
     TPicture picture;
     picture.LoadFromFile(file);
+    if (w == 0) w = picture.GetWidth();
+    if (h == 0) h = picture.GetHeight();
     bctest::Sheet sheet(w, h);
     sheet.Canvas()->Draw(0, 0, picture.GetGraphic());
     return sheet.Pixels();
@@ -305,6 +308,32 @@ TEST(BarcodeExport, PicturesDecodeBackToTheText)
     }
     ean.SaveToFile(dir.File("g.txt"));
     EXPECT_FALSE(FileExists(dir.File("g.txt")));
+}
+
+// A bitmap file holds the same picture for every reader: its pixels carry no opacity of
+// their own (24 bits, or 32 bits with the fourth byte 0), with digits drawn or without.
+TEST(BarcodeExport, BitmapFilesCarryNoOpacity)
+{
+    PlatformScope platform;
+    TempDir dir("bcbmp");
+    for (const bool labels : {true, false}) {
+        SCOPED_TRACE(labels);
+        TEan ean(nullptr);
+        ReadableEan(ean);
+        ean.SetShowLabels(labels);
+        const String file = dir.File(labels ? "digits.bmp" : "bars.bmp");
+        ean.SaveToBmp(file);
+        const std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 54u);
+        const auto at = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
+        const uint32_t offset = at(10) | at(11) << 8 | at(12) << 16 | at(13) << 24;
+        const uint32_t bitCount = at(28) | at(29) << 8;
+        ASSERT_TRUE(bitCount == 24 || bitCount == 32) << bitCount;
+        if (bitCount == 32) {
+            for (size_t i = offset + 3; i < bytes.size(); i += 4) ASSERT_EQ(at(i), 0u) << "pixel " << (i - offset) / 4;
+        }
+        EXPECT_EQ(bctest::ReadBack(PictureOf(file), false).text, "4006381333931");
+    }
 }
 
 TEST(BarcodeExport, WithoutANameTheSaveDialogAsksWithItsOverwritePrompt)
@@ -367,6 +396,58 @@ TEST(BarcodeExport, TheHtmlListReferencesOnlyPicturesThatExist)
         }
         EXPECT_GE(count, BarcodeTypeCount);
         EXPECT_NE(html.find("bcEan13_5" + std::string(BarcodeImageExtension(format))), std::string::npos);
+    }
+    EXPECT_EQ(plat::test::PendingAnswers(), 0);
+}
+
+// Every sample picture of the HTML list whose symbology a reader knows reads back as the
+// sample's text: each has room for whole modules and a quiet zone at both sides.
+TEST(BarcodeExport, TheHtmlListsSamplesReadBack)
+{
+    PlatformScope platform;
+    TempDir dir("bchtmlread");
+    TEan ean(nullptr);
+    for (int refused = 0; refused < 3; ++refused) plat::test::AnswerNextDialog(mrOk);
+    ExportBarcodeTypesHtml(&ean, dir.File("types.html"), 0);
+    enum Reader { Ean, EanAddOn, Linear, Stacked };
+    struct Case { const char* picture; Reader reader; const char* text; };
+    const Case cases[] = {
+        {"bcEan8", Ean, "12345670"},
+        {"bcEan8_2", EanAddOn, "12345670 12"},
+        {"bcEan13", Ean, "6925286101262"},
+        {"bcEan13_5", EanAddOn, "6925286101262 12345"},
+        {"bcISBN", Ean, "9788072261024"},
+        {"bcISSN_2", EanAddOn, "9778072261025 12"},
+        {"bcISMN_5", EanAddOn, "9798072261023 12345"},
+        {"bcUPCA", Ean, "012345678905"},
+        {"bcUPCE0", Ean, "01234565"},
+        {"bcUPCE1_5", EanAddOn, "11234562 12345"},
+        {"bcJAN8", Ean, "49123456"},
+        {"bcJAN13", Ean, "4912345678904"},
+        {"bcCodabar", Linear, "A0123+-$/:681A"},
+        {"bcCode39Standard", Linear, "VORTALINE"},
+        {"bcCode39Full", Linear, "VORTALINE"},
+        {"bcCode93Standard", Linear, "VORTALINE"},
+        {"bcCode93Full", Linear, "VORTALINE"},
+        {"bcCode128", Linear, "VORTALINE"},
+        {"bcEan128", Linear, "EAN 128"},
+        {"bcPZN", Linear, "-1234562"},
+        {"bc25Interleaved", Linear, "123456"},
+        {"bcITF", Linear, "06925286101262"},
+        {"bcUPCShipping", Linear, "12345678901231"},
+        {"bcOPC", Linear, "1234567897"},
+        {"bcPDF417", Stacked, "The quick brown fox jumps over the lazy dog while the till print it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const String file = dir.File(String(c.picture) + ".Bmp");
+        ASSERT_TRUE(FileExists(file));
+        const plat::test::Picture pic = PictureOf(file);
+        const bctest::ReadSymbol read = c.reader == Linear    ? bctest::ReadBackLinear(pic)
+                                        : c.reader == Stacked ? bctest::ReadBackPdf417(pic)
+                                                              : bctest::ReadBack(pic, c.reader == EanAddOn);
+        EXPECT_EQ(read.text, c.text);
+        if (read.text != c.text) bctest::KeepPicture(pic, std::string("html-") + c.picture);
     }
     EXPECT_EQ(plat::test::PendingAnswers(), 0);
 }

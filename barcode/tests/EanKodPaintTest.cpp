@@ -229,9 +229,13 @@ TEST(BarcodeReadBack, OtherLinearSymbolsDecodeToTheirText)
         {bcCode128, "AB1234567", false, "AB1234567", "Code128"},   // the check stays
         {bcCode128, "Hello, till 7", true, "Hello, till 7", "Code128"},
         {bcEan128, "0101234567890128", true, "0101234567890128", "Code128"},
-        {bcCodabar, "0123456", true, "A0123456$A", "Codabar"},
+        // The check character: the sum of the text's positions in the character set,
+        // modulo 16, before the stop character.
+        {bcCodabar, "0123", true, "A01236A", "Codabar"},
+        {bcCodabar, "0123456", true, "A01234565A", "Codabar"},
         {bcCodabar, "A0123+-$/:68A", false, "A0123+-$/:68A", "Codabar"},
-        {bcCodabar, "B12C", true, "B12-C", "Codabar"},
+        {bcCodabar, "A0123+-$/:68A", true, "A0123+-$/:681A", "Codabar"},
+        {bcCodabar, "B12C", true, "B126C", "Codabar"},
         {bcITF, "0001234567890", true, "00012345678905", "ITF"},
         {bc25Interleaved, "123456", true, "123456", "ITF"},
     };
@@ -424,7 +428,7 @@ TEST(BarcodePainting, ATextThatCannotBeEncodedPaintsBackgroundCaptionAndDigitsWi
     PlatformScope platform;
     struct Case { TTypBarCode type; const char* text; const char* message; };
     const Case cases[] = {
-        {bcEan13, "20001230A2346", "Unavailable char for this type of barcode.(9.char - A)"},
+        {bcEan13, "20001230A2346", "Unvailable char for this type of barcode.(9.char - A)"},
         {bcEan13, "2000123012346123", "14. char must be space."},
         {bcEan13, "20001230123", "Invalid length of barcode."},
         {bcUPCE0, "1234565", "UPC-E0 - first char must be 0."},
@@ -442,7 +446,7 @@ TEST(BarcodePainting, ATextThatCannotBeEncodedPaintsBackgroundCaptionAndDigitsWi
         RecordedPaint rec(300, 100);
         rec.Paint(ean, Rect(0, 0, 300, 100));
         EXPECT_NE(ean.GetLastPaintError(), erOK) << c.text;
-        EXPECT_EQ(GetPaintErrorText(&ean), c.message);   // the reason, for the report's log
+        EXPECT_EQ(GetPaintErrorText(&ean), c.message);   // the reason stays readable
         EXPECT_TRUE(rec.Calls("DrawText").empty()) << c.text;   // no message painted
         EXPECT_EQ(rec.Calls("Polygon").size(), 1u) << c.text;   // the background, no bars
         const std::vector<String> texts = rec.Texts();
@@ -603,19 +607,24 @@ TEST(Pdf417Painting, ASymbolThatCannotBeDrawnShowsWhy)
         Integer width;
         bool paintIfSmall, security;
         TLastPaintError error;
-        const char* message;   // "" when the rows are drawn
+        const char* message;   // "" when no message is shown
+        bool bars;             // without a message: whether the rows get bars
     };
+    // 239 modules in 200 pixels: too narrow, whatever Security says; PaintIfSmall decides
+    // between the message and the rows, which whole modules leave bare.
     const Case cases[] = {
-        {"narrow", bkPDF417Alphanumeric, "A", 200, false, false, erSmallPaintBox, "Rectangle for painting is very small."},
-        {"squeezed", bkPDF417Alphanumeric, "A", 200, true, false, erSmallPaintBox, ""},
-        {"whole modules", bkPDF417Alphanumeric, "A", 200, true, true, erOutOfSecurityBox,
-         "Rectangle for secure painting is very small."},
+        {"narrow", bkPDF417Alphanumeric, "A", 200, false, false, erSmallPaintBox, "Rectangle for painting is very small.",
+         false},
+        {"narrow, whole modules", bkPDF417Alphanumeric, "A", 200, false, true, erSmallPaintBox,
+         "Rectangle for painting is very small.", false},
+        {"squeezed", bkPDF417Alphanumeric, "A", 200, true, false, erSmallPaintBox, "", true},
+        {"whole modules drawn bare", bkPDF417Alphanumeric, "A", 200, true, true, erOutOfSecurityBox, "", false},
         {"letter in digits", bkPDF417Numeric, "12a4", 400, true, false, erCharOutOfSet,
-         "Unavailable char for this type of barcode.(3.char - a)"},
+         "Unvailable char for this type of barcode.(3.char - a)", false},
         {"control character", bkPDF417Alphanumeric, "AB\x01", 400, true, false, erCharOutOfSet,
-         "Unavailable char for this type of barcode.(3.char - \x01)"},
+         "Unvailable char for this type of barcode.(3.char - \x01)", false},
         {"too long", bkPDF417Binary, String(1200, 'x'), 400, true, false, erBarcodeLengthInvalid,
-         "Invalid length of barcode."},
+         "Invalid length of barcode.", false},
     };
     for (const Case& c : cases) {
         TEan ean(nullptr);
@@ -633,11 +642,15 @@ TEST(Pdf417Painting, ASymbolThatCannotBeDrawnShowsWhy)
             ASSERT_FALSE(drawn.empty()) << c.name;
             EXPECT_NE(drawn.back().find(c.message), String::npos) << drawn.back();
             EXPECT_TRUE(rec.Calls("Rectangle").empty()) << c.name;
-        } else {
+        } else if (c.bars) {
             // Squeezed: the 239 modules share the 200 columns (some get none).
             EXPECT_TRUE(drawn.empty()) << c.name;
             EXPECT_EQ(ean.GetPaintedPattern().size(), 200u) << c.name;
             EXPECT_FALSE(rec.Calls("Rectangle").empty()) << c.name;
+        } else {
+            EXPECT_TRUE(drawn.empty()) << c.name;
+            EXPECT_TRUE(rec.Calls("Rectangle").empty()) << c.name;
+            EXPECT_TRUE(rec.Calls("FillRect").empty()) << c.name;   // no white box either
         }
     }
 }
@@ -765,7 +778,7 @@ TEST(Code16KPainting, TheRowCountFollowsTheTextAndTooMuchIsRefused)
         {"sixteen rows", String(77, 'A'), true, 246, erOK, 16, ""},
         {"seventeen rows", String(78, 'A'), true, 246, erBarcodeLengthInvalid, 0, "Invalid length of barcode."},
         {"byte above 126", "AB\x80", true, 246, erCharOutOfSet, 0,
-         "Unavailable char for this type of barcode.(3.char - \x80)"},
+         "Unvailable char for this type of barcode.(3.char - \x80)"},
         {"whole modules do not fit", "A", true, 80, erOutOfSecurityBox, 0, ""},
         {"stretched to fit", "A", false, 80, erOK, -1, ""},
     };

@@ -58,10 +58,10 @@ TEST(SetupDialogPdf417, ATextTheNumericModeRefusesIsShownAndDigitsFit)
         EXPECT_EQ(d->Ean->GetTypBarCode(), bcPDF417);
         EXPECT_EQ(d->EANMEMO->GetText(), d->Ean->GetBarCode());
         EXPECT_TRUE(d->SH_PDF417->GetTabVisible());
-        EXPECT_EQ(ExampleMessage(d->Ean).rfind("Unavailable char for this type of barcode.(1.char - ", 0), 0u);
+        EXPECT_EQ(ExampleMessage(d->Ean).rfind("Unvailable char for this type of barcode.(1.char - ", 0), 0u);
         // A letter typed after the digits is shown too; the digits alone fit again.
         EXPECT_NO_THROW(Type(d->EANMEMO, "123A"));
-        EXPECT_EQ(ExampleMessage(d->Ean), "Unavailable char for this type of barcode.(4.char - A)");
+        EXPECT_EQ(ExampleMessage(d->Ean), "Unvailable char for this type of barcode.(4.char - A)");
         EXPECT_NO_THROW(Type(d->EANMEMO, "1234567890"));
         EXPECT_EQ(ExampleMessage(d->Ean), "");
         EXPECT_GE(d->Ean->GetWidth(), d->Ean->MinimalWidth());

@@ -3,7 +3,10 @@
 // the designer clipboard, Replace All after one question and Find Next that then finds
 // nothing (on a page and on the code page), lines drawn one after another, insertions a
 // designer forbids, a subreport that brings its own page, and bands from the bands menu
-// with child bands.
+// with child bands; a barcode's change applied in its dialog before Cancel.
+#include "barcode/EANSetupFmt.h"
+#include "barcode/EanKod.h"
+#include "barcode/rptBkBarcodeObject.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/tools/rptSynMemo.h"
@@ -365,3 +368,25 @@ TEST_F(DesignerCommands, BandsFromTheMenuAndChildBands)
 }
 
 } // namespace
+
+// The barcode's setup dialog writes to the symbol on Apply: closed with Cancel after it,
+// the change stays, and the report is marked modified so that it is saved or asked for.
+TEST_F(DesignerCommands, ABarcodeChangeAppliedBeforeCancelMarksTheReportModified)
+{
+    auto* barcode = new TrptBkBarcodeObject(band);
+    barcode->SetName("BkBarcodeObject1");
+    barcode->SetBounds(20, 40, 200, 18);
+    w->SetModified(false);
+    Select({barcode});
+    AnswerNextDialog([](TCustomForm* form) {
+        auto* dialog = dynamic_cast<TEANSetupFmt*>(form);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EANMEMO->SetText("2000123012346");
+        Click(dialog->BitBtn6);   // Apply
+        Click(dialog->BitBtn4);   // Cancel
+    });
+    EXPECT_TRUE(commands->Edit());
+    EXPECT_EQ(barcode->GetBarcode()->GetBarCode(), "2000123012346");
+    EXPECT_TRUE(w->GetModified());
+    EXPECT_EQ(PendingAnswers(), 0);
+}
