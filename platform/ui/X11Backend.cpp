@@ -1578,6 +1578,10 @@ void X11Backend::Impl::Handle(XEvent& ev)
             if (xFocus == x->hwnd) {
                 xFocus = nullptr;
                 focusMovesWithin = FocusInQueued();
+                // The focus went to another program (not after a request of the program's
+                // own): the program has no active window until it comes back.
+                if (!focusMovesWithin && ev.xfocus.serial >= focusSerial && GetActiveWindow() == x->hwnd)
+                    ActivateWindow(nullptr, WA_INACTIVE);
             }
         }
         break;
