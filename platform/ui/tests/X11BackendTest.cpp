@@ -1560,6 +1560,21 @@ TEST_F(X11BackendTest, TheProgramsWindowsHearWhenAnotherProgramTakesTheFocusAndG
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
     Settle();
     EXPECT_EQ(heard(), both(TRUE));
+
+    // A window shown modally disables the others without owning them: the focus given
+    // to a disabled one from another program brings the activation to the modal one.
+    EnableWindow(first, FALSE);
+    XSetInputFocus(user_, other, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    Settle();
+    heard();
+    XSetInputFocus(user_, XOf(first), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    Settle();
+    EXPECT_EQ(heard(), both(TRUE));
+    EXPECT_EQ(FocusedXWindow(), XOf(second));
     XDestroyWindow(user_, other);
     XSync(user_, False);
 }
