@@ -50,6 +50,13 @@ TrptComponent* TrptDictionary::GetSourceObject(const String& Alias) const
     return found == aliases_.end() ? nullptr : sources_[found->second.source].object;
 }
 
+void TrptDictionary::ForgetObject(const TrptComponent* Obj)
+{
+    for (Source& source : sources_)
+        if (source.object == Obj)
+            source.object = nullptr;
+}
+
 String TrptDictionary::GetSourcePath(const String& Alias) const
 {
     auto found = aliases_.find(UpperCase(Alias));

@@ -226,24 +226,91 @@ void TrptPreviewPages::SpillPages()
 
 void TrptPreviewPages::TakeTemplateEdits(TrptReport* Edited)
 {
+    for (auto& page : sourcePages_) {
+        // A page the editor deleted stays: the prepared pages of it are built on it.
+        auto* edited = rptObjectAs<TrptReportPage>(Edited->FindObject(page->GetName()));
+        if (!edited || edited->ClassType() != page->ClassType())
+            continue;
+        DropObjectsNotIn(page.get(), edited);
+        TakePropertiesOf(edited, page.get());
+        AddObjectsOf(edited, page.get(), page.get());
+    }
+    FlushPageCache();
+}
+
+namespace {
+
+// The object of Edited's tree of Obj's name, when it is of Obj's class.
+TrptComponent* CounterpartIn(TrptComponent* Edited, TrptComponent* Obj)
+{
+    TrptComponent* found = Edited->FindObject(Obj->GetName());
+    return found && found->ClassType() == Obj->ClassType() ? found : nullptr;
+}
+
+} // namespace
+
+void TrptPreviewPages::DropObjectsNotIn(TrptComponent* Page, TrptComponent* Edited)
+{
+    // An object deleted with its parent goes with it.
+    std::vector<TrptComponent*> gone;
+    auto collect = [&](auto& self, TrptComponent* parent) -> void {
+        for (Integer i = 0; i < parent->ChildCount(); ++i) {
+            TrptComponent* child = parent->Child(i);
+            if (!CounterpartIn(Edited, child))
+                gone.push_back(child);
+            else
+                self(self, child);
+        }
+    };
+    collect(collect, Page);
+    for (TrptComponent* obj : gone) {
+        // Nothing may point at it once it is freed: its alias stays known, without an
+        // object, so that its records are passed over; a template object of a run
+        // still going records itself whole from here on.
+        auto forget = [this](TrptComponent* copy) {
+            dictionary_.ForgetObject(copy);
+            records_.erase(copy);
+            if (copy->TwinObject && copy->TwinObject->TwinObject == copy)
+                copy->TwinObject->TwinObject = nullptr;
+        };
+        forget(obj);
+        ForEachObject(obj, forget);
+        delete obj;
+    }
+}
+
+void TrptPreviewPages::TakePropertiesOf(TrptComponent* Edited, TrptComponent* Page)
+{
     TrptXMLSerializer serializer(nullptr);
     serializer.LegacyFormat = false;
     // Every property, so that one set back to its default comes back too.
     serializer.WriteDefaults = true;
     auto take = [&](TrptComponent* object) {
-        TrptComponent* edited = Edited->FindObject(object->GetName());
-        if (!edited || edited->ClassType() != object->ClassType())
+        TrptComponent* edited = object == Page ? Edited : CounterpartIn(Edited, object);
+        if (!edited)
             return;
         serializer.ReadProperties(serializer.ObjectToText(edited), object);
         // Pages are built from the text kept for each object, which changes with it.
         if (auto kept = records_.find(object); kept != records_.end())
             kept->second = RecordText(object);
     };
-    for (auto& page : sourcePages_) {
-        take(page.get());
-        ForEachObject(page.get(), take);
+    take(Page);
+    ForEachObject(Page, take);
+}
+
+void TrptPreviewPages::AddObjectsOf(TrptComponent* Edited, TrptComponent* Parent, TrptComponent* Page)
+{
+    for (Integer i = 0; i < Edited->ChildCount(); ++i) {
+        TrptComponent* edited = Edited->Child(i);
+        TrptComponent* source = Page->FindObject(edited->GetName());
+        if (!source || source->ClassType() != edited->ClassType()) {
+            // New on the template: no prepared page shows it, a saved report holds it.
+            source = static_cast<TrptComponent*>(CreateObject(edited->ClassType(), Parent));
+            source->Assign(edited);
+            source->SetName(edited->GetName());
+        }
+        AddObjectsOf(edited, source, Page);
     }
-    FlushPageCache();
 }
 
 void TrptPreviewPages::FinishRun()
@@ -428,6 +495,8 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
         auto* picture = rptObjectAs<TrptPictureView>(obj);
         if (picture && !picture->GetPicture()->GetGraphic())
             pictureCache_->GetPicture(picture);
+    } else if (!dictionary_.GetSourcePath(Record->GetName()).empty()) {
+        return;   // its source object was deleted from the template: nothing left to show
     } else {
         obj = serializer.CreateObjectFromText(Page, Record->GetName() + " " + Record->GetText(), true);
         if (!obj)

@@ -37,6 +37,9 @@ public:
     String MakeUniqueName(const String& Stem) const;
     // Aliases are found without regard to case; nil or empty for an unknown one.
     TrptComponent* GetSourceObject(const String& Alias) const;
+    // Obj is freed: the entries that stood for it keep their aliases and paths, with no
+    // object.
+    void ForgetObject(const TrptComponent* Obj);
     String GetSourcePath(const String& Alias) const;
     // Every alias in sorted order, with its source path.
     std::vector<std::pair<String, String>> Entries() const;
@@ -169,9 +172,11 @@ public:
     TrptDictionary* GetDictionary() { return &dictionary_; }
     Integer SourcePageCount() const { return Integer(sourcePages_.size()); }
     TrptReportPage* GetSourcePage(Integer Index) const { return sourcePages_[size_t(Index)].get(); }
-    // The source pages' objects take the properties of the objects of Edited (a report
-    // the designer changed copies of them in) that have their names and classes; pages
-    // are built anew from them. The objects themselves stay: records point at them.
+    // What the designer changed on copies of the source pages (Edited) comes back onto
+    // each source page of the same name and class: objects missing there (or of another
+    // class) are freed, their records showing nothing any more; the others take the
+    // properties of theirs (they stay: records point at them); new ones are added. Pages
+    // are built anew from them.
     void TakeTemplateEdits(TrptReport* Edited);
 
     // The copy being printed (1-based; 0 outside printing), and the scale handed to text
@@ -196,6 +201,10 @@ private:
     // its record text.
     void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem, String Text);
     void WritePage(TrptReportPage* Page, TrptXMLItem* Node);
+    // The parts of TakeTemplateEdits, on one source page and its edited copy.
+    void DropObjectsNotIn(TrptComponent* Page, TrptComponent* Edited);
+    void TakePropertiesOf(TrptComponent* Edited, TrptComponent* Page);
+    void AddObjectsOf(TrptComponent* Edited, TrptComponent* Parent, TrptComponent* Page);
     void ObjectsToDocument();
     // With the engine option UseFileCache, once about MaxMemSize megabytes of records
     // were written, the records of earlier pages go to the temporary file.

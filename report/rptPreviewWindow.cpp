@@ -568,6 +568,15 @@ void TrptPreviewForm::Dispatch(TMessage& Message)
         }
         TForm::Dispatch(Message);
         return;
+    case WM_ACTIVATEAPP:
+        // The application comes back (the user chose one of its windows): a minimized
+        // application brings its forms back, this window in front.
+        if (Message.WParam && Application->GetMinimized()) {
+            Application->Restore();
+            if (HandleAllocated() && IsWindowVisible(GetHandle())) SetActiveWindow(GetHandle());
+        }
+        TForm::Dispatch(Message);
+        return;
     case WM_SYSCOMMAND:
         if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && Report()) {
             TrptPreviewOptions* options = Report()->GetPreviewOptions();

@@ -1541,7 +1541,7 @@ void TApplication::ShowForAnotherCopy(Integer ShowCmd)
 
 void TApplication::UpdateIconicState()
 {
-    iconic_->store(mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle()));
+    iconic_->store(GetMinimized());
 }
 
 void TApplication::CreateForm(TClass InstanceClass, TComponent*& Reference)
@@ -1812,16 +1812,43 @@ Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Fla
 
 void TApplication::Minimize()
 {
-    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_MINIMIZE);
+    // Every form on the screen goes off it, a modal dialog over the main form too; the
+    // active one goes last, so that the activation leaves the program.
+    const HWND active = GetActiveWindow();
+    std::vector<HWND> shown;
+    for (Integer i = 0; Screen && i < Screen->GetCustomFormCount(); ++i) {
+        TCustomForm* form = Screen->GetCustomForms(i);
+        if (!form->HandleAllocated() || form->GetParent()) continue;
+        const HWND h = form->GetHandle();
+        if (IsWindowVisible(h) && !IsIconic(h)) shown.push_back(h);
+    }
+    std::stable_partition(shown.begin(), shown.end(), [active](HWND h) { return h != active; });
+    for (HWND h : shown)
+        if (IsWindow(h)) {
+            ShowWindow(h, SW_MINIMIZE);
+            minimizedForms_.push_back(h);
+        }
     UpdateIconicState();
     if (OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore()
 {
-    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_RESTORE);
+    // The forms come back in the order they went, the one that was active last.
+    const std::vector<HWND> minimized = std::move(minimizedForms_);
+    minimizedForms_.clear();
+    if (mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle()))
+        ShowWindow(mainForm_->GetHandle(), SW_RESTORE);
+    for (HWND h : minimized)
+        if (IsWindow(h) && IsIconic(h)) ShowWindow(h, SW_RESTORE);
     UpdateIconicState();
     if (OnRestore) OnRestore(this);
+}
+
+bool TApplication::GetMinimized() const
+{
+    if (mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle())) return true;
+    return std::any_of(minimizedForms_.begin(), minimizedForms_.end(), [](HWND h) { return IsIconic(h) != 0; });
 }
 
 void TApplication::BringToFront()

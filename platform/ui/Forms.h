@@ -466,8 +466,13 @@ public:
     // (OnActionUpdate); true when the handler says it handled the action.
     bool ExecuteAction(TBasicAction* Action);
     bool UpdateAction(TBasicAction* Action);
+    // Minimize takes every form of the application off the screen (minimized), the
+    // active one last; Restore brings them back, the one that was active last, and the
+    // main form when it was minimized on its own.
     void Minimize();
     void Restore();
+    // The main form is minimized, or a form Minimize took off the screen still is.
+    bool GetMinimized() const;
     void BringToFront();
     bool GetActive() const;
     bool GetShowMainForm() const { return showMainForm_; }
@@ -604,6 +609,7 @@ private:
     Cardinal hintTimer_ = 0;
     bool hintTimerShows_ = false;
     std::vector<TCustomForm*> modalForms_;
+    std::vector<HWND> minimizedForms_;   // what Minimize took off the screen, in order
     bool published_ = false;
     String publishedName_;
     // Read by another thread when another copy asks whether the window is minimised.

@@ -266,6 +266,16 @@ HCURSOR MakeStockCursor()
     return c;
 }
 
+// Every top-level window of the program, shown or not, hears that the program gained
+// (Active) or lost the activation.
+void TellTopLevelsOfActivation(bool Active)
+{
+    std::vector<HWND> all;
+    for (Window* t : TopLevels()) all.push_back(t->handle);
+    for (HWND h : all)
+        if (IsWindow(h)) SendMessage(h, WM_ACTIVATEAPP, WPARAM(Active), 0);
+}
+
 } // namespace
 
 Window* ActiveWindowObj() { return WindowOf(I().active); }
@@ -301,6 +311,10 @@ void ActivateWindow(Window* w, Integer how)
         if (IsWindow(old))
             SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), LPARAM(newWnd));
     }
+    // The activation left the program (after its window heard it) or comes to it from
+    // elsewhere (before its window hears it), as between programs on Windows.
+    if (old && !newWnd && !I().active) TellTopLevelsOfActivation(false);
+    if (!old && w && IsWindow(newWnd) && I().active == newWnd) TellTopLevelsOfActivation(true);
     if (w && IsWindow(newWnd) && I().active == newWnd) {
         PlaceTopLevelFront(w);
         SendMessage(newWnd, WM_NCACTIVATE, TRUE, 0);

@@ -761,11 +761,15 @@ BOOL ShowWindow(HWND wnd, Integer cmd)
     if (WindowOf(wnd) && activate && !w->IsChild() && !(w->style & WS_MINIMIZE))
         ActivateWindow(w, WA_ACTIVE);
     if (WindowOf(wnd) && (cmd == SW_MINIMIZE) && ActiveWindowObj() == w) {
+        // The activation goes to the next window that can take it; with none, it leaves
+        // the program.
+        Window* next = nullptr;
         for (Window* t : Table().topLevels)
             if (t != w && IsShowing(t) && !(t->style & (WS_DISABLED | WS_MINIMIZE))) {
-                ActivateWindow(t, WA_ACTIVE);
+                next = t;
                 break;
             }
+        ActivateWindow(next, next ? WA_ACTIVE : WA_INACTIVE);
     }
     return wasVisible;
 }

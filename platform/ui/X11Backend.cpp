@@ -1478,7 +1478,10 @@ void X11Backend::Impl::HandleFocusIn(XFocusChangeEvent& ev)
     if (!w || ev.serial < focusSerial) return;
     Window* target = w;
     if (w->style & WS_DISABLED) {
-        // The owner of a modal window: the modal window takes the activation.
+        // The owner of a modal window: the modal window takes the activation. A form
+        // shown modally disables every other window of the program without owning
+        // them: coming from another program, the front window that can take the
+        // activation takes it (minimized or not).
         target = nullptr;
         for (Window* t : TopLevels()) {
             Window* o = t->owner;
@@ -1488,6 +1491,12 @@ void X11Backend::Impl::HandleFocusIn(XFocusChangeEvent& ev)
                 break;
             }
         }
+        if (!target && !ActiveWindowObj())
+            for (Window* t : TopLevels())
+                if (IsShowing(t) && !(t->style & WS_DISABLED) && !IsPopup(t)) {
+                    target = t;
+                    break;
+                }
     }
     if (!target) {
         // Disabled with nothing to hand over to (a long operation): the focus stays.
@@ -1578,6 +1587,10 @@ void X11Backend::Impl::Handle(XEvent& ev)
             if (xFocus == x->hwnd) {
                 xFocus = nullptr;
                 focusMovesWithin = FocusInQueued();
+                // The focus went to another program (not after a request of the program's
+                // own): the program has no active window until it comes back.
+                if (!focusMovesWithin && ev.xfocus.serial >= focusSerial && GetActiveWindow() == x->hwnd)
+                    ActivateWindow(nullptr, WA_INACTIVE);
             }
         }
         break;

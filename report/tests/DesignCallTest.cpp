@@ -352,7 +352,9 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
 
 // What the template editor changes on the copies comes back onto the template pages: the
 // prepared pages are drawn with it where their records do not say otherwise, and a saved
-// prepared report holds it. An object the editor deleted stays on the template pages.
+// prepared report holds it. An object the editor deleted leaves the template pages and
+// the prepared pages with it (its records show nothing); an object it added joins the
+// template pages (no prepared page holds a record of it).
 TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
 {
     Table("Lines", {"Name"}, {{Variant("Row 1")}, {Variant("Row 2")}});
@@ -372,6 +374,10 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
         name->SetLeft(150);
         name->GetFont()->SetColor(clRed);
         delete w->GetReport()->FindObject("Gone");
+        auto* added = new TrptMemoView(w->GetReport()->FindObject("MasterData1"));
+        added->SetName("Added");
+        added->SetText(u"added");
+        added->SetBounds(0, 0, 40, 18);
         w->SetModified(true);
         w->SetModalResult(mrOk);
     };
@@ -383,22 +389,39 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
         EXPECT_DOUBLE_EQ(memo->GetLeft(), 150) << where;
         EXPECT_EQ(static_cast<TrptMemoView*>(memo)->GetFont()->GetColor(), clRed) << where;
     };
+    // The template page of a prepared report: the edited object, the added one under
+    // the band it was added to, the deleted one gone.
+    auto checkTemplate = [&](TrptReportPage* page, const char* where) {
+        check(page->FindObject("Name"), where);
+        EXPECT_EQ(page->FindObject("Gone"), nullptr) << where;
+        auto* added = dynamic_cast<TrptMemoView*>(page->FindObject("Added"));
+        ASSERT_NE(added, nullptr) << where;
+        EXPECT_EQ(added->GetText(), u"added\r\n") << where;
+        EXPECT_EQ(added->GetParent(), page->FindObject("MasterData1")) << where;
+    };
+    // The texts of a built prepared page.
+    auto texts = [](TrptReportPage* built) {
+        std::vector<std::pair<TrptMemoView*, String>> found;
+        std::function<void(TrptComponent*)> collect = [&](TrptComponent* parent) {
+            for (Integer i = 0; i < parent->ChildCount(); ++i) {
+                if (auto* memo = dynamic_cast<TrptMemoView*>(parent->Child(i)))
+                    found.emplace_back(memo, TrimRight(String(WideToUtf8(memo->GetText()))));
+                collect(parent->Child(i));
+            }
+        };
+        collect(built);
+        return found;
+    };
     EXPECT_EQ(pages->GetSourcePage(0)->FindObject("Name"), source);
-    check(source, "template");
-    EXPECT_NE(pages->GetSourcePage(0)->FindObject("Gone"), nullptr);
+    checkTemplate(pages->GetSourcePage(0), "template");
     TrptReportPage* built = pages->BuildPage(0);
     ASSERT_NE(built, nullptr);
-    std::vector<TrptComponent*> rows;
-    std::function<void(TrptComponent*)> collect = [&](TrptComponent* parent) {
-        for (Integer i = 0; i < parent->ChildCount(); ++i) {
-            auto* memo = dynamic_cast<TrptMemoView*>(parent->Child(i));
-            if (memo && memo->GetText().rfind(u"Row", 0) == 0) rows.push_back(memo);
-            collect(parent->Child(i));
-        }
-    };
-    collect(built);
-    ASSERT_EQ(rows.size(), 2u);
-    for (TrptComponent* row : rows) check(row, "prepared page");
+    std::vector<String> shown;
+    for (const auto& [memo, text] : texts(built)) {
+        shown.push_back(text);
+        check(memo, "prepared page");
+    }
+    EXPECT_EQ(shown, (std::vector<String>{"Row 1", "Row 2"}));
 
     TMemoryStream saved;
     pages->SaveToStream(&saved);
@@ -406,7 +429,52 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
     TrptReport reader(nullptr);
     TrptPreviewPages read(&reader);
     read.LoadFromStream(&saved);
-    check(read.GetSourcePage(0)->FindObject("Name"), "saved file");
+    checkTemplate(read.GetSourcePage(0), "saved file");
+    ASSERT_NE(read.BuildPage(0), nullptr);
+    EXPECT_EQ(texts(read.BuildPage(0)).size(), 2u);
+}
+
+// The template editor opened while the report is still being prepared: an object deleted
+// there leaves the template pages, and the rows the run records afterwards carry it whole
+// (the report itself still has it), every page drawn.
+TEST_F(DesignCall, AnObjectDeletedFromTheTemplateDuringARunIsRecordedWholeAfterwards)
+{
+    std::vector<std::vector<Variant>> lines;
+    for (Integer i = 1; i <= 60; ++i) lines.push_back({Variant("Row " + IntToStr(i))});
+    Table("Lines", {"Name"}, lines);
+    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
+    data->SetDataSetName("Lines");
+    Memo(data, "Name", u"[Lines.\"Name\"]");
+    Memo(data, "Gone", u"gone", 0, 18, 200, 50);
+    TrptPreview* preview = PreviewOnForm();
+    auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
+    ASSERT_NE(pages, nullptr);
+    bool edited = false;
+    TrptDesignCallTestWindow::OnStartup = [&](TrptDesignCallTestWindow* w) {
+        delete w->GetReport()->FindObject("Gone");
+        w->SetModified(true);
+        w->SetModalResult(mrOk);
+        edited = true;
+    };
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind == ptRunning && progress == 2 && !edited) preview->EditTemplate();
+    };
+    Prepare();
+    report.OnProgress = nullptr;
+    TrptDesignCallTestWindow::OnStartup = nullptr;
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(pages->GetSourcePage(0)->FindObject("Gone"), nullptr);
+    ASSERT_GT(pages->PageCount(), 2);
+    Integer gone = 0;
+    for (Integer p = 0; p < pages->PageCount(); ++p) {
+        TrptReportPage* built = pages->BuildPage(p);
+        ASSERT_NE(built, nullptr);
+        TList* all = built->GetAllObjects();
+        for (Integer i = 0; i < all->GetCount(); ++i)
+            if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i))))
+                gone += memo->GetText().rfind(u"gone", 0) == 0;
+    }
+    EXPECT_GT(gone, 0);
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace plat::test;
@@ -745,6 +746,56 @@ TEST_F(PreviewWindow, ClosingAModalWindowDuringARunCancelsTheRunOnly)
     report.ShowReport();
     EXPECT_TRUE(checked);
     EXPECT_EQ(report.PreviewWindow, nullptr);
+}
+
+// Minimizing the modal window minimizes the whole application: the window and the main
+// form go off the screen and the application is no longer active. When the user then
+// brings back any of its windows the main form comes back too, with this window active
+// in front of it.
+TEST_F(PreviewWindow, MinimizingAModalWindowMinimizesTheApplicationUntilItIsActivatedAgain)
+{
+    report.GetPreviewOptions()->SetModal(true);
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(0, 0, 1024, 768);
+    main->Show();
+    const struct {
+        const char* how;
+        std::function<void(HWND window, HWND main)> bringBack;
+    } cases[] = {
+        {"the window chosen on the desktop", [](HWND window, HWND) { SetForegroundWindow(window); }},
+        {"the window restored by the desktop", [](HWND window, HWND) { ::ShowWindow(window, SW_RESTORE); }},
+        {"the main form restored, then the window chosen",
+         [](HWND window, HWND mainForm) {
+             ::ShowWindow(mainForm, SW_RESTORE);
+             SetForegroundWindow(window);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool checked = false;
+        AnswerNextDialog([&](TCustomForm* form) {
+            Advance(60);
+            const HWND window = form->GetHandle();
+            SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            RunUntilIdle();
+            EXPECT_TRUE(IsIconic(main->GetHandle()));
+            EXPECT_TRUE(IsIconic(window));
+            EXPECT_EQ(GetActiveWindow(), nullptr);
+            c.bringBack(window, main->GetHandle());
+            RunUntilIdle();
+            EXPECT_FALSE(IsIconic(main->GetHandle()));
+            EXPECT_FALSE(IsIconic(window));
+            EXPECT_TRUE(IsWindowVisible(window));
+            EXPECT_EQ(GetActiveWindow(), window);
+            EXPECT_EQ(report.PreviewWindow, form);
+            checked = true;
+            PressKey(VK_ESCAPE);
+        });
+        report.ShowReport();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(report.PreviewWindow, nullptr);
+    }
 }
 
 // A run that shows its progress in a window of its own (OldStyleProgress) shows there

@@ -96,6 +96,44 @@ TEST(UiModal, ShowModalReturnsTheResultOfTheButtonAndNestsDialogs)
     EXPECT_EQ(PendingAnswers(), 0);
 }
 
+// Minimizing the application takes every form off the screen, a modal dialog over the
+// main form too, and the activation leaves the program; Restore brings them back with the
+// dialog active. The main form alone minimized (by the desktop) counts as minimized too.
+TEST(UiModal, MinimizingTheApplicationTakesEveryFormOffTheScreenAndRestoreBringsThemBack)
+{
+    PlatformScope platform;
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(50, 50, 400, 300);
+    main->Show();
+    auto* tool = new TForm(Application);
+    tool->SetBounds(500, 50, 100, 100);
+    tool->Show();
+    auto* dialog = new TForm(Application);
+    dialog->SetBounds(100, 100, 200, 100);
+    bool checked = false;
+    AnswerNextDialog([&](TCustomForm* f) {
+        const HWND forms[] = {main->GetHandle(), tool->GetHandle(), dialog->GetHandle()};
+        EXPECT_EQ(GetActiveWindow(), dialog->GetHandle());
+        Application->Minimize();
+        for (HWND h : forms) EXPECT_TRUE(IsIconic(h));
+        EXPECT_EQ(GetActiveWindow(), nullptr);
+        EXPECT_TRUE(Application->GetMinimized());
+        Application->Restore();
+        for (HWND h : forms) EXPECT_FALSE(IsIconic(h));
+        EXPECT_EQ(GetActiveWindow(), dialog->GetHandle());
+        EXPECT_FALSE(Application->GetMinimized());
+        ShowWindow(main->GetHandle(), SW_SHOWMINNOACTIVE);
+        EXPECT_TRUE(Application->GetMinimized());
+        Application->Restore();
+        EXPECT_FALSE(IsIconic(main->GetHandle()));
+        checked = true;
+        f->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(checked);
+}
+
 TEST(UiForms, ShowActivateDeactivateAndHideComeInOrder)
 {
     PlatformScope platform;

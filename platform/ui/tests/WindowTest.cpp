@@ -629,6 +629,63 @@ TEST_F(WindowLayer, FocusMovesWithKillFocusBeforeSetFocus)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// The program's top-level windows, hidden ones too, hear when the activation comes to the
+// program (before the window activated hears of it) and when it leaves it (after the
+// window left hears of it); moving between the program's windows tells them nothing.
+TEST_F(WindowLayer, EveryTopLevelWindowHearsWhenTheActivationComesToTheProgramOrLeavesIt)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (gLog && msg == WM_ACTIVATEAPP) gLog->push_back(Name(h) + ":app" + std::to_string(wp));
+        if (gLog && msg == WM_ACTIVATE) gLog->push_back(Name(h) + ":activate" + std::to_string(LOWORD(wp)));
+        return DefWindowProc(h, msg, wp, lp);
+    };
+    wc.lpszClassName = "UiTestActivation";
+    RegisterClass(&wc);
+    auto make = [&](const std::string& name, Integer left) {
+        HWND h = CreateWindowEx(0, "UiTestActivation", name.c_str(), WS_POPUP, left, 0, 50, 50, nullptr, nullptr,
+                                HInstance, nullptr);
+        Names()[h] = name;
+        return h;
+    };
+    HWND a = make("a", 0), b = make("b", 60);
+    make("hidden", 120);
+    using Log = std::vector<std::string>;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        Log heard;
+        HWND active;
+    } steps[] = {
+        {"a shown", [&] { ShowWindow(a, SW_SHOW); }, {"a:app1", "b:app1", "hidden:app1", "a:activate1"}, a},
+        {"b shown", [&] { ShowWindow(b, SW_SHOW); }, {"a:activate0", "b:activate1"}, b},
+        {"b minimized", [&] { ShowWindow(b, SW_MINIMIZE); }, {"b:activate0", "a:activate1"}, a},
+        {"a minimized, the last one", [&] { ShowWindow(a, SW_MINIMIZE); },
+         {"a:activate0", "a:app0", "b:app0", "hidden:app0"}, nullptr},
+        {"b restored", [&] { ShowWindow(b, SW_RESTORE); }, {"a:app1", "b:app1", "hidden:app1", "b:activate1"}, b},
+        {"a brought to the front", [&] { SetForegroundWindow(a); }, {"b:activate0", "a:activate1"}, a},
+        {"b hidden, then a", [&] { ShowWindow(b, SW_HIDE); ShowWindow(a, SW_HIDE); },
+         {"a:activate0", "a:app0", "b:app0", "hidden:app0"}, nullptr},
+    };
+    // The windows hear it in their order on the screen, which is not the point here.
+    auto windowsInNameOrder = [](Log heard) {
+        for (auto run = heard.begin(); run != heard.end();) {
+            auto isApp = [](const std::string& e) { return e.find(":app") != std::string::npos; };
+            auto end = std::find_if_not(run, heard.end(), isApp);
+            std::sort(run, end);
+            run = end == run ? run + 1 : end;
+        }
+        return heard;
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        log.clear();
+        s.act();
+        EXPECT_EQ(windowsInNameOrder(log), s.heard);
+        EXPECT_EQ(GetActiveWindow(), s.active);
+    }
+}
+
 TEST_F(WindowLayer, MouseInputGoesToTheWindowUnderItOrToTheCapture)
 {
     HWND top = Make("top", WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));

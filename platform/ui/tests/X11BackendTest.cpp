@@ -198,6 +198,7 @@ bool IsLogged(UINT msg)
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
     case WM_MBUTTONDOWN: case WM_MOUSEWHEEL: case WM_HOTKEY: case WM_SYSCOMMAND: case WM_CLOSE: case WM_VSCROLL:
+    case WM_ACTIVATEAPP:
         return true;
     default:
         return false;
@@ -1509,6 +1510,71 @@ TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
     EXPECT_FALSE(RegisterHotKey(form, 8, MOD_ALT, 'P'));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
     XUngrabKey(user_, p, Mod1Mask, DefaultRootWindow(user_));
+    XDestroyWindow(user_, other);
+    XSync(user_, False);
+}
+
+// Another program takes the focus: the program has no active window any more and its
+// windows hear that it lost the activation; the focus given back, they hear it came back.
+// The focus moving between the program's own windows tells them nothing.
+TEST_F(X11BackendTest, TheProgramsWindowsHearWhenAnotherProgramTakesTheFocusAndGivesItBack)
+{
+    UseX11();
+    HWND first = CreateForm("First", Bounds(60, 40, 300, 200));
+    HWND second = CreateForm("Second", Bounds(420, 40, 300, 200));
+    for (HWND form : {first, second}) {
+        ShowWindow(form, SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && FocusedXWindow() == XOf(form); }));
+    }
+    ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 700, 400, 200, 100, 0, 0, 0xFFFFFF);
+    XMapRaised(user_, other);
+    XSync(user_, False);
+    Settle();
+    auto heard = [&] {
+        std::vector<std::pair<HWND, WPARAM>> v;
+        for (const MSG& m : Messages(WM_ACTIVATEAPP)) v.emplace_back(m.hwnd, m.wParam);
+        std::sort(v.begin(), v.end());
+        Log() = ProbeLog{};
+        return v;
+    };
+    auto both = [&](WPARAM active) {
+        std::vector<std::pair<HWND, WPARAM>> v{{first, active}, {second, active}};
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    Log() = ProbeLog{};
+    XSetInputFocus(user_, XOf(first), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == first; }));
+    Settle();
+    EXPECT_TRUE(heard().empty());
+
+    XSetInputFocus(user_, other, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    Settle();
+    EXPECT_EQ(heard(), both(FALSE));
+
+    XSetInputFocus(user_, XOf(second), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    Settle();
+    EXPECT_EQ(heard(), both(TRUE));
+
+    // A window shown modally disables the others without owning them: the focus given
+    // to a disabled one from another program brings the activation to the modal one.
+    EnableWindow(first, FALSE);
+    XSetInputFocus(user_, other, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    Settle();
+    heard();
+    XSetInputFocus(user_, XOf(first), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second; }));
+    Settle();
+    EXPECT_EQ(heard(), both(TRUE));
+    EXPECT_EQ(FocusedXWindow(), XOf(second));
     XDestroyWindow(user_, other);
     XSync(user_, False);
 }
