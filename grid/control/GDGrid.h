@@ -1788,6 +1788,7 @@ private:
     void PressCurrentCell(Integer x, Integer row, Integer col, Integer y);
     void EndSpinPress();
     void TrackButtonPress(Integer x, Integer y);
+    void RaisePressedButton();
     void TrackHeadingPress(Integer x, Integer y);
     void EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y);
     void ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integer x, Integer y);
