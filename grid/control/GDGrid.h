@@ -367,6 +367,10 @@ public:
     bool GridHasFocus();
     // The grid takes the focus, also from its own editor.
     void TakeFocus();
+    // A drop-down list takes the focus only while it is open on a grid being designed; at
+    // run time the focus stays with the grid it drops from.
+    virtual bool CanTakeFocus();
+    void SetFocus() override;
     // Gives the editor control the current cell's place and look.
     virtual void SetupEditor(TgdCustomGridControl* control);
     // Hides the editor control; with refocus the cell under it repaints.

@@ -779,6 +779,45 @@ TEST(GDGridDropDowns, ADesignedListIsFittedAgainAfterItsShapeChanges)
     }
 }
 
+TEST(GDGridDropDowns, AListTakesTheFocusOnlyWhileOpenOnADesignedGrid)
+{
+    const struct {
+        const char* what;
+        bool designing, list, open, focused;
+    } cases[] = {
+        {"a grid", false, false, false, true},
+        {"an open list at run time", false, true, true, false},
+        {"an open list being designed", true, true, true, true},
+        {"a closed list being designed", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm form;
+        TgdGrid* grid = form.grid;
+        grid->SetDesigning(c.designing);
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        col->CreateCombo();
+        grid->MoveToCell(2, 1);
+        form.Painted();
+        TgdBaseGrid* target = grid;
+        if (c.list) {
+            grid->DropDownCombo(2, 1);
+            form.Painted();
+            target = grid->GetComboList();
+            if (!c.open) {
+                grid->CloseDropDowns(false);
+                form.Painted();
+            }
+        }
+        target->SetFocus();
+        form.Painted();
+        EXPECT_EQ(target->GridHasFocus(), c.focused);
+        EXPECT_EQ(grid->IsComboDroppedDown(), c.open);
+        grid->CloseDropDowns(false);
+    }
+}
+
 TEST(GDGridDropDowns, BackspaceShortensACompletedTextAndTypingCompletesAgain)
 {
     // The list holds Cherry, Apple and Banana; the user types into the combo cell.
