@@ -1054,11 +1054,11 @@ void TgdBaseGrid::SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton
 {
     const TRect& face = cell.ButtonRect;
     if (cell.ButtonType == btVertSpin) {
-        Integer h = IntMin(IntMax(3, face.Height() / 2), button->GetTotalHeight() / 2 + 1);
+        Integer h = IntMin(IntMax(3, face.Height() / 2), button->GetTotalHeight() / 2);
         parts[0] = {face.Left, face.Top, face.Right, face.Top + h};
         parts[1] = {face.Left, face.Top + h, face.Right, IntMin(face.Top + 2 * h, face.Bottom)};
     } else {
-        Integer w = IntMin(IntMax(3, face.Width() / 2), button->GetTotalWidth() / 2 + 1);
+        Integer w = IntMin(IntMax(3, face.Width() / 2), button->GetTotalWidth() / 2);
         parts[1] = {face.Right - w, face.Top, face.Right, face.Bottom};
         parts[0] = {face.Right - 2 * w, face.Top, face.Right - w, face.Bottom};
     }

@@ -697,6 +697,37 @@ TEST(GDGridCells, OnlyACellInsideTheGridCanBeReadOnly)
         EXPECT_EQ(g->IsCellReadOnly(c.col, c.row), c.readOnly) << c.col << "," << c.row;
 }
 
+// Each half of a spin button is half its face, at least 3 pixels, and at most half the
+// button's whole height (width): in a tall row the halves keep the button's size.
+TEST(GDGridCells, ASpinButtonsHalvesAreAtMostHalfTheButton)
+{
+    const struct {
+        TgdButtonType type;
+        Integer rowHeight, colWidth, half;
+    } cases[] = {
+        // The vertical spin is 9 + 1 + 9 high; the horizontal one 19 wide.
+        {btVertSpin, 14, 64, 6}, {btVertSpin, 30, 64, 9}, {btVertSpin, 60, 64, 9},
+        {btHorzSpin, 30, 20, 8}, {btHorzSpin, 30, 64, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d row %d col %d", {Integer(c.type), c.rowHeight, c.colWidth}));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->GetCol(Variant(Integer(2)))->SetButtonType(c.type);
+        g->GetCol(Variant(Integer(2)))->SetWidth(c.colWidth);
+        g->SetRowHeights(1, c.rowHeight);
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 1, cell, true);
+        TRect parts[2];
+        g->SpinButtonParts(cell, g->GetButtonObject(2, c.type), parts);
+        bool vertical = c.type == btVertSpin;
+        Integer first = vertical ? parts[0].Height() : parts[0].Width();
+        Integer second = vertical ? parts[1].Height() : parts[1].Width();
+        EXPECT_EQ(first, c.half);
+        EXPECT_EQ(second, c.half);
+    }
+}
+
 TEST(GDGridCells, TheHorizontalSpinHasTheVerticalOnesSizesTheOtherWayRound)
 {
     GridOnForm f;
