@@ -978,12 +978,13 @@ TRect TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butt
     // A flat button under the pointer stands out as a raised one and a button held down
     // is sunken, both in the button face colour.
     bool pressed = IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow);
+    bool hot = IsHoverCell(cell.DisplayCol, cell.DisplayRow);
     bool raised = (!flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
                                      (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()))) ||
-                  IsHoverCell(cell.DisplayCol, cell.DisplayRow) || pressed;
-    if (pressed || IsHoverCell(cell.DisplayCol, cell.DisplayRow))
+                  hot || pressed;
+    if (pressed || hot)
         face = clBtnFace;
-    if (raised) {
+    if (pressed || hot || !flatButtons_) {
         r.Left += 1;
         r.Top += 1 - horzLineWidth_;
     } else {
@@ -1001,12 +1002,18 @@ TRect TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butt
         canvas->GetPen()->SetColor(clSilver);
         canvas->MoveTo(r.Left - 1, r.Top);
         canvas->LineTo(r.Left - 1, r.Bottom);
+        if (horzLineWidth_ == 0) {
+            canvas->MoveTo(r.Left - 1, r.Top - 1);
+            canvas->LineTo(r.Right, r.Top - 1);
+        }
+        // The right and bottom edges only where the face is not cut short by the cell.
+        UINT far = (r.Width() >= button->GetWidth() ? UINT(BF_RIGHT) : 0u) |
+                   (r.Height() >= button->GetHeight() ? UINT(BF_BOTTOM) : 0u);
         RECT edge = r;
-        if (pressed) {
-            DrawEdge(canvas->GetHandle(), &edge, BDR_SUNKENOUTER, BF_RECT);
-        } else {
-            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
-            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISED, BF_RIGHT | BF_BOTTOM);
+        DrawEdge(canvas->GetHandle(), &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+        if (far != 0) {
+            edge = r;
+            DrawEdge(canvas->GetHandle(), &edge, pressed ? BDR_SUNKENINNER : BDR_RAISED, far);
         }
     } else if (cell.Is3D && !(ShowsFocusMark(cell.DisplayCol, cell.DisplayRow, true) && focusBorder_ != fbSingle)) {
         // The focus mark of the current cell, but for a single frame, keeps the face flat.

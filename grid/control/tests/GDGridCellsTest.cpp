@@ -633,6 +633,7 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         bool flat;
         Integer edge, rowHeight, colWidth;
         Integer left, top; // the glyph's corner from the button area's corner
+        TgdInactiveButtonState state = ibsBackGround;
     };
     const Case cases[] = {
         // Face 13 x 11 from (0, 2): the glyph 3 across and 3 down in it.
@@ -647,12 +648,15 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         // 6 and 4 wide; centred, the glyph would start left of the face; it starts 5 pixels
         // into the cell.
         {"flat in a narrow cell", true, 2, 14, 10, 2, 5},
+        // Not flat, off the current cell and without the raised look: the raised face's place.
+        {"not flat, drawn without its edges", false, 2, 14, 64, 4, 4, ibsPicture},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridOnForm f(400, 300);
         TgdGrid* grid = f.grid;
         grid->SetFlatButtons(c.flat);
+        grid->SetInactiveButtonState(c.state);
         grid->SetButtonEdgeWidth(c.edge);
         grid->SetDefaultRowHeight(c.rowHeight);
         TBitmap glyph;
@@ -673,6 +677,63 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         TPoint corner = DarkCorner(f.Snap(), area);
         EXPECT_EQ(corner.X - cell.ButtonRect.Left, c.left);
         EXPECT_EQ(corner.Y - cell.ButtonRect.Top, c.top);
+    }
+}
+
+// The edges of a raised, hot or pressed cell button: a silver line left of the face (and above
+// it where no horizontal line is drawn), the right and bottom edges only where the face is
+// not cut short, and a held button sunken outside on the left and top, inside on the right.
+TEST(GDGridCells, TheEdgesOfACellButtonFollowItsState)
+{
+    enum Look { Raised, Hot, Pressed };
+    struct Case {
+        const char* name;
+        Look look;
+        TgdGridLines lines;
+        Integer colWidth;
+        // the colours at the face's top-left pixel, the pixel above it, and the face's right
+        // edge near its top
+        TColor topLeft, above, right;
+    };
+    const Case cases[] = {
+        {"raised", Raised, glBoth, 64, clBtnHighlight, clNone, cl3DDkShadow},
+        {"raised, no horizontal lines", Raised, glVertLines, 64, clBtnHighlight, clSilver, cl3DDkShadow},
+        {"raised in a narrow cell", Raised, glBoth, 12, clBtnHighlight, clNone, clBtnFace},
+        {"hot, no lines", Hot, glNone, 64, clBtnHighlight, clSilver, cl3DDkShadow},
+        {"pressed", Pressed, glBoth, 64, clBtnShadow, clNone, cl3DLight},
+        {"pressed in a narrow cell", Pressed, glBoth, 12, clBtnShadow, clNone, clBtnFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmEdit);
+        g->SetGridLines(c.lines);
+        g->SetFlatButtons(c.look != Raised);
+        g->SetDefaultRowHeight(20);
+        TgdCol* col = g->GetCol(Variant(Integer(2)));
+        col->SetWidth(c.colWidth);
+        col->SetButtonType(btNormal);
+        g->SetFocus();
+        g->SetCurrentDataCell(c.look == Pressed ? 2 : 1, 2);
+        f.Painted();
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 2, cell, true);
+        TPoint on{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 5};
+        if (c.look == Hot)
+            plat::test::MoveMouse(OnScreen(g, on));
+        if (c.look == Pressed)
+            plat::test::MouseDown(OnScreen(g, on));
+        Picture shot = f.Snap();
+        Integer lineWidth = c.lines == glBoth ? 1 : 0;
+        TPoint face{cell.ButtonRect.Left + 1, cell.ButtonRect.Top + 1 - lineWidth};
+        EXPECT_EQ(shot.At(face.X, face.Y), Rgb(c.topLeft));
+        if (c.above != clNone) {
+            EXPECT_EQ(shot.At(face.X, face.Y - 1), Rgb(c.above));
+        }
+        EXPECT_EQ(shot.At(cell.ButtonRect.Right - 1, face.Y + 2), Rgb(c.right));
+        if (c.look == Pressed)
+            plat::test::MouseUp(OnScreen(g, on));
     }
 }
 
