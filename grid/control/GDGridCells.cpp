@@ -847,9 +847,11 @@ void TgdBaseGrid::PaintPictureCell(TgdCellDrawRecord& cell, const Variant& value
             const TgdImageItem* item = VarIsStr(value) && GetImageList() ? GetImageList()->GetImage(value) : nullptr;
             if (item && item->TransparentColor != gdNoColor) {
                 transparent = item->TransparentColor;
+            } else if (bitmap->GetTransparent()) {
+                // A transparent bitmap brings its own colour, which the grid takes on.
+                transparentColor_ = bitmap->GetTransparentColor();
+                transparent = transparentColor_;
             } else {
-                if (bitmap->GetTransparent())
-                    transparentColor_ = bitmap->GetTransparentColor();
                 transparent = buffered ? currentCell_->GetTransparentColor() : transparentColor_;
             }
         }

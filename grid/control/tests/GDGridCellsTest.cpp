@@ -275,6 +275,22 @@ TEST(GDGridCells, TheTransparentColourOfAPicture)
     p = f.Snap();
     EXPECT_EQ(p.At(85, 20), Rgb(clWhite));
     EXPECT_EQ(p.At(135, 20), Rgb(clBlue));
+
+    // A transparent picture the current cell holds for editing leaves out its own transparent
+    // colour, which becomes the grid's.
+    grid->OnGetDrawInfo = nullptr;
+    grid->OnCellLoaded = nullptr;
+    grid->SetCurrentDataCell(2, 1);
+    TBitmap clear;
+    clear.Assign(&picture);
+    clear.SetTransparentColor(clBlue);
+    clear.SetTransparent(true);
+    grid->SetEditorValue(Variant(Integer(HandleOf(&clear))), false, true);
+    grid->Invalidate();
+    p = f.Snap();
+    EXPECT_EQ(p.At(85, 20), Rgb(clRed));
+    EXPECT_EQ(p.At(135, 20), Rgb(clWhite));
+    EXPECT_EQ(grid->GetTransparentColor(), clBlue);
 }
 
 TEST(GDGridCells, ASingleFocusFrameCoversTheLinesAroundTheCell)
