@@ -899,6 +899,7 @@ public:
     // line whose far border it is, border: that border's pixel.
     TgdMouseStatus SizingStatusAt(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
+    bool SizingStopsAtClientEdge();
     void EndColSizing(bool apply, Integer x);
     void EndRowSizing(bool apply, Integer y);
     void StartRowMove(Integer displayRow);
