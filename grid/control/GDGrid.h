@@ -367,6 +367,10 @@ public:
     bool GridHasFocus();
     // The grid takes the focus, also from its own editor.
     void TakeFocus();
+    // A drop-down list takes the focus only while it is open on a grid being designed; at
+    // run time the focus stays with the grid it drops from.
+    virtual bool CanTakeFocus();
+    void SetFocus() override;
     // Gives the editor control the current cell's place and look.
     virtual void SetupEditor(TgdCustomGridControl* control);
     // Hides the editor control; with refocus the cell under it repaints.
@@ -895,6 +899,7 @@ public:
     // line whose far border it is, border: that border's pixel.
     TgdMouseStatus SizingStatusAt(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
+    bool SizingStopsAtClientEdge();
     void EndColSizing(bool apply, Integer x);
     void EndRowSizing(bool apply, Integer y);
     void StartRowMove(Integer displayRow);
@@ -1788,6 +1793,7 @@ private:
     void PressCurrentCell(Integer x, Integer row, Integer col, Integer y);
     void EndSpinPress();
     void TrackButtonPress(Integer x, Integer y);
+    void RaisePressedButton();
     void TrackHeadingPress(Integer x, Integer y);
     void EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y);
     void ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integer x, Integer y);

@@ -847,9 +847,11 @@ void TgdBaseGrid::PaintPictureCell(TgdCellDrawRecord& cell, const Variant& value
             const TgdImageItem* item = VarIsStr(value) && GetImageList() ? GetImageList()->GetImage(value) : nullptr;
             if (item && item->TransparentColor != gdNoColor) {
                 transparent = item->TransparentColor;
+            } else if (bitmap->GetTransparent()) {
+                // A transparent bitmap brings its own colour, which the grid takes on.
+                transparentColor_ = bitmap->GetTransparentColor();
+                transparent = transparentColor_;
             } else {
-                if (bitmap->GetTransparent())
-                    transparentColor_ = bitmap->GetTransparentColor();
                 transparent = buffered ? currentCell_->GetTransparentColor() : transparentColor_;
             }
         }
@@ -978,12 +980,13 @@ TRect TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butt
     // A flat button under the pointer stands out as a raised one and a button held down
     // is sunken, both in the button face colour.
     bool pressed = IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow);
+    bool hot = IsHoverCell(cell.DisplayCol, cell.DisplayRow);
     bool raised = (!flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
                                      (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()))) ||
-                  IsHoverCell(cell.DisplayCol, cell.DisplayRow) || pressed;
-    if (pressed || IsHoverCell(cell.DisplayCol, cell.DisplayRow))
+                  hot || pressed;
+    if (pressed || hot)
         face = clBtnFace;
-    if (raised) {
+    if (pressed || hot || !flatButtons_) {
         r.Left += 1;
         r.Top += 1 - horzLineWidth_;
     } else {
@@ -1001,12 +1004,18 @@ TRect TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butt
         canvas->GetPen()->SetColor(clSilver);
         canvas->MoveTo(r.Left - 1, r.Top);
         canvas->LineTo(r.Left - 1, r.Bottom);
+        if (horzLineWidth_ == 0) {
+            canvas->MoveTo(r.Left - 1, r.Top - 1);
+            canvas->LineTo(r.Right, r.Top - 1);
+        }
+        // The right and bottom edges only where the face is not cut short by the cell.
+        UINT far = (r.Width() >= button->GetWidth() ? UINT(BF_RIGHT) : 0u) |
+                   (r.Height() >= button->GetHeight() ? UINT(BF_BOTTOM) : 0u);
         RECT edge = r;
-        if (pressed) {
-            DrawEdge(canvas->GetHandle(), &edge, BDR_SUNKENOUTER, BF_RECT);
-        } else {
-            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
-            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISED, BF_RIGHT | BF_BOTTOM);
+        DrawEdge(canvas->GetHandle(), &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+        if (far != 0) {
+            edge = r;
+            DrawEdge(canvas->GetHandle(), &edge, pressed ? BDR_SUNKENINNER : BDR_RAISED, far);
         }
     } else if (cell.Is3D && !(ShowsFocusMark(cell.DisplayCol, cell.DisplayRow, true) && focusBorder_ != fbSingle)) {
         // The focus mark of the current cell, but for a single frame, keeps the face flat.
@@ -1054,11 +1063,11 @@ void TgdBaseGrid::SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton
 {
     const TRect& face = cell.ButtonRect;
     if (cell.ButtonType == btVertSpin) {
-        Integer h = IntMin(IntMax(3, face.Height() / 2), button->GetTotalHeight() / 2 + 1);
+        Integer h = IntMin(IntMax(3, face.Height() / 2), button->GetTotalHeight() / 2);
         parts[0] = {face.Left, face.Top, face.Right, face.Top + h};
         parts[1] = {face.Left, face.Top + h, face.Right, IntMin(face.Top + 2 * h, face.Bottom)};
     } else {
-        Integer w = IntMin(IntMax(3, face.Width() / 2), button->GetTotalWidth() / 2 + 1);
+        Integer w = IntMin(IntMax(3, face.Width() / 2), button->GetTotalWidth() / 2);
         parts[1] = {face.Right - w, face.Top, face.Right, face.Bottom};
         parts[0] = {face.Right - 2 * w, face.Top, face.Right - w, face.Bottom};
     }

@@ -111,6 +111,12 @@ void TgdBaseGrid::MoveSizingLine(Integer x, Integer y)
     InvertSizingLine();
 }
 
+bool TgdBaseGrid::SizingStopsAtClientEdge()
+{
+    // A drop-down list being designed may be sized beyond its window, which then grows.
+    return !IsComboGrid() || !IsDesigning();
+}
+
 void TgdBaseGrid::EndColSizing(bool apply, Integer x)
 {
     InvertSizingLine();
@@ -125,7 +131,7 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
         return;
     }
     Integer line = x + sizeOffset_;
-    if (!IsComboGrid() || !IsDesigning())
+    if (SizingStopsAtClientEdge())
         line = IntMin(line, GetClientWidth());
     Integer left = CellRect(col, 0).Left;
     Integer width = line - left + 1;
@@ -168,7 +174,9 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
         ResetRowSize(row);
         return;
     }
-    Integer line = IntMin(y + sizeOffset_, GetClientHeight());
+    Integer line = y + sizeOffset_;
+    if (SizingStopsAtClientEdge())
+        line = IntMin(line, GetClientHeight());
     Integer top = CellRect(0, row).Top;
     Integer height = line - top + 1;
     sizeResetPending_ = false;

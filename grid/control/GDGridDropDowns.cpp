@@ -484,10 +484,8 @@ bool TgdBaseGrid::PressMovedOntoList(Integer x, Integer y)
     if (!PtInRect(bounds, ClientToScreen(TPoint{x, y})))
         return false;
     // The press leaves the cell button, which is drawn raised and hot under no pointer.
-    EndSpinPress();
+    RaisePressedButton();
     buttonPressed_ = false;
-    ForgetHover();
-    hoverCell_ = {curCol_, curRow_};
     if (HoldsCapture())
         ReleaseCapture();
     if (listPressPending_)

@@ -39,9 +39,21 @@ bool TgdBaseGrid::EditorPlaceable() { return CanShowCellEditor() && !IsDesigning
 
 bool TgdBaseGrid::IsCellEditing() { return CanShowCellEditor() && editorActive_ && CanEditCells(); }
 
+bool TgdBaseGrid::CanTakeFocus()
+{
+    TgdBaseGrid* owner = GetOwnerBaseGrid();
+    return !owner || (owner->IsComboDroppedDown() && owner->InDesignMode());
+}
+
+void TgdBaseGrid::SetFocus()
+{
+    if (CanTakeFocus())
+        TCustomGrid_gd::SetFocus();
+}
+
 void TgdBaseGrid::TakeFocus()
 {
-    if (!GetVisible() || !CanFocus())
+    if (!GetVisible() || !CanFocus() || !CanTakeFocus())
         return;
     SetFocus();
     // The form counts the grid as focused while its editor was: the window takes it.

@@ -481,8 +481,17 @@ void TgdBaseGrid::TrackButtonPress(Integer x, Integer y)
             StartTimer(gdSpinTimer, UINT(spinFirstStep_ ? spinStartDelay_ : spinRepeatDelay_), true);
         }
     } else if (!on && buttonDownCell_.X >= 0) {
-        EndSpinPress();
+        RaisePressedButton();
     }
+}
+
+void TgdBaseGrid::RaisePressedButton()
+{
+    // The button the press holds is drawn raised and hot, its repeat stopped; the press
+    // itself goes on.
+    EndSpinPress();
+    ForgetHover();
+    hoverCell_ = {curCol_, curRow_};
 }
 
 void TgdBaseGrid::SpinRepeatCell(Integer dataCol, Integer dataRow, TgdSpinButton part, Integer count)

@@ -153,6 +153,7 @@ void TgdBaseGrid::SetHeadingHeight(Integer value)
     TgdFlagScope fixed(headingHeightFixed_);
     gridRows_->GetRow(0)->SetHeight(value);
     RecomputeFixedHeight();
+    RefitDropDown();
 }
 
 bool TgdBaseGrid::GetHeadingOn() { return gridRows_->GetRow(0)->GetVisible(); }
@@ -161,6 +162,7 @@ void TgdBaseGrid::SetHeadingOn(bool value)
 {
     gridRows_->GetRow(0)->SetVisible(value);
     RecomputeFixedHeight();
+    RefitDropDown();
 }
 
 // ---- the row bar ------------------------------------------------------------------------------------
@@ -171,6 +173,7 @@ void TgdBaseGrid::SetRowBarOn(bool value)
 {
     gridCols_->GetCol(0)->SetVisible(value);
     RecomputeFixedWidth();
+    RefitDropDown();
 }
 
 void TgdBaseGrid::SetRowBarWidth(Integer value)
@@ -181,6 +184,7 @@ void TgdBaseGrid::SetRowBarWidth(Integer value)
     TgdFlagScope fixed(rowBarWidthFixed_);
     gridCols_->GetCol(0)->SetWidth(value);
     RecomputeFixedWidth();
+    RefitDropDown();
 }
 
 void TgdBaseGrid::SetRowBarAlignment(TgdVertAlignment value)

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/Menus.h"
 
 void RegisterGridEnumTypes()
 {
@@ -24,6 +25,13 @@ void RegisterGridProperties()
     PTypeInfo color = plat::ColorTypeInfo();
     using G = TgdBaseGrid;
     plat::Published<TgdBaseGrid>()
+        // A grid is white on its own and takes the focus by Tab: these are its defaults,
+        // so a new grid writes none of them.
+        .Property("Color", &G::GetColor, &G::SetColor).OfType(color).Default(clWindow)
+            .Stored([](G* g) { return !g->GetParentColor(); })
+        .Property("ParentColor", &G::GetParentColor, &G::SetParentColor).Default(false)
+        .Property("TabStop", &G::GetTabStop, &G::SetTabStop).Default(true)
+        .Property("PopupMenu", &G::GetPopupMenu, [](G* g, TPopupMenu* m) { g->SetPopupMenu(m); })
         .Property("AlwaysShowEditor", &G::GetAlwaysShowEditor, &G::SetAlwaysShowEditor).Default(true)
         .Property("AlwaysShowFocus", &G::GetAlwaysShowFocus, &G::SetAlwaysShowFocus).Default(false)
         .Property("AlwaysShowScrollBar", &G::GetAlwaysShowScrollBar, &G::SetAlwaysShowScrollBar).Default(ssNone)
@@ -162,7 +170,12 @@ void RegisterGridProperties()
         .Event("OnRowCountChanged", &G::OnRowCountChanged)
         .Event("OnRowMoved", &G::OnRowMoved)
         .Event("OnSelectChanged", &G::OnSelectChanged)
-        .Event("OnRowResized", &G::OnRowResized);
+        .Event("OnRowResized", &G::OnRowResized)
+        .Event("OnEditTextResized", &G::OnEditTextResized)
+        .Event("OnComboCompareValue", &G::OnComboCompareValue)
+        .Event("OnComboLCompareValue", &G::OnComboLCompareValue)
+        .Event("OnEndDock", &G::OnEndDock)
+        .Event("OnStartDock", &G::OnStartDock);
     plat::Published<TgdCustomGrid>()
         .Event("OnButtonClick", &C::OnButtonClick)
         .Event("OnButtonDown", &C::OnButtonDown)

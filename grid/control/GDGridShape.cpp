@@ -397,6 +397,7 @@ void TgdBaseGrid::ColWidthsChanged()
     RecomputeFixedWidth();
     UpdateEditor();
     DoColResized(-1);
+    RefitDropDown();
     UpdateScrollBars();
 }
 
@@ -430,6 +431,7 @@ void TgdBaseGrid::RowHeightsChanged()
     RecomputeFixedHeight();
     UpdateEditor();
     DoRowResized(-1);
+    RefitDropDown();
     UpdateScrollBars();
 }
 
@@ -441,6 +443,7 @@ void TgdBaseGrid::ColWidthChanged(Integer displayCol)
     if (displayCol < GetFixedCols())
         RecomputeFixedWidth();
     UpdateEditor();
+    RefitDropDown();
     UpdateScrollBars();
 }
 
@@ -451,6 +454,7 @@ void TgdBaseGrid::RowHeightChanged(Integer displayRow)
     if (displayRow < GetFixedRows())
         RecomputeFixedHeight();
     UpdateEditor();
+    RefitDropDown();
     UpdateScrollBars();
 }
 

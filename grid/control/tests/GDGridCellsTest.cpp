@@ -275,6 +275,22 @@ TEST(GDGridCells, TheTransparentColourOfAPicture)
     p = f.Snap();
     EXPECT_EQ(p.At(85, 20), Rgb(clWhite));
     EXPECT_EQ(p.At(135, 20), Rgb(clBlue));
+
+    // A transparent picture the current cell holds for editing leaves out its own transparent
+    // colour, which becomes the grid's.
+    grid->OnGetDrawInfo = nullptr;
+    grid->OnCellLoaded = nullptr;
+    grid->SetCurrentDataCell(2, 1);
+    TBitmap clear;
+    clear.Assign(&picture);
+    clear.SetTransparentColor(clBlue);
+    clear.SetTransparent(true);
+    grid->SetEditorValue(Variant(Integer(HandleOf(&clear))), false, true);
+    grid->Invalidate();
+    p = f.Snap();
+    EXPECT_EQ(p.At(85, 20), Rgb(clRed));
+    EXPECT_EQ(p.At(135, 20), Rgb(clWhite));
+    EXPECT_EQ(grid->GetTransparentColor(), clBlue);
 }
 
 TEST(GDGridCells, ASingleFocusFrameCoversTheLinesAroundTheCell)
@@ -633,6 +649,7 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         bool flat;
         Integer edge, rowHeight, colWidth;
         Integer left, top; // the glyph's corner from the button area's corner
+        TgdInactiveButtonState state = ibsBackGround;
     };
     const Case cases[] = {
         // Face 13 x 11 from (0, 2): the glyph 3 across and 3 down in it.
@@ -647,12 +664,15 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
         // 6 and 4 wide; centred, the glyph would start left of the face; it starts 5 pixels
         // into the cell.
         {"flat in a narrow cell", true, 2, 14, 10, 2, 5},
+        // Not flat, off the current cell and without the raised look: the raised face's place.
+        {"not flat, drawn without its edges", false, 2, 14, 64, 4, 4, ibsPicture},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridOnForm f(400, 300);
         TgdGrid* grid = f.grid;
         grid->SetFlatButtons(c.flat);
+        grid->SetInactiveButtonState(c.state);
         grid->SetButtonEdgeWidth(c.edge);
         grid->SetDefaultRowHeight(c.rowHeight);
         TBitmap glyph;
@@ -676,6 +696,63 @@ TEST(GDGridCells, TheGlyphOfACellButtonSitsInItsFace)
     }
 }
 
+// The edges of a raised, hot or pressed cell button: a silver line left of the face (and above
+// it where no horizontal line is drawn), the right and bottom edges only where the face is
+// not cut short, and a held button sunken outside on the left and top, inside on the right.
+TEST(GDGridCells, TheEdgesOfACellButtonFollowItsState)
+{
+    enum Look { Raised, Hot, Pressed };
+    struct Case {
+        const char* name;
+        Look look;
+        TgdGridLines lines;
+        Integer colWidth;
+        // the colours at the face's top-left pixel, the pixel above it, and the face's right
+        // edge near its top
+        TColor topLeft, above, right;
+    };
+    const Case cases[] = {
+        {"raised", Raised, glBoth, 64, clBtnHighlight, clNone, cl3DDkShadow},
+        {"raised, no horizontal lines", Raised, glVertLines, 64, clBtnHighlight, clSilver, cl3DDkShadow},
+        {"raised in a narrow cell", Raised, glBoth, 12, clBtnHighlight, clNone, clBtnFace},
+        {"hot, no lines", Hot, glNone, 64, clBtnHighlight, clSilver, cl3DDkShadow},
+        {"pressed", Pressed, glBoth, 64, clBtnShadow, clNone, cl3DLight},
+        {"pressed in a narrow cell", Pressed, glBoth, 12, clBtnShadow, clNone, clBtnFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmEdit);
+        g->SetGridLines(c.lines);
+        g->SetFlatButtons(c.look != Raised);
+        g->SetDefaultRowHeight(20);
+        TgdCol* col = g->GetCol(Variant(Integer(2)));
+        col->SetWidth(c.colWidth);
+        col->SetButtonType(btNormal);
+        g->SetFocus();
+        g->SetCurrentDataCell(c.look == Pressed ? 2 : 1, 2);
+        f.Painted();
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 2, cell, true);
+        TPoint on{cell.ButtonRect.Left + cell.ButtonRect.Width() / 2, cell.ButtonRect.Top + 5};
+        if (c.look == Hot)
+            plat::test::MoveMouse(OnScreen(g, on));
+        if (c.look == Pressed)
+            plat::test::MouseDown(OnScreen(g, on));
+        Picture shot = f.Snap();
+        Integer lineWidth = c.lines == glBoth ? 1 : 0;
+        TPoint face{cell.ButtonRect.Left + 1, cell.ButtonRect.Top + 1 - lineWidth};
+        EXPECT_EQ(shot.At(face.X, face.Y), Rgb(c.topLeft));
+        if (c.above != clNone) {
+            EXPECT_EQ(shot.At(face.X, face.Y - 1), Rgb(c.above));
+        }
+        EXPECT_EQ(shot.At(cell.ButtonRect.Right - 1, face.Y + 2), Rgb(c.right));
+        if (c.look == Pressed)
+            plat::test::MouseUp(OnScreen(g, on));
+    }
+}
+
 TEST(GDGridCells, OnlyACellInsideTheGridCanBeReadOnly)
 {
     // Three columns by four rows: column 1 and row 3 read-only, row 2 hidden.
@@ -695,6 +772,37 @@ TEST(GDGridCells, OnlyACellInsideTheGridCanBeReadOnly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(g->IsCellReadOnly(c.col, c.row), c.readOnly) << c.col << "," << c.row;
+}
+
+// Each half of a spin button is half its face, at least 3 pixels, and at most half the
+// button's whole height (width): in a tall row the halves keep the button's size.
+TEST(GDGridCells, ASpinButtonsHalvesAreAtMostHalfTheButton)
+{
+    const struct {
+        TgdButtonType type;
+        Integer rowHeight, colWidth, half;
+    } cases[] = {
+        // The vertical spin is 9 + 1 + 9 high; the horizontal one 19 wide.
+        {btVertSpin, 14, 64, 6}, {btVertSpin, 30, 64, 9}, {btVertSpin, 60, 64, 9},
+        {btHorzSpin, 30, 20, 8}, {btHorzSpin, 30, 64, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d row %d col %d", {Integer(c.type), c.rowHeight, c.colWidth}));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->GetCol(Variant(Integer(2)))->SetButtonType(c.type);
+        g->GetCol(Variant(Integer(2)))->SetWidth(c.colWidth);
+        g->SetRowHeights(1, c.rowHeight);
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 1, cell, true);
+        TRect parts[2];
+        g->SpinButtonParts(cell, g->GetButtonObject(2, c.type), parts);
+        bool vertical = c.type == btVertSpin;
+        Integer first = vertical ? parts[0].Height() : parts[0].Width();
+        Integer second = vertical ? parts[1].Height() : parts[1].Width();
+        EXPECT_EQ(first, c.half);
+        EXPECT_EQ(second, c.half);
+    }
 }
 
 TEST(GDGridCells, TheHorizontalSpinHasTheVerticalOnesSizesTheOtherWayRound)

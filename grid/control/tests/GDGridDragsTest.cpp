@@ -184,6 +184,45 @@ TEST(GDGridDrags, BeingDesignedABorderDragSizesItsOwnLine)
     }
 }
 
+// A drop-down list being designed may be sized beyond its window, down as well as across.
+TEST(GDGridDrags, ADesignedListIsSizedBeyondItsWindow)
+{
+    for (bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "row" : "column");
+        GridOnForm f(500, 300);
+        TgdGrid* g = f.grid;
+        g->SetDesigning(true);
+        TgdCol* col = g->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        TgdCombo* combo = col->CreateCombo();
+        combo->SetDropDownCols(2);
+        combo->SetDropDownRows(4);
+        g->MoveToCell(2, 1);
+        f.Painted();
+        g->DropDownCombo(2, 1);
+        f.Painted();
+        TgdBaseGrid* list = g->GetComboList();
+        list->SetRows(6);
+        list->SetColWidths(1, 60);
+        list->SetResizeColsInGrid(true);
+        list->SetResizeRowsInGrid(true);
+        list->SetResizeCols(rcSingle);
+        list->SetResizeRows(rrSingle);
+        f.Painted();
+        Integer client = rows ? list->GetClientHeight() : list->GetClientWidth();
+        TPoint from = rows ? TPoint{20, list->CellRect(1, 1).Bottom - 1} : TPoint{list->CellRect(1, 1).Right - 1, 5};
+        Integer start = rows ? from.Y : from.X;
+        Integer by = client - start + 40;
+        TPoint to = rows ? TPoint{from.X, from.Y + by} : TPoint{from.X + by, from.Y};
+        plat::test::DragMouse(plat::test::ScreenPoint(list, from), plat::test::ScreenPoint(list, to));
+        f.Painted();
+        Integer size = rows ? list->GetRowHeights(1) : list->GetColWidths(1);
+        Integer origin = rows ? list->CellRect(1, 1).Top : list->CellRect(1, 1).Left;
+        EXPECT_EQ(size, start + by - origin + 1);
+        g->CloseDropDowns(false);
+    }
+}
+
 TEST(GDGridDrags, SizingAllColumnsOrRowsReportsOnceForAllOfThem)
 {
     enum Action { DragColumn, DragRow, ResetColumns, ResetRows };

@@ -725,6 +725,99 @@ TEST(GDGridDropDowns, AListFitsItsColumnsAndRowsAgainAfterTheyChange)
     }
 }
 
+TEST(GDGridDropDowns, ADesignedListIsFittedAgainAfterItsShapeChanges)
+{
+    // The list being designed has the columns 120 and 40 wide and shows up to three columns
+    // and four rows; each change while it is open fits its client area again at once.
+    struct Case {
+        const char* name;
+        std::function<void(TgdBaseGrid*)> change;
+        Integer width, height;   // the client size after the change
+    };
+    const Case cases[] = {
+        {"HeadingOn", [](TgdBaseGrid* l) { l->SetHeadingOn(true); }, 160, 15 + 4 * 14},
+        {"HeadingHeight", [](TgdBaseGrid* l) {
+             l->SetHeadingOn(true);
+             l->SetHeadingHeight(30);
+         }, 160, 30 + 4 * 14},
+        {"RowBarOn", [](TgdBaseGrid* l) { l->SetRowBarOn(true); }, 14 + 160, 4 * 14},
+        {"RowBarWidth", [](TgdBaseGrid* l) {
+             l->SetRowBarOn(true);
+             l->SetRowBarWidth(25);
+         }, 25 + 160, 4 * 14},
+        {"one column's width", [](TgdBaseGrid* l) { l->GetCol(Variant(Integer(1)))->SetWidth(70); }, 110, 4 * 14},
+        {"ColWidths", [](TgdBaseGrid* l) { l->SetColWidths(2, 90); }, 210, 4 * 14},
+        {"DefaultRowHeight", [](TgdBaseGrid* l) { l->SetDefaultRowHeight(20); }, 160, 4 * 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm form;
+        TgdGrid* grid = form.grid;
+        grid->SetDesigning(true);
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        TgdCombo* combo = col->CreateCombo();
+        combo->SetDropDownCols(3);
+        combo->SetDropDownRows(4);
+        grid->MoveToCell(2, 1);
+        form.Painted();
+        grid->DropDownCombo(2, 1);
+        form.Painted();
+        TgdBaseGrid* list = grid->GetComboList();
+        list->SetCols(2);
+        list->SetColWidths(1, 120);
+        list->SetColWidths(2, 40);
+        list->SetRows(6);
+        form.Painted();
+        ASSERT_EQ(list->GetClientWidth(), 160);
+        ASSERT_EQ(list->GetClientHeight(), 4 * 14);
+        c.change(list);
+        form.Painted();
+        EXPECT_EQ(list->GetClientWidth(), c.width);
+        EXPECT_EQ(list->GetClientHeight(), c.height);
+        grid->CloseDropDowns(false);
+    }
+}
+
+TEST(GDGridDropDowns, AListTakesTheFocusOnlyWhileOpenOnADesignedGrid)
+{
+    const struct {
+        const char* what;
+        bool designing, list, open, focused;
+    } cases[] = {
+        {"a grid", false, false, false, true},
+        {"an open list at run time", false, true, true, false},
+        {"an open list being designed", true, true, true, true},
+        {"a closed list being designed", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm form;
+        TgdGrid* grid = form.grid;
+        grid->SetDesigning(c.designing);
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        col->CreateCombo();
+        grid->MoveToCell(2, 1);
+        form.Painted();
+        TgdBaseGrid* target = grid;
+        if (c.list) {
+            grid->DropDownCombo(2, 1);
+            form.Painted();
+            target = grid->GetComboList();
+            if (!c.open) {
+                grid->CloseDropDowns(false);
+                form.Painted();
+            }
+        }
+        target->SetFocus();
+        form.Painted();
+        EXPECT_EQ(target->GridHasFocus(), c.focused);
+        EXPECT_EQ(grid->IsComboDroppedDown(), c.open);
+        grid->CloseDropDowns(false);
+    }
+}
+
 TEST(GDGridDropDowns, BackspaceShortensACompletedTextAndTypingCompletesAgain)
 {
     // The list holds Cherry, Apple and Banana; the user types into the combo cell.

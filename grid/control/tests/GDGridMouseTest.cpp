@@ -619,6 +619,38 @@ TEST(GDGridMouse, OnMouseUpIsToldThePointReleasedOn)
         }
 }
 
+// A held button the pointer leaves (or a spin button whose other half it moves onto) is drawn
+// raised and hot; back where the press started it is drawn pressed again.
+TEST(GDGridMouse, AHeldButtonThePointerLeavesIsDrawnHot)
+{
+    const struct {
+        const char* what;
+        TgdButtonType type;
+        bool otherHalf;   // else: onto another cell
+    } cases[] = {{"normal button, off the cell", btNormal, false},
+                 {"spin button, off the cell", btVertSpin, false},
+                 {"spin button, onto its other half", btVertSpin, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmEdit);
+        g->GetCol(Variant(Integer(2)))->SetButtonType(c.type);
+        g->SetFocus();
+        g->SetCurrentDataCell(2, 1);
+        f.Painted();
+        TPoint on = OnScreen(g, ButtonPoint(g, 2, 1));
+        plat::test::MouseDown(on);
+        EXPECT_TRUE(g->IsPressedButtonCell(2, 1));
+        plat::test::MoveMouse(c.otherHalf ? OnScreen(g, ButtonPoint(g, 2, 1, false)) : OnScreen(g, CellPoint(g, 3, 3)));
+        EXPECT_FALSE(g->IsPressedButtonCell(2, 1));
+        EXPECT_TRUE(g->IsHoverCell(2, 1));
+        plat::test::MoveMouse(on);
+        EXPECT_TRUE(g->IsPressedButtonCell(2, 1));
+        plat::test::MouseUp(on);
+    }
+}
+
 TEST(GDGridMouse, AButtonReleasedWhereItWasPressedIsDrawnHot)
 {
     const struct {

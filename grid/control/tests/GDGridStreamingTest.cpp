@@ -13,10 +13,15 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace gctest;
 using gridtest::FromText;
@@ -274,4 +279,117 @@ TEST(GDGridStreaming, ALayoutInAFileNamedInTheRegistry)
     EXPECT_EQ(Observed(fresh), Observed(form.grid));
     EXPECT_FALSE(fresh->LoadFromRegistry(key, "Missing"));
     EXPECT_FALSE(fresh->LoadFromRegistry(key + "\\Nowhere", "Sale"));
+}
+
+namespace {
+
+// A form whose grid's events are set to its methods, and which streams every component it
+// owns (the popup menu too, not only its controls).
+class TGridHostForm : public TForm {
+    TALO_CLASS(TGridHostForm, TForm)
+public:
+    using TForm::TForm;
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root)
+                Proc(GetComponent(i));
+    }
+    void CompareTexts(TObject*, const String&, const String&, Integer&) {}
+    void CompareStarts(TObject*, const String&, const String&, Integer, Integer&) {}
+    void TextResized(TObject*, bool) {}
+    void StartDock(TObject*, TDragDockObject*&) {}
+    void EndDock(TObject*, TObject*, Integer, Integer) {}
+};
+
+} // namespace
+
+// The popup menu link and the events a form sets on its grid travel in the form file; a new
+// grid's colour, parent colour and tab stop are its defaults and are not written.
+TEST(GDGridStreaming, AFormFileCarriesTheGridsMenuAndEventsButNotItsDefaults)
+{
+    plat::test::PlatformScope platform;
+    RegisterClasses({TgdGrid::StaticClass(), TPopupMenu::StaticClass()});
+    using H = TGridHostForm;
+    plat::Published<H>()
+        .Method("CompareTexts", &H::CompareTexts)
+        .Method("CompareStarts", &H::CompareStarts)
+        .Method("TextResized", &H::TextResized)
+        .Method("StartDock", &H::StartDock)
+        .Method("EndDock", &H::EndDock);
+    H form(Application);
+    form.SetName("Host");
+    auto* menu = new TPopupMenu(&form);
+    menu->SetName("Menu1");
+    auto* grid = new TgdGrid(&form);
+    grid->SetName("Grid1");
+    grid->SetParent(&form);
+
+    const String fresh = gridtest::ToText(&form);
+    const char* const events[] = {"OnComboCompareValue", "OnComboLCompareValue", "OnEditTextResized", "OnEndDock",
+                                  "OnStartDock"};
+    for (const char* name : {"Color", "ParentColor", "TabStop", "PopupMenu"})
+        EXPECT_EQ(fresh.find(String("\n    ") + name + " ="), String::npos) << name << "\n" << fresh;
+
+    grid->SetPopupMenu(menu);
+    const std::pair<const char*, const char*> bindings[] = {
+        {"OnComboCompareValue", "CompareTexts"}, {"OnComboLCompareValue", "CompareStarts"},
+        {"OnEditTextResized", "TextResized"},    {"OnEndDock", "EndDock"},
+        {"OnStartDock", "StartDock"},
+    };
+    for (const auto& [event, method] : bindings)
+        SetMethodProp(grid, event, TMethod{&form, method});
+    const String text = gridtest::ToText(&form);
+    EXPECT_NE(text.find("PopupMenu = Menu1"), String::npos) << text;
+    for (const char* name : events)
+        EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
+
+    H read(nullptr);
+    gridtest::FromText(text, &read);
+    auto* copy = dynamic_cast<TgdGrid*>(read.FindComponent("Grid1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
+    for (const auto& [event, method] : bindings) {
+        TMethod m = GetMethodProp(copy, event);
+        EXPECT_EQ(m.Data, &read) << event;
+        EXPECT_EQ(m.Name, method) << event;
+    }
+    EXPECT_EQ(gridtest::ToText(&read), text);
+}
+
+// Colour and parent colour are written only where they differ from a new grid's, and come
+// back as they were.
+TEST(GDGridStreaming, TheGridsColourIsWrittenOnlyWhereItDiffers)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> set;
+        std::vector<const char*> written;
+        TColor color;   // clNone: the parent's, not checked here
+        bool parentColor;
+    };
+    const Case cases[] = {
+        {"a new grid", [](TgdGrid*) {}, {}, clWindow, false},
+        {"a yellow grid", [](TgdGrid* g) { g->SetColor(clYellow); }, {"Color"}, clYellow, false},
+        {"the parent's colour", [](TgdGrid* g) { g->SetParentColor(true); }, {"ParentColor"}, clNone, true},
+        {"no tab stop", [](TgdGrid* g) { g->SetTabStop(false); }, {"TabStop"}, clWindow, false},
+    };
+    for (const Case& c : cases) {
+        GridOnForm form;
+        c.set(form.grid);
+        const String text = ToText(form.grid);
+        for (const char* name : {"Color", "ParentColor", "TabStop"}) {
+            bool expected = std::find_if(c.written.begin(), c.written.end(),
+                                         [&](const char* w) { return String(w) == name; }) != c.written.end();
+            EXPECT_EQ(Writes(text, name), expected) << c.what << ": " << name << "\n" << text;
+        }
+        form.grid->SetName("Source");
+        TgdGrid* other = form.AddGrid();
+        FromText(text, other);
+        if (c.color != clNone) {
+            EXPECT_EQ(other->GetColor(), c.color) << c.what;
+        }
+        EXPECT_EQ(other->GetParentColor(), c.parentColor) << c.what;
+        EXPECT_EQ(other->GetTabStop(), form.grid->GetTabStop()) << c.what;
+    }
 }
