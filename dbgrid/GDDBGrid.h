@@ -601,6 +601,9 @@ public:
     void SetDBRows(Integer value);
     TgdCellSelectMode GetCellSelectMode() const override;
     void SetCellSelectMode(TgdCellSelectMode value) override;
+    // A bound grid shows its records' values and stores none of its own: switching the store
+    // on is ignored while bound.
+    void SetStoreData(bool value) override;
     // Sets OnGetRecordID; when that changes whether record ids are in use, what was kept
     // per record is dropped.
     void SetOnGetRecordID(const TgdDBGetRecordIDEvent& value);
@@ -1268,6 +1271,9 @@ public:
     // ==== component ============================================================================================
     // Only from another data-aware grid ("Cannot assign %s to %s" otherwise).
     void Assign(TPersistent* Source) override;
+    // The plain grid's settings, then (unless "DataSource" is excluded) the other data-aware
+    // grid's data source; a lookup data source the other grid made for itself is not shared.
+    void AssignGridProperties(TgdBaseGrid* source, const String& excluded) override;
     // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor).
     void DefineProperties(TFiler* Filer) override;
 
@@ -1287,6 +1293,9 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A bound layout read with the grid applies its settings (or they wait for the dataset).
     void Loaded() override;
+    // Set while a combo list copies another one unbound (it binds itself afterwards): the
+    // data source is then not copied with the settings.
+    bool assigningUnbound_ = false;
 
 private:
     // ---- export
@@ -1564,6 +1573,9 @@ public:
     // another data source the list no longer looks up; cleared while being designed, the
     // list shows the lookup field's dataset again.
     void SetDataSource(TDataSource* value) override;
+    // A list showing its own lookup data source gives it up (AutoLookup off, no data source)
+    // to store values of its own; bound to any other data source the store stays off.
+    void SetStoreData(bool value) override;
     // The other list's settings, its own published properties (columns, rows, stored values) and data source.
     void AssignFrom(TgdComboDropDown* source) override;
     void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }

@@ -112,6 +112,15 @@ void TgdDBComboGrid::SetDataSource(TDataSource* value)
     }
 }
 
+void TgdDBComboGrid::SetStoreData(bool value)
+{
+    if (value && IsDataBound() && GetDataSource() == GetAutoLookupSource()) {
+        SetAutoLookup(false);
+        SetDataSource(nullptr);
+    }
+    TgdCustomDBGrid::SetStoreData(value);
+}
+
 void TgdDBComboGrid::PlaceOn(TgdDropDownForm* form)
 {
     SetVisible(false);
@@ -149,7 +158,10 @@ void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
     // The list itself (its columns, rows and stored values) as a plain list copies it, while
     // unbound: a bound list's row changes would move its dataset, which may be the owner's.
     SetDataSource(nullptr);
-    AssignProperties(other, AllPropKinds(), true);
+    {
+        TgdFlagScope unbound(assigningUnbound_);
+        AssignProperties(other, AllPropKinds(), true);
+    }
     if (other->GetAutoLookupSource())
         SetAutoLookupDataset(other->GetAutoLookupSource()->GetDataSet());
     else

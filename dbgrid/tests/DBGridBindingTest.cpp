@@ -6,12 +6,16 @@
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtti/Actions.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace dbtest;
 
@@ -434,4 +438,83 @@ TEST(DBGridBinding, TheAutoLookupDatasetReadsBack)
     EXPECT_EQ(f.grid->GetAutoLookupDataset(), f.ds);
     f.grid->SetAutoLookupDataset(nullptr);
     EXPECT_EQ(f.grid->GetAutoLookupDataset(), nullptr);
+}
+
+// A bound grid stores no values of its own, whichever way the store is switched on; a combo
+// list on the lookup data source it made for itself gives that source up to store values.
+TEST(DBGridBinding, ABoundGridStoresNoValuesOfItsOwn)
+{
+    const std::vector<std::pair<const char*, std::function<void(TgdCustomDBGrid*)>>> ways = {
+        {"setter", [](TgdCustomDBGrid* g) { g->SetStoreData(true); }},
+        {"published", [](TgdCustomDBGrid* g) { SetOrdProp(g, "StoreData", 1); }},
+    };
+    for (const auto& [way, set] : ways) {
+        DBGridOnForm<> f(5);
+        f.Bind();
+        set(f.grid);
+        EXPECT_FALSE(f.grid->GetStoreData()) << way << ": bound";
+        EXPECT_EQ(f.grid->GetDataSource(), f.src) << way;
+        f.grid->SetDataSource(nullptr);
+        set(f.grid);
+        EXPECT_TRUE(f.grid->GetStoreData()) << way << ": unbound";
+
+        auto* other = new TgdDBComboGrid(f.form);
+        other->SetParent(f.form);
+        other->SetDataSource(f.src);
+        set(other);
+        EXPECT_FALSE(other->GetStoreData()) << way << ": a list on a data source of the form";
+        EXPECT_EQ(other->GetDataSource(), f.src) << way;
+
+        auto* own = new TgdDBComboGrid(f.form);
+        own->SetParent(f.form);
+        own->SetAutoLookupDataset(f.ds);
+        ASSERT_TRUE(own->IsDataBound());
+        set(own);
+        EXPECT_TRUE(own->GetStoreData()) << way << ": a list on its own lookup source";
+        EXPECT_FALSE(own->GetAutoLookup()) << way;
+        EXPECT_EQ(own->GetDataSource(), nullptr) << way;
+        EXPECT_EQ(own->GetAutoLookupSource(), nullptr) << way;
+    }
+}
+
+// Copying a data-aware grid's settings binds the copy to the same data source, unless the
+// data source is excluded or is the other grid's own lookup data source.
+TEST(DBGridBinding, CopiedSettingsTakeTheDataSourceUnlessExcludedOrPrivate)
+{
+    struct Case {
+        const char* name;
+        bool ownLookup;
+        std::function<void(TgdCustomDBGrid* copy, TgdCustomDBGrid* from)> copyFrom;
+        bool takesSource;
+    };
+    const std::vector<Case> cases = {
+        {"grid settings", false, [](auto* copy, auto* from) { copy->AssignProperties(from, {pkGrid}, false); }, true},
+        {"assign", false, [](auto* copy, auto* from) { copy->Assign(from); }, true},
+        {"excluded", false, [](auto* copy, auto* from) { copy->AssignGridProperties(from, "Cols;DATASOURCE;"); },
+         false},
+        {"own lookup, grid settings", true,
+         [](auto* copy, auto* from) { copy->AssignProperties(from, {pkGrid}, false); }, false},
+        {"own lookup, assign", true, [](auto* copy, auto* from) { copy->Assign(from); }, false},
+    };
+    for (const Case& c : cases) {
+        DBGridOnForm<> f(5);
+        TgdCustomDBGrid* from = f.grid;
+        if (c.ownLookup) {
+            auto* list = new TgdDBComboGrid(f.form);
+            list->SetParent(f.form);
+            list->SetAutoLookupDataset(f.ds);
+            from = list;
+        } else {
+            f.Bind();
+        }
+        auto* copy = new TgdDBGrid(f.form);
+        copy->SetParent(f.form);
+        auto* before = new TDataSource(f.form);
+        before->SetDataSet(f.ds);
+        copy->SetDataSource(before);
+        c.copyFrom(copy, from);
+        TDataSource* expected = c.takesSource ? from->GetDataSource() : c.ownLookup ? nullptr : before;
+        EXPECT_EQ(copy->GetDataSource(), expected) << c.name;
+        EXPECT_EQ(copy->IsDataBound(), expected != nullptr) << c.name;
+    }
 }
