@@ -717,12 +717,23 @@ void TgdCustomDBGrid::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "DataBound", [this](TReader* reader) { ReadDataBound(reader); },
         [this](TWriter* writer) { WriteDataBound(writer); }, true);
-    const bool colCount = fieldState_ == fsCustomized && Filer->GetAncestor() != nullptr;
+    const bool colCount = CanStreamProps() && fieldState_ == fsCustomized && Filer->GetAncestor() != nullptr;
     Filer->DefineProperty(
         "ColPropCount", [this](TReader* reader) { ReadColPropCount(reader); },
         [this](TWriter* writer) { WriteColPropCount(writer); }, colCount);
     DefineRecordPropReaders(Filer);
     TgdBaseGrid::DefineProperties(Filer);
+}
+
+bool TgdCustomDBGrid::PrepareColProperties(TPersistent* ancestor)
+{
+    // An unbound grid's columns are its own settings whatever its field state: kept.
+    if (dataBound_ && fieldState_ == fsDefault)
+        return false;
+    auto* inherited = dynamic_cast<TgdCustomDBGrid*>(ancestor);
+    if (fieldState_ == fsCustomized && inherited && inherited->fieldState_ != fieldState_)
+        return TgdBaseGrid::PrepareColProperties(nullptr);
+    return TgdBaseGrid::PrepareColProperties(ancestor);
 }
 
 void TgdCustomDBGrid::ReadDataBound(TReader* reader)

@@ -1274,7 +1274,8 @@ public:
     // The plain grid's settings, then (unless "DataSource" is excluded) the other data-aware
     // grid's data source; a lookup data source the other grid made for itself is not shared.
     void AssignGridProperties(TgdBaseGrid* source, const String& excluded) override;
-    // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor).
+    // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor, while
+    // properties may be streamed).
     void DefineProperties(TFiler* Filer) override;
 
 protected:
@@ -1293,6 +1294,9 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A bound layout read with the grid applies its settings (or they wait for the dataset).
     void Loaded() override;
+    // The columns a form stream carries: none for a bound grid whose columns follow the
+    // fields; all designed columns against an ancestor whose columns follow its fields.
+    bool PrepareColProperties(TPersistent* ancestor) override;
     // Set while a combo list copies another one unbound (it binds itself afterwards): the
     // data source is then not copied with the settings.
     bool assigningUnbound_ = false;

@@ -5,7 +5,10 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
+#include "platform/core/Stream.h"
 #include "platform/rtti/Actions.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TestPaths.h"
@@ -516,5 +519,67 @@ TEST(DBGridBinding, CopiedSettingsTakeTheDataSourceUnlessExcludedOrPrivate)
         TDataSource* expected = c.takesSource ? from->GetDataSource() : c.ownLookup ? nullptr : before;
         EXPECT_EQ(copy->GetDataSource(), expected) << c.name;
         EXPECT_EQ(copy->IsDataBound(), expected != nullptr) << c.name;
+    }
+}
+
+namespace {
+
+// The text of a grid written alone, against an ancestor grid when one is given.
+String FormTextOf(TgdDBGrid* grid, TgdDBGrid* ancestor)
+{
+    TMemoryStream bin, text;
+    WriteDescendent(&bin, grid, ancestor);
+    bin.SetPosition(0);
+    ObjectBinaryToText(&bin, &text);
+    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+}
+
+}  // namespace
+
+// Columns that follow the dataset's fields are not carried by a form: they come from the
+// fields again. Designed columns are, in full against an ancestor whose columns followed its
+// fields; nothing of the columns is written while a layout stream holds the grid's own settings.
+TEST(DBGridBinding, AFormCarriesDesignedColumnsOnly)
+{
+    struct Case {
+        const char* name;
+        bool bound;
+        TgdFieldState state;
+        int ancestor;   // 0 none, else the ancestor's field state + 1
+        bool locked;
+        bool colProperties, colPropCount;
+    };
+    const Case cases[] = {
+        {"bound, columns of the fields", true, fsDefault, 0, false, false, false},
+        {"unbound, columns of its own", false, fsDefault, 0, false, true, false},
+        {"designed against an ancestor following its fields", true, fsCustomized, fsDefault + 1, false, true, true},
+        {"designed against the same designed columns", true, fsCustomized, fsCustomized + 1, false, false, true},
+        {"designed, properties locked", true, fsCustomized, fsDefault + 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBGridOnForm<> f(5);
+        TgdDBGrid* ancestor = nullptr;
+        for (TgdDBGrid* g : {f.grid, c.ancestor ? new TgdDBGrid(f.form) : nullptr}) {
+            if (!g)
+                continue;
+            g->SetParent(f.form);
+            if (c.bound)
+                g->SetDataSource(f.src);
+            g->GetCol(Variant(2))->SetHeading("Designed");
+            if (g != f.grid)
+                ancestor = g;
+        }
+        f.grid->SetFieldState(c.state);
+        if (ancestor)
+            ancestor->SetFieldState(TgdFieldState(c.ancestor - 1));
+        if (c.locked)
+            f.grid->LockPropStreaming(false);
+        const String text = FormTextOf(f.grid, ancestor);
+        EXPECT_EQ(text.find("ColProperties") != String::npos, c.colProperties) << text;
+        EXPECT_EQ(text.find("ColPropCount") != String::npos, c.colPropCount) << text;
+        if (c.colProperties && c.bound) {
+            EXPECT_NE(text.find("DataCol = 3"), String::npos) << "every column: " << text;
+        }
     }
 }
