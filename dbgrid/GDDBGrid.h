@@ -1134,6 +1134,9 @@ public:
     void PrepareComboForCell(Integer dataCol, Integer dataRow) override;
     // A bound list shrinks to the records it has (at least one row).
     Integer GetDropDownHeight(Integer rows) override;
+    // A bound list: the value of its current record (the event's, the lookup key of a lookup
+    // column, else the record's cell in the value column), with the record's bookmark as
+    // the event's list DataRow.
     void GetComboValue(Integer valueCol, Variant& value) override;
     void AcceptDropDownValue(const Variant& value) override;
     void ComboSearchValue(char ch, Variant& value) override;
@@ -1378,6 +1381,7 @@ private:
     bool SearchComboRecords(Search search);
     // The current column's lookup field when the list shows its lookup dataset.
     TField* AutoLookupField();
+    void ReadChosenComboValue(TgdDBComboGrid* list, Integer valueCol, const Variant& chosen, Variant& value);
     std::unique_ptr<TDataSource> autoLookupSource_;
     Cardinal comboTypedTick_ = 0;
     // Where the grid was when a list over its own records opened.
