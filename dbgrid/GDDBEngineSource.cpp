@@ -1471,25 +1471,29 @@ void TgdScrollDataset::LocateText(const String& text, Integer dataCol, String& b
                                   bool fullLength, void* compareGrid, TgdComboCompareType compareType)
 {
     bookmark.clear();
-    found = false;
     TgdDBField* adapter = active_ ? host_->EngineAdapterOfCol(dataCol) : nullptr;
     if (!adapter)
         return;
     try {
         bool keyed = false;
         {
-            // The cursor's order answers the search when the text makes a key of the field.
+            // The cursor's order answers the search when the text makes a key of the field;
+            // a text that is no value of the key field finds nothing (Found as the caller
+            // left it).
             TgdCursorKeeper keep(this);
             std::fill(keyBuffer_.begin(), keyBuffer_.end(), Byte(0));
-            if (IsKeyField(adapter) && adapter->PutKeyText(keyBuffer_.data(), text) &&
-                cursor_->SetToKey(keyBuffer_.data()) == engOk) {
-                keyed = true;
-                if (cursor_->GetNextRecord(nullptr, nullptr) == engOk)
-                    bookmark = CursorBookmark();
+            if (IsKeyField(adapter)) {
+                if (!adapter->PutKeyText(keyBuffer_.data(), text))
+                    return;
+                if (cursor_->SetToKey(keyBuffer_.data()) == engOk) {
+                    keyed = true;
+                    if (cursor_->GetNextRecord(nullptr, nullptr) == engOk)
+                        bookmark = CursorBookmark();
+                }
             }
         }
-        // Without a key (another field than the cursor's key, a text that is no value of
-        // the field) the records are walked instead.
+        // The cursor cannot be set to a key of another field than its own key: the records
+        // are walked instead.
         if (!keyed) {
             ScanForText(String(), String(), bookmark, found, fullLength, compareGrid, compareType, dataCol, text);
             return;

@@ -114,7 +114,8 @@ public:
     void GotoBookmark(const String& bookmark) override;
     String GetDatasetBookmark() override { return CursorBookmark(); }
     // The searches and scans read through the cursor; the window, the cursor's place and
-    // the dataset stay where they were.
+    // the dataset stay where they were. A text that is no value of the cursor's key field
+    // finds nothing and leaves found as the caller set it.
     void LocateText(const String& text, Integer dataCol, String& bookmark, bool& found, bool fullLength,
                     void* compareGrid, TgdComboCompareType compareType) override;
     void ScanForText(const String& start, const String& stop, String& bookmark, bool& found, bool fullLength,
