@@ -200,8 +200,14 @@ private:
     void FixInsertStep(TEngineResult result, const String& oldBookmark, bool oldOnInsertRow, Integer direction,
                        Integer& moved);
     TEngineResult FillRows(Integer from, Integer to, Integer direction);
+    // Both answer the number of records the window moved, at most n.
     Integer ScrollForward(Integer n);
     Integer ScrollBackward(Integer n);
+    // An end reached while scrolling: the window shows the last (first) records; the move is
+    // the old first row's distance to the new one, from the last record's place after the
+    // old first row (the first record's place before it).
+    Integer ShowLastRecords(Integer lastFromFirst, Integer n);
+    Integer ShowFirstRecords(Integer firstBeforeFirst, Integer n);
     void ResetToStart();
     void ResetToEnd();
     bool PlaceTopBookmark(const String& bookmark, const String& old, Integer oldRecNo, bool& moved, bool search,
