@@ -743,10 +743,8 @@ Integer TgdScrollDataset::ScrollForward(Integer n)
     PositionCursorAt(rows);
     if (n >= rows) {
         Integer moved = 0;
-        if (MoveCursorBy(n - rows, moved) == engEndOfCursor) {
-            Last();
-            return std::clamp(firstRecNo_ - oldFirst, 0, n);
-        }
+        if (MoveCursorBy(n - rows, moved) == engEndOfCursor)
+            return ShowLastRecords(rows - 1 + moved, n);
     }
     const Integer keep = std::max(rows - n, 0);
     ShiftSlots(1, n + 1, keep);
@@ -757,10 +755,17 @@ Integer TgdScrollDataset::ScrollForward(Integer n)
         CheckResult(r);
     if (r != engEndOfCursor)
         return n;
-    // Short of records: the window shows the last ones; how far it went is known by its
-    // numbers only.
+    // Row 1 is the record n after the old first row (the numbers may have been renumbered
+    // on reaching the end; the rows between them were read one by one).
+    return ShowLastRecords(n + Rows() - 1, n);
+}
+
+Integer TgdScrollDataset::ShowLastRecords(Integer lastFromFirst, Integer n)
+{
+    // Last numbers the rows from the record count, which may be an estimate: the move is
+    // counted from the records stepped over, not from the numbers before and after.
     Last();
-    return std::clamp(firstRecNo_ - oldFirst, 0, n);
+    return std::clamp(lastFromFirst - (Rows() - 1), 0, n);
 }
 
 Integer TgdScrollDataset::ScrollBackward(Integer n)
@@ -775,10 +780,8 @@ Integer TgdScrollDataset::ScrollBackward(Integer n)
     PositionCursorAt(1);
     if (n >= rows) {
         Integer moved = 0;
-        if (MoveCursorBy(-(n - rows), moved) == engStartOfCursor) {
-            First();
-            return std::clamp(oldFirst - firstRecNo_, 0, n);
-        }
+        if (MoveCursorBy(-(n - rows), moved) == engStartOfCursor)
+            return ShowFirstRecords(-moved, n);
     }
     const Integer keep = std::max(rows - n, 0);
     const Integer fill = keep > 0 ? n : capacity_;
@@ -796,8 +799,16 @@ Integer TgdScrollDataset::ScrollBackward(Integer n)
         CheckResult(r);
     if (r != engStartOfCursor)
         return n;
+    // The last row is the last row kept (or, with none kept, the record n - rows + 1 before
+    // the old first row); the rows above it were read one by one.
+    const Integer lastFromFirst = keep > 0 ? std::min(keep, capacity_ - fill) - 1 : rows - 1 - n;
+    return ShowFirstRecords(Rows() - 1 - lastFromFirst, n);
+}
+
+Integer TgdScrollDataset::ShowFirstRecords(Integer firstBeforeFirst, Integer n)
+{
     First();
-    return std::clamp(oldFirst - firstRecNo_, 0, n);
+    return std::clamp(firstBeforeFirst, 0, n);
 }
 
 Integer TgdScrollDataset::MoveBy(Integer distance)
@@ -1471,25 +1482,29 @@ void TgdScrollDataset::LocateText(const String& text, Integer dataCol, String& b
                                   bool fullLength, void* compareGrid, TgdComboCompareType compareType)
 {
     bookmark.clear();
-    found = false;
     TgdDBField* adapter = active_ ? host_->EngineAdapterOfCol(dataCol) : nullptr;
     if (!adapter)
         return;
     try {
         bool keyed = false;
         {
-            // The cursor's order answers the search when the text makes a key of the field.
+            // The cursor's order answers the search when the text makes a key of the field;
+            // a text that is no value of the key field finds nothing (Found as the caller
+            // left it).
             TgdCursorKeeper keep(this);
             std::fill(keyBuffer_.begin(), keyBuffer_.end(), Byte(0));
-            if (IsKeyField(adapter) && adapter->PutKeyText(keyBuffer_.data(), text) &&
-                cursor_->SetToKey(keyBuffer_.data()) == engOk) {
-                keyed = true;
-                if (cursor_->GetNextRecord(nullptr, nullptr) == engOk)
-                    bookmark = CursorBookmark();
+            if (IsKeyField(adapter)) {
+                if (!adapter->PutKeyText(keyBuffer_.data(), text))
+                    return;
+                if (cursor_->SetToKey(keyBuffer_.data()) == engOk) {
+                    keyed = true;
+                    if (cursor_->GetNextRecord(nullptr, nullptr) == engOk)
+                        bookmark = CursorBookmark();
+                }
             }
         }
-        // Without a key (another field than the cursor's key, a text that is no value of
-        // the field) the records are walked instead.
+        // The cursor cannot be set to a key of another field than its own key: the records
+        // are walked instead.
         if (!keyed) {
             ScanForText(String(), String(), bookmark, found, fullLength, compareGrid, compareType, dataCol, text);
             return;

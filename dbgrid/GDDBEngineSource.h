@@ -114,7 +114,8 @@ public:
     void GotoBookmark(const String& bookmark) override;
     String GetDatasetBookmark() override { return CursorBookmark(); }
     // The searches and scans read through the cursor; the window, the cursor's place and
-    // the dataset stay where they were.
+    // the dataset stay where they were. A text that is no value of the cursor's key field
+    // finds nothing and leaves found as the caller set it.
     void LocateText(const String& text, Integer dataCol, String& bookmark, bool& found, bool fullLength,
                     void* compareGrid, TgdComboCompareType compareType) override;
     void ScanForText(const String& start, const String& stop, String& bookmark, bool& found, bool fullLength,
@@ -199,8 +200,14 @@ private:
     void FixInsertStep(TEngineResult result, const String& oldBookmark, bool oldOnInsertRow, Integer direction,
                        Integer& moved);
     TEngineResult FillRows(Integer from, Integer to, Integer direction);
+    // Both answer the number of records the window moved, at most n.
     Integer ScrollForward(Integer n);
     Integer ScrollBackward(Integer n);
+    // An end reached while scrolling: the window shows the last (first) records; the move is
+    // the old first row's distance to the new one, from the last record's place after the
+    // old first row (the first record's place before it).
+    Integer ShowLastRecords(Integer lastFromFirst, Integer n);
+    Integer ShowFirstRecords(Integer firstBeforeFirst, Integer n);
     void ResetToStart();
     void ResetToEnd();
     bool PlaceTopBookmark(const String& bookmark, const String& old, Integer oldRecNo, bool& moved, bool search,

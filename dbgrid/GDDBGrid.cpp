@@ -452,6 +452,12 @@ void TgdCustomDBGrid::SetCellSelectMode(TgdCellSelectMode value)
         TgdBaseGrid::SetCellSelectMode(value);
 }
 
+void TgdCustomDBGrid::SetStoreData(bool value)
+{
+    if (!value || !dataBound_)
+        TgdBaseGrid::SetStoreData(value);
+}
+
 Integer TgdCustomDBGrid::VisibleRecordCount()
 {
     if (!HandleAllocated())
@@ -659,12 +665,23 @@ void TgdCustomDBGrid::Assign(TPersistent* Source)
         GridError(Format("Cannot assign %s to %s",
                          {Source ? String(Source->ClassName()) : String("nil"), String(ClassName())}));
     AssignProperties(source, AllPropKinds(), false);
-    SetDataSource(source->GetDataSource());
     // Binding dropped any record-keyed settings: those of the source's records come now.
     AssignRecordKeyedProps(*source);
     // The same records are selected when both grids show the same dataset.
     if (dataBound_ && source->GetDataSource() == dataSource_ && selection_->Assign(*source->selection_))
         FireSelectionChanged(false);
+}
+
+void TgdCustomDBGrid::AssignGridProperties(TgdBaseGrid* source, const String& excluded)
+{
+    TgdBaseGrid::AssignGridProperties(source, excluded);
+    // A hidden grid of defaults or for writing part of a layout neither gives nor takes a
+    // binding: a grid reset by a layout stays on its records.
+    auto* from = dynamic_cast<TgdCustomDBGrid*>(source);
+    if (!from || from->IsScratchGrid() || IsScratchGrid() || assigningUnbound_ || NameExcluded(excluded, "datasource"))
+        return;
+    TDataSource* theirs = from->GetDataSource();
+    SetDataSource(theirs && theirs == from->GetAutoLookupSource() ? nullptr : theirs);
 }
 
 void TgdCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation)
@@ -700,12 +717,23 @@ void TgdCustomDBGrid::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "DataBound", [this](TReader* reader) { ReadDataBound(reader); },
         [this](TWriter* writer) { WriteDataBound(writer); }, true);
-    const bool colCount = fieldState_ == fsCustomized && Filer->GetAncestor() != nullptr;
+    const bool colCount = CanStreamProps() && fieldState_ == fsCustomized && Filer->GetAncestor() != nullptr;
     Filer->DefineProperty(
         "ColPropCount", [this](TReader* reader) { ReadColPropCount(reader); },
         [this](TWriter* writer) { WriteColPropCount(writer); }, colCount);
     DefineRecordPropReaders(Filer);
     TgdBaseGrid::DefineProperties(Filer);
+}
+
+bool TgdCustomDBGrid::PrepareColProperties(TPersistent* ancestor)
+{
+    // An unbound grid's columns are its own settings whatever its field state: kept.
+    if (dataBound_ && fieldState_ == fsDefault)
+        return false;
+    auto* inherited = dynamic_cast<TgdCustomDBGrid*>(ancestor);
+    if (fieldState_ == fsCustomized && inherited && inherited->fieldState_ != fieldState_)
+        return TgdBaseGrid::PrepareColProperties(nullptr);
+    return TgdBaseGrid::PrepareColProperties(ancestor);
 }
 
 void TgdCustomDBGrid::ReadDataBound(TReader* reader)

@@ -601,6 +601,9 @@ public:
     void SetDBRows(Integer value);
     TgdCellSelectMode GetCellSelectMode() const override;
     void SetCellSelectMode(TgdCellSelectMode value) override;
+    // A bound grid shows its records' values and stores none of its own: switching the store
+    // on is ignored while bound.
+    void SetStoreData(bool value) override;
     // Sets OnGetRecordID; when that changes whether record ids are in use, what was kept
     // per record is dropped.
     void SetOnGetRecordID(const TgdDBGetRecordIDEvent& value);
@@ -1131,6 +1134,9 @@ public:
     void PrepareComboForCell(Integer dataCol, Integer dataRow) override;
     // A bound list shrinks to the records it has (at least one row).
     Integer GetDropDownHeight(Integer rows) override;
+    // A bound list: the value of its current record (the event's, the lookup key of a lookup
+    // column, else the record's cell in the value column), with the record's bookmark as
+    // the event's list DataRow.
     void GetComboValue(Integer valueCol, Variant& value) override;
     void AcceptDropDownValue(const Variant& value) override;
     void ComboSearchValue(char ch, Variant& value) override;
@@ -1268,7 +1274,11 @@ public:
     // ==== component ============================================================================================
     // Only from another data-aware grid ("Cannot assign %s to %s" otherwise).
     void Assign(TPersistent* Source) override;
-    // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor).
+    // The plain grid's settings, then (unless "DataSource" is excluded) the other data-aware
+    // grid's data source; a lookup data source the other grid made for itself is not shared.
+    void AssignGridProperties(TgdBaseGrid* source, const String& excluded) override;
+    // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor, while
+    // properties may be streamed).
     void DefineProperties(TFiler* Filer) override;
 
 protected:
@@ -1287,6 +1297,12 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A bound layout read with the grid applies its settings (or they wait for the dataset).
     void Loaded() override;
+    // The columns a form stream carries: none for a bound grid whose columns follow the
+    // fields; all designed columns against an ancestor whose columns follow its fields.
+    bool PrepareColProperties(TPersistent* ancestor) override;
+    // Set while a combo list copies another one unbound (it binds itself afterwards): the
+    // data source is then not copied with the settings.
+    bool assigningUnbound_ = false;
 
 private:
     // ---- export
@@ -1365,6 +1381,7 @@ private:
     bool SearchComboRecords(Search search);
     // The current column's lookup field when the list shows its lookup dataset.
     TField* AutoLookupField();
+    void ReadChosenComboValue(TgdDBComboGrid* list, Integer valueCol, const Variant& chosen, Variant& value);
     std::unique_ptr<TDataSource> autoLookupSource_;
     Cardinal comboTypedTick_ = 0;
     // Where the grid was when a list over its own records opened.
@@ -1564,6 +1581,9 @@ public:
     // another data source the list no longer looks up; cleared while being designed, the
     // list shows the lookup field's dataset again.
     void SetDataSource(TDataSource* value) override;
+    // A list showing its own lookup data source gives it up (AutoLookup off, no data source)
+    // to store values of its own; bound to any other data source the store stays off.
+    void SetStoreData(bool value) override;
     // The other list's settings, its own published properties (columns, rows, stored values) and data source.
     void AssignFrom(TgdComboDropDown* source) override;
     void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }

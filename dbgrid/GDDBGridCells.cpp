@@ -13,26 +13,6 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 
-namespace {
-
-// Makes a buffer row the record source's active row for a scope, also on failure.
-class TSourceRowScope {
-public:
-    TSourceRowScope(TgdGridData* source, Integer row) : source_(source), old_(source->GetActiveRecord())
-    {
-        source_->SetActiveRecord(row);
-    }
-    ~TSourceRowScope() { source_->SetActiveRecord(old_); }
-    TSourceRowScope(const TSourceRowScope&) = delete;
-    TSourceRowScope& operator=(const TSourceRowScope&) = delete;
-
-private:
-    TgdGridData* source_;
-    Integer old_;
-};
-
-}  // namespace
-
 void TgdCustomDBGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type)
 {
     const Integer row = dataRow.AsInteger();
@@ -42,7 +22,7 @@ void TgdCustomDBGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Var
     }
     if (!sourceActive_)
         return;
-    TSourceRowScope scope(gridData_, row);
+    TgdSourceRowScope scope(gridData_, row);
     ReadRecordCell(DBColAt(dataCol), row, value, type, true);
     NotifyCellLoaded(dataCol, gridData_->GetDataRow(row), value, type, true, row);
 }
@@ -53,7 +33,7 @@ String TgdCustomDBGrid::ReadRecordEditText(TgdDBCol* col, Integer row, bool& isN
     isNull = true;
     if (!adapter)
         return String();
-    TSourceRowScope scope(gridData_, row);
+    TgdSourceRowScope scope(gridData_, row);
     isNull = adapter->IsNull();
     return adapter->GetEditText();
 }
@@ -73,7 +53,7 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
     if (type == ctNone)
         return Variant();
     if (const Integer row = gridData_->FindBookmarkRow(bookmark); row >= 1) {
-        TSourceRowScope scope(gridData_, row);
+        TgdSourceRowScope scope(gridData_, row);
         return LoadRecordValue(dataCol, dataRow, row, type);
     }
     // The engine's fields read the window's active row, not where its cursor stands: the
@@ -283,7 +263,7 @@ bool TgdCustomDBGrid::PaintCell(TgdCellDrawRecord& cell, bool selected)
     } restore{canvas, keptFont, keptBrush};
     Variant dataRow(cell.DataRow);
     if (dataBound_ && cell.DataRow > 0) {
-        TSourceRowScope scope(gridData_, cell.DataRow);
+        TgdSourceRowScope scope(gridData_, cell.DataRow);
         dataRow = gridData_->GetDataRow(cell.DataRow);
     }
     bool cancel = false;
@@ -302,7 +282,7 @@ void TgdCustomDBGrid::DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInf
     }
     if (!sourceActive_)
         return;
-    TSourceRowScope scope(gridData_, dataRow);
+    TgdSourceRowScope scope(gridData_, dataRow);
     FireGetDrawInfo(dataCol, gridData_->GetDataRow(dataRow), info);
 }
 

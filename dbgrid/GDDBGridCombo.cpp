@@ -112,6 +112,15 @@ void TgdDBComboGrid::SetDataSource(TDataSource* value)
     }
 }
 
+void TgdDBComboGrid::SetStoreData(bool value)
+{
+    if (value && IsDataBound() && GetDataSource() == GetAutoLookupSource()) {
+        SetAutoLookup(false);
+        SetDataSource(nullptr);
+    }
+    TgdCustomDBGrid::SetStoreData(value);
+}
+
 void TgdDBComboGrid::PlaceOn(TgdDropDownForm* form)
 {
     SetVisible(false);
@@ -149,7 +158,10 @@ void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
     // The list itself (its columns, rows and stored values) as a plain list copies it, while
     // unbound: a bound list's row changes would move its dataset, which may be the owner's.
     SetDataSource(nullptr);
-    AssignProperties(other, AllPropKinds(), true);
+    {
+        TgdFlagScope unbound(assigningUnbound_);
+        AssignProperties(other, AllPropKinds(), true);
+    }
     if (other->GetAutoLookupSource())
         SetAutoLookupDataset(other->GetAutoLookupSource()->GetDataSet());
     else
@@ -350,20 +362,47 @@ bool TgdCustomDBGrid::ComboListMayMove() { return comboReturn_.has_value() || Ca
 
 void TgdCustomDBGrid::GetComboValue(Integer valueCol, Variant& value)
 {
-    TField* lookup = AutoLookupField();
     TgdDBComboGrid* list = GetBoundComboList();
-    if (!lookup || !list || GetCurrentControlType() == ctNone || valueCol == 0) {
+    if (!list) {
         TgdBaseGrid::GetComboValue(valueCol, value);
-        // The value is read: a list over this grid's records gives the record back before
-        // the value is written into it.
         ReturnFromComboList();
         return;
     }
-    // The chosen lookup record's key, not the text it shows.
+    // The list's chosen record, named by its bookmark, is read on its own buffer row (the
+    // list's window brought to it when it lies outside).
     value = Variant();
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
-    if (VarIsEmpty(value))
+    const Variant chosen = list->GetCurrentDataRowKey();
+    const String bookmark = VarIsStr(chosen) ? chosen.AsString() : String();
+    TgdGridData* source = list->GetGridData();
+    Integer row = bookmark.empty() ? 0 : source->FindBookmarkRow(bookmark);
+    if (row < 1 && !bookmark.empty() && source->SetTopBookmark(bookmark))
+        row = source->FindBookmarkRow(bookmark);
+    if (row >= 1) {
+        TgdSourceRowScope onChosen(source, row);
+        ReadChosenComboValue(list, valueCol, chosen, value);
+    }
+    // The value is read: a list over this grid's records gives the record back before the
+    // value is written into it.
+    ReturnFromComboList();
+}
+
+void TgdCustomDBGrid::ReadChosenComboValue(TgdDBComboGrid* list, Integer valueCol, const Variant& chosen,
+                                           Variant& value)
+{
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), chosen, value);
+    const TgdControlType type = GetCurrentControlType();
+    if (!VarIsEmpty(value)) {
+        if (type == ctText)
+            value = ConvertCellValue(ctText, value);
+        return;
+    }
+    if (type == ctNone || valueCol == 0)
+        return;
+    // A lookup column takes the chosen lookup record's key, not the text it shows.
+    if (TField* lookup = AutoLookupField())
         value = lookup->GetLookupDataSet()->GetFieldValues(lookup->GetLookupKeyFields());
+    else
+        value = list->ReadDBCellValue(valueCol, chosen);
 }
 
 void TgdCustomDBGrid::AcceptDropDownValue(const Variant& value)

@@ -1,6 +1,7 @@
 // Internals shared by the data-aware grid's sources (no one else includes this header).
 #pragma once
 
+#include "dbgrid/GDDBRecordSource.h"
 #include "dbgrid/GDDBTypes.h"
 
 #include "grid/base/GDPropElements.h"
@@ -30,6 +31,22 @@ private:
 };
 
 class TgdCustomDBGrid;
+
+// Makes a buffer row the record source's active row for a scope, also on failure.
+class TgdSourceRowScope {
+public:
+    TgdSourceRowScope(TgdGridData* source, Integer row) : source_(source), old_(source->GetActiveRecord())
+    {
+        source_->SetActiveRecord(row);
+    }
+    ~TgdSourceRowScope() { source_->SetActiveRecord(old_); }
+    TgdSourceRowScope(const TgdSourceRowScope&) = delete;
+    TgdSourceRowScope& operator=(const TgdSourceRowScope&) = delete;
+
+private:
+    TgdGridData* source_;
+    Integer old_;
+};
 
 // Saves the dataset's position and holds its controls for a scope (reads away from the
 // current record stay unseen by data-aware controls); restores both on the way out, also

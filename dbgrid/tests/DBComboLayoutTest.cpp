@@ -105,8 +105,11 @@ struct TillWithWordCombo {
         f.Bind();
     }
     TgdDBComboGrid* ListOfColumn() { return dynamic_cast<TgdDBComboGrid*>(f.grid->DBColAt(2)->GetCombo()->GetGrid()); }
+    // The column's combo makes the columns designed ones: a form carries those, not the
+    // columns a grid makes from the fields.
     void GiveCombo()
     {
+        f.grid->SetFieldState(fsCustomized);
         TgdCol* col = f.grid->DBColAt(2);
         col->SetButtonType(btCombo);
         TgdCombo* combo = col->CreateCombo();

@@ -185,3 +185,37 @@ TEST(DBEngineEdit, MovingOntoTheInsertRowAppendsWhereTheDatasetTakesRecords)
         EXPECT_EQ(e.Current(), "C03");
     }
 }
+
+// The new-record row is there again when the dataset opens again, also after it was closed
+// while a record was being appended on that row; the current cell is on the first record.
+TEST(DBEngineEdit, TheInsertRowComesBackWhenTheDatasetOpensAgain)
+{
+    for (bool appending : {false, true}) {
+        SCOPED_TRACE(appending ? "closed while appending" : "closed");
+        Form f;
+        EngineGrid<> e(f.form, 10, 5);
+        TgdDBGrid* grid = e.grid;
+        grid->SetGridMode(gmEditInsert);
+        grid->SetFocus();
+        e.ds->Last();
+        plat::test::RunUntilIdle();
+        if (appending) {
+            plat::test::PressKeys("Down");
+            ASSERT_EQ(e.ds->GetState(), dsInsert);
+            ASSERT_FALSE(grid->GetInsertRowShown());
+        }
+        e.ds->Close();
+        e.ds->Open();
+        e.ds->DisableControls();
+        for (Integer k = 1; k <= 10; ++k)
+            e.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
+        e.ds->First();
+        e.ds->EnableControls();
+        plat::test::RunUntilIdle();
+        EXPECT_TRUE(grid->GetInsertRowShown());
+        EXPECT_EQ(grid->GetRows(), 5);
+        EXPECT_EQ(grid->GetRowCount(), 7) << "heading, five records, the new-record row";
+        EXPECT_EQ(e.Current(), "C01");
+        EXPECT_EQ(grid->GetCurrentDataRow(), 1);
+    }
+}

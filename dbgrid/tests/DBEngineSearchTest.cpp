@@ -5,6 +5,8 @@
 
 #include "dbgrid/tests/DBEngineTestSupport.h"
 
+#include "platform/core/DateTime.h"
+
 #include <gtest/gtest.h>
 
 using namespace dbtest;
@@ -248,5 +250,58 @@ TEST(DBEngineSearch, AComboCompletesTypedTextFromAnEngineList)
         const String last = c.shown.back() == "(none)" ? c.shown[1] : c.shown.back();
         EXPECT_EQ(VarToStr(grid->ReadCellValue(2, 1)), last);
         EXPECT_EQ(words->FieldByName("Word")->GetAsString(), last) << "the list's dataset follows its current record";
+    }
+}
+
+// A search on the cursor's key field goes by key: a value or a start of one is found with
+// one read; a text that is no value of the field's type finds nothing without walking the
+// records, and leaves Found as the caller set it.
+TEST(DBEngineSearch, AKeySearchFindsByKeyOrNothing)
+{
+    const TDateTime firstDay = EncodeDate(2020, 1, 1);
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& d) {
+            d.GetFieldDefs()->Add("Code", ftString, 10);
+            d.GetFieldDefs()->Add("Num", ftInteger);
+            d.GetFieldDefs()->Add("Price", ftFloat);
+            d.GetFieldDefs()->Add("Day", ftDate);
+            d.CreateDataSet();
+            for (Integer k = 1; k <= 30; ++k)
+                d.AppendRecord({Variant(Format("C%.2d", {k})), Variant(k), Variant(k + 0.5),
+                                Variant(TDateTime(firstDay + k - 1))});
+            d.First();
+        },
+        5);
+    const struct {
+        const char* key;
+        Integer col;
+        String text;
+        const char* found;   // the record found, "-" for none
+        bool foundFlag;
+        Integer reads;
+    } cases[] = {
+        {"Code", 1, "C07", "C07", true, 1},
+        {"Code", 1, "C2", "C20", true, 1},
+        {"Num", 2, "25", "C25", true, 1},
+        {"Num", 2, "1x", "-", true, 0},
+        {"Num", 2, "x", "-", true, 0},
+        {"Price", 3, "3.5", "C03", true, 1},
+        {"Price", 3, "abc", "-", true, 0},
+        {"Day", 4, DateToStr(TDateTime(firstDay + 9)), "C10", true, 1},
+        // The date conversion's failure ends the search as not found.
+        {"Day", 4, "no date", "-", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " \"" << c.text << '"');
+        e.ds->SetIndexFieldNames(c.key);
+        e.ds->ClearCallLog();
+        String bookmark = "stale";
+        bool found = true;
+        e.Source()->LocateText(c.text, c.col, bookmark, found, false, nullptr, ctCaseSensitive);
+        EXPECT_EQ(bookmark.empty() ? String("-") : e.codes[bookmark], c.found);
+        EXPECT_EQ(found, c.foundFlag);
+        EXPECT_EQ(Calls(e.ds, "GetNextRecord"), c.reads);
     }
 }

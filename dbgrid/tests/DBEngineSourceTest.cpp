@@ -746,3 +746,35 @@ TEST(DBEngineSource, TypedValuesAndNewRecordsGoThroughTheEngineWindow)
     EXPECT_EQ(e.Current(), "C02");
     EXPECT_EQ(e.grid->GetCurrentDataRow(), 2);
 }
+
+// A move answers the records the window moved, with or without record numbers from the
+// engine (a filtered dataset has none: the window's numbers are estimates after a jump).
+TEST(DBEngineSource, AMoveAnswersTheRecordsTheWindowMoved)
+{
+    const auto number = [](const String& code) { return StrToInt(code.substr(1)); };
+    const struct {
+        const char* top;
+        Integer by;
+    } cases[] = {{"C01", 95}, {"C01", 30}, {"C41", 55}, {"C41", -55}, {"C61", 200},
+                 {"C61", -200}, {"C90", 15}, {"C05", -10}, {"C30", -25}};
+    Form f;
+    for (bool sequenced : {true, false}) {
+        SCOPED_TRACE(sequenced ? "sequenced" : "filtered");
+        EngineGrid<> e(f.form, 100, 20, false);
+        if (!sequenced) {
+            e.grid->SetDataSource(nullptr);
+            e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+            e.ds->SetFiltered(true);
+            e.grid->SetDataSource(e.src);
+        }
+        TgdScrollDataset* s = e.Source();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.top << " by " << c.by);
+            s->SetTopBookmark(e.BookmarkOf(c.top));
+            const Integer before = number(e.Window().front());
+            const Integer moved = s->MoveBy(c.by);
+            EXPECT_EQ(moved, number(e.Window().front()) - before);
+        }
+        e.grid->SetDataSource(nullptr);
+    }
+}

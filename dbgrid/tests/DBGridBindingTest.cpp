@@ -5,13 +5,20 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
+#include "platform/core/Stream.h"
 #include "platform/rtti/Actions.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace dbtest;
 
@@ -434,4 +441,145 @@ TEST(DBGridBinding, TheAutoLookupDatasetReadsBack)
     EXPECT_EQ(f.grid->GetAutoLookupDataset(), f.ds);
     f.grid->SetAutoLookupDataset(nullptr);
     EXPECT_EQ(f.grid->GetAutoLookupDataset(), nullptr);
+}
+
+// A bound grid stores no values of its own, whichever way the store is switched on; a combo
+// list on the lookup data source it made for itself gives that source up to store values.
+TEST(DBGridBinding, ABoundGridStoresNoValuesOfItsOwn)
+{
+    const std::vector<std::pair<const char*, std::function<void(TgdCustomDBGrid*)>>> ways = {
+        {"setter", [](TgdCustomDBGrid* g) { g->SetStoreData(true); }},
+        {"published", [](TgdCustomDBGrid* g) { SetOrdProp(g, "StoreData", 1); }},
+    };
+    for (const auto& [way, set] : ways) {
+        DBGridOnForm<> f(5);
+        f.Bind();
+        set(f.grid);
+        EXPECT_FALSE(f.grid->GetStoreData()) << way << ": bound";
+        EXPECT_EQ(f.grid->GetDataSource(), f.src) << way;
+        f.grid->SetDataSource(nullptr);
+        set(f.grid);
+        EXPECT_TRUE(f.grid->GetStoreData()) << way << ": unbound";
+
+        auto* other = new TgdDBComboGrid(f.form);
+        other->SetParent(f.form);
+        other->SetDataSource(f.src);
+        set(other);
+        EXPECT_FALSE(other->GetStoreData()) << way << ": a list on a data source of the form";
+        EXPECT_EQ(other->GetDataSource(), f.src) << way;
+
+        auto* own = new TgdDBComboGrid(f.form);
+        own->SetParent(f.form);
+        own->SetAutoLookupDataset(f.ds);
+        ASSERT_TRUE(own->IsDataBound());
+        set(own);
+        EXPECT_TRUE(own->GetStoreData()) << way << ": a list on its own lookup source";
+        EXPECT_FALSE(own->GetAutoLookup()) << way;
+        EXPECT_EQ(own->GetDataSource(), nullptr) << way;
+        EXPECT_EQ(own->GetAutoLookupSource(), nullptr) << way;
+    }
+}
+
+// Copying a data-aware grid's settings binds the copy to the same data source, unless the
+// data source is excluded or is the other grid's own lookup data source.
+TEST(DBGridBinding, CopiedSettingsTakeTheDataSourceUnlessExcludedOrPrivate)
+{
+    struct Case {
+        const char* name;
+        bool ownLookup;
+        std::function<void(TgdCustomDBGrid* copy, TgdCustomDBGrid* from)> copyFrom;
+        bool takesSource;
+    };
+    const std::vector<Case> cases = {
+        {"grid settings", false, [](auto* copy, auto* from) { copy->AssignProperties(from, {pkGrid}, false); }, true},
+        {"assign", false, [](auto* copy, auto* from) { copy->Assign(from); }, true},
+        {"excluded", false, [](auto* copy, auto* from) { copy->AssignGridProperties(from, "Cols;DATASOURCE;"); },
+         false},
+        {"own lookup, grid settings", true,
+         [](auto* copy, auto* from) { copy->AssignProperties(from, {pkGrid}, false); }, false},
+        {"own lookup, assign", true, [](auto* copy, auto* from) { copy->Assign(from); }, false},
+    };
+    for (const Case& c : cases) {
+        DBGridOnForm<> f(5);
+        TgdCustomDBGrid* from = f.grid;
+        if (c.ownLookup) {
+            auto* list = new TgdDBComboGrid(f.form);
+            list->SetParent(f.form);
+            list->SetAutoLookupDataset(f.ds);
+            from = list;
+        } else {
+            f.Bind();
+        }
+        auto* copy = new TgdDBGrid(f.form);
+        copy->SetParent(f.form);
+        auto* before = new TDataSource(f.form);
+        before->SetDataSet(f.ds);
+        copy->SetDataSource(before);
+        c.copyFrom(copy, from);
+        TDataSource* expected = c.takesSource ? from->GetDataSource() : c.ownLookup ? nullptr : before;
+        EXPECT_EQ(copy->GetDataSource(), expected) << c.name;
+        EXPECT_EQ(copy->IsDataBound(), expected != nullptr) << c.name;
+    }
+}
+
+namespace {
+
+// The text of a grid written alone, against an ancestor grid when one is given.
+String FormTextOf(TgdDBGrid* grid, TgdDBGrid* ancestor)
+{
+    TMemoryStream bin, text;
+    WriteDescendent(&bin, grid, ancestor);
+    bin.SetPosition(0);
+    ObjectBinaryToText(&bin, &text);
+    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+}
+
+}  // namespace
+
+// Columns that follow the dataset's fields are not carried by a form: they come from the
+// fields again. Designed columns are, in full against an ancestor whose columns followed its
+// fields; nothing of the columns is written while a layout stream holds the grid's own settings.
+TEST(DBGridBinding, AFormCarriesDesignedColumnsOnly)
+{
+    struct Case {
+        const char* name;
+        bool bound;
+        TgdFieldState state;
+        int ancestor;   // 0 none, else the ancestor's field state + 1
+        bool locked;
+        bool colProperties, colPropCount;
+    };
+    const Case cases[] = {
+        {"bound, columns of the fields", true, fsDefault, 0, false, false, false},
+        {"unbound, columns of its own", false, fsDefault, 0, false, true, false},
+        {"designed against an ancestor following its fields", true, fsCustomized, fsDefault + 1, false, true, true},
+        {"designed against the same designed columns", true, fsCustomized, fsCustomized + 1, false, false, true},
+        {"designed, properties locked", true, fsCustomized, fsDefault + 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBGridOnForm<> f(5);
+        TgdDBGrid* ancestor = nullptr;
+        for (TgdDBGrid* g : {f.grid, c.ancestor ? new TgdDBGrid(f.form) : nullptr}) {
+            if (!g)
+                continue;
+            g->SetParent(f.form);
+            if (c.bound)
+                g->SetDataSource(f.src);
+            g->GetCol(Variant(2))->SetHeading("Designed");
+            if (g != f.grid)
+                ancestor = g;
+        }
+        f.grid->SetFieldState(c.state);
+        if (ancestor)
+            ancestor->SetFieldState(TgdFieldState(c.ancestor - 1));
+        if (c.locked)
+            f.grid->LockPropStreaming(false);
+        const String text = FormTextOf(f.grid, ancestor);
+        EXPECT_EQ(text.find("ColProperties") != String::npos, c.colProperties) << text;
+        EXPECT_EQ(text.find("ColPropCount") != String::npos, c.colPropCount) << text;
+        if (c.colProperties && c.bound) {
+            EXPECT_NE(text.find("DataCol = 3"), String::npos) << "every column: " << text;
+        }
+    }
 }

@@ -507,3 +507,86 @@ TEST(DBGridCombo, AListClickGoesToTheCellUnlessTheListHasAClickHandler)
         }
     }
 }
+
+// However a record of a bound list is chosen, the value event names it by its bookmark and
+// the cell takes the value of that record, for a list of its own records and for a lookup
+// field's list alike.
+TEST(DBGridCombo, TheChosenRecordIsNamedByItsBookmark)
+{
+    enum Way { byEnter, byClick, byTyping };
+    for (const Way way : {byEnter, byClick, byTyping}) {
+        SCOPED_TRACE(way == byEnter ? "Enter" : way == byClick ? "click" : "typing");
+        // A list of words: the third one chosen.
+        {
+            DBComboCell cell({"apple", "banana", "cherry"}, true);
+            std::vector<Variant> named;
+            cell.f.grid->OnComboGetValue = [&](TObject*, TgdBaseGrid*, Integer, const Variant&, const Variant& comboRow,
+                                               Variant&) { named.push_back(comboRow); };
+            String third;
+            for (cell.words->First(); !cell.words->Eof(); cell.words->Next())
+                third = cell.words->GetBookmark();
+            cell.words->First();
+            if (way == byTyping) {
+                cell.Type('c');
+            } else {
+                plat::test::PressKeys("F4");
+                ASSERT_TRUE(cell.f.grid->IsComboDroppedDown());
+                if (way == byEnter) {
+                    plat::test::PressKeys("Down");
+                    plat::test::PressKeys("Down");
+                    plat::test::PressKeys("Enter");
+                } else {
+                    const TRect r = cell.List()->CellRect(1, 3);
+                    plat::test::Click(cell.List(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+                }
+            }
+            EXPECT_EQ(cell.CellText(), "cherry");
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_TRUE(VarIsStr(named[0]));
+            EXPECT_EQ(VarToStr(named[0]), third);
+        }
+        // A lookup field's list: the second customer chosen, its key written.
+        {
+            LookupSales sales;
+            auto& f = sales.f;
+            f.grid->SetGridMode(gmEdit);
+            f.grid->SetAutoInsert(false);
+            f.Bind();
+            TgdCol* col = f.grid->DBColAt(3);
+            col->SetButtonType(btCombo);
+            col->CreateCombo();
+            f.grid->SetFocus();
+            f.grid->MoveToCell(col->GetDisplayCol(), 1);
+            plat::test::RunUntilIdle();
+            std::vector<Variant> named;
+            f.grid->OnComboGetValue = [&](TObject*, TgdBaseGrid*, Integer, const Variant&, const Variant& comboRow,
+                                          Variant&) { named.push_back(comboRow); };
+            sales.customers->First();
+            sales.customers->Next();
+            const String second = sales.customers->GetBookmark();
+            sales.customers->First();
+            if (way == byTyping) {
+                // A list-only cell takes the record its typed letter finds.
+                col->SetDropDownStyle(ddDropDownList);
+                f.grid->ResetCombo(false);
+                plat::test::TypeText("b");
+            } else {
+                plat::test::PressKeys("F4");
+                ASSERT_TRUE(f.grid->IsComboDroppedDown());
+                auto* list = dynamic_cast<TgdDBComboGrid*>(f.grid->GetComboList());
+                if (way == byEnter) {
+                    plat::test::PressKeys("Down");
+                    plat::test::PressKeys("Enter");
+                } else {
+                    const TRect r = list->CellRect(1, 2);
+                    plat::test::Click(list, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+                }
+            }
+            EXPECT_EQ(sales.custId->GetAsInteger(), 9);
+            EXPECT_EQ(f.Cell(3, 1), "Birch");
+            ASSERT_FALSE(named.empty());
+            EXPECT_TRUE(VarIsStr(named.back()));
+            EXPECT_EQ(VarToStr(named.back()), second);
+        }
+    }
+}

@@ -8,11 +8,14 @@
 #include "grid/base/GDDefLinks.h"
 
 #include "platform/core/Stream.h"
+#include "platform/rtti/TypInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <tuple>
 
 using namespace dbtest;
 
@@ -662,5 +665,70 @@ TEST(DBRecordProps, RecordRowsNeverReadAsChanged)
         for (Integer row = 1; row <= f.grid->GetRows(); ++row)
             EXPECT_FALSE(f.grid->GetRowChanged(row)) << row;
         f.ds->Cancel();
+    }
+}
+
+namespace {
+
+// A component whose published method names each record "id <bookmark>", as a form file
+// binds an event to a method of its form.
+class RecordIdSource : public TComponent {
+    TALO_CLASS(RecordIdSource, TComponent)
+
+public:
+    using TCreateArg = TComponent;
+    explicit RecordIdSource(TComponent* AOwner) : TComponent(AOwner)
+    {
+        static const bool published = [] {
+            plat::Published<RecordIdSource>().Method("RecordId", &RecordIdSource::RecordId);
+            return true;
+        }();
+        (void)published;
+    }
+    void RecordId(TObject*, const Variant& dataRow, Variant& id) { id = Variant("id " + VarToStr(dataRow)); }
+};
+
+}  // namespace
+
+// Record ids coming into use or going out of use drop what was kept per record, whichever
+// way the handler is set: the grid's setter, a script or inspector, a form file.
+TEST(DBRecordProps, TheRecordIdHandlerResetsTheKeysWhicheverWayItIsSet)
+{
+    using Set = std::function<void(TgdDBGrid*, RecordIdSource*)>;
+    const Set publishedClear = [](TgdDBGrid* g, RecordIdSource*) { SetMethodProp(g, "OnGetRecordID", TMethod()); };
+    const std::vector<std::tuple<const char*, Set, Set>> ways = {
+        {"setter",
+         [](TgdDBGrid* g, RecordIdSource* s) { g->SetOnGetRecordID(TgdDBGetRecordIDEvent(s, &RecordIdSource::RecordId)); },
+         [](TgdDBGrid* g, RecordIdSource*) { g->SetOnGetRecordID(TgdDBGetRecordIDEvent()); }},
+        {"handler through the property",
+         [](TgdDBGrid* g, RecordIdSource* s) {
+             SetEventProp(g, GetPropInfo(g, "OnGetRecordID"), s,
+                          std::function<void(TObject*, const Variant&, Variant&)>(
+                              [s](TObject* sender, const Variant& row, Variant& id) { s->RecordId(sender, row, id); }));
+         },
+         publishedClear},
+        {"published method by name",
+         [](TgdDBGrid* g, RecordIdSource* s) { SetMethodProp(g, "OnGetRecordID", TMethod{s, "RecordId"}); },
+         publishedClear},
+    };
+    for (const auto& [way, set, clear] : ways) {
+        SCOPED_TRACE(way);
+        BoundGrid f;
+        auto* source = new RecordIdSource(f.form);
+        f.grid->SetUseRecordIds(true);
+        TgdDBRow(f.grid, f.Record(3)).SetColor(clRed);
+        ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+
+        set(f.grid, source);
+        ASSERT_TRUE(f.grid->UsesRecordIds());
+        EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+        EXPECT_TRUE(RowsShowing(f, clRed).empty());
+
+        TgdDBRow(f.grid, Variant("id " + f.BookmarkOf(3))).SetColor(clRed);
+        ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3}) << "keyed by the handler's ids";
+        clear(f.grid, source);
+        EXPECT_FALSE(f.grid->UsesRecordIds());
+        EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+        EXPECT_TRUE(RowsShowing(f, clRed).empty());
     }
 }

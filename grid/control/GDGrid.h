@@ -233,7 +233,7 @@ public:
 
     // ==== values ===================================================================================
     bool GetStoreData() const override { return store_ != nullptr; }
-    void SetStoreData(bool value);
+    virtual void SetStoreData(bool value);
     Tgd2DStorage* GetStore() const { return store_.get(); }
     // Unassigned outside the grid and for ctNone cells; otherwise the edited value, or
     // the stored one as OnCellLoaded leaves it.
@@ -1370,6 +1370,8 @@ public:
     TgdIntegerList& NeedColumnMap() override;
     void FreeColumnMap() override { columnMap_.reset(); }
     GridHost* CreateScratchGrid() override;
+    // A hidden grid made to reset another one to its defaults or to write part of its layout.
+    bool IsScratchGrid() const { return scratch_; }
     void LockPropStreaming(bool release) override;
     void WriteTo(TStream* stream) override;
     void ReadFrom(TStream* stream) override;
@@ -1881,7 +1883,7 @@ private:
     std::unique_ptr<TgdColCollection> preparedCols_;
     std::unique_ptr<TgdPropCollection> preparedRows_;
     std::unique_ptr<TgdCellCollection> preparedCells_, readCells_;
-    bool assigning_ = false;
+    bool assigning_ = false, scratch_ = false;
     // Drop-downs: the cell whose drop-down is open, the combo whose settings the list holds.
     Integer dropDownDataCol_ = -1, dropDownDataRow_ = -1;
     bool comboPrepared_ = false, listPressPending_ = false, autoFilling_ = false;

@@ -28,11 +28,6 @@ void RebuildVisibleItems(TgdVisibleItems& items, Integer count, Shown shown)
     items.Assign(rebuilt);
 }
 
-bool NameExcluded(const String& excluded, const char* lowerName)
-{
-    return LowerCase(excluded).find(lowerName) != String::npos;
-}
-
 } // namespace
 
 // ---- assigning ----------------------------------------------------------------------------------------

@@ -89,6 +89,7 @@ TgdIntegerList& TgdBaseGrid::NeedColumnMap()
 GridHost* TgdBaseGrid::CreateScratchGrid()
 {
     auto* grid = static_cast<TgdBaseGrid*>(ClassType()->Factory(GetOwner()));
+    grid->scratch_ = true;
     grid->SetVisible(false);
     grid->SetParent(GetParent());
     return grid;

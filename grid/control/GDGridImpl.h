@@ -3,6 +3,8 @@
 
 #include "grid/control/GDGrid.h"
 
+#include "platform/core/Strings.h"
+
 // The default column width and row height a new grid is made with, and its row-bar width
 // and heading height; a double click on a sizing border goes back to them.
 constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
@@ -16,6 +18,13 @@ inline bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDrop
 inline bool IsListOnlyDropDown(TgdButtonType type, TgdDropDownStyle style)
 {
     return (type == btCombo || IsDateTimeButton(type)) && style == ddDropDownList;
+}
+
+// Whether a list of property names (separated by semicolons, any case) names a property
+// given in lower case.
+inline bool NameExcluded(const String& excluded, const char* lowerName)
+{
+    return LowerCase(excluded).find(lowerName) != String::npos;
 }
 
 // Bits of the actions a grid postpones while it is updating.

@@ -12,6 +12,7 @@
 //         .DateProperty("Stamp", &TSample::GetStamp, &TSample::SetStamp)
 //         .Property("Count", &TSample::GetCount)                 // read-only
 //         .Event("OnClick", &TSample::OnClick)
+//         .Event("OnChange", &TSample::OnChange, &TSample::SetOnChange)   // written through its setter
 //         .Method("ButtonClick", &TSample::ButtonClick);
 //
 // Getters and setters are member functions (or callables taking the object pointer).
@@ -536,7 +537,9 @@ void BindPublishedMethod(const TMethod& value, const std::type_info& signature, 
 [[noreturn]] void WrongHandler();
 
 // An event property: the TEvent it reads and writes is found by Field, a member of the
-// object (MemberEventAccessor) or one an object it owns holds for it (HeldEventAccessor).
+// object (MemberEventAccessor) or one an object it owns holds for it (HeldEventAccessor);
+// an event whose class must see each change is written through its setter
+// (SetterEventAccessor).
 template <class Sig>
 class EventAccessor : public PropAccessor {
 public:
@@ -544,25 +547,25 @@ public:
     TMethod GetMethod(const TObject* obj) const override { return Field(const_cast<TObject*>(obj)).Method(); }
     void SetMethod(TObject* obj, const TMethod& value) const override
     {
-        TEvent<Sig>& ev = Field(obj);
         if (value.Name.empty()) {
-            ev.Clear();
+            Store(obj, TEvent<Sig>());
             return;
         }
         typename TEvent<Sig>::Handler handler;
         BindPublishedMethod(value, typeid(Sig), &handler);
-        ev = TEvent<Sig>(value.Data, value.Name, std::move(handler));
+        Store(obj, TEvent<Sig>(value.Data, value.Name, std::move(handler)));
     }
     void SetHandler(TObject* obj, TObject* data, const std::type_info& signature,
                     const void* handler) const override
     {
         if (signature != typeid(Sig))
             WrongHandler();
-        Field(obj) = TEvent<Sig>(data, String(), *static_cast<const typename TEvent<Sig>::Handler*>(handler));
+        Store(obj, TEvent<Sig>(data, String(), *static_cast<const typename TEvent<Sig>::Handler*>(handler)));
     }
 
 protected:
     virtual TEvent<Sig>& Field(TObject* obj) const = 0;
+    virtual void Store(TObject* obj, TEvent<Sig> value) const { Field(obj) = std::move(value); }
 };
 
 template <class Sig>
@@ -573,6 +576,19 @@ public:
 private:
     TEvent<Sig>& Field(TObject* obj) const override { return obj->*field_; }
     TEvent<Sig> TObject::*field_;
+};
+
+template <class Sig>
+class SetterEventAccessor final : public EventAccessor<Sig> {
+public:
+    using Setter = void (TObject::*)(const TEvent<Sig>&);
+    SetterEventAccessor(TEvent<Sig> TObject::*field, Setter set) : field_(field), set_(set) {}
+
+private:
+    TEvent<Sig>& Field(TObject* obj) const override { return obj->*field_; }
+    void Store(TObject* obj, TEvent<Sig> value) const override { (obj->*set_)(value); }
+    TEvent<Sig> TObject::*field_;
+    Setter set_;
 };
 
 template <class X, class Sig, class F>
@@ -639,6 +655,13 @@ protected:
     {
         PTypeInfo type = TypeInfoOf<TEvent<Sig>>();
         AddProperty(name, type, new MemberEventAccessor<Sig>(field));
+    }
+    template <class Sig>
+    [[gnu::noinline]] void AddEvent(std::string_view name, TEvent<Sig> TObject::*field,
+                                    typename SetterEventAccessor<Sig>::Setter set)
+    {
+        PTypeInfo type = TypeInfoOf<TEvent<Sig>>();
+        AddProperty(name, type, new SetterEventAccessor<Sig>(field, set));
     }
     template <class R, class... A>
     [[gnu::noinline]] void AddMethodOf(std::string_view name, R (TObject::*method)(A...))
@@ -707,6 +730,16 @@ public:
     {
         static_assert(std::is_base_of_v<D, C>, "an event of another class");
         AddEvent(name, static_cast<TEvent<Sig> TObject::*>(field));
+        return *this;
+    }
+    // An event read from a TEvent member of the class and written through its setter.
+    template <class Sig, class D, class E>
+    [[gnu::always_inline]] Published& Event(std::string_view name, TEvent<Sig> D::*field,
+                                            void (E::*set)(const TEvent<Sig>&))
+    {
+        static_assert(std::is_base_of_v<D, C> && std::is_base_of_v<E, C>, "an event of another class");
+        AddEvent<Sig>(name, static_cast<TEvent<Sig> TObject::*>(field),
+                      static_cast<void (TObject::*)(const TEvent<Sig>&)>(set));
         return *this;
     }
     // An event that an object the class's objects own holds for them (a control inside
