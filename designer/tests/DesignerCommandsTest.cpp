@@ -342,6 +342,21 @@ TEST_F(DesignerCommands, NewTextObjectsStartInTheComponentsFont)
         EXPECT_EQ(made->GetParentFont(), parentFont);
         EXPECT_EQ(made->GetFont()->GetName(), parentFont ? "Courier New" : "SimSun");
         EXPECT_EQ(made->GetFont()->GetSize(), parentFont ? 9 : 14);
+
+        // A formatted object keeps its own font, and the next new one still follows the
+        // component's parent-font choice.
+        TrptFormatValues bold;
+        bold.Down = true;
+        w->GetCommands()->Format(fmtBold, bold);
+        EXPECT_TRUE(made->GetFont()->GetStyle().Contains(fsBold));
+        w->GetSurface()->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+        DrawOnSurface({20, 135}, {120, 155});
+        ASSERT_EQ(Selected().size(), 1u);
+        auto* next = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(0)));
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(next, made);
+        EXPECT_EQ(next->GetParentFont(), parentFont);
+        EXPECT_EQ(next->GetFont()->GetStyle().Contains(fsBold), !parentFont);
         delete report.Designer;
     }
     w = nullptr;

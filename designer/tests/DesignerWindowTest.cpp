@@ -2,8 +2,8 @@
 // calls: a report without pages gets its data page and first page, the tabs name the
 // pages and switch them (or refuse as the restrictions say), objects are selected and
 // dragged with the robot, every change is one undo step, and closing asks before it
-// throws changes away, which then gives the report back as it was loaded. Also the
-// tab rules on their own, and the picture of an opened window.
+// leaves changes unsaved (the report in memory keeps them). Also the tab rules on their
+// own, and the picture of an opened window.
 #include "designer/editors/rptEventHandlers.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
@@ -18,6 +18,7 @@
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
+#include "platform/devices/Printers.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -36,6 +37,7 @@
 #include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
+#include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -632,7 +634,7 @@ TEST_F(DesignerWindow, ANewEventHandlerIsShownOnTheCodePageWithTheCaretInItsBody
     EXPECT_EQ(caret.X, 3);
 }
 
-TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)
+TEST_F(DesignerWindow, ClosingAsksAndNoLeavesTheEditedReportUnsaved)
 {
     TempDir dir{"designer-window"};
     const String file = dir.Path() + "/Sale.ru3";
@@ -654,20 +656,25 @@ TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)
     ASSERT_EQ(MessageBoxes().size(), 1u);
     EXPECT_EQ(MessageBoxes().back().text, "保存修改至  Sale.ru3?");
 
-    // No: the report is as it was loaded, and not modified.
+    // No: the report in memory keeps the edit (the same objects), not marked modified;
+    // its file is untouched.
     AnswerNextDialog(mrNo);
     w->Close();
     RunUntilIdle();
     EXPECT_EQ(report.Designer, nullptr);
     EXPECT_FALSE(report.Modified);
-    auto* restored = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
-    ASSERT_NE(restored, nullptr);
-    EXPECT_NEAR(restored->GetLeft(), before, 1e-6);
+    EXPECT_EQ(report.FindObject("Left"), left);
+    EXPECT_NEAR(left->GetLeft(), before + 10 * 3.77953, 1e-6);
+    {
+        TrptReport onDisk(nullptr);
+        ASSERT_TRUE(onDisk.LoadFromFile(file, true));
+        EXPECT_NEAR(dynamic_cast<TrptMemoView*>(onDisk.FindObject("Left"))->GetLeft(), before, 1e-6);
+    }
 
     // Yes: saved to its file; the report stays marked as changed.
+    left->SetLeft(before);
     w = Open();
     ASSERT_NE(w, nullptr);
-    left = restored;
     DragLeft(w);
     AnswerNextDialog(mrYes);
     w->Close();
@@ -852,9 +859,163 @@ TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
         EXPECT_EQ(temp.GetPages(0), one);
         auto* after = dynamic_cast<TrptMemoView*>(temp.FindObject("Total"));
         ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->GetLeft(), answer == mrYes ? 60 : 20);
+        // No leaves the page as edited; the caller keeps the prepared page it had.
+        EXPECT_EQ(after, memo);
+        EXPECT_EQ(after->GetLeft(), 60);
         EXPECT_EQ(temp.Designer, nullptr);
     }
+}
+
+// Answering No leaves a prepared page as edited (the preview keeps its own page); where
+// the program forbids saving there is no question at all and the page comes back as a
+// change.
+TEST_F(DesignerWindow, PreviewPageModeAsksUnlessTheProgramForbidsSaving)
+{
+    struct Case {
+        TrptDesignerRestrictions Program;
+        bool Asked, Changed;
+    };
+    for (const Case& c : std::vector<Case>{{{}, true, false}, {{drDontSaveReport}, false, true}}) {
+        SCOPED_TRACE(c.Asked);
+        TrptDesigner component(nullptr);
+        component.SetRestrictions(c.Program);
+        TrptReport temp(nullptr);
+        auto* one = new TrptReportPage(&temp);
+        one->SetName("Page1");
+        auto* memo = new TrptMemoView(one);
+        memo->SetName("Total");
+        memo->SetBounds(20, 20, 100, 20);
+        const size_t asked = MessageBoxes().size();
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* w = dynamic_cast<TrptDesignerForm*>(form);
+            ASSERT_NE(w, nullptr);
+            memo->SetLeft(60);
+            w->SetModified(true);
+            if (c.Asked) AnswerNextDialog(mrNo);
+            w->Close();
+        });
+        EXPECT_EQ(temp.DesignReportInPreview(), c.Changed);
+        EXPECT_EQ(MessageBoxes().size() - asked, c.Asked ? 1u : 0u);
+        EXPECT_EQ(memo->GetLeft(), 60);
+        EXPECT_EQ(PendingAnswers(), 0);
+    }
+}
+
+// New text objects take the program's designer font, also on a prepared page, whose
+// window works under a designer component of its own.
+TEST_F(DesignerWindow, NewTextObjectsTakeTheProgramsFontInBothModes)
+{
+    TrptDesigner component(nullptr);
+    component.GetDefaultFont()->SetName("Courier New");
+    component.GetDefaultFont()->SetSize(14);
+    component.SetMemoParentFont(false);
+    auto check = [](TrptDesignerForm* w) {
+        TFont* font = w->GetCommands()->GetSampleFormat().GetMemo()->GetFont();
+        EXPECT_EQ(font->GetName(), "Courier New");
+        EXPECT_EQ(font->GetSize(), 14);
+    };
+    {
+        SCOPED_TRACE("report");
+        TrptDesignerForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        check(w);
+        w->Close();
+        RunUntilIdle();
+    }
+    SCOPED_TRACE("prepared page");
+    TrptReport temp(nullptr);
+    (new TrptReportPage(&temp))->SetName("Page1");
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* w = dynamic_cast<TrptDesignerForm*>(form);
+        ASSERT_NE(w, nullptr);
+        check(w);
+        w->Close();
+    });
+    temp.DesignReportInPreview();
+}
+
+// However the report came in, its file heads the recent files; an untitled report adds
+// nothing.
+TEST_F(DesignerWindow, TheOpenedReportHeadsTheRecentFiles)
+{
+    TempDir dir{"designer-recent"};
+    const String file = dir.Path() + "/Sale.ru3";
+    report.SaveToFile(file);
+    for (const String& name : {String(), file}) {
+        SCOPED_TRACE(name);
+        report.SetFileName(name);
+        TrptDesignerForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        const std::vector<String>& recent = w->GetFileCommands()->GetRecentFiles();
+        if (name.empty())
+            EXPECT_TRUE(recent.empty());
+        else
+            EXPECT_EQ(recent.empty() ? String() : recent.front(), file);
+        w->Close();
+        RunUntilIdle();
+    }
+}
+
+// Tab and Shift+Tab move no focus inside the window: the control that has it keeps it.
+TEST_F(DesignerWindow, TabKeysLeaveTheFocusWhereItIs)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (TWinControl* control : std::initializer_list<TWinControl*>{w->GetToolBars()->FontSizeCB, w->GetToolBars()->ScaleCB})
+        for (const char* key : {"Tab", "Shift+Tab"}) {
+            SCOPED_TRACE(key);
+            control->SetFocus();
+            ASSERT_EQ(w->GetActiveControl(), control);
+            PressKeys(key);
+            EXPECT_EQ(w->GetActiveControl(), control);
+        }
+}
+
+// Minimizing the designer shown modally minimizes the application; shown alone, the
+// window minimizes by itself.
+TEST_F(DesignerWindow, MinimizingTheModalDesignerMinimizesTheApplication)
+{
+    Integer minimized = 0;
+    const TNotifyEvent saved = Application->OnMinimize;
+    Application->OnMinimize = TNotifyEvent([&](TObject*) { ++minimized; });
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    SendMessage(w->GetHandle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunUntilIdle();
+    EXPECT_EQ(minimized, 0);
+    w->Close();
+    RunUntilIdle();
+
+    AnswerNextDialog([&](TCustomForm* form) {
+        SendMessage(form->GetHandle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_EQ(minimized, 1);
+        form->Close();
+    });
+    report.DesignReport(true, false);
+    Application->OnMinimize = saved;
+    EXPECT_EQ(minimized, 1);
+}
+
+// The window selects the report's own printer when it opens, so that its pages show
+// that printer's papers.
+TEST_F(DesignerWindow, OpeningSelectsTheReportsPrinter)
+{
+    ::setenv("TALO_PRINTERS", "pdf", 1);
+    plat::InstallRecordingPrinter("Kitchen");
+    FreePrinters();
+    const Integer pdf = GetPrinters()->GetCurrentIndex();
+    const Integer kitchen = GetPrinters()->IndexOf("Kitchen");
+    ASSERT_GE(kitchen, 0);
+    ASSERT_NE(pdf, kitchen);
+    report.GetPrintOptions()->SetPrinter("Kitchen");
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(GetPrinters()->GetCurrentIndex(), kitchen);
+    w->Close();
+    RunUntilIdle();
+    FreePrinters();
+    plat::RemoveRecordingPrinters();
+    ::unsetenv("TALO_PRINTERS");
 }
 
 // Undo and Redo on a prepared page bring its own properties back too, also those whose

@@ -93,8 +93,8 @@ bool rptDesignerAllows(TrptDesignerRestriction Restriction)
     return !rptDesignerRestrictions().Contains(Restriction);
 }
 
-bool rptDesignerAsksOnClose(bool PreviewPage)
+bool rptDesignerAsksOnClose(TrptDesignerRestrictions Program)
 {
     const TrptDesigner* component = CurrentDesigner();
-    return !component || (component->GetCloseQuery() && (PreviewPage || rptDesignerAllows(drDontSaveReport)));
+    return !component || (component->GetCloseQuery() && !Program.Contains(drDontSaveReport));
 }

@@ -125,8 +125,8 @@ TrptDesignerRestrictions rptDesignerRestrictions();
 bool rptDesignerAllows(TrptDesignerRestriction Restriction);
 // Whether closing the window with unsaved changes asks about them: not when the current
 // component switches the question off (CloseQuery), nor when it forbids saving a report
-// (then there is nothing to ask). The designer of a prepared page asks whether to keep
-// its changes, which is no saving.
-bool rptDesignerAsksOnClose(bool PreviewPage);
+// (then there is nothing to ask). Program holds the program's restrictions: for the
+// designer of a prepared page those without the fixed set its own component adds.
+bool rptDesignerAsksOnClose(TrptDesignerRestrictions Program);
 // Publishes the component's properties and events to the metadata (at start-up).
 void PublishDesignerComponent();

@@ -66,8 +66,7 @@ bool KeepsScrollPosition(Integer Tab)
 } // namespace
 
 TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
-    : TrptCustomDesigner(AOwner, Report, PreviewDesigner), loaded_(std::make_unique<TMemoryStream>()),
-      tabScrollPositions_(kTabScrollEntries),
+    : TrptCustomDesigner(AOwner, Report, PreviewDesigner), tabScrollPositions_(kTabScrollEntries),
       templatesExt_(rptTemplatesExt(CurrentDesigner() ? CurrentDesigner()->GetTemplatesExt() : String()))
 {
     if (PreviewDesigner) previewScope_ = std::make_unique<TrptPreviewDesignerScope>();
@@ -237,6 +236,8 @@ void TrptDesignerForm::DoShow()
         menus_->UpdateItems();
         objectPalette_->Build();
         toolBars_->BuildExtraTools();
+        // Pages are designed against the report's own printer (its papers and margins).
+        GetReport()->SelectPrinter();
         ReloadReport();
         // Docking the tool windows may have moved the window: its own place once more.
         TrptDesignerSettings unused;
@@ -256,6 +257,17 @@ void TrptDesignerForm::Dispatch(TMessage& Message)
         if (settings_.ShowStartup && component && component->OnShowStartupScreen) component->OnShowStartupScreen(this);
         return;
     }
+    // Tab and the arrow keys move no focus here: they stay with the control that has it
+    // (the arrows move the selected objects on the page).
+    if (Message.Msg == CM_DIALOGKEY) {
+        Message.Result = 0;
+        return;
+    }
+    // Shown modally, the designer stands for the whole program: minimizing it minimizes
+    // the application.
+    if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_MINIMIZE &&
+        GetFormState().Contains(fsModal))
+        Application->Minimize();
     TrptCustomDesigner::Dispatch(Message);
     // The floating tool windows stay above the window while it (or, with no preview of
     // the report open, the application) is active, and let other windows over them
@@ -303,6 +315,9 @@ void TrptDesignerForm::ReloadReport()
     codeWindow_->SetLines(report->GetScriptText());
     codeBar_->ShowLanguage();
     ReloadPages(-2);
+    // Whatever way the report came in (the design call, Open, a wizard), its file heads
+    // the recent files.
+    fileCommands_->UpdateRecentFiles(FileName());
     SetCaption(rptDesignerCaption(FileName(), templatesExt_));
     toolBars_->ReloadStyles(report);
     pictureCache_.Clear();
@@ -316,8 +331,6 @@ void TrptDesignerForm::ReloadReport()
         MarkUnmodified();
     else
         SetModified(false);
-    loaded_->Clear();
-    EditedComponent()->SaveToStream(loaded_.get());
 }
 
 void TrptDesignerForm::ReloadPages(Integer Index)
@@ -669,15 +682,6 @@ bool TrptDesignerForm::AskSave()
     const Integer answer = MessageDlg(text, mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
     if (answer == mrCancel) return false;
     if (answer == mrYes && !GetPreviewDesigner() && !SaveReport()) return false;
-    if (answer == mrNo) {
-        // The edits are thrown away: the report (or page) goes back to what was loaded,
-        // so no caller goes on with a layout the user discarded.
-        ResetSelection();
-        loaded_->SetPosition(0);
-        EditedComponent()->LoadFromStream(loaded_.get());
-        // The page shown went with the discarded edits.
-        TrptCustomDesigner::SetPage(nullptr);
-    }
     modifiedBy_ = this;
     SetModified(answer != mrNo);
     return true;
@@ -695,7 +699,7 @@ void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
     GetReport()->SetScriptText(codeWindow_->GetLines());
     CanClose = true;
     if (!GetModified() || GetReport()->GetComponentState().Contains(csDesigning) ||
-        !rptDesignerAsksOnClose(GetPreviewDesigner()))
+        !rptDesignerAsksOnClose(previewScope_ ? previewScope_->GetProgramRestrictions() : rptDesignerRestrictions()))
         return;
     CanClose = AskSave();
 }

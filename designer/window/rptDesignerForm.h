@@ -280,8 +280,6 @@ private:
     TrptPictureCache pictureCache_;
     TrptUndoBuffer undo_;
     TrptCaptions captions_;
-    // What was loaded, given back when the user throws the changes away at closing.
-    std::unique_ptr<TMemoryStream> loaded_;
     std::unique_ptr<TrptDesignerCommands> commands_;
     std::unique_ptr<TrptDesignerToolBars> toolBars_;
     TrptPagePopup* pagePopup_ = nullptr;

@@ -153,12 +153,15 @@ void TSampleFormat::ApplySample(TrptCustomMemoView* Memo) const
 
 void TSampleFormat::SetAsSample(TrptCustomMemoView* Memo)
 {
+    // Setting the font clears the parent-font flag; the sample keeps its own.
+    const bool parentFont = memo_->GetParentFont();
     memo_->SetColor(Memo->GetColor());
     if (!dynamic_cast<TrptDMPMemoView*>(Memo)) memo_->SetFont(Memo->GetFont());
     memo_->SetFrame(Memo->GetFrame());
     memo_->SetHAlign(Memo->GetHAlign());
     memo_->SetVAlign(Memo->GetVAlign());
     memo_->SetRTLReading(Memo->GetRTLReading());
+    memo_->SetParentFont(parentFont);
 }
 
 // ---- formatting actions -----------------------------------------------------------------

@@ -12,9 +12,15 @@ TrptDesignerRestrictions rptPreviewPageRestrictions(TrptDesignerRestrictions Pro
 TrptPreviewDesignerScope::TrptPreviewDesignerScope() : saved_(HandleOf(CurrentDesigner()))
 {
     const TrptDesigner* program = CurrentDesigner();
-    const TrptDesignerRestrictions restrictions = program ? program->GetRestrictions() : TrptDesignerRestrictions{};
+    program_ = program ? program->GetRestrictions() : TrptDesignerRestrictions{};
     own_ = std::make_unique<TrptDesigner>(nullptr);   // becomes the current component
-    own_->SetRestrictions(rptPreviewPageRestrictions(restrictions));
+    own_->SetRestrictions(rptPreviewPageRestrictions(program_));
+    // New text objects of the page look as the program's would.
+    if (program) {
+        own_->SetDefaultFont(program->GetDefaultFont());
+        own_->SetRTLLanguage(program->GetRTLLanguage());
+        own_->SetMemoParentFont(program->GetMemoParentFont());
+    }
     HoldCurrentDesigner(true);
 }
 

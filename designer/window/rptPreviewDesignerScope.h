@@ -19,8 +19,11 @@ public:
     ~TrptPreviewDesignerScope();
     TrptPreviewDesignerScope(const TrptPreviewDesignerScope&) = delete;
     TrptPreviewDesignerScope& operator=(const TrptPreviewDesignerScope&) = delete;
+    // The program's own restrictions, without the fixed set of the prepared-page editor.
+    TrptDesignerRestrictions GetProgramRestrictions() const { return program_; }
 
 private:
+    TrptDesignerRestrictions program_;
     // The program's component, by its handle: it may be freed while the scope lasts.
     Cardinal saved_;
     std::unique_ptr<TrptDesigner> own_;
