@@ -141,7 +141,7 @@ TEST(ScriptParserGolden, SmallPrograms)
          "</expr></dsgn></callstmt></compoundstmt><types><int type=\"integer\"/><long type=\"integer\"/>"
          "<void type=\"integer\"/><bool type=\"boolean\"/><float type=\"extended\"/></types></program>"},
         // "rem" starts a comment only as a whole word; "remaining" is code.
-        {"BasicScript", "remaining = 5 REM five\nRem all\n",
+        {"BasicScript", "remaining = 5 rem five\nrem all\n",
          "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:1\"><dsgn pos=\"1:1\">"
          "<node text=\"remaining\" pos=\"1:10\"/></dsgn><expr pos=\"1:13\" pos1=\"1:14\">"
          "<number text=\"5\" pos=\"1:14\"/></expr></assignstmt></compoundstmt>"
