@@ -654,13 +654,14 @@ void TscILParser::CloseNode(const String& nodeName, size_t startIndex, Integer s
     output_.push_back("</" + nodeName + ">");
 }
 
-// Replaces the file tokens of an include clause by the units' programs, in the order
-// the clause lists them (a unit may rely on the units listed before it).
+// Replaces the file tokens of an include clause by the units' programs, taken from the
+// last listed to the first: the units are read and built in the reverse order of the
+// clause, so a unit may rely on the units listed after it.
 void TscILParser::IncludeUnits(size_t startIndex)
 {
     std::vector<String> files;
-    for (size_t i = startIndex; i < output_.size(); ++i) {
-        const String value = LineText(output_[i]);
+    for (size_t i = output_.size(); i > startIndex; --i) {
+        const String value = LineText(output_[i - 1]);
         files.push_back(value.size() >= 2 ? value.substr(1, value.size() - 2) : String());
     }
     output_.resize(startIndex);

@@ -312,25 +312,44 @@ TEST(ScriptParserLanguageLine, FirstLineChoosesTheLanguage)
     EXPECT_EQ(il.rfind("<program><uses unit=\"u\"><program>", 0), 0u) << il;
 }
 
-TEST(ScriptParserUnits, IncludedOnceInSourceOrder)
+// Units are read and spliced in from the last listed to the first, each once; a unit's
+// own includes are nested in it.
+TEST(ScriptParserUnits, IncludedOnceFromTheLastListed)
 {
     const Units units = {
-        {"a.pas", "uses 'c.pas'; begin a := 1 end."},
+        {"a.pas", "begin a := 1 end."},
         {"b.pas", "uses 'c.pas'; begin b := 1 end."},
         {"c.pas", "begin c := 1 end."},
+        {"d.pas", "uses 'c.pas'; begin d := 1 end."},
     };
-    std::vector<String> requests;
-    const Outcome r = ParseText("PascalScript", "uses 'a.pas', 'b.pas', 'a.pas'; begin end.", units, &requests);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(requests, (std::vector<String>{"a.pas", "c.pas", "b.pas"}));
-    const size_t a = r.il.find("unit=\"a.pas\"");
-    const size_t b = r.il.find("unit=\"b.pas\"");
-    const size_t c = r.il.find("unit=\"c.pas\"");
-    ASSERT_NE(a, String::npos);
-    ASSERT_NE(b, String::npos);
-    EXPECT_LT(a, c);   // c is nested in a ...
-    EXPECT_LT(c, b);   // ... and a comes before b
-    EXPECT_EQ(r.il.find("unit=\"c.pas\"", c + 1), String::npos);
+    const struct {
+        const char* list;
+        std::vector<String> order;   // requests, and the units' order in the program
+    } cases[] = {
+        {"'a.pas', 'c.pas'", {"c.pas", "a.pas"}},
+        {"'a.pas', 'b.pas', 'c.pas'", {"c.pas", "b.pas", "a.pas"}},
+        {"'a.pas', 'c.pas', 'a.pas'", {"a.pas", "c.pas"}},
+        // c comes with b, nested in it; d finds it included already.
+        {"'d.pas', 'b.pas'", {"b.pas", "c.pas", "d.pas"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<String> requests;
+        const Outcome r = ParseText("PascalScript", "uses " + String(c.list) + "; begin end.", units, &requests);
+        ASSERT_TRUE(r.ok) << c.list << ": " << r.error;
+        EXPECT_EQ(requests, c.order) << c.list;
+        std::vector<String> spliced;
+        for (size_t at = r.il.find("unit=\""); at != String::npos; at = r.il.find("unit=\"", at + 1))
+            spliced.push_back(r.il.substr(at + 6, r.il.find('"', at + 6) - at - 6));
+        EXPECT_EQ(spliced, c.order) << c.list;
+    }
+    // The nesting: c is indented deeper than b, which holds it.
+    const Outcome r = ParseText("PascalScript", "uses 'd.pas', 'b.pas'; begin end.", units);
+    const auto indent = [&r](const char* unit) {
+        const size_t at = r.il.find("<uses unit=\"" + String(unit));
+        return at - r.il.rfind('\n', at);
+    };
+    EXPECT_GT(indent("c.pas"), indent("b.pas"));
+    EXPECT_EQ(indent("d.pas"), indent("b.pas"));
 }
 
 TEST(ScriptParserUnits, ErrorInAUnitNamesTheUnit)
