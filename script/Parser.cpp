@@ -478,29 +478,16 @@ bool TscILParser::ProgramEndsOnAToken()
     // A bound on the walk: a rule whose last element refers back to itself ends nowhere.
     for (Integer steps = 0; node && steps < 100; ++steps) {
         const NodeInfo& info = Info(node);
-        switch (info.kind) {
-        case NodeKind::Reference:
+        if (info.kind == NodeKind::Reference) {
             node = info.rule;
-            break;
-        case NodeKind::Rule:
-        case NodeKind::Sequence:
-            if (node->Count() == 0)
-                return false;
-            node = node->GetItems(node->Count() - 1);
-            break;
-        case NodeKind::Char:
-        case NodeKind::Keyword:
-        case NodeKind::Ident:
-        case NodeKind::Number:
-        case NodeKind::String:
-        case NodeKind::RptString:
-            if (node->Count() == 0)
-                return true;
-            node = node->GetItems(node->Count() - 1);
-            break;
-        default:
-            return false;   // a list, an alternative or an optional part
+            continue;
         }
+        const bool token = info.kind >= NodeKind::Char && info.kind <= NodeKind::RptString;
+        if (!token && info.kind != NodeKind::Rule && info.kind != NodeKind::Sequence)
+            return false;   // a list, an alternative, an optional part or a line end
+        if (node->Count() == 0)
+            return token;
+        node = node->GetItems(node->Count() - 1);   // what the node ends with
     }
     return false;
 }
