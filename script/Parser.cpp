@@ -434,7 +434,12 @@ void TscILParser::DropErrors(size_t from, bool all)
 {
     auto first = errors_.begin() + static_cast<std::ptrdiff_t>(from);
     errors_.erase(std::remove_if(first, errors_.end(),
-                                 [all](const ParseError& e) { return all || e.terminal; }),
+                                 [this, all](const ParseError& e) {
+                                     if (!all && !e.terminal)
+                                         return false;
+                                     softErrors_ -= e.soft ? 1 : 0;
+                                     return true;
+                                 }),
                   errors_.end());
 }
 
