@@ -59,6 +59,11 @@ std::unique_ptr<TscDesignator> TscProgramBuilder::BuildDesignator(const TscXMLIt
         // @Name: the name as a text (a procedure passed by name).
         if (count != 2)
             throw Exception(SVarRequired);
+        // A text is no object: delete needs one.
+        if (kind == DesignatorKind::Delete) {
+            BuildPosition = element->GetItems(0)->GetProp("pos");
+            throw Exception(SClassRequired);
+        }
         const TscXMLItem* name = element->GetItems(1);
         BuildPosition = name->GetProp("pos");
         auto* text = new TscStringVariable("", "", scString);

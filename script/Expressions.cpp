@@ -367,7 +367,9 @@ Variant TscOperatorNode::ReadOperands()
         return Variant(InArray(LeftNode->ReadValue(), array));
     }
     case ocIs: {
-        TObject* obj = ScriptObjectOf(LeftNode->ReadValue());
+        // The left value is converted to an integer first (a text or Null that is no
+        // number raises the conversion error); that integer is the object's handle.
+        TObject* obj = ScriptObjectOf(Variant(LeftNode->ReadValue().AsInt64()));
         TClass cls = nullptr;
         const TscScript* script = nullptr;
         if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode)) {

@@ -56,7 +56,7 @@ void RegisterScriptLanguage(const String& name, const String& grammar)
 {
     for (auto& entry : Languages()) {
         if (SameText(entry.first, name)) {
-            entry.second = grammar;
+            entry = {name, grammar};   // in place, with the name as now given
             return;
         }
     }

@@ -238,6 +238,7 @@ bool TscILParser::Parse(const String& text)
     errorText_.clear();
     errorPosition_.clear();
     unitFailed_ = false;
+    softErrors_ = 0;
     depth_ = 0;
     tooDeep_ = false;
 
@@ -302,15 +303,21 @@ bool TscILParser::Parse(const String& text)
         }
     }
 
-    // Only blanks, comments and line ends may follow the program: a statement that the
-    // grammar cannot read must not end the program silently.
+    // What follows a program that ends on a token of its own (PascalScript's final point,
+    // C++Script's main block) is not examined. A program that ends in a list stops where
+    // it cannot read on: only blanks, comments and line ends may follow it, so that a
+    // statement the grammar cannot read does not end the program silently.
     const Integer reached = Scanner->Position;
-    if (!AtEnd() || !ok) {
+    if (!ok || (!ProgramEndsOnAToken() && !AtEnd())) {
         // A failed parse always reports an error: at the first token nobody read, unless
-        // a branch tried on the way got further.
+        // an error was recorded on the way.
         RecordError(StatementExpected(), ok ? Scanner->Position : reached, false);
         ok = false;
     }
+    // An error recorded in a program that matched fails it, unless it was a look ahead
+    // that the parser then read past.
+    if (std::any_of(errors_.begin(), errors_.end(), [](const ParseError& e) { return !e.soft; }))
+        ok = false;
     if (unitFailed_)
         ok = false;
     if (!ok) {
@@ -420,33 +427,74 @@ Integer TscILParser::AfterBlanks(Integer p)
 void TscILParser::RecordError(const String& message, Integer startPosition, bool terminal)
 {
     if (!message.empty())
-        errors_.push_back(ParseError{message, AfterBlanks(startPosition), terminal});
+        errors_.push_back(ParseError{message, AfterBlanks(startPosition), terminal, false});
 }
 
 void TscILParser::DropErrors(size_t from, bool all)
 {
     auto first = errors_.begin() + static_cast<std::ptrdiff_t>(from);
     errors_.erase(std::remove_if(first, errors_.end(),
-                                 [all](const ParseError& e) { return all || e.terminal; }),
+                                 [this, all](const ParseError& e) {
+                                     if (!all && !e.terminal)
+                                         return false;
+                                     softErrors_ -= e.soft ? 1 : 0;
+                                     return true;
+                                 }),
                   errors_.end());
 }
 
-// The error of a failed parse: that of a failed unit, else the one furthest into the
-// text (the first of those recorded there). An error met in a branch that the parser
-// then left for another one does not stop the parse by itself, but it tells how far
-// the text could be read.
+void TscILParser::SoftenErrors(size_t from)
+{
+    for (size_t i = from; i < errors_.size(); ++i)
+        if (!errors_[i].soft) {
+            errors_[i].soft = true;
+            ++softErrors_;
+        }
+}
+
+void TscILParser::ReadPast(Integer tokenStart)
+{
+    if (softErrors_ == 0)
+        return;
+    errors_.erase(std::remove_if(errors_.begin(), errors_.end(),
+                                 [this, tokenStart](const ParseError& e) {
+                                     if (!e.soft || e.at > tokenStart)
+                                         return false;
+                                     --softErrors_;
+                                     return true;
+                                 }),
+                  errors_.end());
+}
+
+// The error of a failed parse: that of a failed unit, else the first one recorded.
 void TscILParser::ReportError()
 {
     if (unitFailed_)
         return;   // errorText_ and errorPosition_ hold the unit's error
-    const ParseError* best = nullptr;
-    for (const ParseError& e : errors_)
-        if (!best || e.at > best->at)
-            best = &e;
-    if (!best)
+    if (errors_.empty())
         return;
-    errorText_ = best->message;
-    errorPosition_ = Scanner->GetXYPositionOf(best->at);
+    errorText_ = errors_.front().message;
+    errorPosition_ = Scanner->GetXYPositionOf(errors_.front().at);
+}
+
+bool TscILParser::ProgramEndsOnAToken()
+{
+    TscXMLItem* node = FindRule("program");
+    // A bound on the walk: a rule whose last element refers back to itself ends nowhere.
+    for (Integer steps = 0; node && steps < 100; ++steps) {
+        const NodeInfo& info = Info(node);
+        if (info.kind == NodeKind::Reference) {
+            node = info.rule;
+            continue;
+        }
+        const bool token = info.kind >= NodeKind::Char && info.kind <= NodeKind::RptString;
+        if (!token && info.kind != NodeKind::Rule && info.kind != NodeKind::Sequence)
+            return false;   // a list, an alternative, an optional part or a line end
+        if (node->Count() == 0)
+            return token;
+        node = node->GetItems(node->Count() - 1);   // what the node ends with
+    }
+    return false;
 }
 
 String TscILParser::StatementExpected() const
@@ -517,8 +565,13 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     for (;;) {
         ++attempts;
         const Integer attemptStart = Scanner->Position;
+        const size_t attemptErrors = errors_.size();
         allMatched = InterpretChildren(node);
         noted = Scanner->Position;
+        // A failed attempt that no separator asked for is where the list ends: its errors
+        // only look ahead. An attempt after a separator had to read an element.
+        if (!allMatched && (attempts == 1 || info.text.empty()))
+            SoftenErrors(attemptErrors);
         if (allMatched && !info.text.empty()) {
             Scanner->SkipSpaces();
             if (Scanner->GetChar() == info.text)
@@ -615,6 +668,8 @@ bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
         if (matched && !info.text.empty())
             matched = Scanner->CaseSensitive ? token == info.text : SameText(token, info.text);
     }
+    if (matched && kind != NodeKind::Rule && kind != NodeKind::Sequence && kind != NodeKind::Reference)
+        ReadPast(Scanner->PreviousPosition);
 
     bool ok = matched;
     if (matched) {
@@ -654,13 +709,14 @@ void TscILParser::CloseNode(const String& nodeName, size_t startIndex, Integer s
     output_.push_back("</" + nodeName + ">");
 }
 
-// Replaces the file tokens of an include clause by the units' programs, in the order
-// the clause lists them (a unit may rely on the units listed before it).
+// Replaces the file tokens of an include clause by the units' programs, taken from the
+// last listed to the first: the units are read and built in the reverse order of the
+// clause, so a unit may rely on the units listed after it.
 void TscILParser::IncludeUnits(size_t startIndex)
 {
     std::vector<String> files;
-    for (size_t i = startIndex; i < output_.size(); ++i) {
-        const String value = LineText(output_[i]);
+    for (size_t i = output_.size(); i > startIndex; --i) {
+        const String value = LineText(output_[i - 1]);
         files.push_back(value.size() >= 2 ? value.substr(1, value.size() - 2) : String());
     }
     output_.resize(startIndex);

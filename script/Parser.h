@@ -2,14 +2,15 @@
 // configures the tokenizer from it, walks the grammar over the source text and writes
 // the intermediate program: an XML document whose elements name the declarations,
 // statements and expression pieces of the script in language-neutral form. Included
-// units are parsed by nested parsers of the same language and spliced in, in the order
-// the include clause lists them.
+// units are parsed by nested parsers of the same language and spliced in, from the last
+// one the include clause lists to the first.
 //
-// Parse errors are not exceptions: when the text does not read as a program, the error
-// met furthest into the text (the first one noted there) reaches the script's ErrorText
-// and ErrorPosition; ErrorUnitName names a failing unit, whose error wins. An error met
-// in a branch the parser then left for another one does not fail a text that reads
-// completely. A
+// Parse errors are not exceptions: when the text does not read as a program, the first
+// error recorded reaches the script's ErrorText and ErrorPosition; ErrorUnitName names a
+// failing unit, whose error wins. An error recorded while the program matched fails it
+// too (a list with a separator and nothing after it), except where a list without a
+// separator simply ended and the parser read on past that place. Text after a program
+// that ends on a token of its own (PascalScript's final point) is not examined. A
 // grammar that refers to a missing rule raises Exception(SInvalidLanguage); an unknown
 // language raises Exception(SLangNotFound); an include file that cannot be read raises
 // the platform's file error. A text nested deeper than the parser's bound fails with
@@ -87,6 +88,12 @@ private:
     void RecordError(const String& message, Integer startPosition, bool terminal);
     // Forgets the errors noted since index from: all of them, or the terminal ones.
     void DropErrors(size_t from, bool all);
+    // Makes the errors noted since index from look-ahead errors (see ParseError::soft).
+    void SoftenErrors(size_t from);
+    // A token starting at tokenStart was read: look-ahead errors up to there are void.
+    void ReadPast(Integer tokenStart);
+    // Whether the program rule ends on a token of its own rather than on a list.
+    bool ProgramEndsOnAToken();
     // Fills errorText_ and errorPosition_ for a parse that failed.
     void ReportError();
     String ErrorMessage(const String& key) const;
@@ -109,10 +116,16 @@ private:
         String message;
         Integer at;        // text index, after blanks and comments
         bool terminal;
+        // Met in a loop attempt that failed without a separator before it: where a list
+        // ended (an empty parameter list, a point that starts a range rather than a
+        // member). It does not fail a program that reads, and is forgotten once a token
+        // is read at or past it; a failed parse still reports it when it came first.
+        bool soft;
     };
     std::vector<String> output_;
-    // Errors met so far; the one reported is chosen when the parse has failed.
+    // Errors met so far, in order; the first one is reported when the parse fails.
     std::vector<ParseError> errors_;
+    Integer softErrors_ = 0;
     String errorText_;
     String errorPosition_;
     // An included unit did not parse: errorText_ and errorPosition_ hold its error.

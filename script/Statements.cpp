@@ -19,17 +19,15 @@ bool PassEndsLoop(TscScript* s)
     return false;
 }
 
-// The bounds and step of the Basic For as numbers: integers stay integers, everything
-// else becomes a floating value; Null raises the conversion error.
-Variant LoopNumber(const Variant& v)
+// A bound or step of the Basic For keeps its Variant kind (a date stays a date, so the
+// loop variable holds dates). A text becomes a number, since texts would compare
+// character by character ("5" to "10" would run no pass); Null raises the conversion
+// error, since a loop over Null would never end.
+Variant LoopValue(const Variant& v)
 {
-    switch (VarType(v)) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return v;
-    default:
+    if (VarIsNull(v) || VarIsStr(v))
         return Variant(v.AsDouble());
-    }
+    return v;
 }
 
 } // namespace
@@ -403,9 +401,9 @@ TscVbForStmt::~TscVbForStmt()
 
 void TscVbForStmt::Execute()
 {
-    Variant counter = LoopNumber(StartValue->ReadValue());
-    const Variant last = LoopNumber(FinalValue->ReadValue());
-    const Variant step = StepValue ? LoopNumber(StepValue->ReadValue()) : Variant(1);
+    Variant counter = LoopValue(StartValue->ReadValue());
+    const Variant last = LoopValue(FinalValue->ReadValue());
+    const Variant step = StepValue ? LoopValue(StepValue->ReadValue()) : Variant(1);
     Notify();
     TscScript* s = OwnerScript;
     if (s->Stopped)
@@ -495,8 +493,9 @@ void TscTryStmt::Execute()
     } catch (...) {
         error = std::current_exception();
     }
-    // The finally part runs whole, whatever the body asked for; afterwards a request of
-    // the body or of the finally part holds.
+    // The finally part runs whole, whatever the body asked for. Afterwards a break or
+    // continue of the body or of the finally part holds; an exit inside the finally part
+    // ends only the finally part, and the body's own exit request comes back.
     const bool breakRequested = s->BreakRequested;
     const bool continueRequested = s->ContinueRequested;
     const bool exitRequested = s->ExitRequested;
@@ -504,7 +503,7 @@ void TscTryStmt::Execute()
     HandlerPart->Execute();
     s->BreakRequested = s->BreakRequested || breakRequested;
     s->ContinueRequested = s->ContinueRequested || continueRequested;
-    s->ExitRequested = s->ExitRequested || exitRequested;
+    s->ExitRequested = exitRequested;
     if (error)
         std::rethrow_exception(error);
 }

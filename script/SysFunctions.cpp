@@ -11,7 +11,10 @@
 #include "platform/ui/Dialogs.h"
 #include "script/Languages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -94,8 +97,43 @@ Variant SetLengthOf(const Variant& value, Integer length)
         return Variant(text);
     }
     Variant array = value;
-    VarArrayRedim(array, length - 1);
-    return array;
+    const Integer dims = VarArrayDimCount(value);
+    if (dims <= 1) {
+        VarArrayRedim(array, length - 1);   // also raises for a value that is no array
+        return array;
+    }
+    // More dimensions: the first one runs to length - 1; the elements keep their indexes.
+    std::vector<Integer> bounds;
+    std::vector<Integer> index;     // the first element both arrays hold
+    std::vector<Integer> last;      // the last one
+    for (Integer d = 1; d <= dims; ++d) {
+        const Integer low = VarArrayLowBound(value, d);
+        Int64 high = VarArrayHighBound(value, d);
+        if (d == 1) {
+            high = Int64(low) + length - 1;
+            if (high < Int64(low) - 1 || high > std::numeric_limits<Integer>::max())
+                throw EVariantArrayCreateError();
+        }
+        bounds.push_back(low);
+        bounds.push_back(Integer(high));
+        index.push_back(low);
+        last.push_back(Integer(std::min<Int64>(high, VarArrayHighBound(value, d))));
+    }
+    array = VarArrayCreate(bounds, static_cast<TVarType>(VarType(value) & varTypeMask));
+    for (size_t d = 0; d < last.size(); ++d)
+        if (last[d] < index[d])
+            return array;   // no element in common
+    for (;;) {
+        array.PutElement(index, value.GetElement(index));
+        size_t d = index.size();
+        while (d > 0 && index[d - 1] == last[d - 1]) {
+            index[d - 1] = bounds[2 * (d - 1)];
+            --d;
+        }
+        if (d == 0)
+            return array;
+        ++index[d - 1];
+    }
 }
 
 Variant CreateArray(const Variant& bounds, const Variant& type)

@@ -106,23 +106,18 @@ bool TscParser::Matches(Integer p, const String& mark) const
     return text_.compare(static_cast<size_t>(p - 1), mark.size(), mark) == 0;
 }
 
-// A mark made of identifier characters (BasicScript's "rem") is a word: it matches in
-// any case and only as a whole word, so that "remaining" or "Remove(x)" stay code.
-// Other marks compare exactly.
+// A line comment mark matches exactly, case included. A mark made of identifier
+// characters (BasicScript's "rem") matches only as a whole word, so that "remaining" or
+// "sub_rem" stay code.
 bool TscParser::MatchesLineComment(const String& mark) const
 {
-    if (mark.empty())
+    if (mark.empty() || !Matches(Position, mark))
         return false;
     if (!IsIdentChar(mark[0]) || IsDigit(mark[0]))
-        return Matches(Position, mark);
-    const Integer end = Position + static_cast<Integer>(mark.size());
-    if (end - 1 > GetSize())
-        return false;
-    if (!SameText(text_.substr(static_cast<size_t>(Position - 1), mark.size()), mark))
-        return false;
+        return true;
     if (Position > 1 && IsIdentChar(At(Position - 1)))
         return false;
-    return !IsIdentChar(At(end));
+    return !IsIdentChar(At(Position + static_cast<Integer>(mark.size())));
 }
 
 bool TscParser::IsBlank(char c) const
@@ -137,7 +132,12 @@ Integer TscParser::CharLength(Integer p) const
 {
     if (!IsDBCSLeadByte(static_cast<Byte>(At(p))))
         return 1;
-    return p < GetSize() ? 2 : 0;
+    if (p >= GetSize())
+        return 0;
+    // Code page 936 trail bytes are 0x40-0x7E and 0x80-0xFE: a quote, a blank or a
+    // control byte after a stray lead byte stays a character of its own.
+    const Byte trail = static_cast<Byte>(At(p + 1));
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
 }
 
 void TscParser::SkipLineEnd()
@@ -268,25 +268,24 @@ String TscParser::GetNumber()
     if (SkipBlanks)
         SkipSpaces();
     const Integer start = Position;
-    const bool hexPrefix = !HexSequence.empty() && Matches(Position, HexSequence);
     if (!ReadInteger())
         return String();
-    if (!hexPrefix && !HexSequence.empty()) {
-        // A point needs a digit after it: "1..5" and "1.e5" leave the point unread.
-        if (At(Position) == '.' && IsDigit(At(Position + 1))) {
-            Position += 2;
-            while (IsDigit(At(Position)))
-                ++Position;
-        }
-        if (At(Position) == 'e' || At(Position) == 'E') {
-            Integer p = Position + 1;
-            if (At(p) == '+' || At(p) == '-')
+    // A fraction and an exponent may follow any integer, hexadecimal ones included (the
+    // conversion of the text decides what it is worth). A point needs a digit after it:
+    // "1..5" and "1.e5" leave the point unread.
+    if (At(Position) == '.' && IsDigit(At(Position + 1))) {
+        Position += 2;
+        while (IsDigit(At(Position)))
+            ++Position;
+    }
+    if (At(Position) == 'e' || At(Position) == 'E') {
+        Integer p = Position + 1;
+        if (At(p) == '+' || At(p) == '-')
+            ++p;
+        if (IsDigit(At(p))) {
+            while (IsDigit(At(p)))
                 ++p;
-            if (IsDigit(At(p))) {
-                while (IsDigit(At(p)))
-                    ++p;
-                Position = p;
-            }
+            Position = p;
         }
     }
     PreviousPosition = start;

@@ -8,10 +8,11 @@
 // them scans the same.
 //
 // The text is code page 936: inside strings, comments, report expressions and
-// identifiers a lead byte (0x81-0xFE) always takes the next byte with it, whatever that
-// byte is, so a second byte that looks like a quote, a backslash or a closing bracket
-// never ends anything. A lead byte that is the last byte of the text is a character cut
-// short: nothing reads it, so the parser stops there with an error.
+// identifiers a lead byte (0x81-0xFE) takes the next byte with it when that byte can be
+// a trail byte (0x40-0x7E, 0x80-0xFE), so a trail byte that looks like a backslash or a
+// closing bracket never ends anything; a quote, a blank or a control byte after a stray
+// lead byte is read as itself. A lead byte that is the last byte of the text is a
+// character cut short: nothing reads it, so the parser stops there with an error.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -102,8 +103,8 @@ private:
     bool Matches(Integer p, const String& mark) const;
     bool MatchesLineComment(const String& mark) const;
     bool IsBlank(char c) const;
-    // Bytes of the character at p: 2 for a lead byte with a byte after it, 0 for a lead
-    // byte that ends the text, 1 otherwise.
+    // Bytes of the character at p: 2 for a lead byte with a trail byte after it, 0 for a
+    // lead byte that ends the text, 1 otherwise.
     Integer CharLength(Integer p) const;
     bool IsLineEnd(char c) const { return c == '\r' || c == '\n'; }
     bool AtLineStart(Integer p) const { return p == 1 || IsLineEnd(At(p - 1)); }

@@ -181,7 +181,7 @@ T& As(TObject* instance)
 
 } // namespace
 
-Variant TscClassesModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+Variant sc_iclassesrtti::TFunctions::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
     // The constructors without arguments create the class the script named.
     if (name == "CREATE" && (cls == TObject::StaticClass() || cls == TscXMLItem::StaticClass() ||
@@ -210,7 +210,7 @@ Variant TscClassesModule::CallMethod(TObject* instance, TClass cls, const String
     return Variant(0);
 }
 
-Variant TscClassesModule::GetProp(TObject* instance, TClass cls, const String& name)
+Variant sc_iclassesrtti::TFunctions::GetProp(TObject* instance, TClass cls, const String& name)
 {
     if (cls == TCollection::StaticClass() && name == "COUNT") return Variant(As<TCollection>(instance).GetCount());
     if (cls == TList::StaticClass() && name == "COUNT") return Variant(As<TList>(instance).GetCount());
@@ -243,7 +243,7 @@ Variant TscClassesModule::GetProp(TObject* instance, TClass cls, const String& n
     return Variant(0);
 }
 
-void TscClassesModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+void sc_iclassesrtti::TFunctions::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
 {
     if (cls == TStrings::StaticClass()) {
         auto& s = As<TStrings>(instance);
@@ -268,11 +268,11 @@ void TscClassesModule::SetProp(TObject* instance, TClass cls, const String& name
     }
 }
 
-TscClassesModule::TscClassesModule(TscScript* script) : TscRTTIModule(script)
+sc_iclassesrtti::TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(this, &TscClassesModule::CallMethod);
-    const TscReadHandler get(this, &TscClassesModule::GetProp);
-    const TscWriteHandler set(this, &TscClassesModule::SetProp);
+    const TscCallHandlerEx call(this, &sc_iclassesrtti::TFunctions::CallMethod);
+    const TscReadHandler get(this, &sc_iclassesrtti::TFunctions::GetProp);
+    const TscWriteHandler set(this, &sc_iclassesrtti::TFunctions::SetProp);
 
     const struct {
         const char* name;

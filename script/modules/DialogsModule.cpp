@@ -19,7 +19,7 @@ E EnumArg(const TscMethodHelper* caller, Integer i, E last)
 
 } // namespace
 
-Variant TscDialogsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+Variant sc_idialogsrtti::TFunctions::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
     if (cls == TCommonDialog::StaticClass())
         return name == "EXECUTE" ? Variant(static_cast<TCommonDialog*>(instance)->Execute()) : Variant(0);
@@ -38,9 +38,9 @@ Variant TscDialogsModule::CallMethod(TObject* instance, TClass cls, const String
     return Variant(0);
 }
 
-TscDialogsModule::TscDialogsModule(TscScript* script) : TscRTTIModule(script)
+sc_idialogsrtti::TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(this, &TscDialogsModule::CallMethod);
+    const TscCallHandlerEx call(this, &sc_idialogsrtti::TFunctions::CallMethod);
 
     script->AddEnumSet("TOpenOptions",
                        "ofReadOnly, ofOverwritePrompt, ofHideReadOnly,ofNoChangeDir, ofShowHelp, ofNoValidate, "

@@ -86,7 +86,7 @@ void AddConstants(TscScript* script, const NamedValue (&values)[N])
 
 } // namespace
 
-Variant TscFormsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+Variant sc_iformsrtti::TFunctions::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
     if (cls == TControl::StaticClass()) {
         auto* control = static_cast<TControl*>(instance);
@@ -115,7 +115,7 @@ Variant TscFormsModule::CallMethod(TObject* instance, TClass cls, const String& 
     return Variant(0);
 }
 
-Variant TscFormsModule::GetProp(TObject* instance, TClass cls, const String& name)
+Variant sc_iformsrtti::TFunctions::GetProp(TObject* instance, TClass cls, const String& name)
 {
     if (cls == TControl::StaticClass() && name == "PARENT")
         return VarFromObject(static_cast<TControl*>(instance)->GetParent());
@@ -139,7 +139,7 @@ Variant TscFormsModule::GetProp(TObject* instance, TClass cls, const String& nam
     return Variant(0);
 }
 
-void TscFormsModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+void sc_iformsrtti::TFunctions::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
 {
     if (cls == TControl::StaticClass() && name == "PARENT") {
         TObject* parent = ScriptObjectOf(value);
@@ -158,11 +158,11 @@ void TscFormsModule::SetProp(TObject* instance, TClass cls, const String& name, 
     }
 }
 
-TscFormsModule::TscFormsModule(TscScript* script) : TscRTTIModule(script)
+sc_iformsrtti::TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(this, &TscFormsModule::CallMethod);
-    const TscReadHandler get(this, &TscFormsModule::GetProp);
-    const TscWriteHandler set(this, &TscFormsModule::SetProp);
+    const TscCallHandlerEx call(this, &sc_iformsrtti::TFunctions::CallMethod);
+    const TscReadHandler get(this, &sc_iformsrtti::TFunctions::GetProp);
+    const TscWriteHandler set(this, &sc_iformsrtti::TFunctions::SetProp);
     const TClass notify = TscNotifyEvent::StaticClass();
 
     AddConstants(script, kModalResults);

@@ -42,7 +42,7 @@ Variant CallCanvas(TCanvas& canvas, const String& name, TscMethodHelper* c)
 
 } // namespace
 
-Variant TscGraphicsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+Variant sc_igraphicsrtti::TFunctions::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
     if (name == "CREATE") {
         if (cls == TMetafileCanvas::StaticClass()) {
@@ -67,7 +67,7 @@ Variant TscGraphicsModule::CallMethod(TObject* instance, TClass cls, const Strin
     return Variant(0);
 }
 
-Variant TscGraphicsModule::GetProp(TObject* instance, TClass cls, const String& name)
+Variant sc_igraphicsrtti::TFunctions::GetProp(TObject* instance, TClass cls, const String& name)
 {
     if (cls == TGraphic::StaticClass()) {
         auto* graphic = static_cast<TGraphic*>(instance);
@@ -84,7 +84,7 @@ Variant TscGraphicsModule::GetProp(TObject* instance, TClass cls, const String& 
     return Variant(0);
 }
 
-void TscGraphicsModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+void sc_igraphicsrtti::TFunctions::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
 {
     if (cls != TGraphic::StaticClass())
         return;
@@ -93,11 +93,11 @@ void TscGraphicsModule::SetProp(TObject* instance, TClass cls, const String& nam
     if (name == "WIDTH") graphic->SetWidth(value.AsInteger());
 }
 
-TscGraphicsModule::TscGraphicsModule(TscScript* script) : TscRTTIModule(script)
+sc_igraphicsrtti::TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(this, &TscGraphicsModule::CallMethod);
-    const TscReadHandler get(this, &TscGraphicsModule::GetProp);
-    const TscWriteHandler set(this, &TscGraphicsModule::SetProp);
+    const TscCallHandlerEx call(this, &sc_igraphicsrtti::TFunctions::CallMethod);
+    const TscReadHandler get(this, &sc_igraphicsrtti::TFunctions::GetProp);
+    const TscWriteHandler set(this, &sc_igraphicsrtti::TFunctions::SetProp);
 
     for (const char* name : kColorNames) {
         Integer color = 0;

@@ -148,7 +148,7 @@ const char* const kStreamMembers[] = {
 
 } // namespace
 
-Variant TscIniModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+Variant sc_iinirtti::TFunctions::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
     if (name == "CREATE" && (cls == TCustomIniFile::StaticClass() || cls == TMemIniFile::StaticClass()))
         return VarFromObject(CreateIniFile(caller->ConstructedClass, StrArg(caller, 0)));
@@ -162,16 +162,16 @@ Variant TscIniModule::CallMethod(TObject* instance, TClass cls, const String& na
     return Variant(0);
 }
 
-Variant TscIniModule::GetProp(TObject* instance, TClass cls, const String& name)
+Variant sc_iinirtti::TFunctions::GetProp(TObject* instance, TClass cls, const String& name)
 {
     if (cls == TCustomIniFile::StaticClass() && name == "FILENAME")
         return Variant(static_cast<TCustomIniFile*>(instance)->GetFileName());
     return Variant(0);
 }
 
-TscIniModule::TscIniModule(TscScript* script) : TscRTTIModule(script)
+sc_iinirtti::TFunctions::TFunctions(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(this, &TscIniModule::CallMethod);
+    const TscCallHandlerEx call(this, &sc_iinirtti::TFunctions::CallMethod);
 
     if (TscClassVariable* c = script->AddClass(TCustomIniFile::StaticClass(), "TObject")) {
         c->AddConstructor("constructor Create(const FileName: String)", call);
@@ -196,7 +196,7 @@ TscIniModule::TscIniModule(TscScript* script) : TscRTTIModule(script)
                  "function ReadTStrings(const Section :String; Value :TStrings; IsClear :Boolean = True): String;",
              })
             c->AddMethod(declaration, call);
-        c->AddProperty("FileName", "String", TscReadHandler(this, &TscIniModule::GetProp));
+        c->AddProperty("FileName", "String", TscReadHandler(this, &sc_iinirtti::TFunctions::GetProp));
     }
     if (TscClassVariable* c = script->AddClass(TMemIniFile::StaticClass(), "TCustomIniFile")) {
         c->AddConstructor("constructor Create(const FileName: String)", call);

@@ -1,6 +1,8 @@
 // The registration modules of the host's classes, in the order they register into a
 // script after the built-in functions: INI files, the framework's base classes, dialogs,
-// graphics, forms. Each declares, when a script instantiates its modules, the host's
+// graphics, forms. Each is the class TFunctions of its unit, told apart by the unit's
+// namespace (sc_iinirtti, sc_iclassesrtti, sc_idialogsrtti, sc_igraphicsrtti,
+// sc_iformsrtti). Each declares, when a script instantiates its modules, the host's
 // constants, enumerations, classes with the members their published properties do not
 // cover, and global objects and functions, and carries out the members' calls on the
 // host objects (dispatched on the class that declared the member, then on the member's
@@ -10,23 +12,26 @@
 #include "script/Script.h"
 
 // TCustomIniFile, TIniFile, TMemIniFile, and storing string lists in sections.
-class TscIniModule : public TscRTTIModule {
-    TALO_CLASS(TscIniModule, TscRTTIModule)
+namespace sc_iinirtti {
+class TFunctions : public TscRTTIModule {
+    TALO_CLASS(TFunctions, TscRTTIModule)
 public:
-    explicit TscIniModule(TscScript* script);
+    explicit TFunctions(TscScript* script);
 
 private:
     // The handlers of the members it declares.
     Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
     Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
 };
+} // namespace sc_iinirtti
 
 // TObject, TPersistent, collections, lists, string lists, streams, TComponent and the
 // script XML classes, the file-mode and seek-origin constants.
-class TscClassesModule : public TscRTTIModule {
-    TALO_CLASS(TscClassesModule, TscRTTIModule)
+namespace sc_iclassesrtti {
+class TFunctions : public TscRTTIModule {
+    TALO_CLASS(TFunctions, TscRTTIModule)
 public:
-    explicit TscClassesModule(TscScript* script);
+    explicit TFunctions(TscScript* script);
 
 private:
     // The handlers of the members it declares.
@@ -34,24 +39,28 @@ private:
     Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
     void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
+} // namespace sc_iclassesrtti
 
 // The common dialogs and MessageDlg, InputBox, InputQuery.
-class TscDialogsModule : public TscRTTIModule {
-    TALO_CLASS(TscDialogsModule, TscRTTIModule)
+namespace sc_idialogsrtti {
+class TFunctions : public TscRTTIModule {
+    TALO_CLASS(TFunctions, TscRTTIModule)
 public:
-    explicit TscDialogsModule(TscScript* script);
+    explicit TFunctions(TscScript* script);
 
 private:
     // The handlers of the members it declares.
     Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
 };
+} // namespace sc_idialogsrtti
 
 // Fonts, pens, brushes, canvases, graphics, pictures, bitmaps and metafiles, the colour
 // constants and the enumerations of font, pen and brush properties.
-class TscGraphicsModule : public TscRTTIModule {
-    TALO_CLASS(TscGraphicsModule, TscRTTIModule)
+namespace sc_igraphicsrtti {
+class TFunctions : public TscRTTIModule {
+    TALO_CLASS(TFunctions, TscRTTIModule)
 public:
-    explicit TscGraphicsModule(TscScript* script);
+    explicit TFunctions(TscScript* script);
 
 private:
     // The handlers of the members it declares.
@@ -59,13 +68,15 @@ private:
     Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
     void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
+} // namespace sc_igraphicsrtti
 
 // Controls, forms and the application object, their events, the modal-result, cursor,
 // border-style, alignment and virtual-key constants.
-class TscFormsModule : public TscRTTIModule {
-    TALO_CLASS(TscFormsModule, TscRTTIModule)
+namespace sc_iformsrtti {
+class TFunctions : public TscRTTIModule {
+    TALO_CLASS(TFunctions, TscRTTIModule)
 public:
-    explicit TscFormsModule(TscScript* script);
+    explicit TFunctions(TscScript* script);
 
 private:
     // The handlers of the members it declares.
@@ -73,6 +84,7 @@ private:
     Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
     void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
+} // namespace sc_iformsrtti
 
 // This library's start-up: the modules join the script engine's module list.
 void InitializeScriptModules();

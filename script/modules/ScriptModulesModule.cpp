@@ -3,8 +3,9 @@
 namespace {
 
 TClass ModuleClasses[] = {
-    TscIniModule::StaticClass(), TscClassesModule::StaticClass(), TscDialogsModule::StaticClass(),
-    TscGraphicsModule::StaticClass(), TscFormsModule::StaticClass(),
+    sc_iinirtti::TFunctions::StaticClass(),      sc_iclassesrtti::TFunctions::StaticClass(),
+    sc_idialogsrtti::TFunctions::StaticClass(),  sc_igraphicsrtti::TFunctions::StaticClass(),
+    sc_iformsrtti::TFunctions::StaticClass(),
 };
 
 } // namespace

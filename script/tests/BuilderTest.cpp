@@ -45,6 +45,10 @@ TEST(ScriptBuilder, CompileErrors)
         {"PascalScript", "begin Print(Copy('abc', 'x', 1)); end.", "Incompatible types: 'Integer', 'String'", ""},
         {"C++Script", "#define C 1\n{ C++; }", "Left side cannot be assigned to", ""},
         {"C++Script", "{ x = 1; }", "Undeclared identifier: 'x'", ""},
+        // delete needs an object; the address operator gives a name's text.
+        {"C++Script", "int i; { delete i; }", "Class type required", "1:18"},
+        {"C++Script", "int i; { delete &i; }", "Class type required", "1:18"},
+        {"C++Script", "variant v; { delete &v; }", "Class type required", "1:22"},
     };
     for (const auto& c : cases) {
         Harness h(c.language);

@@ -306,8 +306,19 @@ TEST(ScriptExpressions, IsTestsTheClassOfAHandle)
     h.Script.AddVariable("C", "Variant", VarFromObject(&component));
     h.Script.AddVariable("L", "Variant", VarFromObject(&list));
     h.Script.AddVariable("N", "Variant", Variant(0));
-    EXPECT_EQ(h.Run("begin Print(C is TComponent); Print(L is TComponent); Print(N is TComponent); end."),
-              "True|False|False");
+    // The left value is converted to an integer: a handle held as a text or a floating
+    // value names its object; a text or Null that is no number raises.
+    h.Script.AddVariable("T", "Variant", Variant(IntToStr(HandleOf(&component))));
+    h.Script.AddVariable("F", "Variant", Variant(double(HandleOf(&component))));
+    h.Script.AddVariable("S", "Variant", Variant(String("abc")));
+    h.Script.AddVariable("Z", "Variant", Null());
+    EXPECT_EQ(h.Run("begin Print(C is TComponent); Print(L is TComponent); Print(N is TComponent); "
+                    "Print(T is TComponent); Print(F is TComponent); end."),
+              "True|False|False|True|True");
+    for (const char* text : {"begin Print(S is TComponent); end.", "begin Print(Z is TComponent); end."}) {
+        ASSERT_TRUE(h.Compile(text)) << h.Error();
+        EXPECT_THROW(h.Execute(), EVariantTypeCastError) << text;
+    }
 }
 
 // Operators of equal precedence chain through their left operands, so that a long sum is

@@ -31,6 +31,11 @@ TEST(ScriptLanguageRegistry, ReplaceHideAndMiss)
     const String saved = GetScriptLanguageGrammar("PascalScript");
     RegisterScriptLanguage("pascalscript", "replaced");
     EXPECT_EQ(GetScriptLanguageGrammar("PascalScript"), "replaced");
+    // Replaced in place, under the name as given the second time.
+    TStringList replaced;
+    GetScriptLanguageNames(&replaced);
+    EXPECT_EQ(replaced.Get(0), "pascalscript");
+    EXPECT_EQ(replaced.Count(), 4);
     RegisterScriptLanguage("PascalScript", saved);
 
     RegisterScriptLanguage("@Hidden", "doc");

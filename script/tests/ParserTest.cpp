@@ -118,8 +118,13 @@ TEST(ScriptParserGolden, SmallPrograms)
         const char* il;
     } cases[] = {
         {"PascalScript", "begin end.", "<program><compoundstmt pos=\"1:1\"/><types/></program>"},
-        // Text after the final point of a Pascal program is not a statement.
-        {"PascalScript", "begin end. x", "error 1:12 Statement expected"},
+        // Text after the final point of a Pascal program, or after a C++Script main
+        // block, is not examined.
+        {"PascalScript", "begin end. this is a note", "<program><compoundstmt pos=\"1:1\"/><types/></program>"},
+        {"PascalScript", "begin end.\nNotes: written ) after the end", "<program><compoundstmt pos=\"1:1\"/><types/></program>"},
+        {"C++Script", "{ } trailing ) text",
+         "<program><compoundstmt pos=\"1:1\"/><types><int type=\"integer\"/><long type=\"integer\"/>"
+         "<void type=\"integer\"/><bool type=\"boolean\"/><float type=\"extended\"/></types></program>"},
         {"PascalScript", "begin f() end.",
          "<program><compoundstmt pos=\"1:1\"><callstmt pos=\"1:7\"><dsgn pos=\"1:7\">"
          "<node text=\"f\" pos=\"1:8\"/></dsgn></callstmt></compoundstmt><types/></program>"},
@@ -141,7 +146,7 @@ TEST(ScriptParserGolden, SmallPrograms)
          "</expr></dsgn></callstmt></compoundstmt><types><int type=\"integer\"/><long type=\"integer\"/>"
          "<void type=\"integer\"/><bool type=\"boolean\"/><float type=\"extended\"/></types></program>"},
         // "rem" starts a comment only as a whole word; "remaining" is code.
-        {"BasicScript", "remaining = 5 REM five\nRem all\n",
+        {"BasicScript", "remaining = 5 rem five\nrem all\n",
          "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:1\"><dsgn pos=\"1:1\">"
          "<node text=\"remaining\" pos=\"1:10\"/></dsgn><expr pos=\"1:13\" pos1=\"1:14\">"
          "<number text=\"5\" pos=\"1:14\"/></expr></assignstmt></compoundstmt>"
@@ -195,9 +200,20 @@ TEST(ScriptParserErrors, MessagesAndPositions)
         {"BasicScript", "Sub P()\n  Exit Sub\nEnd Sub\n", "2:8", "End of line expected"},
         {"PascalScript", "begin if a b := 1 end.", "1:12", "'THEN' expected"},
         {"JScript", "x = ;", "1:5", "Expression expected"},
+        // A list whose separator has nothing after it, though the rest reads.
+        {"PascalScript", "begin with a, do b end.", "1:15", "Expression expected"},
+        {"PascalScript", "uses 'a.pas', ; begin end.", "1:15", "Identifier expected"},
+        {"C++Script", "int a[1,]; { }", "1:9", "Expression expected"},
+        {"JScript", "import \"a.js\", ;", "1:16", "Identifier expected"},
+        // The first error recorded is reported, not the one furthest into the text.
+        {"PascalScript", "begin with a, do b; x y end.", "1:15", "Expression expected"},
+        // A point must be followed by a member name.
+        {"PascalScript", "begin a.; end.", "1:9", "Identifier expected"},
+        {"PascalScript", "begin x := a.1 end.", "1:14", "Identifier expected"},
     };
+    const Units units = {{"a.pas", "begin end."}, {"a.js", ""}};
     for (const auto& c : cases) {
-        const Outcome r = ParseText(c.language, c.text);
+        const Outcome r = ParseText(c.language, c.text, units);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.message) << c.text;
         EXPECT_EQ(r.position, c.position) << c.text;
@@ -215,6 +231,10 @@ TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
         {"PascalScript", "procedure P(); begin end; begin P(); end."},
         {"BasicScript", "Sub P()\n  Exit\nEnd Sub\n"},
         {"C++Script", "int F() { return 1; } { F(); }"},
+        // A point that starts a range rather than a member.
+        {"PascalScript", "begin if x in [a..b] then y end."},
+        {"PascalScript", "begin if x in [r.lo..r.hi] then y end."},
+        {"PascalScript", "var q: array[lo..hi] of integer; begin case x of a..b: y end end."},
     };
     for (const auto& c : cases) {
         const Outcome r = ParseText(c.language, c.text);
@@ -258,6 +278,34 @@ TEST(ScriptParserErrors, TerminalErrorIsDroppedAtTheEndOfALoop)
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.position, "");
+}
+
+// In a grammar a host registers: an error recorded in an optional part that failed
+// fails the program, and it is reported though another one lies further on.
+TEST(ScriptParserErrors, FirstRecordedErrorFailsTheProgram)
+{
+    RegisterScriptLanguage("@First",
+                           "<?xml version=\"1.0\"?><language><parser><errors><e1 text=\"E1\"/><e2 text=\"E2\"/>"
+                           "</errors></parser><program><optional><keyword text=\"a\"/><keyword text=\"b\" err=\"e1\"/>"
+                           "</optional><keyword text=\"a\"/><keyword text=\"c\"/><keyword text=\"d\" err=\"e2\"/>"
+                           "</program></language>");
+    const struct {
+        const char* text;
+        bool ok;
+        const char* position;
+        const char* message;
+    } cases[] = {
+        {"a b a c d", true, "", ""},
+        {"a c d", false, "1:3", "E1"},
+        {"a c x", false, "1:3", "E1"},
+        {"a b a c x", false, "1:9", "E2"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText("@First", c.text);
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        EXPECT_EQ(r.position, c.position) << c.text;
+        EXPECT_EQ(r.error, c.message) << c.text;
+    }
 }
 
 TEST(ScriptParserErrors, GrammarProblemsRaise)
@@ -312,25 +360,44 @@ TEST(ScriptParserLanguageLine, FirstLineChoosesTheLanguage)
     EXPECT_EQ(il.rfind("<program><uses unit=\"u\"><program>", 0), 0u) << il;
 }
 
-TEST(ScriptParserUnits, IncludedOnceInSourceOrder)
+// Units are read and spliced in from the last listed to the first, each once; a unit's
+// own includes are nested in it.
+TEST(ScriptParserUnits, IncludedOnceFromTheLastListed)
 {
     const Units units = {
-        {"a.pas", "uses 'c.pas'; begin a := 1 end."},
+        {"a.pas", "begin a := 1 end."},
         {"b.pas", "uses 'c.pas'; begin b := 1 end."},
         {"c.pas", "begin c := 1 end."},
+        {"d.pas", "uses 'c.pas'; begin d := 1 end."},
     };
-    std::vector<String> requests;
-    const Outcome r = ParseText("PascalScript", "uses 'a.pas', 'b.pas', 'a.pas'; begin end.", units, &requests);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(requests, (std::vector<String>{"a.pas", "c.pas", "b.pas"}));
-    const size_t a = r.il.find("unit=\"a.pas\"");
-    const size_t b = r.il.find("unit=\"b.pas\"");
-    const size_t c = r.il.find("unit=\"c.pas\"");
-    ASSERT_NE(a, String::npos);
-    ASSERT_NE(b, String::npos);
-    EXPECT_LT(a, c);   // c is nested in a ...
-    EXPECT_LT(c, b);   // ... and a comes before b
-    EXPECT_EQ(r.il.find("unit=\"c.pas\"", c + 1), String::npos);
+    const struct {
+        const char* list;
+        std::vector<String> order;   // requests, and the units' order in the program
+    } cases[] = {
+        {"'a.pas', 'c.pas'", {"c.pas", "a.pas"}},
+        {"'a.pas', 'b.pas', 'c.pas'", {"c.pas", "b.pas", "a.pas"}},
+        {"'a.pas', 'c.pas', 'a.pas'", {"a.pas", "c.pas"}},
+        // c comes with b, nested in it; d finds it included already.
+        {"'d.pas', 'b.pas'", {"b.pas", "c.pas", "d.pas"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<String> requests;
+        const Outcome r = ParseText("PascalScript", "uses " + String(c.list) + "; begin end.", units, &requests);
+        ASSERT_TRUE(r.ok) << c.list << ": " << r.error;
+        EXPECT_EQ(requests, c.order) << c.list;
+        std::vector<String> spliced;
+        for (size_t at = r.il.find("unit=\""); at != String::npos; at = r.il.find("unit=\"", at + 1))
+            spliced.push_back(r.il.substr(at + 6, r.il.find('"', at + 6) - at - 6));
+        EXPECT_EQ(spliced, c.order) << c.list;
+    }
+    // The nesting: c is indented deeper than b, which holds it.
+    const Outcome r = ParseText("PascalScript", "uses 'd.pas', 'b.pas'; begin end.", units);
+    const auto indent = [&r](const char* unit) {
+        const size_t at = r.il.find("<uses unit=\"" + String(unit));
+        return at - r.il.rfind('\n', at);
+    };
+    EXPECT_GT(indent("c.pas"), indent("b.pas"));
+    EXPECT_EQ(indent("d.pas"), indent("b.pas"));
 }
 
 TEST(ScriptParserUnits, ErrorInAUnitNamesTheUnit)
@@ -474,12 +541,12 @@ TEST(ScriptParserLanguages, CharacterCutShortAtTheEndIsAnError)
         const char* text;
     } cases[] = {
         {"PascalScript", "begin s := '\x81"},
-        {"PascalScript", "begin end. { \x81"},
-        {"PascalScript", "begin end. // \x81"},
+        {"PascalScript", "begin { \x81"},
+        {"PascalScript", "begin // \x81"},
         {"PascalScript", "begin x := <a\x81"},
         {"PascalScript", "begin x\x81"},
         {"C++Script", "{ s = \"a\\\x81"},
-        {"C++Script", "{} /* \x81"},
+        {"C++Script", "{ /* \x81"},
         {"BasicScript", "x = 1 ' \x81"},
         {"JScript", "x = \"\x81"},
     };

@@ -187,10 +187,15 @@ TEST(ScriptStatements, FinallyPartsRunWhole)
         {"PascalScript",
          "procedure P; begin try exit; finally Print('f1'); Print('f2'); end; Print('no'); end; begin P; end.",
          "f1|f2"},
-        // An exit in the finally part is honoured.
+        // An exit in the finally part ends only the finally part: the body asked for none.
         {"PascalScript",
          "procedure P; begin try Print(1); finally Print(2); exit; Print(3); end; Print(4); end; begin P; Print(5); end.",
-         "1|2|5"},
+         "1|2|4|5"},
+        {"PascalScript", "begin try Print(1); finally Print(2); exit; end; Print(4); end.", "1|2|4"},
+        // An exit of the body still holds after a finally part that exits too.
+        {"PascalScript",
+         "procedure P; begin try exit; finally Print(1); exit; end; Print('no'); end; begin P; Print(2); end.",
+         "1|2"},
         // A continue in the body survives the finally part.
         {"PascalScript",
          "var i: Integer; begin for i := 1 to 2 do begin try continue; finally Print(i); end; Print('no'); end; end.",
@@ -233,6 +238,20 @@ TEST(ScriptStatements, CLikeCaseTakesUpItsBreak)
     Harness loop("JScript");
     EXPECT_EQ(loop.Run("for (var i = 0; i < 3; i++) { switch (i) { case 1: { Print(\"one\"); break; } } Print(i); }"),
               "0|one|1|2");
+}
+
+// The start, bound and step keep their kinds: the loop variable of a loop over dates
+// holds dates. Texts are counted as numbers.
+TEST(ScriptStatements, BasicForKeepsTheKindsOfItsValues)
+{
+    ExpectRuns({
+        {"BasicScript", "For d = EncodeDate(2024, 1, 30) To EncodeDate(2024, 1, 30) + 2\nPrint(d)\nNext\n",
+         "2024-01-30|2024-01-31|2024-02-01"},
+        {"BasicScript", "For d = EncodeDate(2024, 3, 2) To EncodeDate(2024, 2, 28) Step -2\nPrint(d)\nNext\n",
+         "2024-03-02|2024-02-29"},
+        {"BasicScript", "For b = True To 0\nPrint(b)\nNext\n", "True|0"},
+        {"BasicScript", "For i = \"5\" To \"10\" Step 5\nPrint(i)\nNext\n", "5|10"},
+    });
 }
 
 TEST(ScriptStatements, BasicForWithANullBoundRaises)

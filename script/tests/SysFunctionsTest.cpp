@@ -205,6 +205,38 @@ TEST(ScriptSysFunctions, VarParametersAreWrittenBack)
               "aef|abcd|abcd|2024|3|15|13|14|15|16|6|16|15|10|ab|[ab  ]|5");
 }
 
+// SetLength cuts or pads a text, and sets the high bound of an array's first dimension;
+// the elements keep their indexes.
+TEST(ScriptSysFunctions, SetLengthSetsTheFirstDimension)
+{
+    const struct {
+        const char* statements;
+        const char* output;
+    } cases[] = {
+        {"v := 'abc'; SetLength(v, 2); Print(v);", "ab"},
+        {"v := 'ab'; SetLength(v, 4); Print('[' + v + ']');", "[ab  ]"},
+        {"v := VarArrayCreate([0, 1], varVariant); v[1] := 'k'; SetLength(v, 5); Print(Length(v)); Print(v[1]);",
+         "5|k"},
+        {"v := VarArrayCreate([0, 4], varVariant); v[1] := 'k'; SetLength(v, 2); Print(Length(v)); Print(v[1]);",
+         "2|k"},
+        // Two dimensions: the first grows, the second keeps its bounds.
+        {"v := VarArrayCreate([0, 1, 0, 2], varVariant); v[1, 2] := 'y'; SetLength(v, 5);"
+         " Print(Length(v)); Print(v[1, 2]); v[4, 0] := 'x'; Print(v[4, 0]);"
+         " try v[1, 3] := 'z'; except Print(ExceptionClassName); end;",
+         "5|y|x|EVariantBadIndexError"},
+        {"v := VarArrayCreate([1, 3, 0, 1], varInteger); v[1, 1] := 7; v[3, 1] := 9; SetLength(v, 1);"
+         " Print(Length(v)); Print(v[1, 1]); try Print(v[2, 1]); except Print(ExceptionClassName); end;",
+         "1|7|EVariantBadIndexError"},
+        {"v := VarArrayCreate([0, 1, 0, 1], varVariant); SetLength(v, 0); Print(Length(v));", "0"},
+        {"v := VarArrayCreate([0, 1, 0, 1], varVariant); try SetLength(v, -1); except Print(ExceptionClassName); end;",
+         "EVariantArrayCreateError"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        EXPECT_EQ(h.Run(String("var v: Variant; begin ") + c.statements + " end."), c.output) << c.statements;
+    }
+}
+
 TEST(ScriptSysFunctions, RaiseExceptionIsCaughtWithItsMessage)
 {
     Harness h;

@@ -96,6 +96,12 @@ TEST(ScriptTokenizer, Numbers)
         {"$", "1..5", "1"},
         {"$", "3e+", "3"},
         {"0x", "0x", ""},
+        // A fraction and an exponent follow any integer, also a hexadecimal one.
+        {"", "1.5 ", "1.5"},
+        {"", "1.5e3", "1.5e3"},
+        {"$", "$1F.5", "$1F.5"},
+        {"0x", "0x1F.5e2", "$1F.5e2"},
+        {"$", "$1F..$20", "$1F"},
     };
     for (const auto& c : cases) {
         TscParser p;
@@ -121,21 +127,28 @@ TEST(ScriptTokenizer, LineEndsWhenSignificant)
     }
 }
 
-TEST(ScriptTokenizer, WordCommentMarkIsAWholeWordInAnyCase)
+TEST(ScriptTokenizer, WordCommentMarkIsAWholeWordInItsCase)
 {
     TscParser p;
     p.SkipEOL = false;
     p.CommentLine2 = "rem";
-    p.SetText("remaining\r\nRem note\r\nREM\r\nremove(x) rem tail\r\ny");
+    p.SetText("remaining\r\nrem note\r\nrem\r\nremove(x) rem tail\r\ny");
     EXPECT_EQ(p.GetIdent(), "remaining");
     EXPECT_TRUE(p.GetEOL());
-    EXPECT_FALSE(p.GetEOL());   // "Rem note" and "REM" vanish
+    EXPECT_FALSE(p.GetEOL());   // "rem note" and "rem" vanish
     EXPECT_EQ(p.GetIdent(), "remove");
     EXPECT_EQ(p.GetChar(), "(");
     EXPECT_EQ(p.GetIdent(), "x");
     EXPECT_EQ(p.GetChar(), ")");
     EXPECT_TRUE(p.GetEOL());
     EXPECT_EQ(p.GetIdent(), "y");
+
+    // The mark compares with its case: other spellings are words of the text.
+    for (const char* text : {"Rem x", "REM x"}) {
+        p.SetText(text);
+        EXPECT_EQ(p.GetIdent(), String(text).substr(0, 3)) << text;
+        EXPECT_EQ(p.GetIdent(), "x") << text;
+    }
 }
 
 TEST(ScriptTokenizer, ContinuationJoinsLines)
@@ -198,6 +211,46 @@ TEST(ScriptTokenizer, ReportExpressionStopsAtItsClosingBracket)
     p.SetPosition(2);
     EXPECT_EQ(p.GetRptString(), "a \">\" '<' [b] c");
     EXPECT_EQ(p.GetChar(), ">");
+}
+
+// A lead byte takes the next byte only when that byte can be a trail byte: a quote, a
+// comment's close, a bracket or a blank after a stray lead byte ends what it ends, while
+// a trail byte that looks like a backslash or a bracket stays in its character.
+TEST(ScriptTokenizer, LeadBytesTakeOnlyTrailBytes)
+{
+    const auto stringThenWord = [](TscParser& p) {
+        const String s = p.GetString();
+        return s + "|" + p.GetIdent();
+    };
+    const auto wordAfterComment = [](TscParser& p) { return p.GetIdent(); };
+    const auto reportExpression = [](TscParser& p) {
+        const String s = p.GetRptString();
+        return s + "|" + p.GetChar();
+    };
+    const struct {
+        bool escapes;
+        const char* text;
+        String (*read)(TscParser&);
+        const char* expected;
+    } cases[] = {
+        {false, "'caf\xE9' x", stringThenWord, "'caf\xE9'|x"},
+        {false, "'caf\xE9 ' x", stringThenWord, "'caf\xE9 '|x"},
+        {true, "\"caf\xE9\" x", stringThenWord, "'caf\xE9'|x"},
+        {false, "(*caf\xE9*) abc", wordAfterComment, "abc"},
+        {false, "a\xE9> rest", reportExpression, "a\xE9|>"},
+        // Real pairs read whole, whatever their second byte looks like.
+        {false, "'\xD6\xD0' x", stringThenWord, "'\xD6\xD0'|x"},
+        {true, "\"\x81\x5C\" x", stringThenWord, "'\x81\x5C'|x"},
+        {false, "{ \x81\x7D } abc", wordAfterComment, "abc"},
+        {false, "a\x81\x5D] rest", reportExpression, "a\x81\x5D|]"},
+    };
+    for (const auto& c : cases) {
+        TscParser p;
+        if (c.escapes)
+            UseEscapeStyle(p);
+        p.SetText(c.text);
+        EXPECT_EQ(c.read(p), c.expected) << c.text;
+    }
 }
 
 TEST(ScriptTokenizer, ExtendedIdentifierCharacters)

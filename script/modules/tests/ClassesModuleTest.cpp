@@ -2,15 +2,38 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/testmain/TempDir.h"
+#include "script/SysFunctions.h"
 #include "script/modules/ScriptModules.h"
 #include "script/tests/ScriptHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using scripttest::ExpectRuns;
 using scripttest::Harness;
+
+// Each unit's module is its class TFunctions; they join the list after the built-in
+// functions, in the order INI files, classes, dialogs, graphics, forms.
+TEST(ScriptModulesList, EachUnitRegistersItsTFunctions)
+{
+    const std::vector<TClass>& list = *GetRTTIModuleClasses();
+    const TClass expected[] = {
+        TscSysFunctions::StaticClass(),           sc_iinirtti::TFunctions::StaticClass(),
+        sc_iclassesrtti::TFunctions::StaticClass(), sc_idialogsrtti::TFunctions::StaticClass(),
+        sc_igraphicsrtti::TFunctions::StaticClass(), sc_iformsrtti::TFunctions::StaticClass(),
+    };
+    auto at = list.begin();
+    for (TClass cls : expected) {
+        at = std::find(at, list.end(), cls);
+        ASSERT_NE(at, list.end()) << cls->Name;
+        if (cls != TscSysFunctions::StaticClass()) {
+            EXPECT_EQ(String(cls->Name), "TFunctions");
+        }
+    }
+}
 
 TEST(ScriptClassesModule, StringListScript)
 {

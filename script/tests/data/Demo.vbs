@@ -8,7 +8,7 @@ Else
   b = 3
 End If
 If a Then b = 4 : c = 5
-Rem whole line
+rem whole line
 Select Case a
   Case 1, 2..3:
     b = 0
