@@ -39,7 +39,23 @@ TEST(PasValues, VariantOperationsOnTheKindsRaise)
         EXPECT_THROW(VarNot(v), EVariantInvalidOpError) << kind;
         EXPECT_THROW(VarToStr(v), EVariantTypeCastError) << kind;
         EXPECT_THROW(v.AsDouble(), EVariantTypeCastError) << kind;
+        // Casts to the integer kinds too, through VarAsType, the readers and the
+        // conversion to a declared type: only a type-name cast reads the payload.
+        for (TVarType to : {varSmallint, varInteger, varByte, varBoolean}) {
+            Variant dest;
+            EXPECT_THROW(VarAsType(v, to), EVariantTypeCastError) << kind << " -> " << to;
+            EXPECT_THROW(TypedConvert(v, to, dest), EVariantTypeCastError) << kind << " -> " << to;
+        }
+        EXPECT_THROW(v.AsInteger(), EVariantTypeCastError) << kind;
     }
+    // Nor does anything become one of the kinds by a cast.
+    const Integer handle = Integer(HandleOf(&list));
+    for (TVarType to : {PasObjectVarType(), PasPointerVarType(), PasSetVarType(), PasClassVarType()})
+        for (const Variant& v : {Variant(handle), Variant(0), Variant("x")}) {
+            Variant dest;
+            EXPECT_THROW(VarAsType(v, to), EVariantTypeCastError) << VarTypeAsText(to);
+            EXPECT_THROW(TypedConvert(v, to, dest), EVariantTypeCastError) << VarTypeAsText(to);
+        }
 }
 
 TEST(PasValues, ObjectsTravelAsHandles)
@@ -126,9 +142,11 @@ TEST(PasValues, TypedConvertToDeclaredTypes)
     TypedConvert(Null(), PasObjectVarType(), nilObject);
     EXPECT_EQ(nilObject.Type(), PasObjectVarType());
     EXPECT_EQ(VariantToObject(nilObject), nullptr);
-    Variant object;
-    TypedConvert(Variant(Integer(HandleOf(&list))), PasObjectVarType(), object);
-    EXPECT_EQ(VariantToObject(object), &list);
+    // "o := nil" stores a nil object.
+    Variant object = ObjectToVariant(&list);
+    TypedConvert(PointerToVariant(nullptr), PasObjectVarType(), object);
+    EXPECT_EQ(object.Type(), PasObjectVarType());
+    EXPECT_EQ(VariantToObject(object), nullptr);
 
     // An array converts to nothing but itself.
     const Variant array = ArrayCreate(1, {0}, {1}, varInteger, nullptr);

@@ -89,7 +89,19 @@ TEST_F(SystemUnit, Failures)
         {"Sqrt('x')", "53: Type mistmatch"},
         {"Copy('abc')", "182: Not enough parameters"},
         {"Chr(1, 2)", "181: Too many actual parameters"},
+        // objects, pointers and sets are no numbers, nor numbers objects, except by a
+        // type-name cast
+        {"program P; var I: Integer; O: TObject; begin O := TStringList.Create; try I := O finally O.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (Object) into type (Integer)"},
+        {"VarAsType(nil, varInteger)", "53: Type mistmatch"},
+        {"VarAsType([1, 2], varByte)", "53: Type mistmatch"},
+        {"VarAsType(Application, varInteger)", "53: Type mistmatch"},
+        {"program P; var O: TObject; begin O := 1 end.",
+         "EVariantTypeCastError: Could not convert variant of type (Integer) into type (Object)"},
     });
+    EXPECT_EQ(Logged("var O: TObject; begin O := TStringList.Create; Log(Integer(O) > 0, TObject(Integer(O)) = O);\n"
+                     "O.Free; O := nil; Log(O, Integer(O)) end."),
+              (Lines{"Boolean:True", "Boolean:True", "Object:nil", "Integer:0"}));
 }
 
 // Move copies the leading bytes of one scalar value's record over another's: the type
