@@ -372,11 +372,23 @@ void CopyValue(Variant& Dest, const Variant& Src)
 
 namespace {
 
-// The zero of a declared type that Empty and Null convert to.
+// The zero of a declared type that Empty and Null convert to: a byte 0 for the integer
+// types and a double 0.0 for the floating, currency and date types (arithmetic widens
+// them as it needs), Null for a Variant, nil for the object, class and pointer kinds, the
+// empty set; the other types' own empty value.
 Variant ZeroOf(TVarType VarType)
 {
-    if (VarType == varVariant)
-        return Null();
+    switch (VarType) {
+    case varSmallint:
+    case varInteger:
+    case varByte: return Variant(Byte(0));
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return Variant(0.0);
+    case varVariant: return Null();
+    default: break;
+    }
     if (VarType == PasObjectVarType())
         return ObjectToVariant(nullptr);
     if (VarType == PasClassVarType())

@@ -106,8 +106,9 @@ void FreeValue(Variant& V);
 void AssignValue(Variant& Dest, const Variant& Src);
 // Reads a value out of an owned place: records and arrays are shared, not copied.
 void CopyValue(Variant& Dest, const Variant& Src);
-// Converts Src to a declared type code. 0 ("any") keeps Src. Empty or Null become the
-// zero of the target kind (0, 0.0, '', False, nil...), or Null for a Variant (12). A
+// Converts Src to a declared type code. 0 ("any") keeps Src. Empty or Null become a
+// zero: a byte 0 for the integer codes 2, 3 and 17, a double 0.0 for 4 to 7, '' for the
+// texts, False, Null for a Variant (12), nil for the object kind. A
 // Boolean becomes 1 or 0 for an integer (3); a nil pointer becomes a nil object for the
 // object kind. Anything else is the Variant cast, which refuses objects, classes,
 // pointers and sets (EVariantTypeCastError). Property writes convert with it too.

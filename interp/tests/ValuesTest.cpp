@@ -120,13 +120,18 @@ TEST(PasValues, TypedConvertToDeclaredTypes)
         {Variant("7"), varInteger, varInteger, 7},
         {Variant(2.5), varInteger, varInteger, 2},
         {Variant(true), varSmallint, varSmallint, SmallInt(-1)},   // only Integer takes 1
-        // Empty and Null become the zero of the declared kind, so a declared Integer
-        // holds an Integer.
-        {Null(), varInteger, varInteger, 0},
-        {Variant(), varSmallint, varSmallint, SmallInt(0)},
+        // Empty and Null become a byte 0 for the integer types and a double 0.0 for
+        // the floating, currency and date types
+        {Null(), varInteger, varByte, Byte(0)},
+        {Variant(), varSmallint, varByte, Byte(0)},
         {Null(), varByte, varByte, Byte(0)},
+        {Variant(), varSingle, varDouble, 0.0},
         {Null(), varDouble, varDouble, 0.0},
+        {Null(), varCurrency, varDouble, 0.0},
+        {Variant(), varDate, varDouble, 0.0},
         {Null(), varBoolean, varBoolean, false},
+        {Variant(), varString, varString, ""},
+        {Variant(), varOleStr, varOleStr, WideString()},
         {Variant(), varVariant, varNull, Null()},
         {Variant(4), varEmpty, varInteger, 4},   // "any" keeps the value
         {Null(), varEmpty, varNull, Null()},

@@ -65,6 +65,16 @@ TEST_F(SystemUnit, VarParametersComeBackToTheirVariables)
               (Lines{"Integer:4", "Byte:0", "Byte:0", "String:a"}));
 }
 
+// A declared number starts as a byte 0 and a declared date or floating number as a double
+// 0.0, and Null assigned to them gives the same; arithmetic widens them as it needs.
+TEST_F(SystemUnit, DeclaredNumbersStartAtZero)
+{
+    EXPECT_EQ(Logged("var I: Integer; W: Word; D: TDateTime; F: Double; begin Log(I, W, D, F, VarType(I), VarType(D));\n"
+                     "I := 7; D := 1; I := Null; D := Null; Log(I, D); I := I - 300; D := D + 0.5; Log(I, D) end."),
+              (Lines{"Byte:0", "Byte:0", "Double:0", "Double:0", "Word:17", "Word:5", "Byte:0", "Double:0",
+                     "Integer:-300", "Date:1899-12-30 12:00:00"}));
+}
+
 TEST_F(SystemUnit, ScriptArrays)
 {
     EXPECT_EQ(Logged("var A: array[1..3] of Integer; begin A[1] := 10; A[2] := 20; A[3] := 30;\n"
