@@ -239,6 +239,13 @@ TEST_F(ControlsUnit, CoordinatesWrapAtTheEndsOfTheRange)
     EXPECT_EQ(Logged("var C: TControl; begin C := TControl.Create(Form); C.SetBounds(2147483647, 0, 2147483647, 10);\n"
                      "Log(C.BoundsRect) end."),
               Lines{"Record:TRect(2147483647,0,-2,10)"});
+    // the same on a control with a window, and drawing at the ends of the device range
+    EXPECT_EQ(Logged("var C: TWinControl; begin C := TWinControl.Create(Form); C.Parent := Form; C.HandleNeeded;\n"
+                     "C.SetBounds(2147483647, 0, 2147483647, 10); Log(C.BoundsRect, C.Width) end."),
+              (Lines{"Record:TRect(2147483647,0,-2,10)", "Integer:2147483647"}));
+    EXPECT_EQ(Logged("var DC: Integer; begin DC := Target.Canvas.Handle; Form.PaintTo(DC, 2147483647, 2147483647);\n"
+                     "Form.PaintTo(DC, -2147483647, -2147483647); Log(1) end."),
+              Lines{"Integer:1"});
 }
 
 TEST_F(ControlsUnit, CursorNames)
