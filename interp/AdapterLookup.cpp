@@ -532,13 +532,27 @@ bool TPasInterpreterAdapter::BindRecordType(Variant& Value)
 
 // ---- published properties ----------------------------------------------------------------------
 
+const TPropInfo* TPasInterpreterAdapter::PublishedProperty(const TObject* Obj, const String& Identifier) const
+{
+    const PPropInfo p = GetPropInfo(Obj, Identifier);
+    // The units register with the global adapter, whose rule every adapter follows.
+    const TPasInterpreterAdapter* global = PasInterpreterGlobalAdapter();
+    auto unpublished = [this, global](TClass c) {
+        auto in = [c](const std::vector<TClass>& list) { return std::find(list.begin(), list.end(), c) != list.end(); };
+        return in(unpublishedClasses_) || (global && in(global->unpublishedClasses_));
+    };
+    if (p && unpublished(Obj->ClassType()) && unpublished(p->Owner))
+        return nullptr;
+    return p;
+}
+
 bool TPasInterpreterAdapter::GetPublishedProperty(const String& Identifier, Variant& Value,
                                                   TPasInterpreterArgs& Args)
 {
     if (!IsObjectTarget(Args))
         return false;
     const TObject* obj = Args.Obj;
-    const PPropInfo p = GetPropInfo(obj, Identifier);
+    const PPropInfo p = PublishedProperty(obj, Identifier);
     if (!p)
         return false;
     switch (p->PropType->Kind) {
@@ -565,7 +579,7 @@ bool TPasInterpreterAdapter::SetPublishedProperty(const String& Identifier, cons
     if (!IsObjectTarget(Args))
         return false;
     TObject* obj = Args.Obj;
-    const PPropInfo p = GetPropInfo(obj, Identifier);
+    const PPropInfo p = PublishedProperty(obj, Identifier);
     if (!p)
         return false;
     switch (p->PropType->Kind) {
