@@ -517,6 +517,13 @@ public:
     // and it holds a text now; nil otherwise.
     TPasInterpreterVar* TextVariable(const String& Identifier, bool Indexed);
 
+    // A late-bound call on the automation object that is Args' target: a read (a method or
+    // property read, with a result when Args.WantsResult) or a property write of Value.
+    // Integers, doubles, currencies, Booleans and texts among the arguments are passed,
+    // other kinds left out; a wide text result becomes a text. An automation error of
+    // the name's look-up or of the call raises error 201 with the name and its message.
+    bool DispatchCall(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args, bool IsRead);
+
     // Published properties of an object target, read and written through the metadata.
     bool GetPublishedProperty(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);
     bool SetPublishedProperty(const String& Identifier, const Variant& Value, TPasInterpreterArgs& Args);
