@@ -319,6 +319,8 @@ void TPasInterpreterAdapter::Assign(const TPasInterpreterAdapter& Source)
         AddClassEx(c->UnitName, c->ClassRef, c->Identifier, c->Data);
     for (const auto& [cls, parent] : Source.classParents_)
         AddClassParent(cls, parent);
+    for (TClass cls : Source.unpublishedClasses_)
+        AddUnpublishedClass(cls);
     for (const auto& c : Source.constList_)
         AddConstEx(c->UnitName, c->Identifier, c->Value, c->Data);
     for (const auto& r : Source.recordList_)
@@ -390,6 +392,12 @@ void TPasInterpreterAdapter::AddClassEx(const String& UnitName, TClass ClassType
 void TPasInterpreterAdapter::AddClassParent(TClass ClassType, TClass Parent)
 {
     classParents_.emplace_back(ClassType, Parent);
+    Registered(true);
+}
+
+void TPasInterpreterAdapter::AddUnpublishedClass(TClass ClassType)
+{
+    unpublishedClasses_.push_back(ClassType);
     Registered(true);
 }
 

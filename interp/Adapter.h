@@ -21,6 +21,7 @@
 class TPasInterpreterEvent;
 class TPasInterpreterExpression;
 class TPasInterpreterAdapter;
+struct TPropInfo;
 
 // Native routines: a getter reads its arguments (Args.Values) and target (Args.Obj) and
 // stores its result in Value; it may change by-reference arguments in Args.Values, which
@@ -295,6 +296,12 @@ public:
     // lists sit below its object model, the framework's descend from TPersistent): its
     // instances then find Parent's members, and Parent's entries sort after its own.
     void AddClassParent(TClass ClassType, TClass Parent);
+    // Marks a class that publishes, here, members the framework leaves unpublished (the
+    // platform publishes a base control's members on the base class itself): on objects of
+    // exactly such a class, the properties such classes publish are not read or written as
+    // published properties, so the registered members of those names answer. Properties
+    // of other ancestors (a component's Name and Tag) stay published.
+    void AddUnpublishedClass(TClass ClassType);
     // ClassType's parent in that tree: the one registered, else the platform's.
     TClass ClassParent(TClass ClassType) const;
     // Whether Cls is Ancestor or descends from it in that tree.
@@ -510,11 +517,20 @@ public:
     // and it holds a text now; nil otherwise.
     TPasInterpreterVar* TextVariable(const String& Identifier, bool Indexed);
 
+    // A late-bound call on the automation object that is Args' target: a read (a method or
+    // property read, with a result when Args.WantsResult) or a property write of Value.
+    // Integers, doubles, currencies, Booleans and texts among the arguments are passed,
+    // other kinds left out; a wide text result becomes a text. An automation error of
+    // the name's look-up or of the call raises error 201 with the name and its message.
+    bool DispatchCall(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args, bool IsRead);
+
     // Published properties of an object target, read and written through the metadata.
     bool GetPublishedProperty(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);
     bool SetPublishedProperty(const String& Identifier, const Variant& Value, TPasInterpreterArgs& Args);
 
 private:
+    // The published property of that name the scripts see on Obj (AddUnpublishedClass).
+    const TPropInfo* PublishedProperty(const TObject* Obj, const String& Identifier) const;
     // Names the call, hands Data to PrepareCall and checks the arguments.
     void BeginCall(TPasInterpreterExpression* Expression, TPasInterpreterArgs& Args, const String& Identifier,
                    void* Data, Integer ParamCount, const TPasParamTypes& ParamTypes);
@@ -555,6 +571,7 @@ private:
     TPasInterpreterIdentifierList<TPasInterpreterDMethod> directGetList_;
     TPasInterpreterIdentifierList<TPasInterpreterClass> classList_;
     std::vector<std::pair<TClass, TClass>> classParents_;   // class, its parent (AddClassParent)
+    std::vector<TClass> unpublishedClasses_;                  // AddUnpublishedClass
     TPasInterpreterIdentifierList<TPasInterpreterConst> constList_;
     TPasInterpreterMethodList functionList_;
     std::vector<PasRecordRef> recordList_;

@@ -3,6 +3,7 @@
 #include "interp/Errors.h"
 #include "interp/Tokenizer.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/ComObj.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Component.h"
@@ -26,6 +27,11 @@ bool IsClassTarget(const TPasInterpreterArgs& args)
 TPasInterpreterInterface* InterfaceTarget(const TPasInterpreterArgs& args)
 {
     return args.ObjType == varUnknown ? dynamic_cast<TPasInterpreterInterface*>(args.Obj) : nullptr;
+}
+
+bool IsDispatchTarget(const TPasInterpreterArgs& args)
+{
+    return args.ObjType == varDispatch && VarToDispatch(args.ObjHolder);
 }
 
 TPasInterpreterRecHolder* RecordTarget(const TPasInterpreterArgs& args)
@@ -325,18 +331,19 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
         CallDllFunction(*e, Args, Value);
         return true;
     }
-    const bool create = SameIdentifier(Identifier, "CreateOleObject");
     const bool running = SameIdentifier(Identifier, "GetActiveOleObject");
-    if (create || running || SameIdentifier(Identifier, "GetOleObject")) {
-        // The platform runs no automation servers: no class name is running and none
-        // can be created, which the automation error says as Windows would.
+    if (running || SameIdentifier(Identifier, "CreateOleObject") || SameIdentifier(Identifier, "GetOleObject")) {
+        // Objects are made from the platform's registry of automation classes. It keeps
+        // no running objects: GetActiveOleObject fails with the automation error Windows
+        // gives for a class that is not running, and GetOleObject creates one.
         TPasParamTypes types{};
         types[0] = varString;
         Args.CheckArgs(1, types);
         const String className = Args.Values[0].AsString();
         if (running)
             throw EOleSysError("Operation unavailable (" + className + ")");
-        throw EOleSysError("Invalid class string (" + className + ")");
+        Value = VarFromDispatch(::CreateOleObject(className));
+        return true;
     }
     // A type name with an argument casts it; without arguments it is no value here.
     if (Args.Count > 0)
@@ -377,7 +384,8 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
     const bool objectTarget = IsObjectTarget(Args);
     const bool classTarget = IsClassTarget(Args);
     const bool interfaceTarget = InterfaceTarget(Args) != nullptr;
-    const bool hasTarget = record || objectTarget || classTarget || interfaceTarget;
+    const bool dispatchTarget = IsDispatchTarget(Args);
+    const bool hasTarget = record || objectTarget || classTarget || interfaceTarget || dispatchTarget;
     if (Args.Indexed) {
         if (record) {
             if (GetRecordMember(Identifier, *record, Value, Args)) {
@@ -407,6 +415,8 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
     } else if (record) {
         if (GetRecordMember(Identifier, *record, Value, Args))
             return true;
+    } else if (dispatchTarget) {
+        return DispatchCall(Identifier, Value, Args, true);
     } else if (GetPlainName(Expression, Identifier, Value, Args)) {
         return true;
     }
@@ -444,6 +454,9 @@ bool TPasInterpreterAdapter::SetValue(TPasInterpreterExpression* Expression, con
         if ((objectTarget && SetPublishedProperty(Identifier, Value, Args)) ||
             CallSetter(Expression, setList_, Identifier, Value, Args))
             return true;
+    } else if (IsDispatchTarget(Args)) {
+        Variant stored = Value;
+        return DispatchCall(Identifier, stored, Args, false);
     }
     if (srcVarList_.SetValue(Identifier, Value, Args))
         return true;
@@ -530,7 +543,56 @@ bool TPasInterpreterAdapter::BindRecordType(Variant& Value)
     return holder && holder->RecordDesc;
 }
 
+// ---- automation objects ------------------------------------------------------------------------
+
+bool TPasInterpreterAdapter::DispatchCall(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args,
+                                          bool IsRead)
+{
+    // The arguments by kind, in written order (a put's value last); kinds automation
+    // calls do not take here are left out.
+    std::vector<Variant> params;
+    auto add = [&params](const Variant& v) {
+        switch (v.Type()) {
+        case varInteger: params.emplace_back(v.AsInteger()); break;
+        case varDouble:
+        case varCurrency: params.emplace_back(v.AsDouble()); break;
+        case varBoolean: params.emplace_back(v.AsBoolean()); break;
+        case varString: params.emplace_back(v.AsString()); break;
+        default: break;
+        }
+    };
+    for (Integer i = 0; i < Args.Count; ++i)
+        add(Args.Values[size_t(i)]);
+    if (!IsRead)
+        add(Value);
+    const Variant target = Args.ObjHolder;
+    Value = Null();
+    const Word flags = IsRead ? Word(DISPATCH_METHOD | DISPATCH_PROPERTYGET) : Word(DISPATCH_PROPERTYPUT);
+    try {
+        Value = plat::DispatchInvoke(target, Identifier, flags, params, IsRead && Args.WantsResult);
+    } catch (const EOleError& e) {
+        PasInterpreterErrorN2(201, -1, Identifier, e.Message());
+    }
+    if (Value.Type() == varOleStr)
+        Value = Value.AsString();
+    return true;
+}
+
 // ---- published properties ----------------------------------------------------------------------
+
+const TPropInfo* TPasInterpreterAdapter::PublishedProperty(const TObject* Obj, const String& Identifier) const
+{
+    const PPropInfo p = GetPropInfo(Obj, Identifier);
+    // The units register with the global adapter, whose rule every adapter follows.
+    const TPasInterpreterAdapter* global = PasInterpreterGlobalAdapter();
+    auto unpublished = [this, global](TClass c) {
+        auto in = [c](const std::vector<TClass>& list) { return std::find(list.begin(), list.end(), c) != list.end(); };
+        return in(unpublishedClasses_) || (global && in(global->unpublishedClasses_));
+    };
+    if (p && unpublished(Obj->ClassType()) && unpublished(p->Owner))
+        return nullptr;
+    return p;
+}
 
 bool TPasInterpreterAdapter::GetPublishedProperty(const String& Identifier, Variant& Value,
                                                   TPasInterpreterArgs& Args)
@@ -538,7 +600,7 @@ bool TPasInterpreterAdapter::GetPublishedProperty(const String& Identifier, Vari
     if (!IsObjectTarget(Args))
         return false;
     const TObject* obj = Args.Obj;
-    const PPropInfo p = GetPropInfo(obj, Identifier);
+    const PPropInfo p = PublishedProperty(obj, Identifier);
     if (!p)
         return false;
     switch (p->PropType->Kind) {
@@ -565,7 +627,7 @@ bool TPasInterpreterAdapter::SetPublishedProperty(const String& Identifier, cons
     if (!IsObjectTarget(Args))
         return false;
     TObject* obj = Args.Obj;
-    const PPropInfo p = GetPropInfo(obj, Identifier);
+    const PPropInfo p = PublishedProperty(obj, Identifier);
     if (!p)
         return false;
     switch (p->PropType->Kind) {

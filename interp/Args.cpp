@@ -3,6 +3,7 @@
 #include "interp/Arrays.h"
 #include "interp/Errors.h"
 #include "interp/Records.h"
+#include "platform/core/ComObj.h"
 
 TPasInterpreterArgs::TPasInterpreterArgs() = default;
 TPasInterpreterArgs::~TPasInterpreterArgs() = default;
@@ -43,6 +44,8 @@ void TPasInterpreterArgs::SetTarget(const Variant& Value)
         ObjHolder = Value;
     } else if (TPasInterpreterInterface* intf = VariantToInterface(Value)) {
         Obj = intf;
+        ObjHolder = Value;
+    } else if (VarToDispatch(Value)) {
         ObjHolder = Value;
     } else {
         ObjType = 0;

@@ -25,10 +25,10 @@ public:
     // Appends an argument; error 181 when the block already holds PasMaxItems.
     void Add(const Variant& Value, const String& VarName = String());
     // Makes Value the target of a qualified name: an object (a freed one leaves no
-    // target), a class, a record or an interface (both kept alive in ObjHolder). Other
-    // values leave no target.
+    // target), a class, a record, an interface or an automation object (ObjType varDispatch;
+    // these three kept alive in ObjHolder). Other values leave no target.
     void SetTarget(const Variant& Value);
-    bool HasTarget() const { return Obj != nullptr || ObjClass != nullptr; }
+    bool HasTarget() const { return Obj != nullptr || ObjClass != nullptr || ObjType == varDispatch; }
 
     // Checks the argument count against a routine's declaration before it is called:
     // error 181 for more arguments, 182 for fewer (ParamCount -1 accepts any number and
@@ -53,8 +53,8 @@ public:
     bool WantsResult = false;     // the caller uses the result
     bool InAssignment = false;    // the value is the source of an assignment
     // The target of a qualified name (X in X.Name): an object, a record holder, an
-    // interface's object or a registry item (Obj), or a class (ObjClass); ObjType is the
-    // kind's code.
+    // interface's object or a registry item (Obj), a class (ObjClass), or an automation
+    // object (ObjHolder only); ObjType is the kind's code.
     TObject* Obj = nullptr;
     TClass ObjClass = nullptr;
     TVarType ObjType = 0;

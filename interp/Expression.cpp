@@ -139,11 +139,13 @@ size_t TextIndex(const TPasInterpreterArgs& args, size_t length)
     return size_t(index - 1);
 }
 
-// Whether a value can be followed by ".Name": objects, classes, records and interfaces.
+// Whether a value can be followed by ".Name": objects, classes, records, interfaces and
+// automation objects.
 bool HasMembers(const Variant& v)
 {
     const TVarType vt = v.Type();
-    return vt == PasObjectVarType() || vt == PasClassVarType() || vt == PasRecordVarType() || vt == varUnknown;
+    return vt == PasObjectVarType() || vt == PasClassVarType() || vt == PasRecordVarType() || vt == varUnknown ||
+           vt == varDispatch;
 }
 
 } // namespace

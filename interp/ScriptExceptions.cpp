@@ -26,10 +26,29 @@ std::exception_ptr TPasInterpreterException::ToRaise() const
     return exception_;
 }
 
+struct EPasInterpreterRaisedObject::Owner {
+    explicit Owner(Cardinal h) : handle(h) {}
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    Cardinal handle;
+    ~Owner()
+    {
+        TObject* obj = ObjectOf(handle);
+        if (IsMadeByScript(obj))
+            delete obj;
+    }
+};
+
 EPasInterpreterRaisedObject::EPasInterpreterRaisedObject(const TObject& Raised)
     : Exception("Object of class " + Raised.ClassName() + " raised"), Handle(HandleOf(&Raised)),
       RaisedClass(Raised.ClassType())
 {
+    // Raised again from a handler of its own exception: the object stays until both go.
+    for (const TPasHandledException* h = TPasHandledException::Current(); h && !owner_; h = h->Outer())
+        if (const auto* held = dynamic_cast<const EPasInterpreterRaisedObject*>(&h->Native()); held && held->Handle == Handle)
+            owner_ = held->owner_;
+    if (!owner_)
+        owner_ = std::make_shared<const Owner>(Handle);
 }
 
 namespace {
@@ -46,18 +65,10 @@ TPasHandledException::TPasHandledException(std::exception_ptr E) : exception_(st
     tHandled = this;
 }
 
-// The object made for the handler goes with it; so does a raised object the script made
-// (what a handled exception's object does), unless the handler freed it already or sent
-// it on (a bare "raise", or "raise E" leaving the handler by the exception).
+// The object made for the handler goes with it (a raised object goes with its exception).
 TPasHandledException::~TPasHandledException()
 {
     tHandled = outer_;
-    if (const auto* raised = dynamic_cast<const EPasInterpreterRaisedObject*>(native_)) {
-        TObject* obj = ObjectOf(raised->Handle);
-        if (IsMadeByScript(obj) && !raisedAgain_ && std::uncaught_exceptions() == 0)
-            delete obj;
-        return;
-    }
     delete ObjectOf(handle_);
 }
 
@@ -80,7 +91,6 @@ TClass TPasHandledException::MatchedClass() const
 
 void TPasHandledException::KeepChanges()
 {
-    raisedAgain_ = true;
     if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
         held->ToRaise();
 }

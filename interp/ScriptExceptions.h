@@ -10,6 +10,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <exception>
+#include <memory>
 
 class TPasInterpreterException final : public TObject {
 public:
@@ -31,19 +32,27 @@ private:
 
 // What "raise" of an object that is no exception object throws: the object travels by
 // its handle, "on" clauses match its class and the handler's variable is the object
-// itself. Native code above the script sees an exception saying what was raised.
+// itself. Native code above the script sees an exception saying what was raised. An
+// object the script made goes with the last copy of the exceptions that carry it (a
+// handler's bare "raise" or its "raise E" sends the same object on), unless the script
+// freed it before; other objects are never freed here.
 class EPasInterpreterRaisedObject : public Exception {
     TALO_EXCEPTION_CLASS(EPasInterpreterRaisedObject, Exception)
 public:
     explicit EPasInterpreterRaisedObject(const TObject& Raised);
     Cardinal Handle;      // the object's
     TClass RaisedClass;   // the object's class, for "on" clauses after it went
+
+private:
+    struct Owner;
+    std::shared_ptr<const Owner> owner_;
 };
 
 // Marks an exception as handled by a script handler ("except" part) while it lives;
 // handlers nest, and the innermost one is the exception the script unit's ExceptObject
 // answers. The script's object of the exception is made on first use and freed when the
-// handler ends (unless the handler raised it, which freed it already).
+// handler ends (unless the handler raised it, which freed it already); a raised object
+// goes with its exception (EPasInterpreterRaisedObject).
 class TPasHandledException {
 public:
     explicit TPasHandledException(std::exception_ptr E);
@@ -65,11 +74,12 @@ public:
 
     // The innermost handled exception of this thread; nil outside every handler.
     static TPasHandledException* Current();
+    // The handled exception this handler runs inside of; nil for the outermost.
+    TPasHandledException* Outer() const { return outer_; }
 
 private:
     std::exception_ptr exception_;
     const Exception* native_ = nullptr;
     Cardinal handle_ = 0;
-    bool raisedAgain_ = false;   // a bare "raise" sends the exception on
     TPasHandledException* outer_;
 };

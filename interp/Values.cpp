@@ -59,47 +59,15 @@ bool IsClearKind(TVarType vt) { return vt == varEmpty || vt == varNull; }
 
 // The kinds. Copying shares the payload (the base's behaviour) and clearing frees
 // nothing of its own: records and arrays go with the last value that refers to them.
-// Only the conversions named at TypeCast are offered; the rest raise the Variant errors.
-class TPasSimpleVariantType : public TCustomVariantType {
+// They offer no Variant cast: VarAsType and the As... readers raise the cast error for
+// them; TypedConvert and TypeCast make and read them themselves.
+class TPasSimpleVariantType final : public TCustomVariantType {
 public:
     explicit TPasSimpleVariantType(const char* name) : name_(name) {}
     String Name() const override { return name_; }
 
 private:
     const char* name_;
-};
-
-// Kinds whose payload is an ordinal (an object's handle, a pointer, a set's mask): they
-// are made from other values by their conversion routine and read as their ordinal by the
-// ordinal kinds (integers and Boolean).
-class TPasOrdinalVariantType final : public TPasSimpleVariantType {
-public:
-    using Convert = Variant (*)(const Variant& source);
-    using Ordinal = Int64 (*)(const Variant& value);
-    TPasOrdinalVariantType(const char* name, Convert convert, Ordinal ordinal)
-        : TPasSimpleVariantType(name), convert_(convert), ordinal_(ordinal)
-    {
-    }
-    void Cast(Variant& dest, const Variant& source) const override { dest = convert_(source); }
-    void CastTo(Variant& dest, const Variant& source, TVarType target) const override
-    {
-        if (!IsOrdinalKind(target))
-            CastError(source.Type(), target);
-        dest = Variant(ordinal_(source));
-    }
-
-private:
-    Convert convert_;
-    Ordinal ordinal_;
-};
-
-class TPasClassVariantType final : public TPasSimpleVariantType {
-public:
-    TPasClassVariantType() : TPasSimpleVariantType("Class") {}
-    void Cast(Variant& dest, const Variant& source) const override
-    {
-        dest = ClassToVariant(VariantToClass(source));
-    }
 };
 
 // The six kinds, in their start-up order.
@@ -143,18 +111,9 @@ void CreatePasVariantTypes()
 {
     if (gTypes[kRecord])
         return;
-    gTypes[kRecord] = std::make_unique<TPasSimpleVariantType>("Record");
-    gTypes[kObject] = std::make_unique<TPasOrdinalVariantType>(
-        "Object", [](const Variant& v) { return ObjectToVariant(VariantToObject(v)); },
-        [](const Variant& v) { return Int64(PayloadOf<ObjectPayload>(v)->handle); });
-    gTypes[kClass] = std::make_unique<TPasClassVariantType>();
-    gTypes[kPointer] = std::make_unique<TPasOrdinalVariantType>(
-        "Pointer", [](const Variant& v) { return PointerToVariant(VariantToPointer(v)); },
-        [](const Variant& v) { return Int64(reinterpret_cast<intptr_t>(PayloadOf<PointerPayload>(v)->ptr)); });
-    gTypes[kSet] = std::make_unique<TPasOrdinalVariantType>(
-        "Set", [](const Variant& v) { return SetToVariant(VariantToSet(v)); },
-        [](const Variant& v) { return Int64(PayloadOf<SetPayload>(v)->mask); });
-    gTypes[kArray] = std::make_unique<TPasSimpleVariantType>("Array");
+    for (const auto& [kind, name] : {std::pair{kRecord, "Record"}, {kObject, "Object"}, {kClass, "Class"},
+                                      {kPointer, "Pointer"}, {kSet, "Set"}, {kArray, "Array"}})
+        gTypes[kind] = std::make_unique<TPasSimpleVariantType>(name);
 }
 
 void FreePasVariantTypes()
@@ -411,14 +370,61 @@ void CopyValue(Variant& Dest, const Variant& Src)
     Dest = Src;
 }
 
+namespace {
+
+// The zero of a declared type that Empty and Null convert to: a byte 0 for the integer
+// types and a double 0.0 for the floating, currency and date types (arithmetic widens
+// them as it needs), Null for a Variant, nil for the object, class and pointer kinds, the
+// empty set; the other types' own empty value.
+Variant ZeroOf(TVarType VarType)
+{
+    switch (VarType) {
+    case varSmallint:
+    case varInteger:
+    case varByte: return Variant(Byte(0));
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return Variant(0.0);
+    case varVariant: return Null();
+    default: break;
+    }
+    if (VarType == PasObjectVarType())
+        return ObjectToVariant(nullptr);
+    if (VarType == PasClassVarType())
+        return ClassToVariant(nullptr);
+    if (VarType == PasPointerVarType())
+        return PointerToVariant(nullptr);
+    if (VarType == PasSetVarType())
+        return SetToVariant(0);
+    return VarAsType(Variant(), VarType);
+}
+
+} // namespace
+
+bool PayloadOrdinal(const Variant& V, Int64& Ordinal)
+{
+    if (Is(V, kObject))
+        Ordinal = PayloadOf<ObjectPayload>(V)->handle;
+    else if (Is(V, kPointer))
+        Ordinal = Int64(reinterpret_cast<intptr_t>(PayloadOf<PointerPayload>(V)->ptr));
+    else if (Is(V, kSet))
+        Ordinal = PayloadOf<SetPayload>(V)->mask;
+    else
+        return false;
+    return true;
+}
+
 void TypedConvert(const Variant& Src, TVarType VarType, Variant& Dest)
 {
     if (VarType == varEmpty) {
         Dest = Src;
     } else if (IsClearKind(Src.Type())) {
-        Dest = VarType == varVariant ? Null() : VarAsType(Variant(), VarType);
+        Dest = ZeroOf(VarType);
     } else if (Src.Type() == varBoolean && VarType == varInteger) {
         Dest = Variant(Integer(Src.AsBoolean() ? 1 : 0));
+    } else if (VarType == PasObjectVarType() && Is(Src, kPointer) && !PayloadOf<PointerPayload>(Src)->ptr) {
+        Dest = ObjectToVariant(nullptr);   // "o := nil"
     } else {
         Dest = VarAsType(Src, VarType);
     }
@@ -426,10 +432,14 @@ void TypedConvert(const Variant& Src, TVarType VarType, Variant& Dest)
 
 Variant TypeCast(const Variant& Src, TVarType VarType)
 {
-    const TVarType from = Src.Type();
-    const bool ordinalSource = IsOrdinalKind(from) || Is(Src, kObject) || Is(Src, kPointer) ||
-                               Is(Src, kSet);
-    if (ordinalSource && IsOrdinalKind(VarType) && VarType != varBoolean)
-        return CutToWidth(Src.AsInt64(), VarType);
+    if (VarType == PasObjectVarType())
+        return ObjectToVariant(VariantToObject(Src));
+    Int64 ordinal = 0;
+    const bool ordinalSource = PayloadOrdinal(Src, ordinal) || IsOrdinalKind(Src.Type());
+    if (ordinalSource && IsOrdinalKind(VarType)) {
+        if (IsOrdinalKind(Src.Type()))
+            ordinal = Src.AsInt64();
+        return VarType == varBoolean ? Variant(ordinal != 0) : CutToWidth(ordinal, VarType);
+    }
     return VarAsType(Src, VarType);
 }

@@ -9,8 +9,8 @@
 // set value a 32-bit mask (bit n for element n); a record value its record holder
 // (Records.h) and an array value its array (Arrays.h). Copying a value shares record
 // holders and arrays; they are freed with the last value that refers to them. Variant
-// arithmetic, comparison and casts on the custom kinds raise the Variant errors, except
-// the conversions listed at TypeCast.
+// arithmetic, comparison and casts (VarAsType, AsInteger...) on the custom kinds raise the
+// Variant errors; TypedConvert and TypeCast make and read them as they say.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -106,11 +106,16 @@ void FreeValue(Variant& V);
 void AssignValue(Variant& Dest, const Variant& Src);
 // Reads a value out of an owned place: records and arrays are shared, not copied.
 void CopyValue(Variant& Dest, const Variant& Src);
-// Converts Src to a declared type code. 0 ("any") keeps Src. Empty or Null become the
-// zero of the target kind (0, 0.0, '', False, nil...), or Null for a Variant (12). A
-// Boolean becomes 1 or 0 for an integer (3). Anything else is the Variant cast, with the
-// custom kinds' conversions (TypeCast). Property writes convert with it too.
+// Converts Src to a declared type code. 0 ("any") keeps Src. Empty or Null become a
+// zero: a byte 0 for the integer codes 2, 3 and 17, a double 0.0 for 4 to 7, '' for the
+// texts, False, Null for a Variant (12), nil for the object kind. A
+// Boolean becomes 1 or 0 for an integer (3); a nil pointer becomes a nil object for the
+// object kind. Anything else is the Variant cast, which refuses objects, classes,
+// pointers and sets (EVariantTypeCastError). Property writes convert with it too.
 void TypedConvert(const Variant& Src, TVarType VarType, Variant& Dest);
+// The ordinal an object, pointer or set value stands for (the object's handle, the
+// address, the mask); false for every other value.
+bool PayloadOrdinal(const Variant& V, Int64& Ordinal);
 // A cast by a type name (integer(x), tobject(x)) or a class name. Between the ordinal
 // kinds (integers, Booleans, objects, pointers and sets) the value is reinterpreted: an
 // object becomes its handle, an integer is cut to the target's width, and an integer

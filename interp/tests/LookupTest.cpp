@@ -6,6 +6,7 @@
 #include "interp/Errors.h"
 #include "platform/core/Strings.h"
 #include "interp/NativeLibraries.h"
+#include "platform/core/ComObj.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Persistent.h"
 
@@ -568,7 +569,9 @@ TEST_F(PasLookup, LibraryRoutinesThroughTheTable)
     }
 }
 
-TEST_F(PasLookup, NoAutomationServersRun)
+// Automation objects come from the platform's registry of automation classes, which keeps
+// no running objects.
+TEST_F(PasLookup, AutomationObjectsComeFromTheRegistry)
 {
     args_.Clear();
     args_.Add("Word.Application");
@@ -580,6 +583,37 @@ TEST_F(PasLookup, NoAutomationServersRun)
     } catch (const EOleSysError& e) {
         EXPECT_EQ(e.Message(), "Operation unavailable (Word.Application)");
     }
+    try {
+        adapter_.GetValue(nullptr, "CreateOleObject", v, args_);
+    } catch (const EOleSysError& e) {
+        EXPECT_EQ(e.Message(), "Invalid class string");
+    }
+    plat::RegisterOleClass("Word.Application", [] {
+        auto word = std::make_shared<plat::SimpleDispatch>("Word");
+        word->AddProperty("Name", [] { return Variant(WideString(u"Word")); });
+        return word;
+    });
+    for (const char* name : {"CreateOleObject", "GetOleObject"}) {
+        v = Null();
+        EXPECT_TRUE(adapter_.GetValue(nullptr, name, v, args_)) << name;
+        ASSERT_NE(VarToDispatch(v), nullptr) << name;
+        // a member read gives its result only when the caller uses it; a wide text
+        // becomes a text
+        const Variant word = v;
+        args_.Clear();
+        args_.SetTarget(word);
+        args_.WantsResult = true;
+        EXPECT_TRUE(adapter_.GetValue(nullptr, "Name", v, args_));
+        EXPECT_EQ(v.Type(), varString);
+        EXPECT_EQ(v.AsString(), "Word");
+        args_.WantsResult = false;
+        EXPECT_TRUE(adapter_.GetValue(nullptr, "Name", v, args_));
+        EXPECT_TRUE(VarIsNull(v));
+        args_.Clear();
+        args_.Add("Word.Application");
+    }
+    EXPECT_THROW(adapter_.GetValue(nullptr, "GetActiveOleObject", v, args_), EOleSysError);
+    plat::UnregisterOleClass("Word.Application");
     args_.Add(2);
     EXPECT_EQ(ErrorCode([&] { adapter_.GetValue(nullptr, "CreateOleObject", v, args_); }), 181);
 }

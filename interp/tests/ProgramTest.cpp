@@ -2,6 +2,7 @@
 #include "ScriptTesting.h"
 
 #include "interp/NativeLibraries.h"
+#include "platform/core/ComObj.h"
 #include "platform/testmain/TestPaths.h"
 #include "platform/core/Strings.h"
 
@@ -261,6 +262,48 @@ TEST_F(PasProgram, ExternalRoutines)
     EXPECT_EQ(e.Code, 187);
     EXPECT_EQ(e.Name1, "");
     EXPECT_EQ(RunError("program P; procedure T; external 'scriptlib'; begin end."), 103);
+}
+
+// Automation objects: made from the registered automation classes, their members called by
+// name; the kinds an automation call takes are passed, the others left out.
+TEST_F(PasProgram, AutomationObjects)
+{
+    plat::RegisterOleClass("Test.Calc", [] {
+        auto calc = std::make_shared<plat::SimpleDispatch>("Test.Calc");
+        auto value = std::make_shared<Variant>(0);
+        calc->AddProperty("Value", [value] { return *value; }, [value](const Variant& v) { *value = v; })
+            .AddProperty("Name", [] { return Variant(WideString(u"calc")); })
+            .AddMethod("Add", [](std::span<const Variant> a) { return a[0] + a[1]; })
+            .AddMethod("Count", [](std::span<const Variant> a) { return Variant(Integer(a.size())); })
+            .AddMethod("Fail", [](std::span<const Variant>) -> Variant { throw Exception("no paper"); });
+        return calc;
+    });
+    struct Unregister {
+        ~Unregister() { plat::UnregisterOleClass("Test.Calc"); }
+    } unregister;
+    EXPECT_EQ(Logged("program P; var O, G: Variant; begin O := CreateOleObject('Test.Calc');\n"
+                     "Log(O.Add(2, 3)); O.Value := 7; Log(O.Value); O.Add(1, 1);\n"
+                     "G := GetOleObject('test.calc'); Log(G.Value, O.Name);\n"
+                     "Log(O.Count(1, Null, 2.5, True, 'a', O)) end."),
+                 (Lines{"5", "7", "0", "calc", "4"}));
+    struct Failure {
+        const char* text;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {"program P; var O: Variant; begin O := CreateOleObject('Test.Calc'); O.NoSuch end.",
+         "Calling 'NoSuch' failed: 'OLE error 80020006: NoSuch: Unknown name.'"},
+        {"program P; var O: Variant; begin O := CreateOleObject('Test.Calc'); O.Name := 'x' end.",
+         "Calling 'Name' failed: 'OLE error 80020003: Name: Member not found.'"},
+        {"program P; var O: Variant; begin O := CreateOleObject('Test.Calc'); O.Fail end.",
+         "Calling 'Fail' failed: 'OLE error 80020009: Fail: Exception occurred.\r\nSource        ::  Test.Calc\r\n"
+         "Description ::  no paper'"},
+    };
+    for (const Failure& f : failures) {
+        const EPasInterpreterError e = ErrorOf(f.text);
+        EXPECT_EQ(e.Code, 201) << f.text;
+        EXPECT_NE(e.Message().find(f.message), String::npos) << e.Message();
+    }
 }
 
 TEST_F(PasProgram, CallsFromNativeCode)

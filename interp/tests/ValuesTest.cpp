@@ -39,7 +39,23 @@ TEST(PasValues, VariantOperationsOnTheKindsRaise)
         EXPECT_THROW(VarNot(v), EVariantInvalidOpError) << kind;
         EXPECT_THROW(VarToStr(v), EVariantTypeCastError) << kind;
         EXPECT_THROW(v.AsDouble(), EVariantTypeCastError) << kind;
+        // Casts to the integer kinds too, through VarAsType, the readers and the
+        // conversion to a declared type: only a type-name cast reads the payload.
+        for (TVarType to : {varSmallint, varInteger, varByte, varBoolean}) {
+            Variant dest;
+            EXPECT_THROW(VarAsType(v, to), EVariantTypeCastError) << kind << " -> " << to;
+            EXPECT_THROW(TypedConvert(v, to, dest), EVariantTypeCastError) << kind << " -> " << to;
+        }
+        EXPECT_THROW(v.AsInteger(), EVariantTypeCastError) << kind;
     }
+    // Nor does anything become one of the kinds by a cast.
+    const Integer handle = Integer(HandleOf(&list));
+    for (TVarType to : {PasObjectVarType(), PasPointerVarType(), PasSetVarType(), PasClassVarType()})
+        for (const Variant& v : {Variant(handle), Variant(0), Variant("x")}) {
+            Variant dest;
+            EXPECT_THROW(VarAsType(v, to), EVariantTypeCastError) << VarTypeAsText(to);
+            EXPECT_THROW(TypedConvert(v, to, dest), EVariantTypeCastError) << VarTypeAsText(to);
+        }
 }
 
 TEST(PasValues, ObjectsTravelAsHandles)
@@ -104,13 +120,18 @@ TEST(PasValues, TypedConvertToDeclaredTypes)
         {Variant("7"), varInteger, varInteger, 7},
         {Variant(2.5), varInteger, varInteger, 2},
         {Variant(true), varSmallint, varSmallint, SmallInt(-1)},   // only Integer takes 1
-        // Empty and Null become the zero of the declared kind, so a declared Integer
-        // holds an Integer.
-        {Null(), varInteger, varInteger, 0},
-        {Variant(), varSmallint, varSmallint, SmallInt(0)},
+        // Empty and Null become a byte 0 for the integer types and a double 0.0 for
+        // the floating, currency and date types
+        {Null(), varInteger, varByte, Byte(0)},
+        {Variant(), varSmallint, varByte, Byte(0)},
         {Null(), varByte, varByte, Byte(0)},
+        {Variant(), varSingle, varDouble, 0.0},
         {Null(), varDouble, varDouble, 0.0},
+        {Null(), varCurrency, varDouble, 0.0},
+        {Variant(), varDate, varDouble, 0.0},
         {Null(), varBoolean, varBoolean, false},
+        {Variant(), varString, varString, ""},
+        {Variant(), varOleStr, varOleStr, WideString()},
         {Variant(), varVariant, varNull, Null()},
         {Variant(4), varEmpty, varInteger, 4},   // "any" keeps the value
         {Null(), varEmpty, varNull, Null()},
@@ -126,9 +147,11 @@ TEST(PasValues, TypedConvertToDeclaredTypes)
     TypedConvert(Null(), PasObjectVarType(), nilObject);
     EXPECT_EQ(nilObject.Type(), PasObjectVarType());
     EXPECT_EQ(VariantToObject(nilObject), nullptr);
-    Variant object;
-    TypedConvert(Variant(Integer(HandleOf(&list))), PasObjectVarType(), object);
-    EXPECT_EQ(VariantToObject(object), &list);
+    // "o := nil" stores a nil object.
+    Variant object = ObjectToVariant(&list);
+    TypedConvert(PointerToVariant(nullptr), PasObjectVarType(), object);
+    EXPECT_EQ(object.Type(), PasObjectVarType());
+    EXPECT_EQ(VariantToObject(object), nullptr);
 
     // An array converts to nothing but itself.
     const Variant array = ArrayCreate(1, {0}, {1}, varInteger, nullptr);

@@ -599,6 +599,11 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(winControl, "ImeName", &WinControlGetImeName, &WinControlSetImeName);
     r.Property(winControl, "WindowHandle", &WinControlGetWindowHandle, &WinControlSetWindowHandle);
 
+    // The framework's base controls publish none of their members; objects of exactly
+    // these classes read and write them through the members registered here.
+    for (TClass base : {TControl::StaticClass(), winControl, TGraphicControl::StaticClass(), customControl})
+        Adapter.AddUnpublishedClass(base);
+
     Adapter.AddClass("IH_Controls", THackCustomControl::StaticClass(), "THackCustomControl");
     r.Get(customControl, "Paint", &CustomControlPaint);
     r.Get(customControl, "PaintWindow", &CustomControlPaintWindow, 1);

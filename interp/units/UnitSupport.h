@@ -20,8 +20,14 @@ namespace pasunit {
 
 // ---- arguments by kind (the framework's Variant conversions) ----
 inline const Variant& Arg(const TPasInterpreterArgs& a, Integer i) { return a.Values[size_t(i)]; }
-inline Integer IntArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsInteger(); }
-inline Int64 Int64Arg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsInt64(); }
+// The integer of an argument; an object, pointer or set gives its handle, address or mask.
+inline Variant OrdinalArg(const TPasInterpreterArgs& a, Integer i)
+{
+    Int64 payload = 0;
+    return PayloadOrdinal(Arg(a, i), payload) ? Variant(payload) : Arg(a, i);
+}
+inline Integer IntArg(const TPasInterpreterArgs& a, Integer i) { return OrdinalArg(a, i).AsInteger(); }
+inline Int64 Int64Arg(const TPasInterpreterArgs& a, Integer i) { return OrdinalArg(a, i).AsInt64(); }
 inline Double FloatArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsDouble(); }
 inline bool BoolArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsBoolean(); }
 inline String TextArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsString(); }

@@ -55,8 +55,10 @@ struct TRect {
     Integer Top = 0;
     Integer Right = 0;
     Integer Bottom = 0;
-    Integer Width() const { return Right - Left; }
-    Integer Height() const { return Bottom - Top; }
+    // Differences that wrap round (a rectangle placed near the end of the range may end
+    // beyond it, as Bounds makes it), as the window system's coordinates do.
+    Integer Width() const { return Integer(uint32_t(Right) - uint32_t(Left)); }
+    Integer Height() const { return Integer(uint32_t(Bottom) - uint32_t(Top)); }
     TPoint TopLeft() const { return {Left, Top}; }
     TPoint BottomRight() const { return {Right, Bottom}; }
     friend bool operator==(const TRect&, const TRect&) = default;

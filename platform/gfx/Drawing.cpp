@@ -252,6 +252,8 @@ Integer FrameRect(HDC dc, const RECT* r, HBRUSH brush)
     if (DrawCall* c = d->Note("FrameRect", {r->Left, r->Top, r->Right, r->Bottom, Int64(b->color)}))
         c->objects.push_back(CopyForRecord(*b));
     TRect q = NormRect(d->ToDevice(*r));
+    if (IsRectEmpty(q))
+        return 1;   // nothing to frame; the inner edges of an empty rectangle at an end of the range would overflow
     Region frame = Region::Combine(Region(q), Region(TRect{q.Left + 1, q.Top + 1, q.Right - 1, q.Bottom - 1}),
                                    Region::Diff);
     d->FillRegion(frame, b, PATCOPY);

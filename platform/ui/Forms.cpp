@@ -267,18 +267,20 @@ void TScrollingWinControl::CalcAutoRange()
 {
     if (autoRangeCount_ > 0) return;
     if (autoScroll_) {
-        // The range reaches the far edge of the furthest child, in unscrolled coordinates.
-        Integer right = 0, bottom = 0;
+        // The range reaches the far edge of the furthest child, in unscrolled coordinates;
+        // an edge beyond the integer range (a child placed near its end) ends there.
+        Int64 right = 0, bottom = 0;
         for (Integer i = 0; i < GetControlCount(); ++i) {
             TControl* c = GetControls(i);
             if (!c->GetVisible() || c->GetAlign() == alClient) continue;
             if (c->GetAlign() != alTop && c->GetAlign() != alBottom)
-                right = Max(right, c->GetLeft() + c->GetWidth() + horz_->position_);
+                right = Max(right, Int64(c->GetLeft()) + c->GetWidth() + horz_->position_);
             if (c->GetAlign() != alLeft && c->GetAlign() != alRight)
-                bottom = Max(bottom, c->GetTop() + c->GetHeight() + vert_->position_);
+                bottom = Max(bottom, Int64(c->GetTop()) + c->GetHeight() + vert_->position_);
         }
-        horz_->calcRange_ = right > 0 ? right + horz_->margin_ : 0;
-        vert_->calcRange_ = bottom > 0 ? bottom + vert_->margin_ : 0;
+        auto range = [](Int64 edge, Integer margin) { return Integer(Min<Int64>(edge > 0 ? edge + margin : 0, INT32_MAX)); };
+        horz_->calcRange_ = range(right, horz_->margin_);
+        vert_->calcRange_ = range(bottom, vert_->margin_);
     } else {
         horz_->calcRange_ = horz_->range_;
         vert_->calcRange_ = vert_->range_;

@@ -99,7 +99,7 @@ void SendSizeAndMove(Window* w, bool moved, bool sized)
         SendMessage(h, WM_SIZE, kind, MAKELPARAM(Word(w->client.Width()), Word(w->client.Height())));
     }
     if (moved && WindowOf(h)) {
-        TPoint p = {w->rect.Left + w->client.Left, w->rect.Top + w->client.Top};
+        TPoint p = {WrapAdd(w->rect.Left, w->client.Left), WrapAdd(w->rect.Top, w->client.Top)};
         SendMessage(h, WM_MOVE, 0, PointToLParam(p.X, p.Y));
     }
 }
@@ -145,7 +145,7 @@ void RedrawMovedWindow(Window* w, const TRect& oldRect, const TRect& oldClient, 
     if (w->IsChild() && (oldRect.Left != w->rect.Left || oldRect.Top != w->rect.Top)) {
         Region now = VisibleArea(w, true, true, false);
         TPoint o = OffsetInRoot(w);
-        Integer dx = o.X - oldOrigin.X, dy = o.Y - oldOrigin.Y;
+        Integer dx = WrapSub(o.X, oldOrigin.X), dy = WrapSub(o.Y, oldOrigin.Y);
         Region kept = oldPixels;
         kept.Offset(dx, dy);
         kept = Region::Combine(kept, now, Region::And)
@@ -246,21 +246,21 @@ TPoint WindowScreenOrigin(const Window* w)
 {
     if (!w->IsChild()) return w->rect.TopLeft();
     TPoint p = ClientScreenOrigin(w->parent);
-    return {p.X + w->rect.Left, p.Y + w->rect.Top};
+    return {WrapAdd(p.X, w->rect.Left), WrapAdd(p.Y, w->rect.Top)};
 }
 
 TPoint ClientScreenOrigin(const Window* w)
 {
     TPoint p = WindowScreenOrigin(w);
-    return {p.X + w->client.Left, p.Y + w->client.Top};
+    return {WrapAdd(p.X, w->client.Left), WrapAdd(p.Y, w->client.Top)};
 }
 
 TPoint OffsetInRoot(const Window* w)
 {
     TPoint p{0, 0};
     while (w->IsChild()) {
-        p.X += w->rect.Left + w->parent->client.Left;
-        p.Y += w->rect.Top + w->parent->client.Top;
+        p.X = WrapAdd(p.X, WrapAdd(w->rect.Left, w->parent->client.Left));
+        p.Y = WrapAdd(p.Y, WrapAdd(w->rect.Top, w->parent->client.Top));
         w = w->parent;
     }
     return p;
@@ -277,7 +277,7 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
 {
     TPoint o = OffsetInRoot(w);
     TRect area = wholeWindow ? Bounds(o.X, o.Y, w->rect.Width(), w->rect.Height())
-                             : Bounds(o.X + w->client.Left, o.Y + w->client.Top,
+                             : Bounds(WrapAdd(o.X, w->client.Left), WrapAdd(o.Y, w->client.Top),
                                       w->client.Width(), w->client.Height());
     const Window* root = w;
     while (root->IsChild()) root = root->parent;
@@ -286,7 +286,7 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     for (const Window* c = w; c->IsChild(); c = c->parent) {
         const Window* p = c->parent;
         TPoint po = OffsetInRoot(p);
-        IntersectRect(area, area, Bounds(po.X + p->client.Left, po.Y + p->client.Top, p->client.Width(),
+        IntersectRect(area, area, Bounds(WrapAdd(po.X, p->client.Left), WrapAdd(po.Y, p->client.Top), p->client.Width(),
                                          p->client.Height()));
     }
     if (IsRectEmpty(area)) return Region();
@@ -298,13 +298,14 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     // Each hides only what lies within Limit.
     auto cover = [&](const Window* s, TPoint parentClient, const TRect& limit) {
         if (!(s->style & WS_VISIBLE)) return;
-        TRect r{Max(s->rect.Left + parentClient.X, limit.Left), Max(s->rect.Top + parentClient.Y, limit.Top),
-                Min(s->rect.Right + parentClient.X, limit.Right), Min(s->rect.Bottom + parentClient.Y, limit.Bottom)};
+        TRect r{Max(WrapAdd(s->rect.Left, parentClient.X), limit.Left), Max(WrapAdd(s->rect.Top, parentClient.Y), limit.Top),
+                Min(WrapAdd(s->rect.Right, parentClient.X), limit.Right),
+                Min(WrapAdd(s->rect.Bottom, parentClient.Y), limit.Bottom)};
         if (r.Left < r.Right && r.Top < r.Bottom) holes.push_back(r);
     };
     auto clientCorner = [](const Window* p) {
         TPoint o = OffsetInRoot(p);
-        return TPoint{o.X + p->client.Left, o.Y + p->client.Top};
+        return TPoint{WrapAdd(o.X, p->client.Left), WrapAdd(o.Y, p->client.Top)};
     };
     for (const Window* c = w; c->IsChild(); c = c->parent) {
         if (c == w && !clipSiblings) continue;
@@ -397,7 +398,7 @@ void DefaultNcCalcSize(Window* w, TRect& r)
 LRESULT DefaultHitTest(Window* w, TPoint screen)
 {
     TPoint o = WindowScreenOrigin(w);
-    TPoint p{screen.X - o.X, screen.Y - o.Y};
+    TPoint p{WrapSub(screen.X, o.X), WrapSub(screen.Y, o.Y)};
     TRect whole = Bounds(0, 0, w->rect.Width(), w->rect.Height());
     if (!PtInRect(whole, p)) return HTNOWHERE;
     if (PtInRect(w->client, p)) return HTCLIENT;
@@ -915,8 +916,8 @@ BOOL ClientToScreen(HWND wnd, POINT* p)
     Window* w = WindowOf(wnd);
     if (!w || !p) return false;
     TPoint o = ClientScreenOrigin(w);
-    p->X += o.X;
-    p->Y += o.Y;
+    p->X = WrapAdd(p->X, o.X);
+    p->Y = WrapAdd(p->Y, o.Y);
     return true;
 }
 
@@ -925,8 +926,8 @@ BOOL ScreenToClient(HWND wnd, POINT* p)
     Window* w = WindowOf(wnd);
     if (!w || !p) return false;
     TPoint o = ClientScreenOrigin(w);
-    p->X -= o.X;
-    p->Y -= o.Y;
+    p->X = WrapSub(p->X, o.X);
+    p->Y = WrapSub(p->Y, o.Y);
     return true;
 }
 
@@ -935,10 +936,10 @@ Integer MapWindowPoints(HWND from, HWND to, POINT* pts, UINT count)
     TPoint a{0, 0}, b{0, 0};
     if (Window* f = WindowOf(from)) a = ClientScreenOrigin(f);
     if (Window* t = WindowOf(to)) b = ClientScreenOrigin(t);
-    Integer dx = a.X - b.X, dy = a.Y - b.Y;
+    Integer dx = WrapSub(a.X, b.X), dy = WrapSub(a.Y, b.Y);
     for (UINT i = 0; i < count; ++i) {
-        pts[i].X += dx;
-        pts[i].Y += dy;
+        pts[i].X = WrapAdd(pts[i].X, dx);
+        pts[i].Y = WrapAdd(pts[i].Y, dy);
     }
     return MAKELONG(Word(SmallInt(dx)), Word(SmallInt(dy)));
 }

@@ -94,8 +94,8 @@ TEST_F(ControlsUnit, ControlMembers)
                      "C.ScreenToClient(C.ClientOrigin));\n"
                      "Log(Form.ControlCount, Form.Controls[2] = C, Form.ContainsControl(C), C.Parent = Form) end."),
               (Lines{"String:abc", "Boolean:True", "String:xy", "Integer:2", "Integer:0", "Integer:1",
-                     "Integer:99", "Integer:0", "Integer:0", "Integer:0", "Integer:2", "Integer:10", "Integer:20",
-                     "Integer:10", "Integer:-11", "Integer:7", "Integer:0", "Boolean:True", "Boolean:True",
+                     "Integer:99", "Byte:0", "Smallint:0", "Byte:0", "Smallint:2", "Integer:10", "Integer:20",
+                     "Integer:10", "Smallint:-11", "Integer:7", "Integer:0", "Boolean:True", "Boolean:True",
                      "Boolean:True", "Boolean:True", "Boolean:True", "Record:TPoint(0,0)", "Integer:3", "Boolean:True", "Boolean:True", "Boolean:True"}));
     // A control without owner is the script's; one owned by the form goes with it.
     EXPECT_EQ(Logged("var C: TControl; begin C := TControl.Create(nil); Log(C.Owner, C.Parent); C.Free;\n"
@@ -124,6 +124,26 @@ TEST_F(ControlsUnit, ControlMembers)
         {"TControl.Create(Box.Font)", "EInvalidCast: Invalid class typecast"},
         {"Box.Controls[0]", "EListError: List index out of bounds (0)"},
     });
+}
+
+// The framework's base controls publish nothing: their members take the registered kinds,
+// written by their low bits. Concrete controls and forms keep their published properties,
+// and a component's Name and Tag stay published on every control.
+TEST_F(ControlsUnit, BaseControlsUseTheRegisteredKinds)
+{
+    for (const char* cls : {"TWinControl", "TGraphicControl", "TCustomControl"})
+        EXPECT_EQ(Logged(String("var C: TControl; begin C := ") + cls + ".Create(Form); C.Parent := Form;\n"
+                         "C.Left := 4; C.Cursor := 100000; C.Align := 257; C.DragMode := 257; C.DragCursor := 65541;\n"
+                         "C.Name := 'Base' + C.ClassName; C.Tag := 3;\n"
+                         "Log(C.Cursor, C.Align, C.DragMode, C.DragCursor, C.Name = 'Base' + C.ClassName, C.Tag, C.Left) end."),
+                  (Lines{"Smallint:-31072", "Byte:1", "Byte:1", "Smallint:5", "Boolean:True", "Integer:3",
+                         "Integer:0"}))
+            << cls;
+    EXPECT_EQ(Logged("var C: TWinControl; begin C := TWinControl.Create(Form); C.TabOrder := 70000; Log(C.TabOrder) end."),
+              Lines{"Smallint:-1"});
+    EXPECT_EQ(Logged("begin Form.Cursor := -11; Log(Form.Cursor, VarType(Form.Align)) end."),
+              (Lines{"Integer:-11", "Word:3"}));
+    EXPECT_EQ(Raised("program P; begin Form.Cursor := 100000 end."), "ERangeError: Range check error");
 }
 
 // Text copied into a script's string never writes past it and reaches only the variable
@@ -239,6 +259,13 @@ TEST_F(ControlsUnit, CoordinatesWrapAtTheEndsOfTheRange)
     EXPECT_EQ(Logged("var C: TControl; begin C := TControl.Create(Form); C.SetBounds(2147483647, 0, 2147483647, 10);\n"
                      "Log(C.BoundsRect) end."),
               Lines{"Record:TRect(2147483647,0,-2,10)"});
+    // the same on a control with a window, and drawing at the ends of the device range
+    EXPECT_EQ(Logged("var C: TWinControl; begin C := TWinControl.Create(Form); C.Parent := Form; C.HandleNeeded;\n"
+                     "C.SetBounds(2147483647, 0, 2147483647, 10); Log(C.BoundsRect, C.Width) end."),
+              (Lines{"Record:TRect(2147483647,0,-2,10)", "Integer:2147483647"}));
+    EXPECT_EQ(Logged("var DC: Integer; begin DC := Target.Canvas.Handle; Form.PaintTo(DC, 2147483647, 2147483647);\n"
+                     "Form.PaintTo(DC, -2147483647, -2147483647); Log(1) end."),
+              Lines{"Integer:1"});
 }
 
 TEST_F(ControlsUnit, CursorNames)

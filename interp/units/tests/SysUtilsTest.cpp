@@ -59,6 +59,17 @@ TEST_F(SysUtilsUnit, RaisedObjectsGoWithTheirHandler)
                      "try try raise TStringList.Create except on E: TStringList do raise E end\n"
                      "except on E: TStringList do Log(E.Count) end end."),
               (Lines{"Integer:1", "Boolean:True", "Object:nil", "String:TStringList", "Integer:0"}));
+    // Leaving the script unhandled, an object the script made goes with the exception,
+    // also when a handler sent it on.
+    for (const char* raise : {"raise L", "try raise L except raise end", "try raise L except on E: TObject do raise E end"}) {
+        logged_.clear();
+        EXPECT_EQ(Raised(String("program P; var L: TStringList; begin L := TStringList.Create; Log(Integer(L)); ") +
+                         raise + " end."),
+                  "EPasInterpreterRaisedObject: Object of class TStringList raised")
+            << raise;
+        ASSERT_EQ(logged_.size(), 1u);
+        EXPECT_EQ(ObjectOf(Cardinal(StrToInt(logged_[0].substr(8)))), nullptr) << raise;
+    }
 }
 
 TEST_F(SysUtilsUnit, ExceptionObjects)

@@ -65,6 +65,16 @@ TEST_F(SystemUnit, VarParametersComeBackToTheirVariables)
               (Lines{"Integer:4", "Byte:0", "Byte:0", "String:a"}));
 }
 
+// A declared number starts as a byte 0 and a declared date or floating number as a double
+// 0.0, and Null assigned to them gives the same; arithmetic widens them as it needs.
+TEST_F(SystemUnit, DeclaredNumbersStartAtZero)
+{
+    EXPECT_EQ(Logged("var I: Integer; W: Word; D: TDateTime; F: Double; begin Log(I, W, D, F, VarType(I), VarType(D));\n"
+                     "I := 7; D := 1; I := Null; D := Null; Log(I, D); I := I - 300; D := D + 0.5; Log(I, D) end."),
+              (Lines{"Byte:0", "Byte:0", "Double:0", "Double:0", "Word:17", "Word:5", "Byte:0", "Double:0",
+                     "Integer:-300", "Date:1899-12-30 12:00:00"}));
+}
+
 TEST_F(SystemUnit, ScriptArrays)
 {
     EXPECT_EQ(Logged("var A: array[1..3] of Integer; begin A[1] := 10; A[2] := 20; A[3] := 30;\n"
@@ -89,7 +99,19 @@ TEST_F(SystemUnit, Failures)
         {"Sqrt('x')", "53: Type mistmatch"},
         {"Copy('abc')", "182: Not enough parameters"},
         {"Chr(1, 2)", "181: Too many actual parameters"},
+        // objects, pointers and sets are no numbers, nor numbers objects, except by a
+        // type-name cast
+        {"program P; var I: Integer; O: TObject; begin O := TStringList.Create; try I := O finally O.Free end end.",
+         "EVariantTypeCastError: Could not convert variant of type (Object) into type (Integer)"},
+        {"VarAsType(nil, varInteger)", "53: Type mistmatch"},
+        {"VarAsType([1, 2], varByte)", "53: Type mistmatch"},
+        {"VarAsType(Application, varInteger)", "53: Type mistmatch"},
+        {"program P; var O: TObject; begin O := 1 end.",
+         "EVariantTypeCastError: Could not convert variant of type (Integer) into type (Object)"},
     });
+    EXPECT_EQ(Logged("var O: TObject; begin O := TStringList.Create; Log(Integer(O) > 0, TObject(Integer(O)) = O);\n"
+                     "O.Free; O := nil; Log(O, Integer(O)) end."),
+              (Lines{"Boolean:True", "Boolean:True", "Object:nil", "Integer:0"}));
 }
 
 // Move copies the leading bytes of one scalar value's record over another's: the type

@@ -60,6 +60,12 @@ TEST(Types, RectangleArithmeticWrapsAtTheEndsOfTheRange)
     EXPECT_EQ(r, Rect(INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MIN));
     InflateRect(r, 1, 1);
     EXPECT_EQ(r, Rect(INT32_MAX, INT32_MAX - 1, INT32_MIN + 2, INT32_MIN + 1));
+    // the size of a rectangle that ends beyond the range is what it was made with
+    const TRect wrapped = Bounds(INT32_MAX, INT32_MIN + 1, INT32_MAX, 10);
+    EXPECT_EQ(wrapped.Width(), INT32_MAX);
+    EXPECT_EQ(wrapped.Height(), 10);
+    EXPECT_EQ(Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN).Height(), 1);
+    EXPECT_EQ(Rect(5, 7, 2, 17).Width(), -3);
 }
 
 enum TStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
