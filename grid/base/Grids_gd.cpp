@@ -324,15 +324,16 @@ void TCustomGrid_gd::InitAxis(AxisMetrics& a, bool cols)
 {
     bool lines = cols ? options_.Contains(optFixedVertLines) || options_.Contains(optVertLines)
                       : options_.Contains(optFixedHorzLines) || options_.Contains(optHorzLines);
-    a.LineWidth = lines ? gridLineWidth_ : 0;
+    a.LineWidth = lines ? Min(gridLineWidth_, MaxMetricSize) : 0;
     a.Extents = cols ? &colWidths_ : &rowHeights_;
     a.DefaultSize = cols ? defaultColWidth_ : defaultRowHeight_;
     a.FixedCount = cols ? fixedCols_ : fixedRows_;
     a.FirstCell = cols ? topLeft_.X : topLeft_.Y;
     a.CellCount = cols ? colCount_ : rowCount_;
-    a.FixedEnd = 0;
-    for (Integer i = 0; i < a.FixedCount; ++i)
-        a.FixedEnd += a.Size(i) + a.LineWidth;
+    Int64 fixedEnd = 0;
+    for (Integer i = 0; i < a.FixedCount && fixedEnd <= MaxMetricPosition; ++i)
+        fixedEnd += a.Size(i) + a.LineWidth;
+    a.FixedEnd = MetricPosition(fixedEnd);
 }
 
 void TCustomGrid_gd::ComputeFixedMetrics(GridMetrics& Metrics)
@@ -343,18 +344,19 @@ void TCustomGrid_gd::ComputeFixedMetrics(GridMetrics& Metrics)
 
 void TCustomGrid_gd::ComputeAxis(AxisMetrics& a, Integer extent)
 {
-    a.ClientExtent = extent;
+    a.ClientExtent = Min(extent, MaxMetricPosition);
     a.DataEnd = a.FullEnd = a.FixedEnd;
     a.LastFullCell = a.FirstCell;
+    Int64 end = a.FixedEnd;
     for (Integer i = a.FirstCell; i < a.CellCount; ++i) {
-        Integer end = a.DataEnd + a.Size(i) + a.LineWidth;
-        a.DataEnd = end;
-        if (end > extent + a.LineWidth) {
-            a.DataEnd = extent;
+        end += a.Size(i) + a.LineWidth;
+        a.DataEnd = MetricPosition(end);
+        if (end > a.ClientExtent + a.LineWidth) {
+            a.DataEnd = a.ClientExtent;
             break;
         }
         a.LastFullCell = i;
-        a.FullEnd = end;
+        a.FullEnd = a.DataEnd;
     }
 }
 
@@ -372,7 +374,8 @@ void TCustomGrid_gd::ComputeMetrics(GridMetrics& Metrics)
 
 Integer TCustomGrid_gd::AxisCellAt(const AxisMetrics& a, Integer n)
 {
-    Integer end = 0, i = 0;
+    Int64 end = 0;
+    Integer i = 0;
     if (n >= a.FixedEnd) {
         end = a.FixedEnd;
         i = a.FirstCell;
@@ -393,7 +396,8 @@ TGridCoord TCustomGrid_gd::CellAtPoint(Integer X, Integer Y, const GridMetrics& 
 
 Integer TCustomGrid_gd::LinePos(const AxisMetrics& a, Integer L)
 {
-    Integer pos = 0, start = 0;
+    Int64 pos = 0;
+    Integer start = 0;
     if (L >= a.FixedCount) {
         if (L >= a.FirstCell)
             pos = a.FixedEnd;
@@ -404,7 +408,7 @@ Integer TCustomGrid_gd::LinePos(const AxisMetrics& a, Integer L)
         if (pos > a.ClientExtent)
             return 0;
     }
-    return pos;
+    return MetricPosition(pos);
 }
 
 namespace {
@@ -487,7 +491,7 @@ Integer MaxTopLeftOnAxis(const AxisMetrics& a, Integer s)
     Integer result = s;
     if (s < a.FixedCount)
         return s;
-    Integer room = a.ClientExtent + a.LineWidth;
+    Int64 room = Int64(a.ClientExtent) + a.LineWidth;
     for (Integer i = s; i >= a.FixedCount; --i) {
         Integer size = a.Size(i);
         if (size <= 0)

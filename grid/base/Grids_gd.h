@@ -63,6 +63,21 @@ void MoveExtent(TGridExtents& extents, Integer From, Integer To);
 // ---- metrics ----------------------------------------------------------------------------------
 
 // One axis laid out for a client extent: columns (Horz) or rows (Vert).
+// The geometry takes a line size or grid line width beyond this (of either sign) as this
+// size: far more than any screen shows, and small enough that a position plus a few sizes
+// stays within an Integer. The sizes themselves are kept as they were set.
+constexpr Integer MaxMetricSize = 1 << 26;
+// Positions summed over many lines are held within this (of either sign).
+constexpr Integer MaxMetricPosition = 1 << 30;
+
+// A position summed in 64 bits, brought back within the metrics' range.
+inline Integer MetricPosition(Int64 Position)
+{
+    return Integer(Position < -MaxMetricPosition ? -MaxMetricPosition
+                   : Position > MaxMetricPosition ? MaxMetricPosition
+                                                  : Position);
+}
+
 struct AxisMetrics {
     Integer LineWidth = 0;      // pixels between cells (0 when the axis has no line option)
     Integer FixedEnd = 0;       // end of the fixed cells, their lines included
@@ -78,8 +93,10 @@ struct AxisMetrics {
 
     Integer Size(Integer i) const
     {
-        return Extents && *Extents && i >= 0 && i < Integer((*Extents)->size()) ? (**Extents)[size_t(i)]
-                                                                               : DefaultSize;
+        Integer size = Extents && *Extents && i >= 0 && i < Integer((*Extents)->size())
+                           ? (**Extents)[size_t(i)]
+                           : DefaultSize;
+        return size < -MaxMetricSize ? -MaxMetricSize : size > MaxMetricSize ? MaxMetricSize : size;
     }
 };
 
