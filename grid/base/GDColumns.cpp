@@ -542,7 +542,7 @@ bool TgdCol::IsDefault()
            width_ == grid_->GetDefaultColWidth() &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault && !dateTimeDef_ &&
-           checkBoxValues_.empty();
+           checkBoxValues_.empty() && !printTotals_;
 }
 
 void TgdCol::ResetProps(TgdPropIdSet ids)
