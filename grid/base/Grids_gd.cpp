@@ -197,6 +197,7 @@ void TCustomGrid_gd::SetExtent(TGridExtents& Extents, Integer Count, Integer Def
 {
     if (Index < 0 || Index >= Count)
         InvalidOp(SIndexOutOfRange);
+    Value = ClampLineSize(Value);
     if (!Extents) {
         // Counts are allowed past what an array holds as long as every line has the default.
         CheckExtentCount(Count);
@@ -226,7 +227,7 @@ void TCustomGrid_gd::SetRowHeights(Integer Index, Integer Value)
 void TCustomGrid_gd::SetDefaultColWidth(Integer Value)
 {
     colWidths_.reset();
-    defaultColWidth_ = Value;
+    defaultColWidth_ = ClampLineSize(Value);
     ColWidthsChanged();
     InvalidateGrid();
 }
@@ -234,13 +235,14 @@ void TCustomGrid_gd::SetDefaultColWidth(Integer Value)
 void TCustomGrid_gd::SetDefaultRowHeight(Integer Value)
 {
     rowHeights_.reset();
-    defaultRowHeight_ = Value;
+    defaultRowHeight_ = ClampLineSize(Value);
     RowHeightsChanged();
     InvalidateGrid();
 }
 
 void TCustomGrid_gd::SetGridLineWidth(Integer Value)
 {
+    Value = ClampLineSize(Value);
     if (Value == gridLineWidth_)
         return;
     gridLineWidth_ = Value;
@@ -324,7 +326,7 @@ void TCustomGrid_gd::InitAxis(AxisMetrics& a, bool cols)
 {
     bool lines = cols ? options_.Contains(optFixedVertLines) || options_.Contains(optVertLines)
                       : options_.Contains(optFixedHorzLines) || options_.Contains(optHorzLines);
-    a.LineWidth = lines ? Min(gridLineWidth_, MaxMetricSize) : 0;
+    a.LineWidth = lines ? gridLineWidth_ : 0;
     a.Extents = cols ? &colWidths_ : &rowHeights_;
     a.DefaultSize = cols ? defaultColWidth_ : defaultRowHeight_;
     a.FixedCount = cols ? fixedCols_ : fixedRows_;

@@ -63,10 +63,17 @@ void MoveExtent(TGridExtents& extents, Integer From, Integer To);
 // ---- metrics ----------------------------------------------------------------------------------
 
 // One axis laid out for a client extent: columns (Horz) or rows (Vert).
-// The geometry takes a line size or grid line width beyond this (of either sign) as this
-// size: far more than any screen shows, and small enough that a position plus a few sizes
-// stays within an Integer. The sizes themselves are kept as they were set.
-constexpr Integer MaxMetricSize = 1 << 26;
+// Line sizes, default sizes and the grid line width are held within this (of either
+// sign) when set: far more than any screen shows, and small enough that a position plus
+// a few sizes stays within an Integer (a size read from a damaged form cannot overflow
+// the geometry).
+constexpr Integer MaxLineSize = 1 << 20;
+
+inline Integer ClampLineSize(Integer Size)
+{
+    return Size < -MaxLineSize ? -MaxLineSize : Size > MaxLineSize ? MaxLineSize : Size;
+}
+
 // Positions summed over many lines are held within this (of either sign).
 constexpr Integer MaxMetricPosition = 1 << 30;
 
@@ -93,10 +100,8 @@ struct AxisMetrics {
 
     Integer Size(Integer i) const
     {
-        Integer size = Extents && *Extents && i >= 0 && i < Integer((*Extents)->size())
-                           ? (**Extents)[size_t(i)]
-                           : DefaultSize;
-        return size < -MaxMetricSize ? -MaxMetricSize : size > MaxMetricSize ? MaxMetricSize : size;
+        return Extents && *Extents && i >= 0 && i < Integer((*Extents)->size()) ? (**Extents)[size_t(i)]
+                                                                               : DefaultSize;
     }
 };
 

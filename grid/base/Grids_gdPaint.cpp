@@ -62,7 +62,7 @@ void TCustomGrid_gd::PaintLines(const GridMetrics& Metrics)
 {
     const AxisMetrics& h = Metrics.Horz;
     const AxisMetrics& v = Metrics.Vert;
-    AxisLines lines{GetCanvas()->GetHandle(), Min(gridLineWidth_, MaxMetricSize)};
+    AxisLines lines{GetCanvas()->GetHandle(), gridLineWidth_};
     COLORREF gridColor = ColorToRGB(GetColor());
     COLORREF dataLines = gridColor == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
     COLORREF fixedOff = ColorToRGB(fixedColor_);

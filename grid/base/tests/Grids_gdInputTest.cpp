@@ -391,9 +391,9 @@ TEST(GridEditor, APressRightAfterTheOpeningPressIsADoubleClick)
 
 } // namespace
 
-// Sizes far beyond any screen (read from a form file, say) neither overflow the grid's
-// position sums nor lose their value: the grid paints, answers hit tests and moves with
-// the keys and mouse, and keeps the sizes as they were set. The point (200, 50) lies in
+// Sizes far beyond any screen (read from a form file, say) are held at the largest line
+// size and do not overflow the grid's position sums: the grid paints, answers hit tests
+// and moves with the keys and mouse. The point (200, 50) lies in
 // the cell named by each case (-1 where no cell is there), inside its rectangle unless
 // it falls on a grid line.
 TEST(GridInput, HugeSizesKeepTheGridWorking)
@@ -407,6 +407,13 @@ TEST(GridInput, HugeSizesKeepTheGridWorking)
     };
     const Case cases[] = {
         {"one width", [](TTestGrid* g) { g->SetColWidths(2, Huge); }, {2, 2}, false},
+        {"widths from a form",
+         [](TTestGrid* g) {
+             FromText("object Grid: TTestGrid\n  ColWidths = (\n    64\n    64\n    2147483647\n    64\n"
+                      "    64)\nend\n",
+                      g);
+         },
+         {2, 2}, false},
         {"fixed widths",
          [](TTestGrid* g) {
              g->SetFixedCols(3);
@@ -449,7 +456,7 @@ TEST(GridInput, HugeSizesKeepTheGridWorking)
         g->Invalidate();
         f.Painted();
         if (String(c.name) == "one width") {
-            EXPECT_EQ(g->GetColWidths(2), Huge);
+            EXPECT_EQ(g->GetColWidths(2), MaxLineSize);
         }
     }
 }
