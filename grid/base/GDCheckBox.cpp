@@ -197,10 +197,11 @@ void TgdGridCheckBox::SetValueInternal(const Variant& Value, bool ByUser, bool I
         value_ = Value;
         state_ = VariantToCheckState(Value, checkBoxValues_);
     } else {
+        // A state outside 0..2 has no picture and shows grayed; without value texts the
+        // value itself is kept as it was set.
         Int64 n = VarIsNumeric(Value) ? Value.AsInt64() : -1;
-        bool inRange = n >= 0 && n <= 2;
-        state_ = inRange ? Integer(n) : 2;
-        if (!checkBoxValues_.empty() || !inRange)
+        state_ = n >= 0 && n <= 2 ? Integer(n) : 2;
+        if (!checkBoxValues_.empty())
             value_ = CheckStateToVariant(state_, checkBoxValues_);
         else
             value_ = Value;

@@ -542,7 +542,7 @@ bool TgdCol::IsDefault()
            width_ == grid_->GetDefaultColWidth() &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault && !dateTimeDef_ &&
-           checkBoxValues_.empty();
+           checkBoxValues_.empty() && !printTotals_;
 }
 
 void TgdCol::ResetProps(TgdPropIdSet ids)
@@ -734,6 +734,11 @@ TgdCol* TgdColCollection::ScratchCol()
     return scratch_->GetGridCols().GetCol(1);
 }
 
+Integer TgdColCollection::GetDataColLimit() const
+{
+    return dataColLimit_ ? Min(*dataColLimit_, MaxExtentCount - 2) : MaxExtentCount - 2;
+}
+
 TgdColCollection* TgdColItem::Owner() const { return static_cast<TgdColCollection*>(GetCollection()); }
 
 void TgdColItem::SetDataCol(Integer value)
@@ -751,8 +756,8 @@ void TgdColItem::SetFieldName(String value)
         return;
     GridHost* grid = owner->GetGrid();
     // The map entry of a data column below 1 would lie before the list; one beyond the
-    // columns any grid can hold comes from a damaged file and would grow the map without end.
-    if (!grid->CheckIndexRange(ikCol, dataCol_, MaxExtentCount - 2, 1))
+    // columns the saved grid had comes from a damaged file and would grow the map to it.
+    if (!grid->CheckIndexRange(ikCol, dataCol_, owner->GetDataColLimit(), 1))
         return;
     TgdCol* found = grid->GetGridCols().FindFieldName(value);
     TgdIntegerList& map = grid->NeedColumnMap();

@@ -12,6 +12,7 @@
 #include "platform/rtti/Collection.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFont;
@@ -307,11 +308,17 @@ public:
     ~TgdColCollection() override;
     bool GetMatchByDataCol() const { return matchByDataCol_; }
     void SetMatchByDataCol(bool value) { matchByDataCol_ = value; }
+    // The highest data column an item matched by field name may name: the column count
+    // of the grid a layout was saved from where the layout gives it, else the most
+    // columns any grid can hold.
+    Integer GetDataColLimit() const;
+    void SetDataColLimit(Integer value) { dataColLimit_ = value; }
     // Column 1 of a hidden grid that takes the values of unknown columns.
     TgdCol* ScratchCol();
 
 private:
     bool matchByDataCol_ = true;
+    std::optional<Integer> dataColLimit_;
     std::unique_ptr<GridHost> scratch_;
 };
 

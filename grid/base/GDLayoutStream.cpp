@@ -84,6 +84,7 @@ void TgdGridStreamComponent::DefineProperties(TFiler* filer)
         "Cols",
         [this](TReader* r) {
             Integer count = r->ReadInteger();
+            savedCols_ = count;
             if (loadMode_)
                 grid_->SetCols(count);
         },
@@ -161,6 +162,8 @@ void TgdGridStreamComponent::ReadColProperties(TReader* reader)
     try {
         std::unique_ptr<TgdColCollection> cols(grid_->CreateColCollection(false));
         cols->SetMatchByDataCol(loadMode_);
+        if (savedCols_)
+            cols->SetDataColLimit(*savedCols_);
         reader->CheckValue(vaCollection);
         reader->ReadCollection(cols.get());
     } catch (...) {

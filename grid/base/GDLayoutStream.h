@@ -8,6 +8,7 @@
 #include "platform/rtti/Component.h"
 
 #include <memory>
+#include <optional>
 
 class GridHost;
 class TStream;
@@ -60,6 +61,9 @@ private:
     // The cells read stay until the layout is read: references they name (date/time
     // definitions) are resolved only when the reader has read everything.
     std::unique_ptr<TgdCellCollection> readCells_;
+    // The column count of the grid the layout was saved from, once read: no item can
+    // name a data column beyond it.
+    std::optional<Integer> savedCols_;
     bool saveData_ = false;
     bool loadMode_ = true;
     bool allProperties_ = false;

@@ -22,6 +22,9 @@ T* VariantObject(const Variant& v)
     return VarIsEmpty(v) ? nullptr : dynamic_cast<T*>(ObjectOf(Cardinal(v.AsInteger())));
 }
 
+// The picture options are the one property with sub-ids: stretch, shrink, centre, aspect.
+bool IsPictureSub(Integer sub) { return sub >= 1 && sub <= 4; }
+
 } // namespace
 
 // ---- TgdCustomPropElement ------------------------------------------------------------------
@@ -57,7 +60,7 @@ Variant TgdCustomPropElement::GetValue(Integer id, Integer sub) const
     case piCombo: return ObjectVariant(combo_.Own());
     case piParentCombo: return Variant(combo_.GetParent());
     case piPictureOptions:
-        return sub >= 1 && sub <= 4 ? Variant(Byte(pictures_[sub - 1])) : Variant();
+        return IsPictureSub(sub) ? Variant(Byte(pictures_[sub - 1])) : Variant();
     case piControlType: return Variant(Byte(controlType_));
     case piSpinOptions: return Variant(Byte(spinOptions_.Mask()));
     case piSpinIncrement: return Variant(spinIncrement_);
@@ -103,7 +106,7 @@ void TgdCustomPropElement::SetValue(const Variant& value, Integer id, Integer su
             FreeCombo();
         break;
     case piPictureOptions:
-        if (sub >= 1 && sub <= 4)
+        if (IsPictureSub(sub))
             pictures_[sub - 1] = TgdDrawOption(value.AsInteger());
         break;
     case piControlType: controlType_ = TgdControlType(value.AsInteger()); break;
@@ -254,8 +257,8 @@ void TgdCellElement::SetParentFont(bool value)
     if (font_.GetParent() == value)
         return;
     bool refresh = value && GetKeepFont() && font_.Own();
-    // Leaving the parent, the cell keeps the font it is shown with.
-    font_.SetParent(value, value ? grid_->GetFont() : grid_->FontAt(dataCol_, dataRow_), GetKeepFont());
+    // Leaving the parent, the cell's own font starts as a copy of the grid's font.
+    font_.SetParent(value, grid_->GetFont(), GetKeepFont());
     if (refresh)
         static_cast<TgdCellPropSet&>(grid_->GetCellPropSet()).RepaintCell(dataCol_, dataRow_, true);
 }
@@ -327,9 +330,10 @@ bool TgdCustomPropSet::SetElementValue(const TgdKeyList& key, bool, Integer sub,
                                        const Variant& value, TgdCustomPropElement*& element)
 {
     Variant current = element ? element->GetValue(id, sub) : DefaultPropValue(id);
-    // Ids (and sub-ids) the element has no field for are ignored.
+    // Ids (and sub-ids) the element has no field for are ignored, also where no element
+    // exists yet.
     if ((element && VarIsEmpty(current)) || VarIsEmpty(DefaultPropValue(id)) ||
-        VariantsEqualLoose(current, value))
+        (id == piPictureOptions && !IsPictureSub(sub)) || VariantsEqualLoose(current, value))
         return false;
     // A value that does not convert to the property's kind is ignored like an unknown id;
     // the conversion raises before the field is written.

@@ -197,6 +197,7 @@ void TCustomGrid_gd::SetExtent(TGridExtents& Extents, Integer Count, Integer Def
 {
     if (Index < 0 || Index >= Count)
         InvalidOp(SIndexOutOfRange);
+    Value = ClampLineSize(Value);
     if (!Extents) {
         // Counts are allowed past what an array holds as long as every line has the default.
         CheckExtentCount(Count);
@@ -226,7 +227,7 @@ void TCustomGrid_gd::SetRowHeights(Integer Index, Integer Value)
 void TCustomGrid_gd::SetDefaultColWidth(Integer Value)
 {
     colWidths_.reset();
-    defaultColWidth_ = Value;
+    defaultColWidth_ = ClampLineSize(Value);
     ColWidthsChanged();
     InvalidateGrid();
 }
@@ -234,13 +235,14 @@ void TCustomGrid_gd::SetDefaultColWidth(Integer Value)
 void TCustomGrid_gd::SetDefaultRowHeight(Integer Value)
 {
     rowHeights_.reset();
-    defaultRowHeight_ = Value;
+    defaultRowHeight_ = ClampLineSize(Value);
     RowHeightsChanged();
     InvalidateGrid();
 }
 
 void TCustomGrid_gd::SetGridLineWidth(Integer Value)
 {
+    Value = ClampLineSize(Value);
     if (Value == gridLineWidth_)
         return;
     gridLineWidth_ = Value;
@@ -330,9 +332,10 @@ void TCustomGrid_gd::InitAxis(AxisMetrics& a, bool cols)
     a.FixedCount = cols ? fixedCols_ : fixedRows_;
     a.FirstCell = cols ? topLeft_.X : topLeft_.Y;
     a.CellCount = cols ? colCount_ : rowCount_;
-    a.FixedEnd = 0;
-    for (Integer i = 0; i < a.FixedCount; ++i)
-        a.FixedEnd += a.Size(i) + a.LineWidth;
+    Int64 fixedEnd = 0;
+    for (Integer i = 0; i < a.FixedCount && fixedEnd <= MaxMetricPosition; ++i)
+        fixedEnd += a.Size(i) + a.LineWidth;
+    a.FixedEnd = MetricPosition(fixedEnd);
 }
 
 void TCustomGrid_gd::ComputeFixedMetrics(GridMetrics& Metrics)
@@ -343,18 +346,19 @@ void TCustomGrid_gd::ComputeFixedMetrics(GridMetrics& Metrics)
 
 void TCustomGrid_gd::ComputeAxis(AxisMetrics& a, Integer extent)
 {
-    a.ClientExtent = extent;
+    a.ClientExtent = Min(extent, MaxMetricPosition);
     a.DataEnd = a.FullEnd = a.FixedEnd;
     a.LastFullCell = a.FirstCell;
+    Int64 end = a.FixedEnd;
     for (Integer i = a.FirstCell; i < a.CellCount; ++i) {
-        Integer end = a.DataEnd + a.Size(i) + a.LineWidth;
-        a.DataEnd = end;
-        if (end > extent + a.LineWidth) {
-            a.DataEnd = extent;
+        end += a.Size(i) + a.LineWidth;
+        a.DataEnd = MetricPosition(end);
+        if (end > a.ClientExtent + a.LineWidth) {
+            a.DataEnd = a.ClientExtent;
             break;
         }
         a.LastFullCell = i;
-        a.FullEnd = end;
+        a.FullEnd = a.DataEnd;
     }
 }
 
@@ -372,7 +376,8 @@ void TCustomGrid_gd::ComputeMetrics(GridMetrics& Metrics)
 
 Integer TCustomGrid_gd::AxisCellAt(const AxisMetrics& a, Integer n)
 {
-    Integer end = 0, i = 0;
+    Int64 end = 0;
+    Integer i = 0;
     if (n >= a.FixedEnd) {
         end = a.FixedEnd;
         i = a.FirstCell;
@@ -393,7 +398,8 @@ TGridCoord TCustomGrid_gd::CellAtPoint(Integer X, Integer Y, const GridMetrics& 
 
 Integer TCustomGrid_gd::LinePos(const AxisMetrics& a, Integer L)
 {
-    Integer pos = 0, start = 0;
+    Int64 pos = 0;
+    Integer start = 0;
     if (L >= a.FixedCount) {
         if (L >= a.FirstCell)
             pos = a.FixedEnd;
@@ -404,7 +410,7 @@ Integer TCustomGrid_gd::LinePos(const AxisMetrics& a, Integer L)
         if (pos > a.ClientExtent)
             return 0;
     }
-    return pos;
+    return MetricPosition(pos);
 }
 
 namespace {
@@ -487,7 +493,7 @@ Integer MaxTopLeftOnAxis(const AxisMetrics& a, Integer s)
     Integer result = s;
     if (s < a.FixedCount)
         return s;
-    Integer room = a.ClientExtent + a.LineWidth;
+    Int64 room = Int64(a.ClientExtent) + a.LineWidth;
     for (Integer i = s; i >= a.FixedCount; --i) {
         Integer size = a.Size(i);
         if (size <= 0)

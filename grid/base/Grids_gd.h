@@ -63,6 +63,28 @@ void MoveExtent(TGridExtents& extents, Integer From, Integer To);
 // ---- metrics ----------------------------------------------------------------------------------
 
 // One axis laid out for a client extent: columns (Horz) or rows (Vert).
+// Line sizes, default sizes and the grid line width are held within this (of either
+// sign) when set: far more than any screen shows, and small enough that a position plus
+// a few sizes stays within an Integer (a size read from a damaged form cannot overflow
+// the geometry).
+constexpr Integer MaxLineSize = 1 << 20;
+
+inline Integer ClampLineSize(Integer Size)
+{
+    return Size < -MaxLineSize ? -MaxLineSize : Size > MaxLineSize ? MaxLineSize : Size;
+}
+
+// Positions summed over many lines are held within this (of either sign).
+constexpr Integer MaxMetricPosition = 1 << 30;
+
+// A position summed in 64 bits, brought back within the metrics' range.
+inline Integer MetricPosition(Int64 Position)
+{
+    return Integer(Position < -MaxMetricPosition ? -MaxMetricPosition
+                   : Position > MaxMetricPosition ? MaxMetricPosition
+                                                  : Position);
+}
+
 struct AxisMetrics {
     Integer LineWidth = 0;      // pixels between cells (0 when the axis has no line option)
     Integer FixedEnd = 0;       // end of the fixed cells, their lines included

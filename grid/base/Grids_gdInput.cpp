@@ -166,15 +166,15 @@ void TCustomGrid_gd::AxisTestSizing(const AxisMetrics& a, Integer P, TGridState 
     Integer line = a.LineWidth;
     Integer half = line <= 6 ? (7 - line) / 2 : 0;
     Integer zone = Max(line, 7);
-    Integer b = a.FixedEnd;
+    Int64 b = a.FixedEnd;
     for (Integer i = a.FirstCell; i < a.CellCount; ++i) {
         b += a.Size(i);
         if (b > a.DataEnd)
             break;
         if (b - half <= P && P <= b + zone - half) {
             State = Result;
-            SizingPos = b;
-            SizingOfs = b - P;
+            SizingPos = Integer(b);
+            SizingOfs = Integer(b - P);
             Index = i;
             return;
         }
@@ -580,10 +580,10 @@ void TCustomGrid_gd::EndGridMouse(TShiftState Shift, Integer X, Integer Y)
         if (cols && IsRightToLeft())
             sizingPos_ = GetClientWidth() - sizingPos_;
         const AxisMetrics& a = cols ? m.Horz : m.Vert;
-        Integer start = a.FixedEnd;
+        Int64 start = a.FixedEnd;
         for (Integer i = a.FirstCell; i < sizingIndex_; ++i)
             start += a.Size(i) + a.LineWidth;
-        Integer size = sizingPos_ - start;
+        Integer size = MetricPosition(sizingPos_ - start);
         if (size > 1) {
             if (cols)
                 SetColWidths(sizingIndex_, size);

@@ -116,9 +116,9 @@ void TCustomGrid_gd::PaintCells(const GridMetrics& Metrics, bool designing)
         where.Top = startY;
         for (Integer row = firstRow; where.Top < stopY && row < rowCount_; ++row) {
             where.Left = startX;
-            where.Bottom = where.Top + v.Size(row);
+            where.Bottom = MetricPosition(Int64(where.Top) + v.Size(row));
             for (Integer col = firstCol; where.Left < stopX && col < colCount_; ++col) {
-                where.Right = where.Left + h.Size(col);
+                where.Right = MetricPosition(Int64(where.Left) + h.Size(col));
                 if (where.Right > where.Left && RectVisible(dc, &where)) {
                     TGridDrawState state = base;
                     if (active && row == current_.Y && col == current_.X)
@@ -153,9 +153,9 @@ void TCustomGrid_gd::PaintCells(const GridMetrics& Metrics, bool designing)
                         }
                     }
                 }
-                where.Left = where.Right + h.LineWidth;
+                where.Left = MetricPosition(Int64(where.Right) + h.LineWidth);
             }
-            where.Top = where.Bottom + v.LineWidth;
+            where.Top = MetricPosition(Int64(where.Bottom) + v.LineWidth);
         }
     };
     cells(0, 0, 0, 0, h.FixedEnd, v.FixedEnd, fixedColor_, {dsFixed});

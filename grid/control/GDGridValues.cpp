@@ -111,7 +111,13 @@ Variant TgdBaseGrid::GetStoredValue(Integer dataCol, Integer dataRow, TgdControl
         return value;
     String name;
     Integer listIndex = -1, pictureIndex = -1;
-    DecodePictureRef(value.AsString(), name, listIndex, pictureIndex);
+    try {
+        DecodePictureRef(value.AsString(), name, listIndex, pictureIndex);
+    } catch (const EConvertError&) {
+        // A damaged reference (an index missing or not a number) names no picture; the
+        // cell keeps and answers the text as it was stored.
+        return value;
+    }
     TgdImageListComponent* list = GetImageList();
     if (list && listIndex >= 0 && pictureIndex >= 0 && listIndex < imageListIds_->GetCount() &&
         imageListIds_->Get(listIndex) == list->GetListName()) {

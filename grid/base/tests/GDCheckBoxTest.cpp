@@ -189,7 +189,9 @@ TEST(GDCheckBoxValues, SetValueDerivesTheState)
         {"text", "Yes|No", Variant("yes"), 1, Variant("yes")},
         {"unknown text", "Yes|No", Variant("Perhaps"), 2, Variant("Perhaps")},
         {"number with texts", "Yes|No", Variant(Integer(0)), 0, Variant("No")},
-        {"out of range", "", Variant(Integer(7)), 2, Variant(Byte(2))},
+        {"out of range", "", Variant(Integer(7)), 2, Variant(Integer(7))},
+        {"negative", "", Variant(Integer(-1)), 2, Variant(Integer(-1))},
+        {"Boolean", "", Variant(true), 2, Variant(true)},
         {"negative with texts", "Yes|No|Maybe", Variant(Integer(-1)), 2, Variant("Maybe")},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "grid/base/tests/GDStorageHelpers.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Variant.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using gridtest::FakeGridHost;
 
@@ -336,6 +338,64 @@ TEST(GDLayoutStream, AFailedReadLeavesTheGridOutOfItsLoadingState)
     grid.Col(2)->SetFieldName("a");
     EXPECT_THROW(LoadLayoutFromStream(grid, &stream, false), Exception);
     ExpectLoadingOver(grid);
+}
+
+// Merged by field name, an item naming a data column beyond the saved grid's column
+// count comes from a damaged layout: it raises the column range error (or is skipped
+// with range errors off) before the column map grows to it. Without a count the most
+// columns any grid can hold is the limit.
+TEST(GDLayoutStream, ADataColumnBeyondTheSavedColumnCountIsRejected)
+{
+    struct Case {
+        std::optional<Integer> savedCols;
+        Integer dataCol;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, 3, true}, {3, 4, false}, {3, 100000000, false}, {std::nullopt, 100, true},
+        {std::nullopt, MaxExtentCount - 1, false},
+    };
+    for (const Case& c : cases) {
+        for (bool rangeErrors : {true, false}) {
+            SCOPED_TRACE(Format("DataCol %d, saved columns %d, range errors %d",
+                                {c.dataCol, c.savedCols.value_or(-1), Integer(rangeErrors)}));
+            TMemoryStream stream;
+            HandBuilt(stream, {pkCols}, [&](TWriter& w) {
+                w.WriteStr("Properties");
+                w.WriteString(PropIdSetToBytes({piWidth}));
+                if (c.savedCols) {
+                    w.WriteStr("Cols");
+                    w.WriteInteger(*c.savedCols);
+                }
+                w.WriteStr("ColProperties");
+                w.WriteValue(vaCollection);
+                w.WriteListBegin();
+                w.WriteStr("DataCol");
+                w.WriteInteger(c.dataCol);
+                w.WriteStr("FieldName");
+                w.WriteString("A");
+                w.WriteStr("Col.Width");
+                w.WriteInteger(99);
+                w.WriteListEnd();
+                w.WriteListEnd();
+            });
+            FakeGridHost grid(3, 2);
+            grid.RangeErrors = rangeErrors;
+            grid.Col(2)->SetFieldName("A");
+            if (!c.accepted && rangeErrors) {
+                try {
+                    LoadLayoutFromStream(grid, &stream, false);
+                    ADD_FAILURE() << "no error";
+                } catch (const EInvalidGridOperation& x) {
+                    EXPECT_EQ(x.Message(), Format("FakeGrid: Column index %d out of range", {c.dataCol}));
+                }
+            } else {
+                LoadLayoutFromStream(grid, &stream, false);
+            }
+            EXPECT_EQ(grid.Col(2)->GetWidth(), c.accepted ? 99 : 64);
+            ExpectLoadingOver(grid);
+        }
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "grid/base/tests/FakeGridHost.h"
 #include "grid/base/tests/PropertyStreams.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 
@@ -68,20 +69,26 @@ TEST(GDCellProps, PictureOptionsBySubId)
     EXPECT_FALSE(grid.SetCellPropValue(1, 1, 19, Variant(Integer(1))));
 }
 
-TEST(GDCellProps, ValuesThatDoNotConvertAreIgnored)
+// Values that do not convert, and picture sub-ids other than 1..4, are ignored: nothing
+// is created, nothing changes.
+TEST(GDCellProps, ValuesThatDoNotConvertAndUnknownSubIdsAreIgnored)
 {
-    const struct { TgdPropId id; Variant value; } cases[] = {
-        {piColor, Variant(String("abc"))}, {piControlType, Variant(String("x"))},
-        {piSpinIncrement, Variant(String("y"))}, {piData, Variant(3.5e12)}};
+    const struct { TgdPropId id; Variant value; Integer sub; } cases[] = {
+        {piColor, Variant(String("abc")), 0}, {piControlType, Variant(String("x")), 0},
+        {piSpinIncrement, Variant(String("y")), 0}, {piData, Variant(3.5e12), 0},
+        {piPictureOptions, Variant(Byte(dopOn)), 0}, {piPictureOptions, Variant(Byte(dopOn)), 5},
+        {piPictureOptions, Variant(Byte(dopOn)), 7}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.id));
+        SCOPED_TRACE(Format("id %d sub %d", {Integer(c.id), c.sub}));
         FakeGridHost grid;
         grid.SetCellIs3D(2, 2, true);   // a cell with an element beside one without
-        EXPECT_FALSE(grid.SetCellPropValue(1, 1, c.id, c.value));
+        EXPECT_FALSE(grid.SetCellPropValue(1, 1, c.id, c.value, c.sub));
         EXPECT_EQ(ElementAt(grid, 1, 1), nullptr);
-        EXPECT_FALSE(grid.SetCellPropValue(2, 2, c.id, c.value));
+        EXPECT_FALSE(grid.SetCellPropValue(2, 2, c.id, c.value, c.sub));
         ASSERT_NE(ElementAt(grid, 2, 2), nullptr);
-        EXPECT_TRUE(VariantsEqualLoose(grid.GetCellPropValue(2, 2, c.id), DefaultPropValue(c.id)));
+        bool picture = c.id == piPictureOptions;
+        for (Integer sub = picture ? 1 : 0; sub <= (picture ? 4 : 0); ++sub)
+            EXPECT_TRUE(VariantsEqualLoose(grid.GetCellPropValue(2, 2, c.id, sub), DefaultPropValue(c.id))) << sub;
     }
 }
 

@@ -390,3 +390,73 @@ TEST(GridEditor, APressRightAfterTheOpeningPressIsADoubleClick)
 }
 
 } // namespace
+
+// Sizes far beyond any screen (read from a form file, say) are held at the largest line
+// size and do not overflow the grid's position sums: the grid paints, answers hit tests
+// and moves with the keys and mouse. The point (200, 50) lies in
+// the cell named by each case (-1 where no cell is there), inside its rectangle unless
+// it falls on a grid line.
+TEST(GridInput, HugeSizesKeepTheGridWorking)
+{
+    constexpr Integer Huge = 2147483647;
+    struct Case {
+        const char* name;
+        std::function<void(TTestGrid*)> set;
+        TGridCoord hit;
+        bool onLine;
+    };
+    const Case cases[] = {
+        {"one width", [](TTestGrid* g) { g->SetColWidths(2, Huge); }, {2, 2}, false},
+        {"widths from a form",
+         [](TTestGrid* g) {
+             FromText("object Grid: TTestGrid\n  ColWidths = (\n    64\n    64\n    2147483647\n    64\n"
+                      "    64)\nend\n",
+                      g);
+         },
+         {2, 2}, false},
+        {"fixed widths",
+         [](TTestGrid* g) {
+             g->SetFixedCols(3);
+             for (Integer i = 0; i < 3; ++i)
+                 g->SetColWidths(i, 2000000000);
+         },
+         {0, 2}, false},
+        {"negative widths",
+         [](TTestGrid* g) {
+             for (Integer i = 0; i < 5; ++i)
+                 g->SetColWidths(i, -Huge);
+         },
+         {-1, -1}, false},
+        {"default width", [](TTestGrid* g) { g->SetDefaultColWidth(2000000000); }, {0, 2}, false},
+        {"default height", [](TTestGrid* g) { g->SetDefaultRowHeight(2000000000); }, {3, 0}, false},
+        {"line width", [](TTestGrid* g) { g->SetGridLineWidth(2000000000); }, {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(320, 120);
+        TTestGrid* g = f.grid;
+        g->SetRowCount(20);
+        g->SetOptions(g->GetOptions() + optColSizing + optRowSizing);
+        c.set(g);
+        g->Invalidate();
+        f.Painted();
+        TGridCoord hit = g->MouseCoord(200, 50);
+        EXPECT_EQ(hit, c.hit);
+        if (hit.X >= 0 && !c.onLine) {
+            TRect r = g->CellRect(hit.X, hit.Y);
+            EXPECT_TRUE(r.Left <= 200 && 200 < r.Right && r.Top <= 50 && 50 < r.Bottom)
+                << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+        }
+        MoveTo(g, {129, 10});
+        MouseDown(f.Screen(129, 10));
+        MoveMouse(f.Screen(200, 60));
+        MouseUp(f.Screen(200, 60));
+        PressKeys("Ctrl+End");
+        EXPECT_EQ(CurrentOf(g), (TGridCoord{4, 19}));
+        g->Invalidate();
+        f.Painted();
+        if (String(c.name) == "one width") {
+            EXPECT_EQ(g->GetColWidths(2), MaxLineSize);
+        }
+    }
+}

@@ -330,3 +330,31 @@ TEST(GDGridLevels, CellIndexesFollowCopiedSettings)
     // The source kept its own.
     EXPECT_EQ(source->GetCellColor(2, 3), clRed);
 }
+
+// A cell leaving its parent font takes a copy of the grid's font, whatever font its row
+// or column shows it with.
+TEST(GDGridLevels, ACellLeavingItsParentFontCopiesTheGridFont)
+{
+    const struct {
+        const char* name;
+        bool rowFont, colFont;
+    } cases[] = {{"row font", true, false}, {"column font", false, true}, {"no other font", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetFont()->SetSize(9);
+        TFont big;
+        big.SetSize(20);
+        big.SetName("Serif");
+        if (c.rowFont)
+            grid->SetRowFont(2, &big);
+        if (c.colFont)
+            grid->GetCol(1)->SetFont(&big);
+        grid->SetCellParentFont(1, 2, false);
+        TFont* own = grid->GetCellFont(1, 2);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetSize(), 9);
+        EXPECT_EQ(own->GetName(), grid->GetFont()->GetName());
+    }
+}

@@ -640,3 +640,34 @@ TEST(GDGridScroll, APageStepsOverTheLinesShownOnly)
     Scroll(grid, WM_HSCROLL, SB_PAGEUP);
     EXPECT_EQ(grid->GetLeftCol(), 1);
 }
+
+// Line sizes far beyond any screen, as a damaged form may hold them, leave the grid
+// working: it paints, takes a click, scrolls with the keys and paints again.
+TEST(GDGridScroll, HugeLineSizesKeepTheGridWorking)
+{
+    const struct {
+        const char* name;
+        std::function<void(TgdGrid*)> set;
+    } cases[] = {
+        {"default row height", [](TgdGrid* g) { g->SetDefaultRowHeight(2000000000); }},
+        {"one column width", [](TgdGrid* g) { g->SetColWidths(2, 2147483647); }},
+        {"one row height", [](TgdGrid* g) { g->SetRowHeights(1, 2000000000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetCols(5);
+        g->SetRows(20);
+        c.set(g);
+        g->Invalidate();
+        f.Painted();
+        plat::test::MouseDown(OnScreen(g, {100, 50}));
+        plat::test::MouseUp(OnScreen(g, {100, 50}));
+        plat::test::PressKeys("Ctrl+End");
+        EXPECT_EQ(g->GetCurrentDataRow(), 20);
+        plat::test::PressKeys("PgUp");
+        g->Invalidate();
+        f.Painted();
+    }
+}

@@ -199,6 +199,42 @@ TEST(GDGridStreaming, LoadedByFieldNameValuesFollowTheirColumns)
     ExpectLayoutStateReleased(target);
 }
 
+// A column whose only setting differs from a new column's is written, so that the
+// setting comes back from a layout and from a form stream.
+TEST(GDGridStreaming, AColumnWithASingleSettingTravels)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TgdCol*)> set;
+        std::function<bool(TgdCol*)> back;
+    };
+    const Case cases[] = {
+        {"PrintTotals", [](TgdCol* c) { c->SetPrintTotals(true); }, [](TgdCol* c) { return c->GetPrintTotals(); }},
+        {"Color", [](TgdCol* c) { c->SetColor(clRed); }, [](TgdCol* c) { return c->GetColor() == clRed; }},
+        {"ReadOnly", [](TgdCol* c) { c->SetReadOnly(true); }, [](TgdCol* c) { return c->GetReadOnly(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm form;
+        form.grid->SetCols(3);
+        c.set(form.grid->GetCol(2));
+
+        TMemoryStream stream;
+        form.grid->SaveAllToStream(&stream, true);
+        stream.SetPosition(0);
+        TgdGrid* fromLayout = form.AddGrid();
+        fromLayout->SetCols(3);
+        fromLayout->LoadFromStream(&stream);
+        EXPECT_TRUE(c.back(fromLayout->GetCol(2))) << "layout";
+
+        String text = ToText(form.grid);
+        form.grid->SetName("Source");   // the stream names its grid Grid1
+        TgdGrid* fromForm = form.AddGrid();
+        FromText(text, fromForm);
+        EXPECT_TRUE(c.back(fromForm->GetCol(2))) << "form stream";
+    }
+}
+
 TEST(GDGridStreaming, EveryKindTravelsAloneInALayout)
 {
     GridOnForm form;

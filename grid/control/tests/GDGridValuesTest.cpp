@@ -462,3 +462,33 @@ TEST(GDGridValues, TheCurrentDataRowIsSetOnlyToADataRow)
         EXPECT_EQ(g->GetCurrentDataCol(), 2);
     }
 }
+
+// A picture cell's text names a picture, optionally followed by its list and picture
+// indexes. A damaged reference (an index missing or not a number) names no picture: the
+// cell reads back as stored and the grid paints.
+TEST(GDGridValues, ADamagedPictureReferenceReadsBackAsStored)
+{
+    const struct {
+        const char* name;
+        String written;
+        String read;
+    } cases[] = {
+        {"a name", "pic", "pic"},
+        {"a reference", String("pic\x01") + "0\x01" + "3", "pic"},
+        {"no list index", "pic\x01", "pic\x01"},
+        {"no picture index", String("pic\x01") + "2", String("pic\x01") + "2"},
+        {"two empty indexes", "\x01\x01", "\x01\x01"},
+        {"indexes not numbers", String("pic\x01") + "x\x01y", String("pic\x01") + "x\x01y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetStoreData(true);
+        grid->GetCol(Variant(Integer(2)))->SetControlType(ctPicture);
+        grid->WriteCellValue(2, 1, Variant(c.written));
+        EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(Show(grid->ReadCellValue(2, 1)), "String:" + c.read); }), "(no error)");
+        grid->Invalidate();
+        EXPECT_EQ(ErrorOf([&] { f.Painted(); }), "(no error)");
+    }
+}
