@@ -91,6 +91,19 @@ protected:
         rptDesignerClassRef = {};
         TrptDesignCallTestWindow::OnStartup = nullptr;
     }
+    // A list of Count rows "Row 1" ... in "Name", the fixed text "gone" in "Gone" beside
+    // each, prepared in a preview on a form.
+    TrptPreview* LinesInAPreview(Integer Count)
+    {
+        std::vector<std::vector<Variant>> rows;
+        for (Integer i = 1; i <= Count; ++i) rows.push_back({Variant("Row " + IntToStr(i))});
+        Table("Lines", {"Name"}, rows);
+        auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
+        data->SetDataSetName("Lines");
+        Memo(data, "Name", u"[Lines.\"Name\"]");
+        Memo(data, "Gone", u"gone", 0, 18, 200, 50);
+        return PreviewOnForm();
+    }
 };
 
 // Objects that count the calls of their start hook.
@@ -239,13 +252,7 @@ TEST_F(DesignCall, RemovingADataSetTheReportUsesRefreshesTheOpenDesignersDataTre
 // are built from their source pages again.
 TEST_F(DesignCall, TemplateEditorWorksOnCopiesOfTheSourcePages)
 {
-    std::vector<std::vector<Variant>> rows;
-    for (Integer i = 1; i <= 40; ++i) rows.push_back({Variant("Row " + IntToStr(i))});
-    Table("Lines", {"Name"}, rows);
-    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
-    data->SetDataSetName("Lines");
-    Memo(data, "Name", u"[Lines.\"Name\"]");
-    TrptPreview* preview = PreviewOnForm();
+    TrptPreview* preview = LinesInAPreview(40);
     ASSERT_GT(preview->GetPageCount(), 1);
     auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
     ASSERT_NE(pages, nullptr);
@@ -357,12 +364,7 @@ TEST_F(DesignCall, APreparedPageOfManyRowsIsEditedWhole)
 // template pages (no prepared page holds a record of it).
 TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
 {
-    Table("Lines", {"Name"}, {{Variant("Row 1")}, {Variant("Row 2")}});
-    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
-    data->SetDataSetName("Lines");
-    Memo(data, "Name", u"[Lines.\"Name\"]");
-    Memo(data, "Gone", u"gone", 0, 18, 200, 50);
-    TrptPreview* preview = PreviewOnForm();
+    TrptPreview* preview = LinesInAPreview(2);
     auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
     ASSERT_NE(pages, nullptr);
     TrptComponent* source = pages->GetSourcePage(0)->FindObject("Name");
@@ -439,14 +441,7 @@ TEST_F(DesignCall, TemplateEditsComeBackOntoTheSourcePages)
 // (the report itself still has it), every page drawn.
 TEST_F(DesignCall, AnObjectDeletedFromTheTemplateDuringARunIsRecordedWholeAfterwards)
 {
-    std::vector<std::vector<Variant>> lines;
-    for (Integer i = 1; i <= 60; ++i) lines.push_back({Variant("Row " + IntToStr(i))});
-    Table("Lines", {"Name"}, lines);
-    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
-    data->SetDataSetName("Lines");
-    Memo(data, "Name", u"[Lines.\"Name\"]");
-    Memo(data, "Gone", u"gone", 0, 18, 200, 50);
-    TrptPreview* preview = PreviewOnForm();
+    TrptPreview* preview = LinesInAPreview(60);
     auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
     ASSERT_NE(pages, nullptr);
     bool edited = false;
