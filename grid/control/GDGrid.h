@@ -1775,7 +1775,7 @@ private:
     void KeyToRow(bool first);
     void KeyToCell(bool first);
     void KeyToColInRow(bool first);
-    bool FindTabTarget(bool forward, Integer& col, Integer& row);
+    bool FindTabTarget(bool forward, Integer fromCol, Integer fromRow, Integer& col, Integer& row);
     void KeyTabMove(bool forward, Word key);
     // mode 0 remove, 1 add, 2 invert
     void ChangeLines(bool rows, Integer from, Integer to, Integer mode);

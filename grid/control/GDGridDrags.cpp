@@ -691,7 +691,7 @@ void TgdBaseGrid::AutoScrollStep(bool rows, bool forward)
         MSG msg;
         if (PeekMessage(&msg, GetHandle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
             break;
-        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0))
+        if (!WaitScrollDelay(p.X, p.Y, other != 0 ? 2 : rows ? 1 : 0))
             break;
         bool scrolled = ScrollDragLine(rows, forward);
         if (other != 0)

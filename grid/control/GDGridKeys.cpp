@@ -773,12 +773,12 @@ void TgdBaseGrid::KeyLastColInRow() { KeyToColInRow(false); }
 
 // ---- cell by cell -------------------------------------------------------------------------------------------------
 
-bool TgdBaseGrid::FindTabTarget(bool forward, Integer& col, Integer& row)
+bool TgdBaseGrid::FindTabTarget(bool forward, Integer fromCol, Integer fromRow, Integer& col, Integer& row)
 {
     bool skip = SkipsReadOnlyCells();
-    bool found = forward ? NextNavigableCell(curCol_, curRow_, row, col, skip)
-                         : PrevNavigableCell(curCol_, curRow_, row, col, skip);
-    return found && (tabRowWrap_ || row == curRow_);
+    bool found = forward ? NextNavigableCell(fromCol, fromRow, row, col, skip)
+                         : PrevNavigableCell(fromCol, fromRow, row, col, skip);
+    return found && (tabRowWrap_ || row == fromRow);
 }
 
 void TgdBaseGrid::KeyNextCell(Word key) { KeyTabMove(true, key); }
@@ -787,7 +787,7 @@ void TgdBaseGrid::KeyPrevCell() { KeyTabMove(false, 0); }
 void TgdBaseGrid::KeyTabMove(bool forward, Word key)
 {
     Integer col = 0, row = 0;
-    if (!FindTabTarget(forward, col, row)) {
+    if (!FindTabTarget(forward, curCol_, curRow_, col, row)) {
         // Enter with nowhere to go ends the edit in place.
         if (forward && key == VK_RETURN && CheckEndEdit(-1, -1, true)) {
             InvalidateRow(curRow_);
@@ -798,12 +798,17 @@ void TgdBaseGrid::KeyTabMove(bool forward, Word key)
     if (!CanMoveTo(col, row) || !CheckEndEdit(DataColAt(col), DataRowAt(row), true))
         return;
     // Ending the edit may change which cells can be reached.
-    if (!FindTabTarget(forward, col, row))
+    if (!FindTabTarget(forward, curCol_, curRow_, col, row))
         return;
     bool jumps = forward ? (row != curRow_ || col < curCol_) : (row != curRow_ || col > curCol_);
     if (jumps) {
         refocusEditorOnKeyUp_ = keyNavigation_;
+        Integer fromCol = curCol_, fromRow = curRow_;
         GotoCell(col, row, 3, true, false, forward ? 2 : 0);
+        // So may a handler the move runs: the search from where the key was pressed goes once
+        // more, and the current cell follows it to another cell it now finds.
+        if (FindTabTarget(forward, fromCol, fromRow, col, row) && !IsCurrentCell(col, row))
+            GotoCell(col, row, 3, true, false, forward ? 2 : 0);
         ReportCellChanged();
         Update();
         return;

@@ -340,6 +340,42 @@ TEST(GDGridDrags, AutoScrollBelowTheGridIsPacedByTheScrollSpeed)
     }
 }
 
+// A cell range dragged past the bottom-right corner scrolls both ways; the variable pace
+// follows the pointer's larger distance from the data area, whichever side it is on.
+TEST(GDGridDrags, AutoScrollPastACornerIsPacedByTheFartherSide)
+{
+    const struct {
+        Integer below, right;
+    } cases[] = {{25, 25}, {5, 25}, {25, 5}};
+    std::vector<Integer> scrolled;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d below, %d right", {c.below, c.right}));
+        GridOnForm f(300, 200);
+        TgdGrid* g = f.grid;
+        g->SetCols(30);
+        g->SetRows(50);
+        g->SetGridMode(gmBrowse);
+        g->SetCellSelectMode(cmRange);
+        g->SetScrollSpeed(spVariable);
+        g->SetFocus();
+        f.Painted();
+        Integer top = g->GetTopRow();
+        TRect cell = g->CellRect(2, 2);
+        plat::test::MouseDown(OnScreen(g, {cell.Left + 1, cell.Top + 3}));
+        ASSERT_EQ(g->GetMouseStatus(), msRangeSelect);
+        TPoint beyond = OnScreen(g, {g->GetClientWidth() - 1 + c.right, g->GetDataBottom() + c.below});
+        TPoint back = OnScreen(g, {cell.Left + 5, cell.Top + 3});
+        plat::test::AfterTime(410, [&] { plat::InjectMouseMove(back); });
+        plat::test::MoveMouse(beyond);
+        scrolled.push_back(g->GetTopRow() - top);
+        plat::test::MouseUp(back);
+    }
+    // 25 pixels away is the fast pace: without waiting, through to the last row.
+    EXPECT_GT(scrolled[0], 30);
+    EXPECT_EQ(scrolled[1], scrolled[0]);
+    EXPECT_EQ(scrolled[2], scrolled[0]);
+}
+
 TEST(GDGridDrags, MovingRowsWithTheDropMark)
 {
     GridOnForm f(400, 300);

@@ -277,6 +277,57 @@ TEST(GDGridKeys, CellKeysInAnEditGrid)
     }
 }
 
+namespace {
+
+// A grid one of whose cells can be made read-only by a handler, with nothing else reacting.
+class TLockingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    TPoint locked{-1, -1};
+    TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow) override
+    {
+        return dataCol == locked.X && dataRow == locked.Y ? roOn : TgdGrid::CellReadOnlyAt(dataCol, dataRow);
+    }
+};
+
+} // namespace
+
+// A jump to another row scrolls the view; a handler of that scroll may make the cell reached
+// read-only, and the current cell then goes on to the cell the search from the old one
+// finds now.
+TEST(GDGridKeys, ATabJumpGoesOnWhenItsTargetTurnsReadOnlyOnTheWay)
+{
+    const struct {
+        const char* name;
+        Integer col, row;
+        TShiftState shift;
+        TPoint turnsReadOnly;
+        Integer colAfter, rowAfter;
+    } cases[] = {
+        {"tab from the row's last cell", 10, 2, {}, {1, 3}, 2, 3},
+        {"shift+tab from the row's first cell", 1, 3, {ssShift}, {10, 2}, 9, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(300, 150, false);
+        f.grid->SetParent(nullptr);
+        auto* g = new TLockingGrid(f.form);
+        g->SetBounds(0, 0, 300, 150);
+        g->SetParent(f.form);
+        f.form->Show();
+        g->SetCols(10);
+        g->SetRows(5);
+        g->SetFocus();
+        g->MoveCurrentToData(c.col, c.row);
+        plat::test::RunUntilIdle();
+        g->OnTopLeftChanged = [&](TObject*, Integer, Integer, Integer, Integer, bool) { g->locked = c.turnsReadOnly; };
+        plat::test::PressKey(VK_TAB, c.shift);
+        EXPECT_EQ(g->GetCurrentDataCol(), c.colAfter);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
+        EXPECT_TRUE(g->CurrentCellInView());
+    }
+}
+
 TEST(GDGridKeys, NoKeyWritesIntoACellThatTakesNoTypedText)
 {
     // Column 2 is a list-only combo, column 3 a spin not edited by keys; each holds "small"
