@@ -1293,6 +1293,9 @@ protected:
     TgdCurrentCell* CreateCurrentCell() override;
     void CreateWnd() override;
     void Paint() override;
+    // A grid being designed over a closed dataset in gmEditInsert marks its row as the
+    // new-record row.
+    bool IsDropDownEmpty() override { return !LinkIsActive() && InDesignMode() && GetGridMode() == gmEditInsert; }
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A bound layout read with the grid applies its settings (or they wait for the dataset).
