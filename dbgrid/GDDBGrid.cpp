@@ -18,18 +18,34 @@
 
 namespace {
 
-// The grid's columns are data columns.
-class TgdDBGridCols : public TgdGridCols {
-public:
-    explicit TgdDBGridCols(GridHost* grid) : TgdGridCols(0, grid) { UpdateCount(); }
-
-protected:
-    TgdCol* CreateCol() override { return new TgdDBCol(GetGrid()); }
-};
-
 using TDropDownFitLockScope = TgdGridLockScope<&TgdBaseGrid::SetDropDownFitLock, false>;
 
 }  // namespace
+
+// ---- the column list ---------------------------------------------------------------------------------
+
+TgdDBCol* TgdDBGridCols::ColOfField(TField* field)
+{
+    if (!field)
+        return nullptr;
+    const Integer cols = std::min(GetCount(), GetGrid()->GetCols());
+    for (Integer dataCol = 1; dataCol <= cols; ++dataCol)
+        if (auto* col = dynamic_cast<TgdDBCol*>(GetCol(dataCol)); col && col->GetField() == field)
+            return col;
+    return nullptr;
+}
+
+void TgdDBGridCols::SetHold(bool value)
+{
+    const bool release = hold_ && !value;
+    hold_ = value;
+    if (!release)
+        return;
+    if (auto* grid = dynamic_cast<TgdCustomDBGrid*>(GetGrid())) {
+        grid->RebuildColumns(true, false, true);
+        grid->FireFieldLayoutChange();
+    }
+}
 
 // ---- creation ----------------------------------------------------------------------------------------
 

@@ -232,6 +232,25 @@ private:
 };
 
 // The grid's field adapters, one per dataset field in field order; owns them.
+// The data-aware grid's column list: its columns are data columns.
+class TgdDBGridCols : public TgdGridCols {
+public:
+    explicit TgdDBGridCols(GridHost* grid) : TgdGridCols(0, grid) { UpdateCount(); }
+
+    // The first column (from data column 1 on) bound to the field; nil when none is.
+    TgdDBCol* ColOfField(TField* field);
+    // Setting the hold changes nothing else; releasing it binds the columns to the
+    // dataset's fields again and reports the field layout change.
+    bool GetHold() const { return hold_; }
+    void SetHold(bool value);
+
+protected:
+    TgdCol* CreateCol() override { return new TgdDBCol(GetGrid()); }
+
+private:
+    bool hold_ = false;
+};
+
 class TgdFieldList {
 public:
     explicit TgdFieldList(TgdCustomDBGrid* grid) : grid_(grid) {}
@@ -1293,6 +1312,9 @@ protected:
     TgdCurrentCell* CreateCurrentCell() override;
     void CreateWnd() override;
     void Paint() override;
+    // A grid being designed over a closed dataset in gmEditInsert marks its row as the
+    // new-record row.
+    bool IsDropDownEmpty() override { return !LinkIsActive() && InDesignMode() && GetGridMode() == gmEditInsert; }
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A bound layout read with the grid applies its settings (or they wait for the dataset).

@@ -294,3 +294,36 @@ TEST(DBColumns, ComboDatasourceIsTheColumnCombosListSource)
     list->SetDataSource(f.src);
     EXPECT_EQ(GetObjectProp(col, "ComboDatasource"), f.src);
 }
+
+// The column list finds a field's column; holding it changes nothing, releasing it binds
+// the columns to the fields again and reports the layout change once.
+TEST(DBColumns, TheColumnListFindsFieldsAndRebindsWhenReleased)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    auto& cols = dynamic_cast<TgdDBGridCols&>(f.grid->GetGridCols());
+    EXPECT_EQ(cols.ColOfField(f.ds->FieldByName("Price")), f.grid->DBColAt(3));
+    EXPECT_EQ(cols.ColOfField(f.ds->FieldByName("Code")), f.grid->DBColAt(1));
+    TMemoryDataSet other(nullptr);
+    FillArticles(other, 1);
+    EXPECT_EQ(cols.ColOfField(other.FieldByName("Price")), nullptr) << "a field of another dataset";
+    EXPECT_EQ(cols.ColOfField(nullptr), nullptr);
+
+    Integer layoutChanges = 0;
+    f.grid->OnFieldLayoutChange = [&](TObject*) { ++layoutChanges; };
+    f.grid->DBColAt(2)->UnbindField(false);
+    ASSERT_EQ(f.grid->DBColAt(2)->GetField(), nullptr);
+    cols.SetHold(true);
+    EXPECT_TRUE(cols.GetHold());
+    EXPECT_EQ(f.grid->DBColAt(2)->GetField(), nullptr) << "holding changes nothing";
+    EXPECT_EQ(layoutChanges, 0);
+    cols.SetHold(true);
+    EXPECT_EQ(layoutChanges, 0);
+    cols.SetHold(false);
+    EXPECT_FALSE(cols.GetHold());
+    EXPECT_EQ(f.grid->DBColAt(2)->GetField(), f.ds->FieldByName("Name"));
+    EXPECT_EQ(f.Cell(2, 1), "Name 1");
+    EXPECT_EQ(layoutChanges, 1);
+    cols.SetHold(false);
+    EXPECT_EQ(layoutChanges, 1) << "only a release of a hold rebinds";
+}

@@ -414,6 +414,19 @@ TEST(DBEngineSource, SetTopBookmarkMakesTheRecordTheFirstRow)
     EXPECT_EQ(e.Window(), Codes(40, 46));
 }
 
+namespace {
+
+// The grid's dataset filtered (every record accepted): the engine gives no record numbers.
+void FilterAll(EngineGrid<>& e)
+{
+    e.grid->SetDataSource(nullptr);
+    e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+    e.ds->SetFiltered(true);
+    e.grid->SetDataSource(e.src);
+}
+
+}  // namespace
+
 // A window that jumped away from the first records no longer stands at the start, whatever
 // numbers its rows took: the records before it can be reached.
 TEST(DBEngineSource, AJumpAwayFromTheStartLeavesIt)
@@ -421,12 +434,8 @@ TEST(DBEngineSource, AJumpAwayFromTheStartLeavesIt)
     Form f;
     for (const bool sequenced : {true, false}) {
         EngineGrid<> e(f.form, 60, 20, sequenced);
-        if (!sequenced) {
-            e.grid->SetDataSource(nullptr);
-            e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
-            e.ds->SetFiltered(true);
-            e.grid->SetDataSource(e.src);
-        }
+        if (!sequenced)
+            FilterAll(e);
         TgdScrollDataset* s = e.Source();
         ASSERT_EQ(s->IsSequenced(), sequenced);
         ASSERT_TRUE(s->GetBof());
@@ -761,12 +770,8 @@ TEST(DBEngineSource, AMoveAnswersTheRecordsTheWindowMoved)
     for (bool sequenced : {true, false}) {
         SCOPED_TRACE(sequenced ? "sequenced" : "filtered");
         EngineGrid<> e(f.form, 100, 20, false);
-        if (!sequenced) {
-            e.grid->SetDataSource(nullptr);
-            e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
-            e.ds->SetFiltered(true);
-            e.grid->SetDataSource(e.src);
-        }
+        if (!sequenced)
+            FilterAll(e);
         TgdScrollDataset* s = e.Source();
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.top << " by " << c.by);

@@ -583,3 +583,31 @@ TEST(DBGridBinding, AFormCarriesDesignedColumnsOnly)
         }
     }
 }
+
+// A field made on the grid's form changes the field layout the grid reports; a field made
+// on another owner, or while the grid has no dataset, does not reach it.
+TEST(DBGridBinding, AFieldMadeOnTheFormIsSeenByTheGrid)
+{
+    struct Case {
+        const char* name;
+        bool bound, onForm;
+        Integer layoutChanges;
+    };
+    const Case cases[] = {
+        {"on the form", true, true, 1},
+        {"on the dataset", true, false, 0},
+        {"no dataset", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBGridOnForm<> f(5);
+        if (c.bound)
+            f.Bind();
+        Integer layoutChanges = 0;
+        f.grid->OnFieldLayoutChange = [&](TObject*) { ++layoutChanges; };
+        auto* field = new TStringField(c.onForm ? static_cast<TComponent*>(f.form) : f.ds);
+        EXPECT_EQ(layoutChanges, c.layoutChanges);
+        EXPECT_EQ(f.grid->GetCols(), c.bound ? 3 : 4) << "the field is no field of the dataset yet";
+        delete field;
+    }
+}

@@ -213,6 +213,20 @@ struct LookupSales {
         f.ds->AppendRecord({Variant("S1"), Variant(7)});
         f.ds->First();
     }
+    // The grid edits, bound, with a combo on the Customer column and the current cell there.
+    TgdCol* EditCustomer()
+    {
+        f.grid->SetGridMode(gmEdit);
+        f.grid->SetAutoInsert(false);
+        f.Bind();
+        TgdCol* col = f.grid->DBColAt(3);
+        col->SetButtonType(btCombo);
+        col->CreateCombo();
+        f.grid->SetFocus();
+        f.grid->MoveToCell(col->GetDisplayCol(), 1);
+        plat::test::RunUntilIdle();
+        return col;
+    }
 };
 
 }  // namespace
@@ -223,16 +237,8 @@ TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
     auto& f = sales.f;
     TMemoryDataSet* customers = sales.customers;
     TIntegerField* custId = sales.custId;
-    f.grid->SetGridMode(gmEdit);
-    f.grid->SetAutoInsert(false);
-    f.Bind();
+    TgdCol* col = sales.EditCustomer();
     ASSERT_EQ(f.grid->GetCols(), 3);
-    TgdCol* col = f.grid->DBColAt(3);
-    col->SetButtonType(btCombo);
-    col->CreateCombo();
-    f.grid->SetFocus();
-    f.grid->MoveToCell(col->GetDisplayCol(), 1);
-    plat::test::RunUntilIdle();
     ASSERT_EQ(f.Cell(3, 1), "Alder");
 
     plat::test::PressKeys("F4");
@@ -549,15 +555,7 @@ TEST(DBGridCombo, TheChosenRecordIsNamedByItsBookmark)
         {
             LookupSales sales;
             auto& f = sales.f;
-            f.grid->SetGridMode(gmEdit);
-            f.grid->SetAutoInsert(false);
-            f.Bind();
-            TgdCol* col = f.grid->DBColAt(3);
-            col->SetButtonType(btCombo);
-            col->CreateCombo();
-            f.grid->SetFocus();
-            f.grid->MoveToCell(col->GetDisplayCol(), 1);
-            plat::test::RunUntilIdle();
+            TgdCol* col = sales.EditCustomer();
             std::vector<Variant> named;
             f.grid->OnComboGetValue = [&](TObject*, TgdBaseGrid*, Integer, const Variant&, const Variant& comboRow,
                                           Variant&) { named.push_back(comboRow); };

@@ -608,3 +608,59 @@ TEST(DBGridNavigate, SettingsLeaveTheCurrentRecordWhereItIs)
         EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(3)) << c.what;
     }
 }
+
+namespace {
+
+// The row bar's cell of a display row, as a list of its pixels.
+std::vector<uint32_t> RowBarCell(TgdDBGrid* grid, const plat::test::Picture& pic, Integer displayRow)
+{
+    const TRect r = grid->CellRect(0, displayRow);
+    std::vector<uint32_t> pixels;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+        for (Integer x = r.Left; x < r.Right; ++x)
+            pixels.push_back(pic.At(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+// Being designed over a closed dataset, a grid in gmEditInsert (over an engine dataset,
+// which keeps that mode) shows its one row as the new-record row: no current-row mark on
+// it. At run time, with the dataset open, or in another mode the row has the mark.
+TEST(DBGridNavigate, ADesignedGridOverAClosedDatasetShowsNoCurrentRecord)
+{
+    struct Case {
+        bool designing, open;
+        TgdGridMode mode;
+        bool currentMark;
+    };
+    const Case cases[] = {
+        {true, false, gmEditInsert, false},
+        {false, false, gmEditInsert, true},
+        {true, true, gmEditInsert, true},
+        {true, false, gmEdit, true},
+    };
+    // The row bar as the grid draws it at run time: the current row's mark, and a row
+    // without one.
+    std::vector<uint32_t> currentMark, noMark;
+    {
+        Form f;
+        EngineGrid<> shown(f.form, 3, 5);
+        plat::test::Picture pic = plat::test::Snapshot(shown.grid);
+        currentMark = RowBarCell(shown.grid, pic, 1);
+        noMark = RowBarCell(shown.grid, pic, 2);
+        ASSERT_NE(currentMark, noMark);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.designing ? "designed" : "run time") << (c.open ? ", open" : ", closed")
+                                        << (c.mode == gmEdit ? ", gmEdit" : ", gmEditInsert"));
+        Form f;
+        EngineGrid<> e(f.form, 3, 5);
+        e.grid->SetDesigning(c.designing);
+        e.grid->SetGridMode(c.mode);
+        if (!c.open)
+            e.ds->Close();
+        ASSERT_EQ(e.grid->GetCurrentDisplayRow(), 1);
+        EXPECT_EQ(RowBarCell(e.grid, plat::test::Snapshot(e.grid), 1), c.currentMark ? currentMark : noMark);
+    }
+}

@@ -228,7 +228,9 @@ void TFieldDefs::Assign(TPersistent* Source)
 
 // ---- TField ----------------------------------------------------------------------------
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+// Data-aware controls on the owner rebuild their columns when a field is inserted: they
+// are told once the new component is a field.
+TField::TField(TComponent* AOwner) : TComponent(AOwner) { AnnounceInsertion(); }
 
 TField::~TField()
 {

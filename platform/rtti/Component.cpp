@@ -137,6 +137,12 @@ void TComponent::InsertComponent(TComponent* AComponent)
     Notification(AComponent, opInsert);
 }
 
+void TComponent::AnnounceInsertion()
+{
+    if (owner_)
+        owner_->Notification(this, opInsert);
+}
+
 void TComponent::RemoveComponent(TComponent* AComponent)
 {
     if (!AComponent || AComponent->owner_ != this)

@@ -95,6 +95,11 @@ protected:
     // is loading, the inserts of the components read into it stop here (the others
     // meet them in Loaded), which keeps reading linear in the components read.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Tells the owner (and through it its components) again that this component was
+    // inserted. The insertion made by TComponent's constructor names an object that is not
+    // yet of its own class; a class whose insertion others look for by kind calls this from
+    // its own constructor, when it is.
+    void AnnounceInsertion();
     virtual void ReadState(TReader* Reader);
     virtual void WriteState(TWriter* Writer);
     virtual void SetChildOrder(TComponent* Child, Integer Order);
