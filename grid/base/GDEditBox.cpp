@@ -232,8 +232,8 @@ bool TgdGridEditBox::InsertText(String Text, bool ByUser)
         return false;
     SaveUndo();
     // The selection replaced and the text inserted make one change: the owner hears of it
-    // once, with the caret already after the inserted text, so that whatever it does to the
-    // text and selection (completing it, say) is what stays.
+    // once, with the selection collapsed at the insertion point; then the caret moves over
+    // the inserted characters.
     if (selLength_ > 0)
         DeleteRange(selStart_, selLength_, false);
     Integer at = caretPos_;
@@ -241,6 +241,9 @@ bool TgdGridEditBox::InsertText(String Text, bool ByUser)
     if (at < scrollPos_)
         scrollPos_ += Length(Text);
     Layout();
+    selStart_ = at;
+    selLength_ = 0;
+    ChangeNotify(true);
     // Over the inserted characters one by one, across wrap boundaries.
     Spot s{at, caretAtLineEnd_};
     while (s.pos < at + Length(Text))
@@ -248,7 +251,6 @@ bool TgdGridEditBox::InsertText(String Text, bool ByUser)
     caretPos_ = selStart_ = s.pos;
     caretAtLineEnd_ = s.atLineEnd;
     selLength_ = 0;
-    ChangeNotify(true);
     ScrollIntoView(0.25);
     Invalidate();
     return true;
@@ -379,6 +381,7 @@ void TgdGridEditBox::SetSelText(const String& Value)
     caretPos_ = selStart_ = selStart_ + Length(text);
     selLength_ = 0;
     caretAtLineEnd_ = true;
+    ChangeNotify(true);
     ScrollIntoView(0.25);
     Invalidate();
     DoEditChange(true);
@@ -537,8 +540,6 @@ TgdGridEditBox::KeyResult TgdGridEditBox::HandleKey(Word Key, TShiftState Shift)
         return r;
     }
     case VK_BACK:
-        if (ctrl)
-            return r;
         r.consumed = true;
         if (selLength_ > 0)
             r.changed = DeleteByUser(selStart_, selLength_);
@@ -633,8 +634,9 @@ void TgdGridEditBox::KeyPress(char& Key)
         String pair{pendingLeadByte_, Key};
         pendingLeadByte_ = 0;
         inserted = InsertText(pair, true);
-    } else if (Byte(Key) < 32) {
-        // Control characters come from keys handled on key-down, or insert nothing.
+    } else if (Byte(Key) < 32 || Byte(Key) == 127) {
+        // Control characters (and the DEL that Ctrl+Backspace types) come from keys
+        // handled on key-down, or insert nothing.
     } else if (TSGLib::IsLeadByte(Byte(Key))) {
         pendingLeadByte_ = Key;
     } else {

@@ -10,6 +10,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/TypInfo.h"
 
+#include <set>
+
 namespace {
 
 constexpr TgdPropIdSet AlignmentIds() { return {piAlign, piAlignment, piHorzAlignment}; }
@@ -93,7 +95,7 @@ void TgdGridStreamComponent::DefineProperties(TFiler* filer)
         "Rows", [this](TReader* r) { grid_->SetRows(r->ReadInteger()); },
         [this](TWriter* w) { w->WriteInteger(grid_->GetRows()); }, grid_->IsRowsStored() && rows && !grid);
     filer->DefineProperty(
-        "DefaultColWidth", [this](TReader* r) { grid_->SetDefaultColWidth(r->ReadInteger()); },
+        "DefaultColWidth", [this](TReader* r) { ReadDefaultColWidth(r->ReadInteger()); },
         [this](TWriter* w) { w->WriteInteger(grid_->GetDefaultColWidth()); },
         !grid && cols && ids_.Contains(piWidth));
     filer->DefineProperty(
@@ -155,6 +157,40 @@ void TgdGridStreamComponent::UseSubsetCopy()
     grid_ = copy_.get();
 }
 
+void TgdGridStreamComponent::ReadDefaultColWidth(Integer width)
+{
+    // Merged by field name the grid keeps its columns; the new default width must not
+    // take the widths of those the layout does not name.
+    if (!loadMode_) {
+        keptWidths_.clear();
+        for (Integer dataCol = 1; dataCol <= grid_->GetCols(); ++dataCol) {
+            TgdCol* col = grid_->GetGridCols().GetCol(dataCol);
+            keptWidths_.push_back({dataCol, col->GetDesignWidth(), col->GetWidth()});
+        }
+    }
+    grid_->SetDefaultColWidth(width);
+}
+
+void TgdGridStreamComponent::RestoreUnnamedColWidths()
+{
+    if (keptWidths_.empty())
+        return;
+    std::set<Integer> named;
+    TgdIntegerList& map = grid_->NeedColumnMap();
+    for (Integer i = 0; i < map.GetCount(); ++i)
+        named.insert(map.GetItem(i));
+    for (const KeptWidth& kept : keptWidths_) {
+        if (named.count(kept.dataCol))
+            continue;
+        TgdCol* col = grid_->GetGridCols().GetCol(kept.dataCol);
+        if (col->GetDesignWidth() != kept.design)
+            col->SetWidth(kept.design);
+        if (col->GetWidth() != kept.current)
+            col->SetCurrentWidth(kept.current);
+    }
+    keptWidths_.clear();
+}
+
 void TgdGridStreamComponent::ReadColProperties(TReader* reader)
 {
     // Columns found by field name are reset by the layout's properties before they read.
@@ -166,6 +202,7 @@ void TgdGridStreamComponent::ReadColProperties(TReader* reader)
             cols->SetDataColLimit(*savedCols_);
         reader->CheckValue(vaCollection);
         reader->ReadCollection(cols.get());
+        RestoreUnnamedColWidths();
     } catch (...) {
         grid_->SetLoadPropIds({});
         throw;

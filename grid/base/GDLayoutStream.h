@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class GridHost;
 class TStream;
@@ -50,7 +51,11 @@ private:
     // Replaces the grid by a copy on which everything outside the property set is at its
     // default, so that only the chosen properties are written.
     void UseSubsetCopy();
+    void ReadDefaultColWidth(Integer width);
     void ReadColProperties(TReader* reader);
+    // After the column items of a layout merged by field name: the columns no item named
+    // get back the widths they had before the layout's default width.
+    void RestoreUnnamedColWidths();
     void ReadRowProperties(TReader* reader);
     void ReadCellProperties(TReader* reader);
 
@@ -64,6 +69,10 @@ private:
     // The column count of the grid the layout was saved from, once read: no item can
     // name a data column beyond it.
     std::optional<Integer> savedCols_;
+    struct KeptWidth {
+        Integer dataCol, design, current;
+    };
+    std::vector<KeptWidth> keptWidths_;
     bool saveData_ = false;
     bool loadMode_ = true;
     bool allProperties_ = false;

@@ -649,8 +649,13 @@ void TCustomGrid_gd::ResizeGrid(Integer NewCols, Integer NewRows)
             c.X = colCount_ - 1;
         if (c != current_)
             SetCurrentCell(c.X, c.Y, true, true);
-        if (anchor_ != c)
-            SetAnchor(c);
+        // The anchor moves only where the new counts cut it off: a range selection
+        // inside the grid stays.
+        TGridCoord a{Min(anchor_.X, colCount_ - 1), Min(anchor_.Y, rowCount_ - 1)};
+        if (options_.Contains(optRowSelect))
+            a.X = colCount_ - 1;
+        if (a != anchor_)
+            SetAnchor(a);
         if (hadWindow) {
             if (topLeft_.X != before.Horz.FirstCell || topLeft_.Y != before.Vert.FirstCell) {
                 InvalidateGrid();

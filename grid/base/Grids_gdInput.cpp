@@ -664,7 +664,6 @@ void TCustomGrid_gd::KeyDown(Word& Key, TShiftState Shift)
             if (Shift.Contains(ssAlt))
                 break;
             if (Shift.Contains(ssShift)) {
-                Shift -= ssShift;   // moving back does not extend the selection
                 if (--cell.X < fixedCols_) {
                     cell.X = colCount_ - 1;
                     if (--cell.Y < fixedRows_)

@@ -27,25 +27,25 @@ struct AxisLines {
             pen = CreatePen(PS_SOLID, gridLineWidth, color);
         }
         Integer minor = major ^ 1;
-        Integer line = bounds[major] + a.LineWidth / 2 + a.Size(cell);
         Integer stopMajor = bounds[2 + major] + a.LineWidth;
         std::vector<POINT> points;
+        // Each cell's line follows it. A hidden cell (size 0 or less) gets no line of its
+        // own, though the next line still moves by its size and line width, as the cells do.
+        Int64 start = bounds[major];
         while (true) {
-            POINT from, to;
-            (major == 0 ? from.X : from.Y) = line;
-            (minor == 0 ? from.X : from.Y) = bounds[minor];
-            (major == 0 ? to.X : to.Y) = line;
-            (minor == 0 ? to.X : to.Y) = bounds[2 + minor];
-            points.push_back(from);
-            points.push_back(to);
-            // Hidden lines get no stroke of their own.
-            Integer step;
-            do {
-                ++cell;
-                step = a.Size(cell) + a.LineWidth;
-            } while (step <= 0 && cell <= a.LastFullCell);
-            line += step;
-            if (line > stopMajor || cell > a.LastFullCell)
+            Integer size = a.Size(cell);
+            if (size > 0) {
+                Integer line = MetricPosition(start + a.LineWidth / 2 + size);
+                POINT from, to;
+                (major == 0 ? from.X : from.Y) = line;
+                (minor == 0 ? from.X : from.Y) = bounds[minor];
+                (major == 0 ? to.X : to.Y) = line;
+                (minor == 0 ? to.X : to.Y) = bounds[2 + minor];
+                points.push_back(from);
+                points.push_back(to);
+            }
+            start += size + a.LineWidth;
+            if (++cell > a.LastFullCell || start + a.LineWidth / 2 + a.Size(cell) > stopMajor)
                 break;
         }
         std::vector<DWORD> counts(points.size() / 2, 2);

@@ -23,11 +23,11 @@ void TCustomGrid_gd::SetTopRow(Integer Value)
 
 void TCustomGrid_gd::MoveTopLeft(Integer ALeft, Integer ATop)
 {
-    GridMetrics m;
-    ComputeMetrics(m);
-    TGridCoord limit = ScrollLimit(m);
-    ALeft = Max(fixedCols_, Min(ALeft, Max(limit.X, fixedCols_)));
-    ATop = Max(fixedRows_, Min(ATop, Max(limit.Y, fixedRows_)));
+    // The top-left is stored as asked within the scrollable cells (a fixed cell there
+    // would be drawn again as scrollable); the scrolling limit is applied where the scroll
+    // bars are synchronised.
+    ALeft = Max(fixedCols_, Min(ALeft, colCount_ - 1));
+    ATop = Max(fixedRows_, Min(ATop, rowCount_ - 1));
     if (ALeft == topLeft_.X && ATop == topLeft_.Y)
         return;
     // Areas waiting to be painted move with the scrolled pixels: one paint afterwards.

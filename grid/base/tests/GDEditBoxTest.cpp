@@ -228,12 +228,26 @@ TEST(GDEditBoxKeys, LineBreakAndBackspace)
     EXPECT_EQ(f.editor->GetCaretPos(), 1);
     pt::PressKey(VK_DELETE);
     EXPECT_EQ(f.Text(), "a");
-    // Control characters that no key handles insert nothing.
+    // Control characters that no key handles insert nothing, DEL included.
     f.parent.log.clear();
     pt::PressKeys("Ctrl+B");
     EXPECT_EQ(f.Text(), "a");
     EXPECT_TRUE(f.parent.Has("EditKeyPress(2)"));
+    f.editor->Perform(WM_CHAR, 127, 0);
+    EXPECT_EQ(f.Text(), "a");
     EXPECT_TRUE(f.parent.Only("ValueChanged").empty());
+}
+
+// Ctrl+Backspace deletes as Backspace does (and types no DEL).
+TEST(GDEditBoxKeys, BackspaceWithAndWithoutCtrl)
+{
+    for (const char* keys : {"Backspace", "Ctrl+Backspace"}) {
+        EditBox f(100, 20, "abc");
+        f.editor->SetSelStart(3);
+        pt::PressKeys(keys);
+        EXPECT_EQ(f.Text(), "ab") << keys;
+        EXPECT_EQ(f.editor->GetCaretPos(), 2) << keys;
+    }
 }
 
 TEST(GDEditBoxKeys, DoubleByteCharactersStayWhole)
@@ -389,7 +403,23 @@ TEST(GDEditBoxEvents, OrderOfTheEvents)
     EXPECT_EQ(f.parent.log, (L{"EditChange(1)", "AdjustSize(1)", "EditChange(1)", "ValueChanged(101)"}));
     f.parent.log.clear();
     f.editor->SetSelText("r");
-    EXPECT_EQ(f.parent.log, (L{"StartEdit", "CanChange(1)", "EditChange(1)", "ValueChanged(100)"}));
+    EXPECT_EQ(f.parent.log, (L{"StartEdit", "CanChange(1)", "EditChange(1)", "AdjustSize(1)", "EditChange(1)",
+                               "ValueChanged(100)"}));
+}
+
+// While typing, the owner hears of the change with the caret at the insertion point;
+// the caret then moves over the inserted character.
+TEST(GDEditBoxEvents, TheChangeIsHeardAtTheInsertionPoint)
+{
+    EditBox f(100, 20, "ab");
+    f.editor->SetSelStart(0);
+    std::vector<Integer> seen;
+    f.editor->OnAdjustSize = [&](TObject*, bool) { seen.push_back(f.editor->GetSelStart()); };
+    pt::TypeText("x");
+    EXPECT_EQ(seen, (std::vector<Integer>{0}));
+    EXPECT_EQ(f.Text(), "xab");
+    EXPECT_EQ(f.editor->GetCaretPos(), 1);
+    EXPECT_EQ(f.editor->GetSelStart(), 1);
 }
 
 TEST(GDEditBoxEvents, RefusedChangesLeaveEverything)

@@ -252,6 +252,24 @@ TEST(GridInput, KeyMap)
             EXPECT_EQ(g->GetSelection(), (TGridRect{1, c.cell.Y, 4, c.cell.Y})) << c.name;
         }
     }
+    // Shift+Tab moves back as Shift+Left does: the anchor stays, the selection spans both.
+    const struct {
+        const char* keys;
+        TGridCoord from;
+        TGridRect selection;
+    } tabs[] = {
+        {"Shift+Tab", {3, 2}, {2, 2, 3, 2}},
+        {"Shift+Tab", {1, 2}, {1, 1, 4, 2}},   // wraps to the row above
+        {"Tab", {3, 2}, {4, 2, 4, 2}},
+    };
+    for (const auto& t : tabs) {
+        GridOnForm f(320, 120);
+        TTestGrid* g = f.grid;
+        g->SetOptions(g->GetOptions() + optTabs);
+        g->FocusCellAt(t.from.X, t.from.Y, true);
+        PressKeys(t.keys);
+        EXPECT_EQ(g->GetSelection(), t.selection) << t.keys << " from " << t.from.X << "," << t.from.Y;
+    }
     // Shift extends the selection; a refused key does nothing.
     GridOnForm f(320, 120);
     TTestGrid* g = f.grid;

@@ -419,3 +419,36 @@ TEST(GridModel, SizeListsStreamAndReadBackWhateverTheirLength)
 }
 
 } // namespace
+
+// Changing the counts keeps a range selection; only a corner the new counts cut off
+// moves to the last column or row.
+TEST(GridModel, ResizingKeepsTheRangeSelection)
+{
+    struct Case {
+        const char* name;
+        bool rowSelect;
+        Integer cols, rows;
+        TGridRect selection;
+    };
+    const Case cases[] = {
+        {"more rows", false, 5, 10, {1, 1, 3, 3}},
+        {"more columns", false, 8, 5, {1, 1, 3, 3}},
+        {"rows cut", false, 5, 3, {1, 1, 3, 2}},
+        {"columns cut", false, 2, 5, {1, 1, 1, 3}},
+        {"rows: more columns", true, 8, 5, {1, 1, 7, 3}},
+        {"rows: columns cut", true, 3, 5, {1, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::test::PlatformScope platform;
+        std::unique_ptr<TTestGrid> g(new TTestGrid(nullptr));
+        if (c.rowSelect)
+            g->SetOptions(g->GetOptions() + optRowSelect);
+        g->FocusCellAt(3, 3, true);
+        g->FocusCellAt(1, 1, false);
+        ASSERT_EQ(g->GetSelection(), (TGridRect{1, 1, c.rowSelect ? 4 : 3, 3}));
+        g->SetColCount(c.cols);
+        g->SetRowCount(c.rows);
+        EXPECT_EQ(g->GetSelection(), c.selection);
+    }
+}

@@ -81,6 +81,41 @@ TEST(GridPaint, LinesAndBackgrounds)
                  EXPECT_EQ(p.At(160, y), light) << y;
              EXPECT_EQ(p.At(160, 54), window);
          }},
+        {"a column of width 0 has no line of its own", [](TTestGrid* g) { g->SetColWidths(2, 0); },
+         // column 2's place is 130, column 3 spans 131..194 with its line at 195
+         [&](const Picture& p) {
+             EXPECT_EQ(p.At(129, 70), light);
+             EXPECT_EQ(p.At(130, 70), window);
+             EXPECT_EQ(p.At(195, 70), light);
+         }},
+        {"a row of height 0 has no line of its own", [](TTestGrid* g) { g->SetRowHeights(2, 0); },
+         [&](const Picture& p) {
+             EXPECT_EQ(p.At(160, 49), light);
+             EXPECT_EQ(p.At(160, 50), window);
+             EXPECT_EQ(p.At(160, 75), light);   // row 3's line
+         }},
+        {"wide lines: a column of width 0",
+         [](TTestGrid* g) {
+             g->SetGridLineWidth(3);
+             g->SetColWidths(2, 0);
+         },
+         [&](const Picture& p) {
+             for (Integer x = 131; x <= 133; ++x)
+                 EXPECT_EQ(p.At(x, 70), light) << x;
+             for (Integer x = 134; x <= 136; ++x)
+                 EXPECT_EQ(p.At(x, 70), window) << x;
+         }},
+        {"wide lines: a row of height 0",
+         [](TTestGrid* g) {
+             g->SetGridLineWidth(3);
+             g->SetRowHeights(2, 0);
+         },
+         [&](const Picture& p) {
+             for (Integer y = 51; y <= 53; ++y)
+                 EXPECT_EQ(p.At(160, y), light) << y;
+             for (Integer y = 54; y <= 56; ++y)
+                 EXPECT_EQ(p.At(160, y), window) << y;
+         }},
         {"selected cells in the highlight colours",
          [](TTestGrid* g) { g->SetAnchor({2, 2}); },
          [&](const Picture& p) {

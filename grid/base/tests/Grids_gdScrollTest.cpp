@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace gridtest;
 using plat::test::RunUntilIdle;
 
@@ -30,9 +32,9 @@ TEST(GridScroll, ScrollBoxFollowsTheTopRow)
     EXPECT_EQ(GetScrollPos(h, SB_VERT), MulDiv(39, 127, limit - 1));
     g->SetTopRow(1);
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 0);
-    // The top row stays within the scrollable rows.
+    // A top row past the scrolling limit is kept as asked; the box stands at the end.
     g->SetTopRow(95);
-    EXPECT_EQ(g->GetTopRow(), limit);
+    EXPECT_EQ(g->GetTopRow(), 95);
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 127);
     // The thumb's position gives the row; a scroll message does the same.
     SendMessage(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 64), 0);
@@ -47,6 +49,34 @@ TEST(GridScroll, ScrollBoxFollowsTheTopRow)
     g->SetOptions(g->GetOptions() + optThumbTracking);
     SendMessage(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
     EXPECT_EQ(g->GetTopRow(), 1);
+}
+
+// The top-left is stored as asked within the scrollable cells of the grid.
+TEST(GridScroll, TheTopLeftIsKeptAsAskedWithinTheScrollableCells)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTestGrid*)> move;
+        TGridCoord topLeft;
+    };
+    const Case cases[] = {
+        {"a row past the scrolling limit", [](TTestGrid* g) { g->SetTopRow(99); }, {1, 99}},
+        {"a column past the scrolling limit", [](TTestGrid* g) { g->SetLeftCol(4); }, {4, 1}},
+        {"a fixed row", [](TTestGrid* g) { g->SetTopRow(0); }, {1, 1}},
+        {"a fixed column", [](TTestGrid* g) { g->SetLeftCol(0); }, {1, 1}},
+        {"a row beyond the grid", [](TTestGrid* g) { g->SetTopRow(150); }, {1, 99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(200, 500);   // 19 data rows and 2 data columns shown whole
+        TTestGrid* g = f.grid;
+        g->SetRowCount(100);
+        c.move(g);
+        EXPECT_EQ(g->GetLeftCol(), c.topLeft.X);
+        EXPECT_EQ(g->GetTopRow(), c.topLeft.Y);
+        g->Invalidate();
+        f.Painted();
+    }
 }
 
 TEST(GridScroll, NothingToScrollKeepsTheBoxesAtTheStart)

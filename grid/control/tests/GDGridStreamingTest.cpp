@@ -235,6 +235,40 @@ TEST(GDGridStreaming, AColumnWithASingleSettingTravels)
     }
 }
 
+// A layout of column widths merged by field name keeps the grid's columns: the columns
+// it names take its widths, the others keep theirs, and no other setting moves.
+TEST(GDGridStreaming, AWidthLayoutMergedByFieldNameKeepsTheOtherColumnsWidths)
+{
+    GridOnForm form;
+    TgdGrid* source = form.grid;
+    source->SetCols(3);
+    const char* sourceFields[] = {"A", "B", "C"};
+    for (Integer c = 1; c <= 3; ++c)
+        source->GetCol(c)->SetFieldName(sourceFields[c - 1]);
+    source->GetCol(2)->SetWidth(120);
+    TMemoryStream stream;
+    source->SaveToStream(&stream, {pkCols}, false, {piWidth});
+    stream.SetPosition(0);
+
+    TgdGrid* target = form.AddGrid();
+    target->SetCols(5);
+    const char* targetFields[] = {"C", "B", "X", "A", "Y"};
+    for (Integer c = 1; c <= 5; ++c) {
+        target->GetCol(c)->SetFieldName(targetFields[c - 1]);
+        target->GetCol(c)->SetWidth(77);
+        target->GetCol(c)->SetColor(clRed);
+    }
+    target->LoadFromStream(&stream, 0);
+    EXPECT_EQ(target->GetCols(), 5);
+    const Integer widths[] = {64, 120, 77, 64, 77};
+    for (Integer c = 1; c <= 5; ++c) {
+        SCOPED_TRACE(targetFields[c - 1]);
+        EXPECT_EQ(target->GetCol(c)->GetWidth(), widths[c - 1]);
+        EXPECT_EQ(target->GetColWidths(target->GetDisplayCol(c)), widths[c - 1]);
+        EXPECT_EQ(target->GetCol(c)->GetColor(), clRed);
+    }
+}
+
 TEST(GDGridStreaming, EveryKindTravelsAloneInALayout)
 {
     GridOnForm form;
