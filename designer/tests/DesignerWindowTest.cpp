@@ -13,12 +13,14 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerProgram.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Printers.h"
+#include "platform/devices/Threads.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -1016,6 +1018,42 @@ TEST_F(DesignerWindow, OpeningSelectsTheReportsPrinter)
     FreePrinters();
     plat::RemoveRecordingPrinters();
     ::unsetenv("TALO_PRINTERS");
+}
+
+// The designer program's loop: an error escaping outside any window's own handling (here
+// a call queued for the main thread) is shown, the window stays with its report and its
+// change, and closing still asks about the change.
+TEST_F(DesignerWindow, TheDesignerProgramShowsAnEscapingErrorAndGoesOn)
+{
+    const size_t shown = MessageBoxes().size();
+    TrptDesigner component(nullptr);
+    TrptDesignerForm* w = nullptr;
+    bool stayed = false;
+    // After the error box: the window is still there, with the change; then it is closed.
+    auto afterTheError = [&] {
+        stayed = report.Designer == w && w->GetVisible() && w->GetModified() && MessageBoxes().size() == shown + 1;
+        AnswerNextDialog(mrNo);
+        w->Close();
+    };
+    component.OnShow = TNotifyEvent([&](TObject* Sender) {
+        w = dynamic_cast<TrptDesignerForm*>(Sender);
+        plat::QueueOnMainThread([&] {
+            left->SetLeft(left->GetLeft() + 10);
+            w->SetModified(true);
+            AnswerNextDialog([&](TCustomForm* box) {
+                box->SetModalResult(mrOk);
+                plat::QueueOnMainThread(afterTheError);
+            });
+            throw Exception("Broken command");
+        });
+    });
+    rptRunDesignerProgram(report);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(report.Designer, nullptr);
+    ASSERT_EQ(MessageBoxes().size(), shown + 2);
+    EXPECT_EQ(MessageBoxes()[shown].text, "Broken command.");
+    EXPECT_EQ(MessageBoxes()[shown + 1].text, "保存修改至  Untitled.ru3?");
+    EXPECT_EQ(PendingAnswers(), 0);
 }
 
 // Undo and Redo on a prepared page bring its own properties back too, also those whose
