@@ -622,6 +622,32 @@ TEST_F(DesignerWindow, UndoAndRedoRestoreTheCodeWindowsScript)
     EXPECT_FALSE(undo->GetEnabled());
 }
 
+// Undo and Redo read the page anew where the user looked at it: the scroll box keeps
+// both its positions.
+TEST_F(DesignerWindow, UndoAndRedoKeepTheScrollPosition)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TControlScrollBar* vert = w->GetScrollBox()->GetVertScrollBar();
+    TControlScrollBar* horz = w->GetScrollBox()->GetHorzScrollBar();
+    for (const TPoint scroll : {TPoint{0, 120}, TPoint{0, 250}, TPoint{30, 200}}) {
+        SCOPED_TRACE(scroll.Y);
+        w->SetScrollPosition(scroll);
+        const TPoint shown = w->GetScrollPosition();
+        ASSERT_GT(shown.Y, 0);
+        left->SetLeft(left->GetLeft() + 4);
+        w->SetModified(true);
+        w->Undo();
+        EXPECT_EQ(horz->GetPosition(), shown.X);
+        EXPECT_EQ(vert->GetPosition(), shown.Y);
+        w->Redo();
+        EXPECT_EQ(horz->GetPosition(), shown.X);
+        EXPECT_EQ(vert->GetPosition(), shown.Y);
+        left = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+        ASSERT_NE(left, nullptr);
+    }
+}
+
 TEST_F(DesignerWindow, ANewEventHandlerIsShownOnTheCodePageWithTheCaretInItsBody)
 {
     TrptDesignerForm* w = Open();
