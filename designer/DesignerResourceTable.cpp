@@ -713,7 +713,7 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="pvCenter" Text="中间"/>
   <StrRes Name="pvAspect" Text="保持纵横比率"/>
   <StrRes Name="bvSplit" Text="允许切分"/>
-  <StrRes Name="bvKeepChild" Text="保持 Child 在一起"/>
+  <StrRes Name="bvKeepChild" Text="Keep Child Together"/>
   <StrRes Name="bvPrintChild" Text=" 若可视则打印 Child"/>
   <StrRes Name="bvStartPage" Text="开始新页面"/>
   <StrRes Name="bvPrintIfEmpty" Text="若明细为空,打印 "/>

@@ -127,7 +127,6 @@ TrptGroupEditorForm::TrptGroupEditorForm(TComponent* AOwner) : TForm(AOwner)
     DataFieldRB->OnClick = TNotifyEvent(this, &TrptGroupEditorForm::OptionClick);
     DataSetCB = rptPlace<TComboBox>(this, breakGB, 120, 18, 213, 21);
     DataSetCB->SetStyle(csDropDownList);
-    DataSetCB->SetSorted(true);
     DataSetCB->OnChange = TNotifyEvent(this, &TrptGroupEditorForm::DataSetChange);
     DataFieldCB = rptPlace<TComboBox>(this, breakGB, 120, 44, 213, 21);
     DataFieldCB->SetStyle(csDropDownList);

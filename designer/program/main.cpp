@@ -1,5 +1,7 @@
 // talo-designer: the report designer on a report file named on the command line, or on a
-// new report; returns when its window closes.
+// new report; returns when its window closes. An error escaping a command is shown and
+// the designer goes on.
+#include "designer/window/rptDesignerProgram.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/LargeBuffers.h"
 #include "platform/rtti/Modules.h"
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
             loaded = false;
         }
         if (loaded) {
-            report.DesignReport(true, false);
+            rptRunDesignerProgram(report);
         } else {
             std::fprintf(stderr, "talo-designer: cannot load the report %s\n", argv[1]);
             status = 1;

@@ -217,8 +217,10 @@ TEST_F(BandDialogs, TheGroupOpensOnTheOptionItsConditionBelongsTo)
     EditGroup(
         [](TrptGroupEditorForm* d) {
             EXPECT_TRUE(d->DataFieldRB->GetChecked());
+            // The datasets in the report's order (not sorted), starting on its first.
+            EXPECT_EQ(d->DataSetCB->GetItems()->GetText(), "Sales\r\nItems\r\n");
             EXPECT_EQ(d->DataSetCB->GetItemIndex(), 0);
-            EXPECT_EQ(d->DataFieldCB->GetItems()->GetText(), "Code\r\nName\r\n");
+            EXPECT_EQ(d->DataFieldCB->GetItems()->GetText(), "Amount\r\nDate\r\nRegion\r\n");
         },
         mrCancel);
     EXPECT_EQ(group->Condition, "");

@@ -224,7 +224,7 @@ TEST_F(CodeToolBarWindow, SaveThenOpenOfAScriptFileRoundTrips)
 TEST_F(CodeToolBarWindow, StepHoldsLineByLineAndRunGoesToTheEnd)
 {
     ShowCodePage();
-    EXPECT_EQ(Enabling(), (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(Enabling(), (std::vector<bool>{true, true, true, true, false, true}));
     commands = {[&] { ClickWhileHeld(bar->StepScriptB); }, [&] { ClickWhileHeld(bar->RunScriptB); }};
     Click(bar->StepScriptB);
     RunUntilIdle();
@@ -233,8 +233,29 @@ TEST_F(CodeToolBarWindow, StepHoldsLineByLineAndRunGoesToTheEnd)
     // While held: no language or file change, Run and Step go on, Stop and Evaluate work.
     EXPECT_EQ(heldEnabling, (std::vector<bool>{false, false, true, true, true, true}));
     EXPECT_FALSE(window->GetDebugger()->GetRunning());
-    EXPECT_EQ(Enabling(), (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(Enabling(), (std::vector<bool>{true, true, true, true, false, true}));
     EXPECT_EQ(report.FindObject("Memo1")->GetLeft(), 10);
+}
+
+// Without a run the Evaluate button works as Ctrl+F7 does.
+TEST_F(CodeToolBarWindow, EvaluateWorksWithoutARun)
+{
+    ShowCodePage();
+    ASSERT_TRUE(bar->EvaluateB->GetEnabled());
+    String evaluated;
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* evaluate = dynamic_cast<TrptEvaluateForm*>(form);
+        ASSERT_TRUE(evaluate);
+        evaluate->ExpressionE->SetText("1 + 2");
+        evaluate->ExpressionE->SetFocus();
+        PressKey(VK_RETURN);
+        evaluated = evaluate->ResultM->GetText();
+        evaluate->SetModalResult(mrCancel);
+    });
+    Click(bar->EvaluateB);
+    RunUntilIdle();
+    EXPECT_EQ(Trim(evaluated), "3");
+    EXPECT_EQ(PendingAnswers(), 0);
 }
 
 TEST_F(CodeToolBarWindow, RunHoldsAtTheBreakpointSetWithItsButtonAndStopEndsTheRun)

@@ -112,8 +112,10 @@ TEST_F(DesignerKeys, ClipboardKeysOnAPageButNotInTheInspectorsEditBox)
     EXPECT_FALSE(MemoThere());
     PressKeys("Ctrl+Z");
     EXPECT_TRUE(MemoThere());
-    // Ctrl+Y redoes on a page.
+    // Ctrl+Y is no key of a report page (Redo is the menu's and the tool bar's there).
     PressKeys("Ctrl+Y");
+    EXPECT_TRUE(MemoThere());
+    window->Redo();
     EXPECT_FALSE(MemoThere());
 }
 

@@ -13,12 +13,14 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerProgram.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Printers.h"
+#include "platform/devices/Threads.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -560,11 +562,12 @@ TEST_F(DesignerWindow, TheStatusBarDescribesTheSelectedObject)
     TrptDesignerForm* w = Open();
     ASSERT_NE(w, nullptr);
     auto description = [&] { return w->GetStatusBar()->GetPanels()->GetItems(2)->GetText(); };
-    EXPECT_EQ(description(), "");
+    // The page is the one object selected when nothing else is.
+    EXPECT_EQ(description(), "Page1");
     Click(w->GetWorkspace(), {30, Integer(left->GetAbsTop()) + 5});
     EXPECT_EQ(description(), "Left: Name\r\n");
     Click(w->GetWorkspace(), {30, 400});
-    EXPECT_EQ(description(), "");
+    EXPECT_EQ(description(), "Page1");
 }
 
 TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
@@ -617,6 +620,32 @@ TEST_F(DesignerWindow, UndoAndRedoRestoreTheCodeWindowsScript)
     // The code window's history starts anew with the restored script.
     ClickTab(w, 0);
     EXPECT_FALSE(undo->GetEnabled());
+}
+
+// Undo and Redo read the page anew where the user looked at it: the scroll box keeps
+// both its positions.
+TEST_F(DesignerWindow, UndoAndRedoKeepTheScrollPosition)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TControlScrollBar* vert = w->GetScrollBox()->GetVertScrollBar();
+    TControlScrollBar* horz = w->GetScrollBox()->GetHorzScrollBar();
+    for (const TPoint scroll : {TPoint{0, 120}, TPoint{0, 250}, TPoint{30, 200}}) {
+        SCOPED_TRACE(scroll.Y);
+        w->SetScrollPosition(scroll);
+        const TPoint shown = w->GetScrollPosition();
+        ASSERT_GT(shown.Y, 0);
+        left->SetLeft(left->GetLeft() + 4);
+        w->SetModified(true);
+        w->Undo();
+        EXPECT_EQ(horz->GetPosition(), shown.X);
+        EXPECT_EQ(vert->GetPosition(), shown.Y);
+        w->Redo();
+        EXPECT_EQ(horz->GetPosition(), shown.X);
+        EXPECT_EQ(vert->GetPosition(), shown.Y);
+        left = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+        ASSERT_NE(left, nullptr);
+    }
 }
 
 TEST_F(DesignerWindow, ANewEventHandlerIsShownOnTheCodePageWithTheCaretInItsBody)
@@ -720,7 +749,7 @@ TEST_F(DesignerWindow, NoCloseQuestionWithoutCloseQueryOrWhenSavingIsForbidden)
     EXPECT_EQ(PendingAnswers(), 0);
 }
 
-TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName)
+TEST_F(DesignerWindow, CtrlKeysUndoAndSaveAnUntitledReportUnderTheChosenName)
 {
     TempDir dir{"designer-keys"};
     const String file = dir.Path() + "/New.ru3";
@@ -734,7 +763,11 @@ TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName
     auto* now = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
     ASSERT_NE(now, nullptr);
     EXPECT_NEAR(now->GetLeft(), before, 1e-6);
+    // Redo has no key on a report page: the menu's command brings the change back.
     PressKeys("Ctrl+Y");
+    now = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    EXPECT_NEAR(now->GetLeft(), before, 1e-6);
+    w->Redo();
     now = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
     EXPECT_NEAR(now->GetLeft(), before + 10 * 3.77953, 1e-6);
 
@@ -1016,6 +1049,42 @@ TEST_F(DesignerWindow, OpeningSelectsTheReportsPrinter)
     FreePrinters();
     plat::RemoveRecordingPrinters();
     ::unsetenv("TALO_PRINTERS");
+}
+
+// The designer program's loop: an error escaping outside any window's own handling (here
+// a call queued for the main thread) is shown, the window stays with its report and its
+// change, and closing still asks about the change.
+TEST_F(DesignerWindow, TheDesignerProgramShowsAnEscapingErrorAndGoesOn)
+{
+    const size_t shown = MessageBoxes().size();
+    TrptDesigner component(nullptr);
+    TrptDesignerForm* w = nullptr;
+    bool stayed = false;
+    // After the error box: the window is still there, with the change; then it is closed.
+    auto afterTheError = [&] {
+        stayed = report.Designer == w && w->GetVisible() && w->GetModified() && MessageBoxes().size() == shown + 1;
+        AnswerNextDialog(mrNo);
+        w->Close();
+    };
+    component.OnShow = TNotifyEvent([&](TObject* Sender) {
+        w = dynamic_cast<TrptDesignerForm*>(Sender);
+        plat::QueueOnMainThread([&] {
+            left->SetLeft(left->GetLeft() + 10);
+            w->SetModified(true);
+            AnswerNextDialog([&](TCustomForm* box) {
+                box->SetModalResult(mrOk);
+                plat::QueueOnMainThread(afterTheError);
+            });
+            throw Exception("Broken command");
+        });
+    });
+    rptRunDesignerProgram(report);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(report.Designer, nullptr);
+    ASSERT_EQ(MessageBoxes().size(), shown + 2);
+    EXPECT_EQ(MessageBoxes()[shown].text, "Broken command.");
+    EXPECT_EQ(MessageBoxes()[shown + 1].text, "保存修改至  Untitled.ru3?");
+    EXPECT_EQ(PendingAnswers(), 0);
 }
 
 // Undo and Redo on a prepared page bring its own properties back too, also those whose

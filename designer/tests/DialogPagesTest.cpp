@@ -520,8 +520,9 @@ TEST_F(DialogPagesInWindow, ClosingTheWindowGivesTheFormBackToItsPage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetForm()->GetParent(), nullptr);
     EXPECT_FALSE(page->GetForm()->GetVisible());
-    // No gave the report back as it was loaded.
-    EXPECT_EQ(static_cast<TrptEditControl*>(Object("Edit1"))->GetLeft(), 16);
+    // No left the report in memory as edited.
+    EXPECT_EQ(Object("Edit1"), edit);
+    EXPECT_EQ(edit->GetLeft(), 30);
     report.DesignReport(false, false);
     RunUntilIdle();
     window = dynamic_cast<TrptDesignerForm*>(report.Designer);

@@ -325,6 +325,7 @@ TEST_F(FormatTools, TheStatusBarDescribesOneObject)
     bound->SetDataSet(dataSet);
     bound->SetDataField("Price");
     auto* bandWithData = static_cast<TrptDataBand*>(band);
+    report->SetName("Sale");
     struct Case {
         std::vector<TrptComponent*> Selected;
         String Text;
@@ -336,7 +337,8 @@ TEST_F(FormatTools, TheStatusBarDescribesOneObject)
         {{bound}, "Price: " + report->GetDataSetAlias(dataSet) + ".\"Price\""},
         {{memo, shape}, ""},
         {{}, ""},
-        {{page}, ""},
+        {{page}, "Page1"},
+        {{report.get()}, "Sale"},
     };
     for (const Case& c : cases) {
         TList selected;

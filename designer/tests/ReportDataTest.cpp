@@ -66,12 +66,11 @@ TEST_F(ReportDataRows, AvailableDatasetsSortedWithoutThoseOfAnotherReport)
                                                    {"Sales  (Module1.SalesTable)", sales, false}}));
     report.SetDesigning(false);
 
-    // Enabled datasets are offered alone, however many the process has (beside the one
-    // the report uses already, which stays listed).
+    // Enabled datasets are offered alone, however many the process has, also when the
+    // report uses another one (OK then drops it).
     report.GetAllowedDataSets()->AddDataSet(sales);
     report.GetAllowedDataSets()->AddDataSet(cash);
-    EXPECT_EQ(rptReportDataSetRows(&report),
-              (Rows{{"Articles", articles, true}, {"Cash", cash, false}, {"Sales", sales, false}}));
+    EXPECT_EQ(rptReportDataSetRows(&report), (Rows{{"Cash", cash, false}, {"Sales", sales, false}}));
     report.GetDataSets()->Clear();
     EXPECT_EQ(rptReportDataSetRows(&report), (Rows{{"Cash", cash, false}, {"Sales", sales, false}}));
 }
@@ -95,28 +94,25 @@ TEST_F(ReportDataRows, DatasetsTheReportUsesAndTheDesignerCannotOfferStayListed)
     auto* missing = static_cast<TrptDataSetItem*>(report.GetDataSets()->Add());
     missing->SetDataSetName("rptDBDataset2");
     ASSERT_EQ(missing->GetDataSet(), nullptr);
-    report.GetDataSets()->AddDataSet(stock);   // another report's: never offered
+    report.GetDataSets()->AddDataSet(stock);   // another report's: never offered, dropped by OK
     const Rows rows{{"Articles", articles, true},
                     {"Cash", cash, false},
                     {"rptDBDataset2", nullptr, true},
-                    {"Sales", sales, false},
-                    {"Stock", stock, true}};
+                    {"Sales", sales, false}};
     EXPECT_EQ(rptReportDataSetRows(&report), rows);
 
-    // The same with enabled datasets that hold none of them.
+    // The same with enabled datasets that hold none of them: only the missing name stays.
     report.GetAllowedDataSets()->AddDataSet(cash);
-    EXPECT_EQ(rptReportDataSetRows(&report),
-              (Rows{{"Articles", articles, true}, {"Cash", cash, false}, {"rptDBDataset2", nullptr, true},
-                    {"Stock", stock, true}}));
+    EXPECT_EQ(rptReportDataSetRows(&report), (Rows{{"Cash", cash, false}, {"rptDBDataset2", nullptr, true}}));
     report.GetAllowedDataSets()->Clear();
 
-    // OK as offered leaves the list as it was, the missing name included.
+    // OK as offered keeps the missing name and drops the other report's dataset.
     Rows checked;
     for (const TrptReportDataRow& row : rows)
         if (row.Checked) checked.push_back(row);
     rptApplyReportDataSets(&report, checked);
     TrptReportDataSets* list = report.GetDataSets();
-    ASSERT_EQ(list->GetCount(), 3);
+    ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetItem(1)->GetDataSet(), nullptr);
     EXPECT_EQ(list->GetItem(1)->GetDataSetName(), "rptDBDataset2");
     EXPECT_EQ(rptReportDataSetRows(&report), rows);

@@ -210,7 +210,7 @@ TEST_F(ReportSettingsDialog, TheTemplateFolderIsChosenByEnterOrTheChooserAndInhe
     EXPECT_FALSE(report.FindObject("BaseTitle")->IsAncestor());
 }
 
-TEST_F(ReportSettingsDialog, ASmallPictureIsCentredAndALargeOneScaledIntoItsBox)
+TEST_F(ReportSettingsDialog, ASmallPictureIsCentredAndALargeOneFillsItsBox)
 {
     ASSERT_TRUE(window);
     report.GetReportOptions()->GetPicture()->SetBitmap(SettingsDialogBitmap(10, 8, clRed).get());
@@ -227,7 +227,7 @@ TEST_F(ReportSettingsDialog, ASmallPictureIsCentredAndALargeOneScaledIntoItsBox)
         EXPECT_NE(TColor(shown.ColorAt(cx - 6, cy)), clRed);
         EXPECT_NE(TColor(shown.ColorAt(2, 2)), clRed);
 
-        // A picture from the picture dialog larger than the box is scaled into it.
+        // A picture from the picture dialog larger than the box is stretched over all of it.
         AnswerNextDialog([&](TCustomForm* Editor) {
             auto* pictures = dynamic_cast<TrptPictureEditorForm*>(Editor);
             ASSERT_TRUE(pictures);
@@ -241,7 +241,9 @@ TEST_F(ReportSettingsDialog, ASmallPictureIsCentredAndALargeOneScaledIntoItsBox)
         const Picture scaled = Snapshot(image);
         EXPECT_EQ(TColor(scaled.ColorAt(1, cy)), clBlue);
         EXPECT_EQ(TColor(scaled.ColorAt(image->GetWidth() - 2, cy)), clBlue);
-        EXPECT_NE(TColor(scaled.ColorAt(cx, 1)), clBlue);   // kept in proportion: bands above and below
+        for (TPoint corner : {TPoint{1, 1}, TPoint{image->GetWidth() - 2, 1}, TPoint{1, image->GetHeight() - 2},
+                              TPoint{image->GetWidth() - 2, image->GetHeight() - 2}})
+            EXPECT_EQ(TColor(scaled.ColorAt(corner.X, corner.Y)), clBlue) << corner.X << "," << corner.Y;
         EXPECT_EQ(report.GetReportOptions()->GetPicture()->GetWidth(), 10);   // not before OK
         Click(dialog->CancelB);
     });

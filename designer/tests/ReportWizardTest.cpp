@@ -112,7 +112,13 @@ TEST_F(ReportWizard, FieldAndGroupListsFollowTheUser)
         EXPECT_EQ(ReportWizardItems(w->DatasetsCB->GetItems()), "Sales");   // database datasets only
         EXPECT_EQ(ReportWizardItems(w->FieldsLB->GetItems()), "Amount,Date,Region");
         EXPECT_FALSE(w->BackB->GetEnabled());
-        EXPECT_FALSE(w->NewTableB->GetEnabled());   // no table wizard in this system
+        // No table or query wizard in this system: the buttons do nothing.
+        for (TButton* button : {w->NewTableB, w->NewQueryB}) {
+            EXPECT_TRUE(button->GetEnabled());
+            Press(button);
+            EXPECT_EQ(ReportWizardItems(w->DatasetsCB->GetItems()), "Sales");
+            EXPECT_EQ(ReportWizardItems(w->FieldsLB->GetItems()), "Amount,Date,Region");
+        }
 
         Press(w->NextB);
         Select(w->FieldsLB, {0, 2});
@@ -315,7 +321,6 @@ TEST_F(ReportWizard, ADataSetWizardsChangeIsUndoneOnCancel)
     const String before = ReportWizardBytes(report.get());
     const bool finished = RunWizard<TrptStdWizard>([&](TrptStdWizardForm* w) {
         ASSERT_TRUE(w->NewTableB->GetEnabled());
-        EXPECT_FALSE(w->NewQueryB->GetEnabled());
         Press(w->NewTableB);
         EXPECT_EQ(w->DatasetsCB->GetText(), "Orders");
         EXPECT_EQ(ReportWizardItems(w->FieldsLB->GetItems()), "Number,Total");

@@ -103,6 +103,10 @@ TEST_F(StyleEditorWindow, NewStylesAreNamedInPlaceAndOkAppliesTheSetToTheReport)
         EXPECT_EQ(f->Edit().Styles().GetItems(3)->GetName(), "Style2");
         f->StylesTV->SetSelected(f->StylesTV->GetItems()->GetItem(0));
         f->Selected()->SetColor(clRed);
+        // Esc is no key of this dialog: the edits stay for OK.
+        f->StylesTV->SetFocus();
+        PressKeys("Esc");
+        EXPECT_EQ(f->GetModalResult(), mrNone);
         Click(f->OkB);
     });
     EXPECT_EQ(ReportStyleNames(), (std::vector<String>{"Body", "Style1", "Style3", "Style2"}));

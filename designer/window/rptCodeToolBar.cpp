@@ -120,7 +120,7 @@ void TrptCodeToolBar::UpdateControls()
     OpenScriptB->SetEnabled(!running);
     for (TToolButton* button : {RunScriptB, RunToCursorB, StepScriptB}) button->SetEnabled(!running || held);
     StopScriptB->SetEnabled(running);
-    EvaluateB->SetEnabled(held);
+    // Evaluate works at any time, as its key does.
 }
 
 void TrptCodeToolBar::LanguageChange()

@@ -597,6 +597,8 @@ void TrptDesignerForm::Undo()
 {
     if (!UndoAvailable()) return;
     const Integer tab = tabControl_->GetTabIndex();
+    // The page is read anew where the user looked at it.
+    const TPoint scroll = GetScrollPosition();
     ResetSelection();
     // The script as edited goes into the state Redo brings back, and the code window
     // shows the script of the state undone to.
@@ -606,18 +608,21 @@ void TrptDesignerForm::Undo()
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
+    SetScrollPosition(scroll);
 }
 
 void TrptDesignerForm::Redo()
 {
     if (!RedoAvailable()) return;
     const Integer tab = tabControl_->GetTabIndex();
+    const TPoint scroll = GetScrollPosition();
     ResetSelection();
     undo_.RestoreRedo(RestoreTarget());
     undo_.AddUndo(EditedComponent());
     ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
+    SetScrollPosition(scroll);
 }
 
 String TrptDesignerForm::FileName() const

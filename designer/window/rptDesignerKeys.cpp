@@ -77,12 +77,15 @@ bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
     // 2. A value typed into a tool bar box.
     if (Key == VK_RETURN && Shift.Empty() && page && window_->GetToolBars()->ApplyTypedValue(window_->GetActiveControl()))
         return true;
-    // 3. The clipboard's other keys, and Redo, on a page; a text box keeps them.
+    // 3. The clipboard's other keys on a page, and Redo on a dialog page (the form being
+    //    designed passes Ctrl+Y on; report and data pages have no key for Redo); a text
+    //    box keeps them.
     if (page && !rptIsTextBox(window_->GetActiveControl())) {
+        if (Key == 'Y' && Shift == TShiftState{ssCtrl} && dynamic_cast<TrptDialogPage*>(page))
+            return RunCommand("RedoCmd");
         if (Key == VK_INSERT && Shift == TShiftState{ssShift}) return RunCommand("PasteCmd");
         if (Key == VK_INSERT && Shift == TShiftState{ssCtrl}) return RunCommand("CopyCmd");
         if (Key == VK_DELETE && Shift == TShiftState{ssShift}) return RunCommand("CutCmd");
-        if (Key == 'Y' && Shift == TShiftState{ssCtrl}) return RunCommand("RedoCmd");
     }
     // 4. The code page.
     if (Key == 'E' && Shift == TShiftState{ssCtrl}) {

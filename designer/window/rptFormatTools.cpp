@@ -303,8 +303,6 @@ String rptSelectionDescription(TList* Selected)
 {
     if (Selected->Count() != 1) return String();
     TrptComponent* object = At(Selected, 0);
-    // The page alone is what shows when nothing is selected.
-    if (dynamic_cast<TrptPage*>(object) || dynamic_cast<TrptReport*>(object)) return String();
     const String name = object->GetName();
     if (auto* view = dynamic_cast<TrptView*>(object); view && view->IsDataField()) {
         TrptReport* report = object->GetReport();

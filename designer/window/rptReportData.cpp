@@ -52,14 +52,16 @@ std::vector<TrptReportDataRow> rptReportDataSetRows(TrptReport* Report)
         }
         rows.push_back({text, dataSet, used->Find(dataSet) != nullptr});
     }
-    // What the report uses stays in the list even where this program cannot offer it.
+    // A dataset the report names and this program does not have (the till's, in the
+    // designer program) stays listed, checked, so that OK keeps it. One this program has
+    // but does not offer (another report's, or outside the enabled ones) is not listed.
     for (Integer i = 0; i < used->GetCount(); ++i) {
         TrptDataSetItem* item = used->GetItem(i);
-        TrptDataSet* dataSet = item->GetDataSet();
+        if (item->GetDataSet() || item->GetDataSetName().empty()) continue;
         const bool listed = std::any_of(rows.begin(), rows.end(), [&](const TrptReportDataRow& Row) {
-            return dataSet ? Row.DataSet == dataSet : !Row.DataSet && Row.Text == item->GetDataSetName();
+            return !Row.DataSet && Row.Text == item->GetDataSetName();
         });
-        if (!listed && !item->GetDataSetName().empty()) rows.push_back({item->GetDataSetName(), dataSet, true});
+        if (!listed) rows.push_back({item->GetDataSetName(), nullptr, true});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const TrptReportDataRow& a, const TrptReportDataRow& b) {
         return AnsiCompareText(a.Text, b.Text) < 0;

@@ -152,7 +152,6 @@ void TrptReportEditorForm::BuildDescriptionPage()
     PictureBevel = rptPlace<TBevel>(this, DescriptionL, 88, 116, 68, 44);
     PictureImg = rptPlace<TImage>(this, DescriptionL, 90, 118, 64, 40);
     PictureImg->SetCenter(true);
-    PictureImg->SetProportional(true);
     PictureB = rptPlace<TButton>(this, DescriptionL, 168, 126, 75, 25);
     PictureB->SetCaption(GetResourceString(4722));
     PictureB->OnClick = TNotifyEvent(this, &TrptReportEditorForm::PictureBClick);

@@ -292,8 +292,6 @@ void TrptStdWizardForm::FormShow(TObject*)
     snapshot_ = std::make_unique<TMemoryStream>();
     Report->SaveToStream(snapshot_.get());
     reportChanged_ = false;
-    NewTableB->SetEnabled(RegisteredWizard("TrptDBTableWizard") != nullptr);
-    NewQueryB->SetEnabled(RegisteredWizard("TrptDBQueryWizard") != nullptr);
 
     FillDataSets();
     FillFields();

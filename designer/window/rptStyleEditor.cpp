@@ -146,10 +146,6 @@ void TrptStyleEditorForm::KeyDown(Word& Key, TShiftState Shift)
             Key = 0;
             EditClick(nullptr);
             return;
-        case VK_ESCAPE:
-            Key = 0;
-            CancelClick(nullptr);
-            return;
         default: break;
         }
     }
