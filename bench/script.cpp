@@ -4,7 +4,8 @@
 // engine runs them as compiled PascalScript, the Pascal interpreter straight from the
 // text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
 // built with it. Also the script engine calling a host function 100,000 times, and the
-// interpreter running a program of 20 MB with the peak memory that takes. Each script is
+// interpreter running a program of 20 MB with the peak memory that takes, and calling a
+// routine of a used unit of 1 MB 100,000 times. Each script is
 // compiled (or loaded) once and run several times; the figures are per run, with the
 // time per pass, call or append. Then the script engine alone: 100,000 appends to a text
 // in three languages (a typed String in PascalScript, untyped variables in JScript and
@@ -22,6 +23,7 @@
 #include "bench/Bench.h"
 #include "interp/Program.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/rtti/Modules.h"
 #include "script/Script.h"
 
@@ -210,6 +212,38 @@ String LargeProgram()
     return text + "end.\n";
 }
 
+// 100,000 calls of a routine of a used unit of about 1 MB (its other routines make the
+// size): each call goes into the unit's text and back into the program's.
+int CallsIntoAUnit()
+{
+    constexpr int kCalls = 100000;
+    String unit = "unit Big;\ninterface\nfunction Twice(n: Integer): Integer;\nimplementation\n"
+                  "function Twice(n: Integer): Integer;\nbegin Result := n * 2; end;\n";
+    for (int r = 0; unit.size() < (1u << 20); ++r)
+        unit += "procedure Filler" + std::to_string(r) + ";\nvar a: Integer;\nbegin a := " + std::to_string(r) +
+                "; a := a * 3 + 1; a := a mod 7; a := a - 1; a := a + 2; end;\n";
+    unit += "end.\n";
+    TPasInterpreterProgram program;
+    program.OnGetUnitSource = [&unit](const String& name, String& source, bool& done) {
+        if (SameText(name, "Big")) {
+            source = unit;
+            done = true;
+        }
+    };
+    program.GetPas()->SetText("program P;\nuses Big;\nvar i, n: Integer;\n"
+                              "begin n := 0; for i := 1 to " + std::to_string(kCalls) +
+                              " do n := n + Twice(i) mod 5; end.");
+    try {
+        const auto f = bench::Time(3, [&] { program.Run(); });
+        bench::Report("interpreter: 100,000 calls into a unit of " + std::to_string(unit.size() >> 10) + " KB", f);
+        PerUnit("call", f, kCalls);
+    } catch (const Exception& e) {
+        std::printf("interpreter failed on the calls into a unit: %s\n", e.Message().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // The memory the process holds now, and at most so far, in bytes.
 long Memory()
 {
@@ -330,6 +364,7 @@ int main(int argc, char** argv)
         }
         failed += sum == 0;
     }
+    failed += CallsIntoAUnit();
     failed += Appends();
     failed += LongCompiles();
     failed += !RunLargeProgram();

@@ -358,7 +358,7 @@ void TPasInterpreterAdapter::AddSourceUnitEx(const String& Identifier, const Str
         unit = item.get();
         srcUnitList_.Add(std::move(item));
     }
-    if (!unit->Source.empty())
+    if (unit->Source && !unit->Source->empty())
         return;
     std::vector<String> uses;
     for (Integer i = 0;; ++i) {
@@ -370,7 +370,7 @@ void TPasInterpreterAdapter::AddSourceUnitEx(const String& Identifier, const Str
         uses.push_back(piece);
     }
     unit->Identifier = Identifier;
-    unit->Source = Source;
+    unit->Source = std::make_shared<const String>(Source);
     unit->Data = Data;
     unit->UsesList = std::move(uses);
 }

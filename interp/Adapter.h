@@ -45,7 +45,7 @@ using TPasDirectMethod = intptr_t (*)(TObject* Self, const intptr_t* Args, Integ
 class TPasInterpreterSrcUnit : public TPasInterpreterIdentifier {
     TALO_CLASS(TPasInterpreterSrcUnit, TPasInterpreterIdentifier)
 public:
-    String Source;
+    std::shared_ptr<const String> Source;   // nil until the unit's text is given
     std::vector<String> UsesList;   // at most PasMaxItems units
 };
 
@@ -496,6 +496,8 @@ public:
     const TPasInterpreterSrcUnit* FindSourceUnit(const String& UnitName) const;
     // The source of a registered source unit ("" when there is none).
     virtual void UnitSource(const String& UnitName, String& Source);
+    // The same text, shared (never nil: an empty text for an unknown unit).
+    std::shared_ptr<const String> UnitText(const String& UnitName) const;
     virtual bool UnitExists(const String& UnitName);
     // True when Identifier is a property of Obj's class registered with AddNamedEvent.
     virtual bool IsNamedEvent(TObject* Obj, const String& Identifier);

@@ -516,8 +516,16 @@ const TPasInterpreterSrcUnit* TPasInterpreterAdapter::FindSourceUnit(const Strin
 
 void TPasInterpreterAdapter::UnitSource(const String& UnitName, String& Source)
 {
+    Source = *UnitText(UnitName);
+}
+
+std::shared_ptr<const String> TPasInterpreterAdapter::UnitText(const String& UnitName) const
+{
     const TPasInterpreterSrcUnit* unit = FindSourceUnit(UnitName);
-    Source = unit ? unit->Source : String();
+    if (unit && unit->Source)
+        return unit->Source;
+    static const auto none = std::make_shared<const String>();
+    return none;
 }
 
 bool TPasInterpreterAdapter::UnitExists(const String& UnitName)

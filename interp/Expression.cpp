@@ -220,13 +220,20 @@ TPasInterpreterExpression::~TPasInterpreterExpression() = default;
 void TPasInterpreterExpression::SetSource(const String& Value)
 {
     tokenCache_.Clear();
-    parser_.SetSharedSource(tokenCache_.Use(Value));
+    SetParserSource(Value);
     Compiled = false;
 }
 
 void TPasInterpreterExpression::SetParserSource(const String& Value)
 {
-    parser_.SetSharedSource(tokenCache_.Use(Value));
+    std::shared_ptr<const String> text = tokenCache_.Use(Value);
+    parser_.SetSharedSource(std::move(text), tokenCache_.UsedEnd());
+}
+
+void TPasInterpreterExpression::SetParserSource(std::shared_ptr<const String> Value)
+{
+    std::shared_ptr<const String> text = tokenCache_.Use(std::move(Value));
+    parser_.SetSharedSource(std::move(text), tokenCache_.UsedEnd());
 }
 
 void TPasInterpreterExpression::PrepareRun()

@@ -128,6 +128,9 @@ protected:
     // Replaces the text being read (units switch to each other's source) without
     // touching Compiled.
     void SetParserSource(const String& Value);
+    // The same for a text shared with its owner, without comparing or copying texts.
+    void SetParserSource(std::shared_ptr<const String> Value);
+    const std::shared_ptr<const String>& SharedSource() const { return parser_.SharedSource(); }
 
     // ---- tokens ----
     void ReadToken();

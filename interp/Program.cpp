@@ -293,7 +293,7 @@ void TPasInterpreterUnit::LoadSourceUnit(const String& Name)
     struct Restore {
         TPasInterpreterUnit& self;
         String unit = self.CurUnitName;
-        String source = self.GetSource();
+        std::shared_ptr<const String> source = self.SharedSource();
         Byte section = self.UnitSection;
         ~Restore()
         {
@@ -402,7 +402,7 @@ void TPasInterpreterUnit::ExecFunction(const TPasInterpreterFunDesc& FunDesc, TP
     struct SwitchBack {
         TPasInterpreterUnit& self;
         String unit = self.CurUnitName;
-        String source = String();
+        std::shared_ptr<const String> source = nullptr;
         bool switched = false;
         ~SwitchBack()
         {
@@ -413,12 +413,10 @@ void TPasInterpreterUnit::ExecFunction(const TPasInterpreterFunDesc& FunDesc, TP
         }
     } switchBack{*this};
     if (!SameIdentifier(FunDesc.UnitName, CurUnitName)) {
-        switchBack.source = GetSource();
+        switchBack.source = SharedSource();
         switchBack.switched = true;
-        String source;
-        OwnAdapter().UnitSource(FunDesc.UnitName, source);
         CurUnitName = FunDesc.UnitName;
-        SetParserSource(source);
+        SetParserSource(OwnAdapter().UnitText(FunDesc.UnitName));
     }
     SetPosition(FunDesc.PosBeg);
     ReadToken();

@@ -14,15 +14,30 @@ bool IsNumber(Integer kind) { return kind == PasToken::IntegerLiteral || kind ==
 std::shared_ptr<const String> TPasTokenCache::Use(const String& Source)
 {
     auto known = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return *t->Source == Source; });
-    if (known == texts_.end()) {
+    return Bring(known, known == texts_.end() ? std::make_shared<const String>(Source) : nullptr);
+}
+
+std::shared_ptr<const String> TPasTokenCache::Use(std::shared_ptr<const String> Source)
+{
+    auto known = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return t->Source == Source; });
+    if (known == texts_.end())
+        known = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return *t->Source == *Source; });
+    return Bring(known, std::move(Source));
+}
+
+std::shared_ptr<const String> TPasTokenCache::Bring(std::vector<std::unique_ptr<Text>>::iterator It,
+                                                    std::shared_ptr<const String> Source)
+{
+    if (It == texts_.end()) {
         if (texts_.size() == kTexts)
             texts_.pop_back();
         auto text = std::make_unique<Text>();
         text->Serial = ++serials_;
-        text->Source = std::make_shared<const String>(Source);
+        text->End = std::min(Source->find('\0'), Source->size());
+        text->Source = std::move(Source);
         texts_.insert(texts_.begin(), std::move(text));
     } else {
-        std::rotate(texts_.begin(), known, known + 1);
+        std::rotate(texts_.begin(), It, It + 1);
     }
     return texts_.front()->Source;
 }

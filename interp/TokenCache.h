@@ -38,6 +38,11 @@ public:
     // The text read from now on, with the tokens read from it before: one of the texts
     // kept (no copy is made) or a new one. The tokenizer reads the text answered.
     std::shared_ptr<const String> Use(const String& Source);
+    // The same for a text shared with its owner (a unit's text): found by the string
+    // itself before any comparing of texts, and kept as it is when new.
+    std::shared_ptr<const String> Use(std::shared_ptr<const String> Source);
+    // Where the text in use ends: at its first NUL character, or at its end.
+    size_t UsedEnd() const { return texts_.front()->End; }
     // Forgets every text.
     void Clear()
     {
@@ -115,11 +120,15 @@ private:
     struct Text {
         uint64_t Serial = 0;   // tells a text from every other one made before
         std::shared_ptr<const String> Source;
+        size_t End = 0;               // UsedEnd
         std::vector<uint64_t> Seen;   // a bit per offset a token was read from once
         std::vector<Page> Pages;      // made as tokens are kept
         std::vector<String> Texts;
         std::vector<NumberValue> Numbers;
     };
+    // Makes the text at It (one of texts_) the text in use, or Source a new one.
+    std::shared_ptr<const String> Bring(std::vector<std::unique_ptr<Text>>::iterator It,
+                                        std::shared_ptr<const String> Source);
     std::vector<std::unique_ptr<Text>> texts_;   // the text in use first
     uint64_t serials_ = 0;
     struct ReadySlot {

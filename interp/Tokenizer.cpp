@@ -4,6 +4,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -151,10 +152,14 @@ void TPasInterpreterParser::SetSource(const String& Source)
 
 void TPasInterpreterParser::SetSharedSource(std::shared_ptr<const String> Source)
 {
+    const size_t end = std::min(Source->find('\0'), Source->size());
+    SetSharedSource(std::move(Source), end);
+}
+
+void TPasInterpreterParser::SetSharedSource(std::shared_ptr<const String> Source, size_t End)
+{
     source_ = std::move(Source);
-    end_ = source_->find('\0');
-    if (end_ == String::npos)
-        end_ = source_->size();
+    end_ = End;
     Init();
 }
 

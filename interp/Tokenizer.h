@@ -101,8 +101,11 @@ public:
     const String& GetSource() const { return *source_; }
     // Stores the text and rewinds to its start.
     void SetSource(const String& Source);
-    // Reads a text shared with its owner (the evaluator's kept texts) and rewinds.
+    // Reads a text shared with its owner (the evaluator's kept texts) and rewinds; End,
+    // when given, is where the text ends (its first NUL character, or its end).
     void SetSharedSource(std::shared_ptr<const String> Source);
+    void SetSharedSource(std::shared_ptr<const String> Source, size_t End);
+    const std::shared_ptr<const String>& SharedSource() const { return source_; }
     // Back to the first character of the source.
     void Init() { pos_ = tokenStart_ = 0; }
 

@@ -239,6 +239,16 @@ TEST(PasTokenCache, KeepsWhatIsReadAgainAndSharesItsTexts)
     EXPECT_EQ(found(from[0]), "none");
     EXPECT_EQ(cache.Use(source), text);
     EXPECT_EQ(found(from[0]), "x 10 0..1");
+    // A shared text (a unit's) is kept as it is, and an equal text given as another
+    // string finds the tokens read from it.
+    const auto unit = std::make_shared<const String>("z");
+    EXPECT_EQ(cache.Use(unit), unit);
+    EXPECT_EQ(cache.UsedEnd(), 1u);
+    EXPECT_EQ(cache.Use(std::make_shared<const String>(source)), text);
+    EXPECT_EQ(found(from[0]), "x 10 0..1");
+    EXPECT_EQ(cache.Use(String("z")), unit);
+    EXPECT_EQ(cache.Use(std::make_shared<const String>(String("ab\0cd", 5))).get()->size(), 5u);
+    EXPECT_EQ(cache.UsedEnd(), 2u);   // the text ends at its NUL
     cache.Clear();
     EXPECT_NE(cache.Use(source), text);
     EXPECT_EQ(found(from[0]), "none");
