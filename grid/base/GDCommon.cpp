@@ -949,12 +949,19 @@ void CopyPublishedProps(TObject* dest, const TObject* source, const String& excl
 TgdRegistryPath ParseRegistryPath(const String& path)
 {
     TgdRegistryPath r;
-    if (path.size() < 2 || path[0] != '\\' || path[1] != '\\') {
+    // The root is named after two backslashes or, as layout keys are often written, as the first
+    // part without them; anything else is a key under the default root.
+    size_t start;
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
+        start = 2;
+    else if (UpperCase(path.substr(0, 5)) == "HKEY_")
+        start = 0;
+    else {
         r.KeyPath = path;
         return r;
     }
-    size_t p = path.find('\\', 2);
-    r.RootName = UpperCase(path.substr(2, p == String::npos ? String::npos : p - 2));
+    size_t p = path.find('\\', start);
+    r.RootName = UpperCase(path.substr(start, p == String::npos ? String::npos : p - start));
     r.KeyPath = p == String::npos ? String() : path.substr(p);
     static const struct { const char* name; Cardinal key; } roots[] = {
         {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},

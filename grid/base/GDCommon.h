@@ -216,6 +216,9 @@ struct TgdRegistryPath {
     String KeyPath;
     bool Valid = true;
 };
+// The root is named after two leading backslashes (\\HKEY_USERS\Key) or as the first part
+// of the path (HKEY_USERS\Key); a first part starting with "HKEY_" that names no root makes the
+// path invalid. Any other path is a key under the default root.
 TgdRegistryPath ParseRegistryPath(const String& path);
 // The open key (the caller owns the object), or nullptr when it cannot be opened (or,
 // with create, created).

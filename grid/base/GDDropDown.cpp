@@ -79,7 +79,10 @@ void AddDropDownHook(GridHost* grid)
         list.mouseObserver = plat::AddMessageObserver(MousePressed);
     if (!list.activationObserver)
         list.activationObserver = plat::AddMessageObserver(WindowActivated);
-    list.grids.push_back(grid);
+    // A grid is listed once, so that its one removal takes it off the list (and, when it was
+    // the last, takes the observers off too).
+    if (std::find(list.grids.begin(), list.grids.end(), grid) == list.grids.end())
+        list.grids.push_back(grid);
 }
 
 void RemoveDropDownHook(GridHost* grid)

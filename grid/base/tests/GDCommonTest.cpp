@@ -427,6 +427,45 @@ TEST_F(GDCommonRegistry, PathsAndOpening)
     }
 }
 
+// Which root and key a path opens: the root may be named with or without the two leading
+// backslashes; a first part that looks like a root but names none is refused rather than
+// turned into a key of that name under the default root.
+TEST_F(GDCommonRegistry, EachPathOpensItsRootAndKey)
+{
+    const struct {
+        const char* path;
+        HKEY root;
+        const char* key;
+        const char* error;
+    } cases[] = {
+        {"\\\\HKEY_LOCAL_MACHINE\\Software\\GridTest", HKEY_LOCAL_MACHINE, "Software\\GridTest", nullptr},
+        {"HKEY_LOCAL_MACHINE\\Software\\GridTest", HKEY_LOCAL_MACHINE, "Software\\GridTest", nullptr},
+        {"hkey_users\\Layouts", HKEY_USERS, "Layouts", nullptr},
+        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT, "", nullptr},
+        {"Software\\GridTest", HKEY_CURRENT_USER, "Software\\GridTest", nullptr},
+        {"\\Software\\GridTest", HKEY_CURRENT_USER, "Software\\GridTest", nullptr},
+        {"HKEYS\\GridTest", HKEY_CURRENT_USER, "HKEYS\\GridTest", nullptr},
+        {"HKEY_FOO\\x", 0, nullptr, "Unknown registry key HKEY_FOO"},
+        {"hkey_current_userx\\Software", 0, nullptr, "Unknown registry key HKEY_CURRENT_USERX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.error) {
+            try {
+                delete OpenRegistryPath(c.path, true);
+                ADD_FAILURE() << "no exception";
+            } catch (const ERegistryException& e) {
+                EXPECT_EQ(e.Message(), c.error);
+            }
+            continue;
+        }
+        std::unique_ptr<TRegistry> reg(OpenRegistryPath(c.path, true));
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->GetRootKey(), c.root);
+        EXPECT_EQ(reg->GetCurrentPath(), c.key);
+    }
+}
+
 TALO_ENUM(TGDCopyKind, gckOne, gckTwo, gckThree);
 
 class TGDCopySample : public TPersistent {

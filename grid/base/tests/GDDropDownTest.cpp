@@ -127,12 +127,14 @@ TEST_F(GDDropDownHooks, ObserversExistExactlyWhileAGridIsListed)
 {
     EXPECT_EQ(plat::MessageObserverCount(), 0);
     AddDropDownHook(&gridA);
-    AddDropDownHook(&gridA);
+    AddDropDownHook(&gridB);
+    AddDropDownHook(&gridA);   // already listed: listed once, in its place
+    EXPECT_EQ(DropDownGrids(), (std::vector<GridHost*>{&gridA, &gridB}));
     EXPECT_EQ(plat::MessageObserverCount(), 2);
-    RemoveDropDownHook(&gridA);
-    EXPECT_EQ(DropDownGrids().size(), 1u);
+    RemoveDropDownHook(&gridB);
     EXPECT_EQ(plat::MessageObserverCount(), 2);
-    RemoveDropDownHook(&gridA);
+    RemoveDropDownHook(&gridA);   // one removal after two registrations: no grid left
+    EXPECT_TRUE(DropDownGrids().empty());
     EXPECT_EQ(plat::MessageObserverCount(), 0);
     RemoveDropDownHook(&gridA);   // not listed: nothing
     EXPECT_EQ(plat::MessageObserverCount(), 0);
