@@ -1513,6 +1513,10 @@ public:
     // (incrementally within two seconds for sorted lists, by first letter otherwise);
     // Unassigned when none.
     virtual void ComboSearchValue(char ch, Variant& value);
+    // Whether characters typed into a combo cell of the column whose editor takes text search
+    // its list as well (a list-only cell always searches). The plain grid leaves them to the
+    // editor.
+    virtual bool ComboTypedKeySearches(Integer dataCol);
     // The list row holding the text (its first letter only unless wholeText).
     Integer LocateComboValue(const String& text, bool wholeText, bool& found);
     // Equal lengths compared with the combo's CompareType.

@@ -311,8 +311,9 @@ void TgdBaseGrid::ComboKeyPress(char key)
     if (ButtonTypeAt(dataCol, dataRow, style) != btCombo || IsCellReadOnly(dataCol, dataRow))
         return;
     PrepareComboForCell(dataCol, dataRow);
-    // Only a list-only cell searches by typed characters: other editors take the text.
-    if (style != ddDropDownList)
+    // A list-only cell searches by typed characters; other editors take the text unless the
+    // column lets typed characters search too.
+    if (style != ddDropDownList && !ComboTypedKeySearches(dataCol))
         return;
     Variant value;
     ComboSearchValue(key, value);
@@ -321,6 +322,8 @@ void TgdBaseGrid::ComboKeyPress(char key)
     if (IsComboDroppedDown())
         GetComboList()->Invalidate();
 }
+
+bool TgdBaseGrid::ComboTypedKeySearches(Integer) { return false; }
 
 bool TgdBaseGrid::HorizontalKey(bool right)
 {
