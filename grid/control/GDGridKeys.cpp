@@ -239,11 +239,13 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
 
 // ---- the keys of the combo list ------------------------------------------------------------------------------
 
-bool TgdBaseGrid::ToggleDropDown()
+bool TgdBaseGrid::ToggleDropDown() { return ToggleCurrentCombo() || ToggleCurrentDateTime(); }
+
+bool TgdBaseGrid::ToggleCurrentCombo()
 {
     Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
-    if (!CanDropDownCombo(dataCol, dataRow))
-        return ToggleCurrentDateTime();
+    if (!CanDropDownCell(dataCol, dataRow, {btCombo}))
+        return false;
     ToggleComboDropDown(dataCol, dataRow);
     return true;
 }
