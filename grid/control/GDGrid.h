@@ -806,6 +806,9 @@ public:
     bool ToggleDropDown();
     // Opens or closes the current cell's combo list; false when the cell may not drop one down.
     bool ToggleCurrentCombo();
+    // The data column of the first column in display order whose heading has the key as its
+    // accelerator (either case); -1 when none has.
+    Integer FindColByAccelerator(Word key);
     // A key while the list is open: Enter takes the row, Escape and Tab close it, the moving
     // keys move in the list; true when the key was used up.
     bool ComboDropDownKeyDown(Word key, TShiftState shift);
