@@ -101,22 +101,23 @@ BITMAPS = {
     'GDBUTDETAIL': '''
 ##.##.##
 ##.##.##''',
+    # The sort pictures are navy on black: black is their transparent colour.
     'GDSORTUP': '''
-...#...
-..###..
-.#####.
-#######''',
+###n###
+##nnn##
+#nnnnn#
+nnnnnnn''',
     'GDSORTDOWN': '''
-#######
-.#####.
-..###..
-...#...''',
+nnnnnnn
+#nnnnn#
+##nnn##
+###n###''',
     'GDSORTBULLET': '''
-.###.
-#####
-#####
-#####
-.###.''',
+#nnn#
+nnnnn
+nnnnn
+nnnnn
+#nnn#''',
     'GDSPINUP': '''
 ..#..
 .###.

@@ -68,6 +68,9 @@ void FreeGridResources();
 // Publishes the grid's settings for the streams and property copying.
 void RegisterGridProperties();
 
+// A set of cell button types.
+using TgdButtonTypes = Set<TgdButtonType>;
+
 // The grid's own window timers: button tracking (50 ms) and spin repeat.
 enum : UINT_PTR { gdButtonTimer = 1, gdSpinTimer = 2 };
 
@@ -801,6 +804,11 @@ public:
     void SetComboSearchText(const String& text);
     // F4 and Alt+Up/Down: opens or closes the current cell's list; false when the cell has none.
     bool ToggleDropDown();
+    // Opens or closes the current cell's combo list; false when the cell may not drop one down.
+    bool ToggleCurrentCombo();
+    // The data column of the first column in display order whose heading has the key as its
+    // accelerator (either case); -1 when none has.
+    Integer FindColByAccelerator(Word key);
     // A key while the list is open: Enter takes the row, Escape and Tab close it, the moving
     // keys move in the list; true when the key was used up.
     bool ComboDropDownKeyDown(Word key, TShiftState shift);
@@ -1483,8 +1491,9 @@ public:
     bool PressMovedOntoList(Integer x, Integer y);
     // The list goes on with the press as if it had started on its current row.
     void StartListPress();
-    // Whether the cell's combo list may open: a combo cell that may be edited in an edit mode.
-    bool CanDropDownCombo(Integer dataCol, Integer dataRow);
+    // Whether the cell's drop-down may open: its button type is one of the types given, it may
+    // be edited, the grid is in an edit mode, and a date/time button has a definition.
+    bool CanDropDownCell(Integer dataCol, Integer dataRow, TgdButtonTypes types);
     // Closes the list when it is open for that cell, else opens it there.
     void ToggleComboDropDown(Integer dataCol, Integer dataRow);
     // The list's value for the current cell: what OnComboGetValue gives, else the list
@@ -1515,6 +1524,10 @@ public:
     // (incrementally within two seconds for sorted lists, by first letter otherwise);
     // Unassigned when none.
     virtual void ComboSearchValue(char ch, Variant& value);
+    // Whether characters typed into a combo cell of the column whose editor takes text search
+    // its list as well (a list-only cell always searches). The plain grid leaves them to the
+    // editor.
+    virtual bool ComboTypedKeySearches(Integer dataCol);
     // The list row holding the text (its first letter only unless wholeText).
     Integer LocateComboValue(const String& text, bool wholeText, bool& found);
     // Equal lengths compared with the combo's CompareType.
@@ -1572,8 +1585,6 @@ public:
     // Closes the cell's open date/time (true); otherwise opens it when the current cell
     // may be left for it.
     bool ToggleDateTime(Integer dataCol, Integer dataRow);
-    // Whether a date/time cell may open: an editable cell with a definition in an edit mode.
-    bool CanDropDownDateTime(Integer dataCol, Integer dataRow);
     // F4 and Alt+arrows on the current cell: closes its open date/time or opens it.
     bool ToggleCurrentDateTime();
     // The control's value goes into the current cell as its text; the drop-down closes

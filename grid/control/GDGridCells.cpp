@@ -1189,15 +1189,15 @@ void TgdBaseGrid::PaintHeadingButton(TgdCellDrawRecord& cell)
     bool button = HeadingIsButton(cell.DisplayCol);
     if (button)
         canvas->FillRect({b.Left - 1 + (right ? 2 : 0), b.Top, IntMin(b.Right + 1, cell.CellRect.Right), b.Bottom - 1});
-    // The sort pictures are dark on white: the white is left out. The heading held down
-    // moves its picture a pixel right and down.
+    // A sort picture is drawn on black, which is left out. The heading held down moves its
+    // picture a pixel right and down.
     bool pressed = pressedHeadingDown_ && pressedHeading_ == cell.DataCol;
     Integer p = pressed ? 1 : 0;
     if (TBitmap* picture = col ? GetSortPicture(col->GetSortPicture()) : nullptr) {
         Integer w = IntMin(b.Width() - p - 2, 11), h = IntMin(13 - p, b.Height() - p - 1);
         Integer left = b.Left + p + 2 - (right && col->GetSortPicture() != spBullet ? 1 : 0);
         if (w > 0 && h > 0)
-            canvas->BrushCopy({left, b.Top + p, left + w, b.Top + p + h}, picture, {0, 0, w, h}, clWhite);
+            canvas->BrushCopy({left, b.Top + p, left + w, b.Top + p + h}, picture, {0, 0, w, h}, clBlack);
     }
     if (!button)
         return;

@@ -203,14 +203,6 @@ void TgdBaseGrid::DropDownDateTime(Integer dataCol, Integer dataRow)
         AddDropDownHook(this);
 }
 
-bool TgdBaseGrid::CanDropDownDateTime(Integer dataCol, Integer dataRow)
-{
-    TgdDropDownStyle style = ddDropDown;
-    return (gridMode_ == gmEdit || gridMode_ == gmEditInsert) &&
-           IsDateTimeButton(ButtonTypeAt(dataCol, dataRow, style)) && !IsCellReadOnly(dataCol, dataRow) &&
-           DateTimeDefAt(dataCol, dataRow);
-}
-
 bool TgdBaseGrid::ToggleDateTime(Integer dataCol, Integer dataRow)
 {
     if (IsDateTimeDroppedDown() && dropDownDataCol_ == dataCol && dropDownDataRow_ == dataRow) {
@@ -231,19 +223,19 @@ bool TgdBaseGrid::ToggleCurrentDateTime()
         CloseDropDowns(false);
         return true;
     }
-    return CanDropDownDateTime(dataCol, dataRow) && ToggleDateTime(dataCol, dataRow);
+    return CanDropDownCell(dataCol, dataRow, DateTimeButtons()) && ToggleDateTime(dataCol, dataRow);
 }
 
 void TgdBaseGrid::DateTimeButtonPressed(Integer dataCol, Integer dataRow)
 {
-    if (!CanDropDownDateTime(dataCol, dataRow) || !ToggleDateTime(dataCol, dataRow))
+    if (!CanDropDownCell(dataCol, dataRow, DateTimeButtons()) || !ToggleDateTime(dataCol, dataRow))
         CloseDropDowns(false);
 }
 
 void TgdBaseGrid::DateTimePopupClicked(Integer dataCol, Integer dataRow)
 {
     ForgetHover();
-    if (CanDropDownDateTime(dataCol, dataRow))
+    if (CanDropDownCell(dataCol, dataRow, DateTimeButtons()))
         DropDownDateTime(dataCol, dataRow);
 }
 

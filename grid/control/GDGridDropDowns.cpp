@@ -521,11 +521,12 @@ void TgdBaseGrid::AcceptDropDownClick()
         SetFocus();
 }
 
-bool TgdBaseGrid::CanDropDownCombo(Integer dataCol, Integer dataRow)
+bool TgdBaseGrid::CanDropDownCell(Integer dataCol, Integer dataRow, TgdButtonTypes types)
 {
     TgdDropDownStyle style = ddDropDown;
-    return (gridMode_ == gmEdit || gridMode_ == gmEditInsert) && ButtonTypeAt(dataCol, dataRow, style) == btCombo &&
-           !IsCellReadOnly(dataCol, dataRow);
+    TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+    return (gridMode_ == gmEdit || gridMode_ == gmEditInsert) && types.Contains(type) &&
+           !IsCellReadOnly(dataCol, dataRow) && (!IsDateTimeButton(type) || DateTimeDefAt(dataCol, dataRow));
 }
 
 void TgdBaseGrid::ToggleComboDropDown(Integer dataCol, Integer dataRow)

@@ -11,7 +11,8 @@ constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
 constexpr Integer gdCreationRowBarWidth = 14, gdCreationHeadingHeight = 15;
 
 // The button types of cells whose value is picked from a date/time drop-down or pop-up.
-inline bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDropDown || type == btDateTimePopup; }
+constexpr TgdButtonTypes DateTimeButtons() { return {btDateTimeDropDown, btDateTimePopup}; }
+inline bool IsDateTimeButton(TgdButtonType type) { return DateTimeButtons().Contains(type); }
 
 // A cell whose value is only ever picked from its combo list or date/time drop-down: its
 // editor takes no typed text and no selection.

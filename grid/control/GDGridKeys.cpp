@@ -239,11 +239,13 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
 
 // ---- the keys of the combo list ------------------------------------------------------------------------------
 
-bool TgdBaseGrid::ToggleDropDown()
+bool TgdBaseGrid::ToggleDropDown() { return ToggleCurrentCombo() || ToggleCurrentDateTime(); }
+
+bool TgdBaseGrid::ToggleCurrentCombo()
 {
     Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
-    if (!CanDropDownCombo(dataCol, dataRow))
-        return ToggleCurrentDateTime();
+    if (!CanDropDownCell(dataCol, dataRow, {btCombo}))
+        return false;
     ToggleComboDropDown(dataCol, dataRow);
     return true;
 }
@@ -311,8 +313,9 @@ void TgdBaseGrid::ComboKeyPress(char key)
     if (ButtonTypeAt(dataCol, dataRow, style) != btCombo || IsCellReadOnly(dataCol, dataRow))
         return;
     PrepareComboForCell(dataCol, dataRow);
-    // Only a list-only cell searches by typed characters: other editors take the text.
-    if (style != ddDropDownList)
+    // A list-only cell searches by typed characters; other editors take the text unless the
+    // column lets typed characters search too.
+    if (style != ddDropDownList && !ComboTypedKeySearches(dataCol))
         return;
     Variant value;
     ComboSearchValue(key, value);
@@ -321,6 +324,8 @@ void TgdBaseGrid::ComboKeyPress(char key)
     if (IsComboDroppedDown())
         GetComboList()->Invalidate();
 }
+
+bool TgdBaseGrid::ComboTypedKeySearches(Integer) { return false; }
 
 bool TgdBaseGrid::HorizontalKey(bool right)
 {

@@ -422,7 +422,7 @@ void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer 
             EndSpinPress();
         break;
     case btCombo:
-        if (CanDropDownCombo(dataCol, dataRow))
+        if (CanDropDownCell(dataCol, dataRow, {btCombo}))
             ToggleComboDropDown(dataCol, dataRow);
         else
             CloseDropDowns(false);

@@ -412,6 +412,16 @@ void TgdBaseGrid::SetAutoScale(bool value)
 
 // ---- messages ------------------------------------------------------------------------------------
 
+Integer TgdBaseGrid::FindColByAccelerator(Word key)
+{
+    for (Integer display = 1; display <= GetCols(); ++display) {
+        TgdCol* col = ColAt(display);
+        if (col && IsAccel(key, col->GetHeading()))
+            return DataColAt(display);
+    }
+    return -1;
+}
+
 void TgdBaseGrid::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -508,15 +518,11 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
     }
     case CM_DIALOGCHAR: {
         Word key = MessageAs<TCMDialogChar>(Message).CharCode;
-        if (CanFocus() && !IsComboGrid()) {
-            for (Integer display = 1; display <= GetCols(); ++display) {
-                TgdCol* col = ColAt(display);
-                if (col && IsAccel(key, col->GetHeading())) {
-                    DoHeadingClick(DataColAt(display));
-                    Message.Result = 1;
-                    return;
-                }
-            }
+        Integer dataCol = CanFocus() && !IsComboGrid() ? FindColByAccelerator(key) : -1;
+        if (dataCol >= 0) {
+            DoHeadingClick(dataCol);
+            Message.Result = 1;
+            return;
         }
         break;
     }

@@ -493,6 +493,72 @@ TEST(GDGridCells, HeadingsHeldDown)
     }
 }
 
+namespace {
+
+// A grid that may give its own up-arrow sort picture: white on black.
+class TOwnSortGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    bool own = false;
+    TBitmap arrow;
+    TBitmap* GetSortPicture(TgdSortPicture picture) override
+    {
+        return own && picture == spUp ? &arrow : TgdGrid::GetSortPicture(picture);
+    }
+};
+
+} // namespace
+
+// Sort pictures are drawn on black, and the black is left out over the heading's colour,
+// for the grid's own pictures and for one a descendant gives.
+TEST(GDGridCells, ASortPictureLeavesOutItsBlack)
+{
+    const struct {
+        const char* name;
+        TgdSortPicture picture;
+        bool own;
+        TColor arrow;
+    } cases[] = {
+        {"up", spUp, false, clNavy},
+        {"down", spDown, false, clNavy},
+        {"bullet", spBullet, false, clNavy},
+        {"a descendant's own", spUp, true, clWhite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200, false);
+        f.grid->SetParent(nullptr);
+        auto* g = new TOwnSortGrid(f.form);
+        g->SetBorderStyle(bsNone);
+        g->SetBounds(0, 0, 400, 200);
+        g->SetParent(f.form);
+        g->arrow.SetSize(7, 4);
+        g->arrow.GetCanvas()->GetBrush()->SetColor(clBlack);
+        g->arrow.GetCanvas()->FillRect({0, 0, 7, 4});
+        g->arrow.GetCanvas()->GetBrush()->SetColor(clWhite);
+        g->arrow.GetCanvas()->FillRect({2, 1, 5, 3});
+        g->own = c.own;
+        f.form->Show();
+        g->SetHeadingColor(clYellow);
+        g->SetHeadingButton(hbCell);
+        g->GetCol(Variant(Integer(2)))->SetHeading("");
+        g->GetCol(Variant(Integer(2)))->SetSortPicture(c.picture);
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 0, cell, true);
+        ASSERT_TRUE(cell.HasButton);
+        plat::test::RunUntilIdle();
+        Picture p = plat::test::Snapshot(g);
+        Integer black = 0, arrow = 0;
+        for (Integer y = cell.ButtonRect.Top; y < cell.ButtonRect.Bottom; ++y)
+            for (Integer x = cell.ButtonRect.Left; x < cell.ButtonRect.Right; ++x) {
+                black += p.At(x, y) == Rgb(clBlack);
+                arrow += p.At(x, y) == Rgb(c.arrow);
+            }
+        EXPECT_EQ(black, 0);
+        EXPECT_GT(arrow, 0);
+    }
+}
+
 TEST(GDGridCells, CellButtonsHeldDownOrUnderThePointer)
 {
     {

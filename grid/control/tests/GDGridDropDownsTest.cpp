@@ -454,6 +454,49 @@ TEST(GDGridDropDowns, CharactersTypedIntoAListOnlyCellSearchTheList)
     EXPECT_NE(cell.CellText(), "three");
 }
 
+namespace {
+
+// A grid whose combo cells search their list with characters typed into their editor.
+class TTypedSearchGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    bool ComboTypedKeySearches(Integer dataCol) override { return dataCol == 2; }
+};
+
+} // namespace
+
+// A grid may let characters typed into a combo cell whose editor takes text search the
+// list as well; the plain grid leaves them to the editor (above).
+TEST(GDGridDropDowns, AGridMayLetTypedCharactersSearchAnEditableComboCell)
+{
+    GridOnForm f(400, 200, false);
+    f.grid->SetParent(nullptr);
+    auto* g = new TTypedSearchGrid(f.form);
+    g->SetBounds(0, 0, 400, 200);
+    g->SetParent(f.form);
+    f.form->Show();
+    g->SetStoreData(true);
+    TgdCol* col = g->GetCol(Variant(Integer(2)));
+    col->SetButtonType(btCombo);
+    TgdCombo* combo = col->CreateCombo();
+    combo->SetValueColSorted(true);
+    combo->SetAutoSearch(asTop);
+    combo->SetDropDownStyle(ddDropDown);
+    auto* list = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
+    list->SetStoreData(true);
+    list->SetRows(3);
+    const char* entries[] = {"one", "three", "two"};
+    for (Integer i = 0; i < 3; ++i)
+        list->WriteCellValue(1, i + 1, Variant(String(entries[i])));
+    g->MoveToCell(2, 1);
+    g->ReloadComboGrid();
+    g->SetFocus();
+    f.Painted();
+    plat::test::TypeText("t");
+    EXPECT_EQ(VarToStr(g->GetCurrentCell()->GetValue()), "three");
+    EXPECT_EQ(g->GetComboSearchText(), "t");
+}
+
 TEST(GDGridDropDowns, ARemovedDateTimeDefinitionLeavesEveryLevel)
 {
     GridOnForm form;

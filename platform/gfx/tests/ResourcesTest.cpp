@@ -26,10 +26,11 @@ TEST(GfxResources, EveryBitmapTheProgramLoadsIsThere)
     // Rows come out the right way up.
     TBitmap up;
     up.LoadFromResourceName("GDSORTUP");
-    EXPECT_EQ(gfxtest::Table(up), "...#...\n"
-                                  "..###..\n"
-                                  ".#####.\n"
-                                  "#######\n");
+    const plat::test::Legend navyOnBlack = {{'#', RGB(0, 0, 0)}, {'n', RGB(0, 0, 128)}};
+    EXPECT_EQ(gfxtest::Table(up, navyOnBlack), "###n###\n"
+                                               "##nnn##\n"
+                                               "#nnnnn#\n"
+                                               "nnnnnnn\n");
 
     TBitmap bmp;
     bmp.LoadFromResourceName("trptBkBarcodeObject");   // names ignore case
