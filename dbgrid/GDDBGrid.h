@@ -823,6 +823,11 @@ public:
     // row. For records that changed without the dataset telling (record ids given by
     // OnGetRecordID, a cursor read again).
     void RefreshRecords(bool toTop);
+    // After the fields' layout changed (bound and active only): reads the record window again
+    // (RefreshRecords(toTop)) with the editor hidden meanwhile, then places the editor,
+    // reports the cell, selects the current row anew (a single-select list box first drops its
+    // selection) and reports the top-left position.
+    void ReloadAfterLayoutChange(bool toTop);
     // Drops the window's cached bookmarks, record ids and row values.
     void ClearRecordCaches();
     void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
