@@ -1376,11 +1376,17 @@ private:
     // Appends a record to the dataset when the grid edits and the link is active.
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
-    // Runs a key's record move; in the browse state with records selected the record it
-    // reached becomes the one selected record.
-    void KeyMove(const std::function<void()>& move);
+    // The browse-state forms of the page and edge keys: the same record moves, and with
+    // records selected the record reached becomes the one selected record.
+    void BrowsePageUp();
+    void BrowsePageDown();
+    void BrowseFirstRow();
+    void BrowseLastRow();
+    void BrowseFirstCell();
+    void BrowseLastCell();
     void BrowseMove(const std::function<void()>& move);
     void KeyPage(bool down);
+    void KeyEdgeRow(bool first);
     void KeyTabRecord(bool forward, Word key);
     // ---- data-aware combos
     // A list over the grid's own records opens on the grid's record; the grid goes back to
