@@ -823,6 +823,11 @@ public:
     // row. For records that changed without the dataset telling (record ids given by
     // OnGetRecordID, a cursor read again).
     void RefreshRecords(bool toTop);
+    // After the fields' layout changed (bound and active only): reads the record window again
+    // (RefreshRecords(toTop)) with the editor hidden meanwhile, then places the editor,
+    // reports the cell, selects the current row anew (a single-select list box first drops its
+    // selection) and reports the top-left position.
+    void ReloadAfterLayoutChange(bool toTop);
     // Drops the window's cached bookmarks, record ids and row values.
     void ClearRecordCaches();
     void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
@@ -1371,11 +1376,17 @@ private:
     // Appends a record to the dataset when the grid edits and the link is active.
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
-    // Runs a key's record move; in the browse state with records selected the record it
-    // reached becomes the one selected record.
-    void KeyMove(const std::function<void()>& move);
+    // The browse-state forms of the page and edge keys: the same record moves, and with
+    // records selected the record reached becomes the one selected record.
+    void BrowsePageUp();
+    void BrowsePageDown();
+    void BrowseFirstRow();
+    void BrowseLastRow();
+    void BrowseFirstCell();
+    void BrowseLastCell();
     void BrowseMove(const std::function<void()>& move);
     void KeyPage(bool down);
+    void KeyEdgeRow(bool first);
     void KeyTabRecord(bool forward, Word key);
     // ---- data-aware combos
     // A list over the grid's own records opens on the grid's record; the grid goes back to

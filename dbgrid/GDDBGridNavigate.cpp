@@ -180,15 +180,6 @@ void TgdCustomDBGrid::SelectNextRow()
     });
 }
 
-// The key's move, through BrowseMove in the browse state.
-void TgdCustomDBGrid::KeyMove(const std::function<void()>& move)
-{
-    if (IsBrowseState())
-        BrowseMove(move);
-    else
-        move();
-}
-
 void TgdCustomDBGrid::KeyPage(bool down)
 {
     const Integer n = IntMax(1, FullVisibleRowCount());
@@ -204,34 +195,64 @@ void TgdCustomDBGrid::KeyPageUp()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageUp();
-    KeyMove([this] { KeyPage(false); });
+    if (IsBrowseState())
+        return BrowsePageUp();
+    KeyPage(false);
 }
 
 void TgdCustomDBGrid::KeyPageDown()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageDown();
-    KeyMove([this] { KeyPage(true); });
+    if (IsBrowseState())
+        return BrowsePageDown();
+    KeyPage(true);
+}
+
+void TgdCustomDBGrid::BrowsePageUp()
+{
+    BrowseMove([this] { KeyPage(false); });
+}
+
+void TgdCustomDBGrid::BrowsePageDown()
+{
+    BrowseMove([this] { KeyPage(true); });
 }
 
 void TgdCustomDBGrid::KeyFirstRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyFirstRow();
-    KeyMove([this] {
-        if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
-            GoFirstRecord();
-    });
+    if (IsBrowseState())
+        return BrowseFirstRow();
+    KeyEdgeRow(true);
 }
 
 void TgdCustomDBGrid::KeyLastRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyLastRow();
-    KeyMove([this] {
-        if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
-            GoLastRecord();
-    });
+    if (IsBrowseState())
+        return BrowseLastRow();
+    KeyEdgeRow(false);
+}
+
+void TgdCustomDBGrid::BrowseFirstRow()
+{
+    BrowseMove([this] { KeyEdgeRow(true); });
+}
+
+void TgdCustomDBGrid::BrowseLastRow()
+{
+    BrowseMove([this] { KeyEdgeRow(false); });
+}
+
+void TgdCustomDBGrid::KeyEdgeRow(bool first)
+{
+    if (!CanMoveRecords() || !ReadyToMove())
+        return;
+    if (first ? FindPriorRecord(1) != 0 : FindNextRecord(1) != 0)
+        first ? GoFirstRecord() : GoLastRecord();
 }
 
 void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
@@ -343,14 +364,28 @@ void TgdCustomDBGrid::KeyFirstCell()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyFirstCell();
-    KeyMove([this] { KeyToEdgeCell(true); });
+    if (IsBrowseState())
+        return BrowseFirstCell();
+    KeyToEdgeCell(true);
 }
 
 void TgdCustomDBGrid::KeyLastCell()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyLastCell();
-    KeyMove([this] { KeyToEdgeCell(false); });
+    if (IsBrowseState())
+        return BrowseLastCell();
+    KeyToEdgeCell(false);
+}
+
+void TgdCustomDBGrid::BrowseFirstCell()
+{
+    BrowseMove([this] { KeyToEdgeCell(true); });
+}
+
+void TgdCustomDBGrid::BrowseLastCell()
+{
+    BrowseMove([this] { KeyToEdgeCell(false); });
 }
 
 void TgdCustomDBGrid::KeyToEdgeCell(bool first)

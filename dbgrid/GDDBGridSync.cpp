@@ -525,6 +525,22 @@ void TgdCustomDBGrid::LinkEditingChanged()
     modifiedAtUpdate_ = modifiedAtRecordChange_ = browseModeChecked_ = false;
 }
 
+void TgdCustomDBGrid::ReloadAfterLayoutChange(bool toTop)
+{
+    if (!dataBound_ || !sourceActive_)
+        return;
+    // A single-select list box selects the current record anew once the window is read.
+    if (IsListBoxSingleSelect())
+        selection_->Clear();
+    HideEditorNow();
+    RefreshRecords(toTop);
+    UpdateEditor();
+    ReportCellChanged();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+}
+
 void TgdCustomDBGrid::LinkLayoutChanged()
 {
     const bool changed = gridData_->FieldLayoutChanged();
@@ -534,25 +550,19 @@ void TgdCustomDBGrid::LinkLayoutChanged()
     {
         TgdDrawLockScope drawLock(this);
         const Integer leftCol = GetLeftCol();
+        const Integer topRow = GetTopRow();
         RebuildColumns(true, namesChanged, true);
-        // The window is read again with the new layout; a single-select list box selects
-        // the current record anew once it is.
-        if (sourceActive_ && IsListBoxSingleSelect())
-            selection_->Clear();
-        HideEditorNow();
-        ClearRecordCaches();
-        SyncRowCount(true);
-        if (sourceActive_)
-            SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), true, false);
-        UpdateEditor();
+        if (changed && !isStandard_ && sourceActive_) {
+            // The engine's window holds the same records in the new layout: it is not read
+            // again (that would start it from the first record); only the top row comes back.
+            if (topRow != GetTopRow() && topRow < GetRows())
+                SetTopRow(topRow);
+        } else {
+            ReloadAfterLayoutChange(false);
+        }
         Invalidate();
         if (leftCol != GetLeftCol() && leftCol <= GetCols())
             SetLeftCol(leftCol);
-    }
-    ReportCellChanged();
-    if (sourceActive_) {
-        SelectCurrentRow(false);
-        FireSelectionChanged(false);
     }
     FireFieldLayoutChange();
 }

@@ -783,3 +783,33 @@ TEST(DBEngineSource, AMoveAnswersTheRecordsTheWindowMoved)
         e.grid->SetDataSource(nullptr);
     }
 }
+
+// A change of a field's layout redraws the engine's window in the new columns: the window,
+// its top row and the current record stay where the user had them.
+TEST(DBEngineSource, ALayoutChangeKeepsTheWindowAndTheCurrentRecord)
+{
+    const struct {
+        const char* name;
+        std::function<void(TDataSet&)> change;
+    } cases[] = {
+        {"width", [](TDataSet& d) { d.FieldByName("Name")->SetDisplayWidth(30); }},
+        {"label", [](TDataSet& d) { d.FieldByName("Code")->SetDisplayLabel("Art. No."); }},
+        {"hidden", [](TDataSet& d) { d.FieldByName("Price")->SetVisible(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f;
+        EngineGrid<> e(f.form, 60, 5);
+        e.grid->SetScrollBars(ssVertical);
+        e.ds->MoveBy(2);
+        SendMessage(e.grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+        ASSERT_EQ(e.Window(), Codes(30, 34));
+        const String current = e.Current();
+        const Integer row = e.grid->GetRow(), topRow = e.grid->GetTopRow();
+        c.change(*e.ds);
+        EXPECT_EQ(e.Window(), Codes(30, 34));
+        EXPECT_EQ(e.grid->GetTopRow(), topRow);
+        EXPECT_EQ(e.Current(), current);
+        EXPECT_EQ(e.grid->GetRow(), row);
+    }
+}
