@@ -350,9 +350,9 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
     RestoreFormBounds(Store, Form);
     const String section = FormSection(Form);
     const String dock = Store->ReadString(section, "Dock4", "");
-    // Only a window that can dock goes into a site, and only into a control that is a dock
-    // site: a modal dialog is never docked, and an entry naming anything else is ignored.
-    if (!dock.empty() && Form->GetDragKind() == dkDock) {
+    // A window goes back only into a control that is a dock site: an entry naming anything
+    // else (another component, a plain panel) is ignored, so a dialog is never docked by it.
+    if (!dock.empty()) {
         auto* site = dynamic_cast<TWinControl*>(rpt::FindComponentByPath(Form->GetOwner(), dock));
         if (site && site->GetDockSite() && Form->GetHostDockSite() != site) Form->ManualDock(site);
     }
