@@ -286,25 +286,40 @@ void WriteBounds(TCustomIniFile* Store, const String& Section, TControl* Control
 }
 
 // A place or size read from the store as a window can have it: a place at most a screen
-// away from the screen, a size not beyond the screen's. A damaged store moves no window
-// out of reach and makes none larger than can be drawn.
+// away from the screen, a size not beyond the screen's. A stored size below Smallest is
+// taken as absent: the control keeps its own. A damaged store moves no window out of reach
+// and makes none invisible or larger than can be drawn.
 struct StoredBounds {
     Integer Left, Top, Width, Height;
 };
 
-StoredBounds ReadStoredBounds(TCustomIniFile* Store, const String& Section, const TRect& Current)
+StoredBounds ReadStoredBounds(TCustomIniFile* Store, const String& Section, const TRect& Current,
+                              TPoint Smallest)
 {
     const Integer w = std::max(Screen->GetWidth(), 1), h = std::max(Screen->GetHeight(), 1);
     auto read = [&](const char* Key, Integer Value, Integer Low, Integer High) {
         return std::clamp(Store->ReadInteger(Section, Key, Value), Low, High);
     };
+    auto readSize = [&](const char* Key, Integer Value, Integer Least, Integer High) {
+        const Integer size = Store->ReadInteger(Section, Key, Value);
+        return size < Least ? Value : std::min(size, High);
+    };
     return {read("Left", Current.Left, -w, 2 * w), read("Top", Current.Top, -h, 2 * h),
-            read("Width", Current.Width(), 0, w), read("Height", Current.Height(), 0, h)};
+            readSize("Width", Current.Width(), Smallest.X, w), readSize("Height", Current.Height(), Smallest.Y, h)};
+}
+
+// A window or a tool bar is never restored with no width or height, nor below its own
+// smallest size.
+StoredBounds ReadStoredBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
+{
+    TSizeConstraints* limits = Control->GetConstraints();
+    return ReadStoredBounds(Store, Section, Control->GetBoundsRect(),
+                            Point(std::max(limits->GetMinWidth(), 1), std::max(limits->GetMinHeight(), 1)));
 }
 
 void ReadBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
 {
-    const StoredBounds b = ReadStoredBounds(Store, Section, Control->GetBoundsRect());
+    const StoredBounds b = ReadStoredBounds(Store, Section, Control);
     Control->SetBounds(b.Left, b.Top, b.Width, b.Height);
 }
 
@@ -335,12 +350,11 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
     RestoreFormBounds(Store, Form);
     const String section = FormSection(Form);
     const String dock = Store->ReadString(section, "Dock4", "");
+    // A window goes back only into a control that is a dock site: an entry naming anything
+    // else (another component, a plain panel) is ignored, so a dialog is never docked by it.
     if (!dock.empty()) {
-        if (TComponent* host = rpt::FindComponentByPath(Form->GetOwner(), dock)) {
-            auto* site = dynamic_cast<TWinControl*>(host);
-            if (!site) throw EInvalidCast("Invalid class typecast");
-            if (Form->GetHostDockSite() != site) Form->ManualDock(site);
-        }
+        auto* site = dynamic_cast<TWinControl*>(rpt::FindComponentByPath(Form->GetOwner(), dock));
+        if (site && site->GetDockSite() && Form->GetHostDockSite() != site) Form->ManualDock(site);
     }
     if (!dynamic_cast<TrptCustomDesigner*>(Form))
         Form->SetVisible(Store->ReadBool(section, "Visible", true));
@@ -364,7 +378,7 @@ void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
-    const StoredBounds b = ReadStoredBounds(Store, section, ToolBar->GetBoundsRect());
+    const StoredBounds b = ReadStoredBounds(Store, section, ToolBar);
     const Integer left = b.Left, top = b.Top, width = b.Width, height = b.Height;
     ToolBar->SetVisible(false);
     if (Store->ReadBool(section, "Float", false)) {
@@ -412,7 +426,7 @@ void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
     } catch (const EReadError&) {
     }
     Site->SetAutoSize(false);
-    const StoredBounds b = ReadStoredBounds(Store, section, Site->GetBoundsRect());
+    const StoredBounds b = ReadStoredBounds(Store, section, Site->GetBoundsRect(), Point(0, 0));
     Site->SetWidth(b.Width);
     Site->SetHeight(b.Height);
     Site->Size = std::clamp(Store->ReadInteger(section, "Size", 100), 0, std::max(Screen->GetWidth(), Screen->GetHeight()));

@@ -216,20 +216,29 @@ void TrptPageEditorForm::UpdatePaper()
 {
     TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
     if (updating_ || !printer) return;
+    const Integer paper = printer->PaperNameToNumber(PaperCB->GetText());
+    const TPrinterOrientation orientation = ChosenOrientation();
     Extended width = 0, height = 0;
+    bool readable = true;
     try {
         width = ReadLength(WidthE->GetText(), widthL_, true);
         height = ReadLength(HeightE->GetText(), heightL_, false);
     } catch (const EConvertError&) {
-        // A size being typed is not a number yet: a standard paper still shows its sides.
+        readable = false;
     }
     updating_ = true;
-    const TPrinterOrientation orientation = ChosenOrientation();
-    const TrptPaperSides sides = rptPaperSides(printer, printer->PaperNameToNumber(PaperCB->GetText()),
-                                               orientation, shown_, width, height);
+    if (readable || paper != CustomPaper) {
+        // A standard paper shows its own sides whatever the edits hold.
+        const TrptPaperSides sides = rptPaperSides(printer, paper, orientation, shown_, width, height);
+        WidthE->SetText(ShowLength(sides.Width, true));
+        HeightE->SetText(ShowLength(sides.Height, false));
+    } else if (orientation != shown_) {
+        // A custom size being typed is not a number yet: its texts stay, turned with the page.
+        const String typedWidth = WidthE->GetText();
+        WidthE->SetText(HeightE->GetText());
+        HeightE->SetText(typedWidth);
+    }
     shown_ = orientation;
-    WidthE->SetText(ShowLength(sides.Width, true));
-    HeightE->SetText(ShowLength(sides.Height, false));
     updating_ = false;
 }
 

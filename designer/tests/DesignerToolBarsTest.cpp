@@ -26,6 +26,7 @@
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptStyles.h"
 
 #include <algorithm>
 #include <set>
@@ -216,6 +217,8 @@ TEST_F(DesignerToolBars, EveryButtonOfTheBarsShowsAPictureOfItsOwn)
 
 TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
 {
+    report.GetStyles()->Add()->SetName("Big");
+    Memo("First")->SetStyle("Big");
     ASSERT_NE(Open(), nullptr);
     Select({"First"});
     TrptMemoView* first = Memo("First");
@@ -232,8 +235,8 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
         bool Taken;
     };
     const Case cases[] = {
-        {bars->FontSizeCB, "17", true},     {bars->FontSizeCB, "big", false}, {bars->FontSizeCB, "0", false},
-        {bars->FrameWidthCB, "2,5", true},  {bars->FrameWidthCB, "-3", false},
+        {bars->FontSizeCB, "big", false}, {bars->FontSizeCB, "0", false}, {bars->FrameWidthCB, "-3", false},
+        {bars->FontSizeCB, "17", true},   {bars->FrameWidthCB, "2,5", true},
     };
     for (const Case& c : cases) {
         const Integer size = first->GetFont()->GetSize();
@@ -244,9 +247,18 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
         ASSERT_EQ(w->GetSelectedObjects()->Count(), 1) << c.Typed;
         EXPECT_EQ(w->GetSelectedObjects()->Get(0), first) << c.Typed;
         EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + (c.Taken ? 1 : 0)) << c.Typed;
-        if (c.Taken) continue;
+        // The page has the focus again, so that the arrows move the object.
+        EXPECT_EQ(w->GetActiveControl(), static_cast<TWinControl*>(w->GetWorkspace())) << c.Typed;
+        if (c.Taken) {
+            EXPECT_EQ(bars->StyleCB->GetItemIndex(), 0) << c.Typed;   // the style went
+            continue;
+        }
         EXPECT_EQ(first->GetFont()->GetSize(), size) << c.Typed;
         EXPECT_EQ(first->GetFrame()->GetWidth(), width) << c.Typed;
+        // Nothing changed: the object keeps its style and the box shows its value again.
+        EXPECT_EQ(first->GetStyle(), "Big") << c.Typed;
+        EXPECT_EQ(bars->StyleCB->GetText(), "Big") << c.Typed;
+        EXPECT_NE(c.Box->GetText(), c.Typed);
     }
     EXPECT_EQ(first->GetFont()->GetSize(), 17);
     EXPECT_DOUBLE_EQ(first->GetFrame()->GetWidth(), 2.5);

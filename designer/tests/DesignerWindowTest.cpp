@@ -863,6 +863,18 @@ TEST_F(DesignerWindow, PagesBeyondTheKeptScrollPositionsStartAtTheTop)
     }
 }
 
+// A temporary report of one page holding the text object "Total" at 20, as the preview
+// gives its page editor.
+TrptMemoView* PreparedPage(TrptReport& Temp)
+{
+    auto* one = new TrptReportPage(&Temp);
+    one->SetName("Page1");
+    auto* memo = new TrptMemoView(one);
+    memo->SetName("Total");
+    memo->SetBounds(20, 20, 100, 20);
+    return memo;
+}
+
 // The preview's page editor: a temporary report with one page, edited modally; the
 // answer at closing decides what the call returns and what the page holds.
 TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
@@ -870,11 +882,8 @@ TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
     for (TModalResult answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer);
         TrptReport temp(nullptr);
-        auto* one = new TrptReportPage(&temp);
-        one->SetName("Page1");
-        auto* memo = new TrptMemoView(one);
-        memo->SetName("Total");
-        memo->SetBounds(20, 20, 100, 20);
+        TrptMemoView* memo = PreparedPage(temp);
+        auto* one = static_cast<TrptReportPage*>(temp.GetPages(0));
         AnswerNextDialog([&](TCustomForm* form) {
             auto* w = dynamic_cast<TrptDesignerForm*>(form);
             ASSERT_NE(w, nullptr);
@@ -913,11 +922,7 @@ TEST_F(DesignerWindow, PreviewPageModeAsksUnlessTheProgramForbidsSaving)
         TrptDesigner component(nullptr);
         component.SetRestrictions(c.Program);
         TrptReport temp(nullptr);
-        auto* one = new TrptReportPage(&temp);
-        one->SetName("Page1");
-        auto* memo = new TrptMemoView(one);
-        memo->SetName("Total");
-        memo->SetBounds(20, 20, 100, 20);
+        TrptMemoView* memo = PreparedPage(temp);
         const size_t asked = MessageBoxes().size();
         AnswerNextDialog([&](TCustomForm* form) {
             auto* w = dynamic_cast<TrptDesignerForm*>(form);

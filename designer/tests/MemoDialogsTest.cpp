@@ -14,6 +14,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
@@ -192,6 +193,35 @@ TEST_F(MemoDialogs, KeysAndTheWordWrapSetting)
         EXPECT_TRUE(d->WordWrapB->GetDown());
         EXPECT_TRUE(d->GetTextBox()->GetWordWrap());
     });
+}
+
+// A damaged stored place of the editor: it still opens, undocked, with a size it can be seen at.
+TEST_F(MemoDialogs, ADamagedStoredPlaceStillOpensTheEditor)
+{
+    (new TComponent(designer.get()))->SetName("Comp1");
+    auto* panel = new TPanel(designer.get());
+    panel->SetName("Panel1");
+    panel->SetParent(designer.get());
+    const struct {
+        const char *key, *value;
+    } rows[] = {{"Dock4", "Comp1"}, {"Dock4", "Panel1"}, {"Width", "-500"}, {"Height", "0"}, {"Width", "abc"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.key << "=" << r.value);
+        {
+            TIniFile settings(temp.File("report.ini"));
+            settings.EraseSection("Form4.TrptMemoEditorForm");
+            settings.WriteString("Form4.TrptMemoEditorForm", r.key, r.value);
+        }
+        bool shown = false;
+        EditMemo([&](TrptMemoEditorForm* d) {
+            shown = true;
+            EXPECT_EQ(d->GetHostDockSite(), nullptr);
+            EXPECT_GT(d->GetWidth(), 0);
+            EXPECT_GT(d->GetHeight(), 0);
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(lastResult, mrOk);
+    }
 }
 
 TEST_F(MemoDialogs, SystemTextOpensOnTheOptionItsTextBelongsTo)

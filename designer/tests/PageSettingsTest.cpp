@@ -138,6 +138,36 @@ TEST_F(PageSettingsDialog, ACustomSizeTurnsOnceAndATypedSizeIsCustom)
     EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 210);
 }
 
+TEST_F(PageSettingsDialog, ASideNotYetANumberIsKeptWhenThePaperOrOrientationChanges)
+{
+    // The fixture's custom page is 10 x 20 cm; one side is being typed and does not read yet.
+    const struct {
+        const char* name;
+        const char *width, *height;
+        bool chooseA4;
+        const char *shownWidth, *shownHeight;
+    } cases[] = {
+        {"width 1O, landscape", "1O", "20", false, "20", "1O"},
+        {"height empty, landscape", "10", "", false, "", "10"},
+        {"width x, A4 chosen", "x", "20", true, "21", "29.70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit(
+            [&](TrptPageEditorForm* d) {
+                d->WidthE->SetText(c.width);
+                d->HeightE->SetText(c.height);
+                if (c.chooseA4)
+                    Choose(d->PaperCB, d->PaperCB->GetItems()->Get(printer->IndexOfPaper(PageSettingsA4)));
+                else
+                    Click(d->LandscapeRB);
+                EXPECT_EQ(d->WidthE->GetText(), c.shownWidth);
+                EXPECT_EQ(d->HeightE->GetText(), c.shownHeight);
+            },
+            mrCancel);
+    }
+}
+
 TEST_F(PageSettingsDialog, ColumnsFromTheSpinner)
 {
     page->SetSizeAndDimensions(PageSettingsA4, 210, 297);

@@ -113,9 +113,24 @@ protected:
 
 } // namespace
 
-TEST_F(ReportSettings, ACopiesValueThatIsNoWholeNumberOfOneOrMoreIsRefusedBeforeAnythingChanges)
+TEST_F(ReportSettings, CopiesAreStoredAsTheIntegerTyped)
 {
-    for (const char* copies : {"2x", "", "1.5", "two", "0", "-3"}) {
+    const struct {
+        const char* text;
+        Integer copies;
+    } cases[] = {{"5", 5}, {"0", 0}, {"-2", -2}, {" 7", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TrptReportSettingsValues v = Edited();
+        v.Copies = c.text;
+        rptApplyReportSettings(&designer, v);
+        EXPECT_EQ(report.GetPrintOptions()->GetCopies(), c.copies);
+    }
+}
+
+TEST_F(ReportSettings, ACopiesValueThatIsNoIntegerIsRefusedBeforeAnythingChanges)
+{
+    for (const char* copies : {"2x", "", "1.5", "two", "1,000", "4 "}) {
         SCOPED_TRACE(copies);
         TrptReportSettingsValues v = Edited();
         v.Printer = GetResources()->Get("prDefault");
@@ -138,7 +153,7 @@ TEST_F(ReportSettings, ACopiesValueThatIsNoWholeNumberOfOneOrMoreIsRefusedBefore
         EXPECT_TRUE(designer.Steps.empty());
     }
     TrptReportSettingsValues v = Edited();
-    v.Copies = " 4 ";
+    v.Copies = "4";
     rptApplyReportSettings(&designer, v);
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 4);
     EXPECT_TRUE(report.GetPrintOptions()->GetCollate());

@@ -362,6 +362,9 @@ TEST_F(ReportWizard, PreviewsAndAStyleSheetOfTheApplicationFolder)
     ASSERT_EQ(layoutTexts().size(), 15u);
     EXPECT_NEAR(layoutTexts()[2]->GetLeft(), 82.89765, 1e-9);   // a columnar value
     Click(form.LandscapeRB, TPoint{4, 4});
+    // The previews keep their boxes' sizes: a larger sample is cut off at the box's edge.
+    EXPECT_EQ(form.LayoutPB->GetBoundsRect(), Rect(4, 4, 232, 202));
+    EXPECT_EQ(form.StylePB->GetBoundsRect(), Rect(4, 4, 271, 205));
     EXPECT_TRUE(form.LandscapeImg->GetVisible());
     EXPECT_FALSE(form.PortraitImg->GetVisible());
     form.PageControl->SetActivePage(form.StyleTab);

@@ -233,7 +233,7 @@ void TrptDesignerCommands::Align(TrptAlignCommand Command)
         window_->SetModified(true);
 }
 
-void TrptDesignerCommands::Format(Integer Tag, const TrptFormatValues& Values)
+bool TrptDesignerCommands::Format(Integer Tag, const TrptFormatValues& Values)
 {
     TrptFormatValues values = Values;
     values.GridX = window_->GetSurface()->GridX;
@@ -241,6 +241,7 @@ void TrptDesignerCommands::Format(Integer Tag, const TrptFormatValues& Values)
     const TrptFormatResult result = rptApplyFormat(Tag, values, window_->GetSelectedObjects(), &sample_);
     if (result.WorkspaceColor) window_->GetSurface()->SetWorkspaceColor(values.Color);
     if (result.Changed) window_->SetModified(true);
+    return result.Changed;
 }
 
 void TrptDesignerCommands::EditHighlight()

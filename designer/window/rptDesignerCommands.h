@@ -45,7 +45,8 @@ public:
 
     // ---- alignment palette and formatting tool bars ----
     void Align(TrptAlignCommand Command);
-    void Format(Integer Tag, const TrptFormatValues& Values);
+    // True when an object changed.
+    bool Format(Integer Tag, const TrptFormatValues& Values);
     TSampleFormat& GetSampleFormat() { return sample_; }
     // The highlight editor for the first selected text object; after OK every other
     // selected text object gets a copy of its highlight.

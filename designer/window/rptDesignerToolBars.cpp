@@ -373,12 +373,18 @@ void TrptDesignerToolBars::FormatClick(TObject* Sender)
         if (dialog->Execute()) values.Font = dialog->GetFont();
     }
     if (tag == fmtFontName && FontNameCB->GetItemIndex() >= 0) FontNameCB->UpdateMRU();
-    window_->GetCommands()->Format(tag, values);
-    if (rptFormatDropsStyle(tag)) {
-        updating_ = true;
-        StyleCB->SetItemIndex(0);
-        updating_ = false;
+    if (window_->GetCommands()->Format(tag, values)) {
+        if (rptFormatDropsStyle(tag)) {
+            updating_ = true;
+            StyleCB->SetItemIndex(0);
+            updating_ = false;
+        }
+    } else {
+        // A typed value that was refused does not stay shown as if applied.
+        window_->UpdateControls();
     }
+    // The page takes the next keys (the arrows move the selection, not the box's value).
+    if (TScrollBox* box = window_->GetScrollBox(); box->CanFocus()) box->SetFocus();
 }
 
 bool TrptDesignerToolBars::ApplyTypedValue(TWinControl* Focused)

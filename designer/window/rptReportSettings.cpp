@@ -13,7 +13,6 @@
 #include "report/rptResources.h"
 
 #include <exception>
-#include <limits>
 
 TrptReportSettingsValues::TrptReportSettingsValues() : Picture(std::make_unique<TPicture>()) {}
 TrptReportSettingsValues::~TrptReportSettingsValues() = default;
@@ -65,9 +64,14 @@ TrptReportSettingsValues rptReadReportSettings(TrptReport* Report)
     return v;
 }
 
+// Copies are the integer the platform reads from the text, stored as typed (the print run
+// makes at least one copy); a text that is no integer names the field.
 Integer rptParseCopies(const String& Text)
 {
-    return rptReadWholeNumber(Text, GetResourceString(4703), 1, std::numeric_limits<Integer>::max());
+    Integer copies = 0;
+    if (!TryStrToInt(Text, copies))
+        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(GetResourceString(4703)), Text}));
+    return copies;
 }
 
 namespace {

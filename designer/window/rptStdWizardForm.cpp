@@ -56,17 +56,6 @@ std::vector<TrptCustomMemoView*> PreviewTexts(TrptReport* Preview)
     return texts;
 }
 
-// A preview's paint box takes at least its own size and grows to hold the whole sample
-// (drawn 10 pixels in from the top left corner), so that its scroll box scrolls to the rest.
-void FitPreviewBox(TPaintBox* Box, TrptReport* Preview, Integer Width, Integer Height)
-{
-    for (TrptCustomMemoView* text : PreviewTexts(Preview)) {
-        Width = std::max(Width, Integer(std::ceil(text->GetLeft() + text->GetWidth())) + 20);
-        Height = std::max(Height, Integer(std::ceil(text->GetTop() + text->GetHeight())) + 20);
-    }
-    Box->SetBounds(Box->GetLeft(), Box->GetTop(), Width, Height);
-}
-
 // Moves the selected entries of From, top to bottom, to the end of To; the entry now at
 // the place of the first one moved (or the last entry) becomes the current one of From.
 void MoveSelectedFields(TCustomListBox* From, TCustomListBox* To)
@@ -274,7 +263,6 @@ TrptStdWizardForm::TrptStdWizardForm(TComponent* AOwner)
 
     rptLoadWizardStyleSheet(styleSheet_.get(), plat::ApplicationDir());
     LoadWizardSample(styleReport_.get(), "wizard-style-sample.xml");
-    FitPreviewBox(StylePB, styleReport_.get(), 267, 201);
 
     OnShow = TNotifyEvent(this, &TrptStdWizardForm::FormShow);
     OnClose = TCloseEvent(this, &TrptStdWizardForm::FormClose);
@@ -493,7 +481,6 @@ void TrptStdWizardForm::LayoutClick(TObject*)
     LoadWizardSample(layoutReport_.get(),
                      TabularRB->GetChecked() ? "wizard-tabular-sample.xml" : "wizard-columnar-sample.xml");
     if (styleSheet_->Count() > 0) layoutReport_->SetStyles(styleSheet_->GetItems(0));
-    FitPreviewBox(LayoutPB, layoutReport_.get(), 228, 198);
     LayoutPB->Invalidate();
 }
 
