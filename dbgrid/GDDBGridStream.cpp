@@ -421,8 +421,9 @@ void TgdCustomDBGrid::ApplyPropCollections(bool clear)
 
 void TgdCustomDBGrid::Loaded()
 {
-    // Inside a layout being read the layout's own end applies what was read.
-    if (loadingBoundLayout_ && boundLayoutStarted_ && !IsLoadingLayout()) {
+    // Inside a layout being read the layout's own end applies what was read; at the end of
+    // a form stream the grid applies it (or keeps it for a dataset not open yet).
+    if (loadingBoundLayout_ && boundLayoutStarted_ && !IsReadingLayoutStream()) {
         loadingBoundLayout_ = boundLayoutStarted_ = false;
         ApplyPropCollections(false);
     }
