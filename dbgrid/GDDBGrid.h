@@ -22,6 +22,7 @@
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDLayoutStream.h"
 #include "grid/base/GDPropElements.h"
+#include "grid/base/GDRows.h"
 #include "grid/control/GDGrid.h"
 
 #include "platform/data/DataSet.h"
@@ -359,51 +360,46 @@ T FromPropVariant(const Variant& value)
     X(ParentCombo, bool, piParentCombo, 0)                                                                     \
     X(DateTimeDef, TgdDateTimeDefComponent*, piDateTimeDef, 0)
 
-// The published settings of a record's row (TgdDBRow) or of one cell of a record
-// (TgdDBCell). Attached to a record, every property reads and writes the grid's
-// record-keyed settings. A holder made for reading a stream keeps what it reads in an
-// element of its own and remembers which properties were read, until ApplyToGrid hands
-// exactly those to the record it is given.
-class TgdDBPropHolder : public TPersistent {
-    TALO_CLASS(TgdDBPropHolder, TPersistent)
-
+// The settings behind a record's row (TgdDBRow) or one cell of a record (TgdDBCell).
+// Attached to a record, every setting reads and writes the grid's record-keyed settings. A
+// holder made for reading a stream keeps what it reads in an element of its own and
+// remembers which settings were read, until ApplyToGrid hands exactly those to the record
+// it is given.
+class TgdDBRecordSettings {
 public:
-    ~TgdDBPropHolder() override;
+    virtual ~TgdDBRecordSettings();
+    TgdDBRecordSettings(const TgdDBRecordSettings&) = delete;
+    TgdDBRecordSettings& operator=(const TgdDBRecordSettings&) = delete;
 
-    TgdCustomDBGrid* GetGrid() const { return grid_; }
-    const Variant& GetDataRow() const { return dataRow_; }
-    void SetDataRow(const Variant& value) { dataRow_ = value; }
     bool IsDetached() const { return own_ != nullptr; }
-    // Passes the properties read into the holder to its record; the holder is empty after.
+    // Passes the settings read into the holder to its record; the holder is empty after.
     void ApplyToGrid();
     // Takes every published setting of the other (as if each were written).
-    void CopySettings(const TgdDBPropHolder* other);
+    void CopySettings(const TgdDBRecordSettings* other);
     // A holder reading a stream drops a date/time definition (given by handle) that is
     // going away.
     void ForgetDateTimeDef(const Variant& def);
 
-#define TALO_DB_HOLDER_PROPERTY(Name, Type, id, sub)                                                         \
-    Type Get##Name() const { return FromPropVariant<Type>(Read(id, sub)); }                                \
-    void Set##Name(Type value) { Write(id, sub, ToPropVariant(value)); }
-    TALO_DB_PUBLISHED_SETTINGS(TALO_DB_HOLDER_PROPERTY)
-#undef TALO_DB_HOLDER_PROPERTY
+protected:
+    TgdDBRecordSettings(TgdCustomDBGrid* grid, bool detached);
+    TgdCustomDBGrid* DBGrid() const { return grid_; }
+    Variant Read(Integer id, Integer sub) const;
+    void Write(Integer id, Integer sub, const Variant& value);
     // The own font (nil while the grid's font is followed). A holder reading a stream
     // hands out a font of its own for the stream to fill; it goes to the record with a
     // ParentFont read as False.
-    TFont* GetFont() const;
-    void SetFont(TFont* value);
-    // The own combo; streamed as the binary "Combo" with a combo button.
-    TgdCombo* GetCombo() const;
-    // Whether the record's row or cell keeps a copy of the grid's font; streamed as
-    // "KeepFont" while on.
-    bool GetKeepFont() const;
-    void SetKeepFont(bool value);
+    TFont* ReadFont() const;
+    void WriteFont(TFont* value);
+    TgdCombo* ReadCombo() const;
+    // The record's own combo, made when it has none; a holder reading a stream makes one of
+    // its own, which the record copies.
+    TgdCombo* MakeCombo();
+    // Whether the record's row or cell keeps a copy of the grid's font.
+    bool ReadKeepFont() const;
+    void WriteKeepFont(bool value);
+    // The own combo as the binary "Combo" with a combo button, and "KeepFont" while on.
+    void DefineSettings(TFiler* filer);
 
-protected:
-    TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached);
-    void DefineProperties(TFiler* filer) override;
-    Variant Read(Integer id, Integer sub) const;
-    void Write(Integer id, Integer sub, const Variant& value);
     // The record's own setting, and storing one.
     virtual Variant ReadRecord(Integer id, Integer sub) const = 0;
     virtual void WriteRecord(Integer id, Integer sub, const Variant& value) = 0;
@@ -417,42 +413,65 @@ private:
     void WriteToRecord(Integer id, Integer sub, const Variant& value);
 
     TgdCustomDBGrid* grid_;
-    Variant dataRow_;
     std::unique_ptr<TgdCustomPropElement> own_;
     // The (id, sub) pairs read into the own element, in reading order.
     std::vector<std::pair<Integer, Integer>> written_;
     bool keepFontWritten_ = false;
     mutable std::unique_ptr<TFont> readFont_;
-    TgdCombo* MakeCombo();
 };
 
-class TgdDBRow : public TgdDBPropHolder {
-    TALO_CLASS(TgdDBRow, TgdDBPropHolder)
+// The accessors a record's row and cell take from their holder in place of the plain grid's
+// per-row and per-cell ones.
+#define TALO_DB_SETTING_OVERRIDE(Name, Type, id, sub)                                                        \
+    Type Get##Name() const override { return FromPropVariant<Type>(Read(id, sub)); }                        \
+    void Set##Name(Type value) override { Write(id, sub, ToPropVariant(value)); }
+#define TALO_DB_SETTING_OVERRIDES                                                                            \
+    TALO_DB_PUBLISHED_SETTINGS(TALO_DB_SETTING_OVERRIDE)                                                     \
+    TALO_DB_SETTING_OVERRIDE(Alignment, TAlignment, piAlignment, 0)                                          \
+    TALO_DB_SETTING_OVERRIDE(Align, bool, piAlign, 0)                                                        \
+    TFont* GetFont() const override { return ReadFont(); }                                                   \
+    void SetFont(TFont* value) override { WriteFont(value); }                                                \
+    TgdCombo* GetCombo() const override { return ReadCombo(); }                                              \
+    void SetCombo(TgdCombo* value) override { Write(piCombo, 0, ToPropVariant(value)); }                    \
+    void CreateCombo() override { MakeCombo(); }                                                             \
+    bool GetKeepFont() const override { return ReadKeepFont(); }                                             \
+    void SetKeepFont(bool value) override { WriteKeepFont(value); }
+
+// The row of a record as a designed row (TgdDesignRow): its settings are the record's, kept
+// by the record's DataRow. While bound the row is where the record is shown (-1 outside the
+// window), has the grid's default height, is visible, is never changed and has no row id
+// (-1); writes of these are ignored. Its selection is the record's.
+class TgdDBRow : public TgdDesignRow, public TgdDBRecordSettings {
+    TALO_CLASS(TgdDBRow, TgdDesignRow)
 
 public:
     TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow);
     // With an element of its own, to read a stream into.
     explicit TgdDBRow(TgdCustomDBGrid* grid);
+    TgdCustomDBGrid* GetGrid() const { return DBGrid(); }
+    void SetDataRow(const Variant& value) { TgdDesignRow::SetDataRow(value); }
+
+    TALO_DB_SETTING_OVERRIDES
     // Whether the record's row is read-only (kept under the cell read-only id, as roOn).
-    bool GetReadOnly() const;
-    void SetReadOnly(bool value);
-    // Another record row's settings become this record's (its combo copied, its font taken
-    // only when it does not follow the grid's).
+    bool GetReadOnly() const override;
+    void SetReadOnly(bool value) override;
+    Integer GetDisplayRow() const override;
+    void SetDisplayRow(Integer value) override;
+    Integer GetHeight() const override;
+    void SetHeight(Integer value) override;
+    bool GetVisible() const override;
+    void SetVisible(bool value) override;
+    bool GetRowChanged() const override;
+    void SetRowChanged(bool value) override;
+    Integer GetRowId() const override;
+    bool GetSelected() const override;
+    void SetSelected(bool value) override;
+    // While bound, another record row's settings become this record's (its combo copied, its
+    // font taken only when it does not follow the grid's); otherwise as a designed row.
     void Assign(TPersistent* source) override;
-    // The row showing the record (-1 outside the window). While bound a record's row has the
-    // grid's default height, is visible and has no row id (-1); writes of these are ignored.
-    Integer GetDisplayRow() const;
-    void SetDisplayRow(Integer) {}
-    Integer GetHeight() const;
-    void SetHeight(Integer value);
-    bool GetVisible() const;
-    void SetVisible(bool value);
-    Integer GetRowId() const;
-    // The record's selection.
-    bool GetSelected() const;
-    void SetSelected(bool value);
 
 protected:
+    void DefineProperties(TFiler* filer) override;
     Variant ReadRecord(Integer id, Integer sub) const override;
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
     bool ReadRecordKeepFont() const override;
@@ -460,27 +479,33 @@ protected:
     TgdCombo* CreateRecordCombo() override;
 };
 
-class TgdDBCell : public TgdDBPropHolder {
-    TALO_CLASS(TgdDBCell, TgdDBPropHolder)
+// A cell of a record as a plain grid's cell (TgdCell): its settings are the record's, kept
+// by data column and the record's DataRow.
+class TgdDBCell : public TgdCell, public TgdDBRecordSettings {
+    TALO_CLASS(TgdDBCell, TgdCell)
 
 public:
     TgdDBCell(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow);
     explicit TgdDBCell(TgdCustomDBGrid* grid);
-    Integer GetDataCol() const { return dataCol_; }
-    void SetDataCol(Integer value) { dataCol_ = value; }
-    TgdReadOnly GetReadOnly() const;
-    void SetReadOnly(TgdReadOnly value);
+    TgdCustomDBGrid* GetGrid() const { return DBGrid(); }
+    void SetDataCol(Integer value) { SetPosition(value, GetDataRow()); }
+    void SetDataRow(const Variant& value) { SetPosition(GetDataCol(), value); }
+
+    TALO_DB_SETTING_OVERRIDES
+    TgdReadOnly GetReadOnly() const override;
+    void SetReadOnly(TgdReadOnly value) override;
 
 protected:
+    void DefineProperties(TFiler* filer) override;
     Variant ReadRecord(Integer id, Integer sub) const override;
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
     bool ReadRecordKeepFont() const override;
     void WriteRecordKeepFont(bool value) override;
     TgdCombo* CreateRecordCombo() override;
-
-private:
-    Integer dataCol_ = 0;
 };
+
+#undef TALO_DB_SETTING_OVERRIDES
+#undef TALO_DB_SETTING_OVERRIDE
 
 // A bound layout's "RowProperties": one item per record with row settings, keyed by the
 // streamed "DataRow". Items read from a stream hold their settings until the grid applies

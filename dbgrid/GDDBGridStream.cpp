@@ -14,19 +14,22 @@
 
 #include <algorithm>
 
-// ---- the published settings of a record's row or cell ---------------------------------------------------
+// ---- the settings of a record's row or cell --------------------------------------------------------------
 
-TgdDBPropHolder::TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached) : grid_(grid), dataRow_(NoBookmark())
+TgdDBRecordSettings::TgdDBRecordSettings(TgdCustomDBGrid* grid, bool detached) : grid_(grid)
 {
     if (detached)
         own_ = std::make_unique<TgdCustomPropElement>(grid);
 }
 
-TgdDBPropHolder::~TgdDBPropHolder() = default;
+TgdDBRecordSettings::~TgdDBRecordSettings() = default;
 
-Variant TgdDBPropHolder::Read(Integer id, Integer sub) const { return own_ ? own_->GetValue(id, sub) : ReadRecord(id, sub); }
+Variant TgdDBRecordSettings::Read(Integer id, Integer sub) const
+{
+    return own_ ? own_->GetValue(id, sub) : ReadRecord(id, sub);
+}
 
-void TgdDBPropHolder::Write(Integer id, Integer sub, const Variant& value)
+void TgdDBRecordSettings::Write(Integer id, Integer sub, const Variant& value)
 {
     if (!own_) {
         WriteToRecord(id, sub, value);
@@ -38,7 +41,7 @@ void TgdDBPropHolder::Write(Integer id, Integer sub, const Variant& value)
         written_.push_back(key);
 }
 
-void TgdDBPropHolder::WriteToRecord(Integer id, Integer sub, const Variant& value)
+void TgdDBRecordSettings::WriteToRecord(Integer id, Integer sub, const Variant& value)
 {
     // A combo given to the record is copied into one the record is given of its own.
     if (id == piCombo)
@@ -51,13 +54,13 @@ void TgdDBPropHolder::WriteToRecord(Integer id, Integer sub, const Variant& valu
     WriteRecord(id, sub, value);
 }
 
-void TgdDBPropHolder::ApplyToGrid()
+void TgdDBRecordSettings::ApplyToGrid()
 {
     if (!own_)
         return;
     for (const auto& [id, sub] : written_)
         WriteToRecord(id, sub, own_->GetValue(id, sub));
-    if (readFont_ && !GetParentFont())
+    if (readFont_ && !FromPropVariant<bool>(Read(piParentFont, 0)))
         WriteRecord(piFont, 0, ToPropVariant(readFont_.get()));
     if (keepFontWritten_)
         WriteRecordKeepFont(own_->GetKeepFont());
@@ -66,26 +69,26 @@ void TgdDBPropHolder::ApplyToGrid()
     readFont_.reset();
 }
 
-void TgdDBPropHolder::CopySettings(const TgdDBPropHolder* other)
+void TgdDBRecordSettings::CopySettings(const TgdDBRecordSettings* other)
 {
 #define TALO_COPY_SETTING(Name, Type, id, sub) Write(id, sub, other->Read(id, sub));
     TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
 #undef TALO_COPY_SETTING
     Write(piCellReadOnly, 0, other->Read(piCellReadOnly, 0));
-    SetKeepFont(other->GetKeepFont());
-    if (!other->GetParentFont())
-        SetFont(other->GetFont());
-    if (TgdCombo* combo = other->GetCombo())
+    WriteKeepFont(other->ReadKeepFont());
+    if (!FromPropVariant<bool>(other->Read(piParentFont, 0)))
+        WriteFont(other->ReadFont());
+    if (TgdCombo* combo = other->ReadCombo())
         Write(piCombo, 0, ToPropVariant(combo));
 }
 
-void TgdDBPropHolder::ForgetDateTimeDef(const Variant& def)
+void TgdDBRecordSettings::ForgetDateTimeDef(const Variant& def)
 {
     if (own_ && own_->GetValue(piDateTimeDef, 0).AsInteger() == def.AsInteger())
         own_->SetValue(DefaultPropValue(piDateTimeDef), piDateTimeDef, 0);
 }
 
-TFont* TgdDBPropHolder::GetFont() const
+TFont* TgdDBRecordSettings::ReadFont() const
 {
     if (own_) {
         if (!readFont_) {
@@ -94,28 +97,36 @@ TFont* TgdDBPropHolder::GetFont() const
         }
         return readFont_.get();
     }
-    return GetParentFont() ? nullptr : FromPropVariant<TFont*>(ReadRecord(piFont, 0));
+    return FromPropVariant<bool>(ReadRecord(piParentFont, 0)) ? nullptr
+                                                              : FromPropVariant<TFont*>(ReadRecord(piFont, 0));
 }
 
-void TgdDBPropHolder::SetFont(TFont* value)
+void TgdDBRecordSettings::WriteFont(TFont* value)
 {
     if (!own_) {
         WriteRecord(piFont, 0, ToPropVariant(value));
         return;
     }
-    if (value && value != GetFont())
+    if (value && value != ReadFont())
         readFont_->Assign(value);
     Write(piParentFont, 0, Variant(value == nullptr));
 }
 
-TgdCombo* TgdDBPropHolder::GetCombo() const
+TgdCombo* TgdDBRecordSettings::ReadCombo() const { return FromPropVariant<TgdCombo*>(Read(piCombo, 0)); }
+
+TgdCombo* TgdDBRecordSettings::MakeCombo()
 {
-    return FromPropVariant<TgdCombo*>(own_ ? own_->GetValue(piCombo, 0) : ReadRecord(piCombo, 0));
+    if (!own_)
+        return CreateRecordCombo();
+    // Marked as read: the record takes a copy of it.
+    TgdCombo* combo = own_->CreateCombo();
+    Write(piCombo, 0, ToPropVariant(combo));
+    return combo;
 }
 
-bool TgdDBPropHolder::GetKeepFont() const { return own_ ? own_->GetKeepFont() : ReadRecordKeepFont(); }
+bool TgdDBRecordSettings::ReadKeepFont() const { return own_ ? own_->GetKeepFont() : ReadRecordKeepFont(); }
 
-void TgdDBPropHolder::SetKeepFont(bool value)
+void TgdDBRecordSettings::WriteKeepFont(bool value)
 {
     if (!own_) {
         WriteRecordKeepFont(value);
@@ -125,33 +136,24 @@ void TgdDBPropHolder::SetKeepFont(bool value)
     keepFontWritten_ = true;
 }
 
-TgdCombo* TgdDBPropHolder::MakeCombo()
+void TgdDBRecordSettings::DefineSettings(TFiler* filer)
 {
-    if (!own_)
-        return nullptr;
-    // Marked as read: the record takes a copy of it.
-    TgdCombo* combo = own_->CreateCombo();
-    Write(piCombo, 0, ToPropVariant(combo));
-    return combo;
-}
-
-void TgdDBPropHolder::DefineProperties(TFiler* filer)
-{
-    TPersistent::DefineProperties(filer);
     DefineComboProperty(
-        filer, GetCombo() && GetButtonType() == btCombo, [this] { return GetCombo(); },
-        [this] { return MakeCombo(); });
+        filer, ReadCombo() && FromPropVariant<TgdButtonType>(Read(piButtonType, 0)) == btCombo,
+        [this] { return ReadCombo(); }, [this] { return own_ ? MakeCombo() : nullptr; });
     filer->DefineProperty(
-        "KeepFont", [this](TReader* r) { SetKeepFont(r->ReadBoolean()); },
-        [this](TWriter* w) { w->WriteBoolean(GetKeepFont()); }, GetKeepFont());
+        "KeepFont", [this](TReader* r) { WriteKeepFont(r->ReadBoolean()); },
+        [this](TWriter* w) { w->WriteBoolean(ReadKeepFont()); }, ReadKeepFont());
 }
 
-TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow) : TgdDBPropHolder(grid, false)
+// ---- a record's row ----
+
+TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow)
+    : TgdDesignRow(grid, dataRow), TgdDBRecordSettings(grid, false)
 {
-    SetDataRow(dataRow);
 }
 
-TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid) : TgdDBPropHolder(grid, true) {}
+TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid) : TgdDesignRow(grid, NoBookmark()), TgdDBRecordSettings(grid, true) {}
 
 bool TgdDBRow::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(piCellReadOnly, 0)) == roOn; }
 
@@ -159,33 +161,40 @@ void TgdDBRow::SetReadOnly(bool value) { Write(piCellReadOnly, 0, ToPropVariant(
 
 Integer TgdDBRow::GetDisplayRow() const { return GetGrid()->GetDBRowDisplayRow(GetDataRow()); }
 
+void TgdDBRow::SetDisplayRow(Integer value)
+{
+    if (!GetGrid()->IsDataBound())
+        TgdDesignRow::SetDisplayRow(value);
+}
+
 Integer TgdDBRow::GetHeight() const
 {
-    TgdCustomDBGrid* grid = GetGrid();
-    return grid->IsDataBound() ? grid->GetDefaultRowHeight() : grid->GetRowHeight(GetDataRow().AsInteger());
+    return GetGrid()->IsDataBound() ? GetGrid()->GetDefaultRowHeight() : TgdDesignRow::GetHeight();
 }
 
 void TgdDBRow::SetHeight(Integer value)
 {
     if (!GetGrid()->IsDataBound())
-        GetGrid()->SetRowHeight(GetDataRow().AsInteger(), value);
+        TgdDesignRow::SetHeight(value);
 }
 
-bool TgdDBRow::GetVisible() const
-{
-    return GetGrid()->IsDataBound() || GetGrid()->GetRowVisible(GetDataRow().AsInteger());
-}
+bool TgdDBRow::GetVisible() const { return GetGrid()->IsDataBound() || TgdDesignRow::GetVisible(); }
 
 void TgdDBRow::SetVisible(bool value)
 {
     if (!GetGrid()->IsDataBound())
-        GetGrid()->SetRowVisible(GetDataRow().AsInteger(), value);
+        TgdDesignRow::SetVisible(value);
 }
 
-Integer TgdDBRow::GetRowId() const
+bool TgdDBRow::GetRowChanged() const { return !GetGrid()->IsDataBound() && TgdDesignRow::GetRowChanged(); }
+
+void TgdDBRow::SetRowChanged(bool value)
 {
-    return GetGrid()->IsDataBound() ? -1 : GetGrid()->GetRowId(GetDataRow().AsInteger());
+    if (!GetGrid()->IsDataBound())
+        TgdDesignRow::SetRowChanged(value);
 }
+
+Integer TgdDBRow::GetRowId() const { return GetGrid()->IsDataBound() ? -1 : TgdDesignRow::GetRowId(); }
 
 bool TgdDBRow::GetSelected() const { return GetGrid()->IsDataRowSelected(GetDataRow()); }
 
@@ -193,10 +202,18 @@ void TgdDBRow::SetSelected(bool value) { GetGrid()->SetDataRowSelected(GetDataRo
 
 void TgdDBRow::Assign(TPersistent* source)
 {
-    if (auto* other = dynamic_cast<TgdDBRow*>(source))
+    // A holder reading a stream has no plain row behind it: it takes settings as a bound row.
+    auto* other = dynamic_cast<TgdDBRow*>(source);
+    if (other && (GetGrid()->IsDataBound() || IsDetached() || other->IsDetached()))
         CopySettings(other);
     else
-        TgdDBPropHolder::Assign(source);
+        TgdDesignRow::Assign(source);
+}
+
+void TgdDBRow::DefineProperties(TFiler* filer)
+{
+    TgdDesignRow::DefineProperties(filer);
+    DefineSettings(filer);
 }
 
 Variant TgdDBRow::ReadRecord(Integer id, Integer sub) const { return GetGrid()->GetDBRowPropValue(GetDataRow(), id, sub); }
@@ -212,33 +229,41 @@ bool TgdDBRow::ReadRecordKeepFont() const { return GetGrid()->GetDBRowKeepFont(G
 
 void TgdDBRow::WriteRecordKeepFont(bool value) { GetGrid()->SetDBRowKeepFont(GetDataRow(), value); }
 
+// ---- a cell of a record ----
+
 TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow)
-    : TgdDBPropHolder(grid, false), dataCol_(dataCol)
+    : TgdCell(grid, dataRow, dataCol), TgdDBRecordSettings(grid, false)
 {
-    SetDataRow(dataRow);
 }
 
-TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid) : TgdDBPropHolder(grid, true) {}
+TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid) : TgdCell(grid, NoBookmark(), 0), TgdDBRecordSettings(grid, true) {}
 
 TgdReadOnly TgdDBCell::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(piCellReadOnly, 0)); }
 
 void TgdDBCell::SetReadOnly(TgdReadOnly value) { Write(piCellReadOnly, 0, ToPropVariant(value)); }
 
+void TgdDBCell::DefineProperties(TFiler* filer)
+{
+    // The plain cell's "Combo" is the one of DefineSettings, shared with the record's row.
+    TPersistent::DefineProperties(filer);
+    DefineSettings(filer);
+}
+
 Variant TgdDBCell::ReadRecord(Integer id, Integer sub) const
 {
-    return GetGrid()->GetDBCellPropValue(dataCol_, GetDataRow(), id, sub);
+    return GetGrid()->GetDBCellPropValue(GetDataCol(), GetDataRow(), id, sub);
 }
 
 void TgdDBCell::WriteRecord(Integer id, Integer sub, const Variant& value)
 {
-    GetGrid()->SetDBCellPropValue(dataCol_, GetDataRow(), id, value, sub);
+    GetGrid()->SetDBCellPropValue(GetDataCol(), GetDataRow(), id, value, sub);
 }
 
-TgdCombo* TgdDBCell::CreateRecordCombo() { return GetGrid()->CreateDBCellCombo(dataCol_, GetDataRow()); }
+TgdCombo* TgdDBCell::CreateRecordCombo() { return GetGrid()->CreateDBCellCombo(GetDataCol(), GetDataRow()); }
 
-bool TgdDBCell::ReadRecordKeepFont() const { return GetGrid()->GetDBCellKeepFont(dataCol_, GetDataRow()); }
+bool TgdDBCell::ReadRecordKeepFont() const { return GetGrid()->GetDBCellKeepFont(GetDataCol(), GetDataRow()); }
 
-void TgdDBCell::WriteRecordKeepFont(bool value) { GetGrid()->SetDBCellKeepFont(dataCol_, GetDataRow(), value); }
+void TgdDBCell::WriteRecordKeepFont(bool value) { GetGrid()->SetDBCellKeepFont(GetDataCol(), GetDataRow(), value); }
 
 // ---- the collections --------------------------------------------------------------------------------
 
@@ -248,7 +273,9 @@ namespace {
 // record's settings.
 bool ReadingItems(TgdCustomDBGrid* grid) { return grid->IsLoadingLayout(); }
 
-void DefineDataRow(TFiler* filer, TgdDBPropHolder* holder)
+// A record's row or cell keyed by the streamed "DataRow".
+template <class Holder>
+void DefineDataRow(TFiler* filer, Holder* holder)
 {
     filer->DefineProperty(
         "DataRow", [holder](TReader* r) { holder->SetDataRow(ReadVariantValue(*r)); },
@@ -421,8 +448,9 @@ void TgdCustomDBGrid::ApplyPropCollections(bool clear)
 
 void TgdCustomDBGrid::Loaded()
 {
-    // Inside a layout being read the layout's own end applies what was read.
-    if (loadingBoundLayout_ && boundLayoutStarted_ && !IsLoadingLayout()) {
+    // Inside a layout being read the layout's own end applies what was read; at the end of
+    // a form stream the grid applies it (or keeps it for a dataset not open yet).
+    if (loadingBoundLayout_ && boundLayoutStarted_ && !IsReadingLayoutStream()) {
         loadingBoundLayout_ = boundLayoutStarted_ = false;
         ApplyPropCollections(false);
     }
@@ -454,48 +482,16 @@ void TgdDBGridStreamComponent::Loaded()
 
 // ---- publishing --------------------------------------------------------------------------------------
 
-namespace {
-
-template <class H>
-plat::Published<H>& PublishSettings(plat::Published<H>&& published)
-{
-    published.Property("Color", &H::GetColor, &H::SetColor).OfType(plat::ColorTypeInfo()).Default(gdNoColor)
-        .Property("HorzAlignment", &H::GetHorzAlignment, &H::SetHorzAlignment).Default(htaDefault)
-        .Property("VertAlignment", &H::GetVertAlignment, &H::SetVertAlignment).Default(vtaDefault)
-        .Property("WordWrap", &H::GetWordWrap, &H::SetWordWrap).Default(wwDefault)
-        .Property("Is3D", &H::GetIs3D, &H::SetIs3D).Default(false)
-        .Property("ButtonType", &H::GetButtonType, &H::SetButtonType).Default(btDefault)
-        .Property("ControlType", &H::GetControlType, &H::SetControlType).Default(ctDefault)
-        .Property("DropDownStyle", &H::GetDropDownStyle, &H::SetDropDownStyle).Default(ddDropDown)
-        .Property("MaskName", &H::GetMaskName, &H::SetMaskName)
-        .Property("SpinOptions", &H::GetSpinOptions, &H::SetSpinOptions).Default(AllSpinOptions())
-        .Property("SpinIncrement", &H::GetSpinIncrement, &H::SetSpinIncrement)
-        .Stored([](H* h) { return h->GetSpinIncrement() != 1.0; })
-        .Property("StretchPicture", &H::GetStretchPicture, &H::SetStretchPicture).Default(dopDefault)
-        .Property("ShrinkPicture", &H::GetShrinkPicture, &H::SetShrinkPicture).Default(dopDefault)
-        .Property("CenterPicture", &H::GetCenterPicture, &H::SetCenterPicture).Default(dopDefault)
-        .Property("KeepAspectRatio", &H::GetKeepAspectRatio, &H::SetKeepAspectRatio).Default(dopDefault)
-        .Property("ParentCombo", &H::GetParentCombo, &H::SetParentCombo).Default(true)
-        .Property("ParentFont", &H::GetParentFont, &H::SetParentFont).Default(true)
-        .Property("Font", &H::GetFont, &H::SetFont)
-        .Property("DateTimeDef", &H::GetDateTimeDef, &H::SetDateTimeDef);
-    return published;
-}
-
-} // namespace
-
 void RegisterDBRecordProps()
 {
-    // A record row's place, height and visibility are the grid's: never stored while bound.
+    // A record row and a record cell publish the designed row's and the plain cell's
+    // settings. A record row's place, height and visibility are the grid's: never stored
+    // while bound.
     auto unbound = [](TgdDBRow* r) { return !r->GetGrid()->IsDataBound(); };
-    PublishSettings(plat::Published<TgdDBRow>()).Property("ReadOnly", &TgdDBRow::GetReadOnly, &TgdDBRow::SetReadOnly)
-        .Default(false)
+    plat::Published<TgdDBRow>()
         .Property("DisplayRow", &TgdDBRow::GetDisplayRow, &TgdDBRow::SetDisplayRow).Stored(unbound)
         .Property("Height", &TgdDBRow::GetHeight, &TgdDBRow::SetHeight).Default(14).Stored(unbound)
         .Property("Visible", &TgdDBRow::GetVisible, &TgdDBRow::SetVisible).Default(true).Stored(unbound);
-    PublishSettings(plat::Published<TgdDBCell>())
-        .Property("ReadOnly", &TgdDBCell::GetReadOnly, &TgdDBCell::SetReadOnly)
-        .Default(roDefault);
     plat::Published<TgdDBRowItem>().Property("Row", &TgdDBRowItem::GetRow, &TgdDBRowItem::SetRow);
     plat::Published<TgdDBCellItem>()
         .Property("DataCol", &TgdDBCellItem::GetDataCol, &TgdDBCellItem::SetDataCol)

@@ -610,6 +610,59 @@ TEST(DBRecordProps, ARecordRowAnswersItsPlaceHeightAndSelection)
     EXPECT_EQ(text.find("DisplayRow"), String::npos);
 }
 
+// Code written for the plain grid's designed rows and cells serves a record's row and cell:
+// what it gives reaches the row showing the record, what it reads is the bound grid's answer,
+// and a plain grid's cell and a record's cell take each other's settings.
+TEST(DBRecordProps, ARecordsRowAndCellServeWhereAPlainRowAndCellDo)
+{
+    BoundGrid f;
+    auto* plain = new TgdGrid(f.form);
+    plain->SetParent(f.form);
+    plain->SetCols(3);
+    plain->SetRows(10);
+    // A routine of the plain grid's model: marks a row and tells what the row answers.
+    auto mark = [](TgdDesignRow& row) {
+        row.SetColor(clYellow);
+        row.SetWordWrap(wwOn);
+        row.SetRowChanged(true);
+        return Format("height %d visible %d changed %d id %d", {row.GetHeight(), Integer(row.GetVisible()),
+                                                                 Integer(row.GetRowChanged()), row.GetRowId()});
+    };
+    TgdDesignRow plainRow(plain, Variant(3));
+    TgdDBRow recordRow(f.grid, f.Record(3));
+    const struct {
+        const char* name;
+        TgdDesignRow* row;
+        TgdBaseGrid* grid;
+        String answers;
+    } rows[] = {
+        {"plain grid's row 3", &plainRow, plain,
+         Format("height %d visible 1 changed 1 id %d", {plain->GetDefaultRowHeight(), plain->GetRowId(3)})},
+        {"record 3's row", &recordRow, f.grid, Format("height %d visible 1 changed 0 id -1", {f.grid->GetDefaultRowHeight()})},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mark(*c.row), c.answers);
+        EXPECT_EQ(c.grid->GetRowColor(3), clYellow);
+        EXPECT_EQ(c.grid->GetRowWordWrap(3), wwOn);
+    }
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 1);
+
+    // A plain cell takes a record cell's settings, and a record's cell a plain cell's.
+    TgdDBCell recordCell(f.grid, 2, f.Record(5));
+    recordCell.SetColor(clBlue);
+    recordCell.SetReadOnly(roOn);
+    TgdCell plainCell(plain, Variant(4), 2);
+    plainCell.Assign(&recordCell);
+    EXPECT_EQ(plain->GetCellColor(2, 4), clBlue);
+    EXPECT_EQ(plainCell.GetReadOnly(), roOn);
+    TgdCell given(plain, Variant(6), 1);
+    given.SetHorzAlignment(htaRight);
+    TgdDBCell(f.grid, 1, f.Record(7)).Assign(&given);
+    EXPECT_EQ(f.grid->GetCellHorzAlignment(1, 7), htaRight);
+    EXPECT_EQ(f.grid->GetCellHorzAlignment(1, 6), htaDefault);
+}
+
 // Each setting of a record's row and cell has its reader and writer by name; what they write
 // is what the row showing the record reads.
 TEST(DBRecordProps, SettingsByNameReachTheRecord)

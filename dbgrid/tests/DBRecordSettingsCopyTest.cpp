@@ -276,3 +276,19 @@ TEST(DBRecordSettingsCopy, ARecordRowAssignedFromAnotherTakesItsSettings)
         }
     }
 }
+
+// Unbound, a record row is the plain grid's row of that number and is assigned as one: the
+// whole row is copied, its height included.
+TEST(DBRecordSettingsCopy, AnUnboundRecordRowIsAssignedAsAPlainRow)
+{
+    DBGridOnForm<> f(-1);
+    f.grid->SetRows(6);
+    TgdDBRow from(f.grid, Variant(2));
+    from.SetColor(clRed);
+    from.SetHeight(30);
+    TgdDBRow to(f.grid, Variant(4));
+    to.Assign(&from);
+    EXPECT_EQ(f.grid->GetRowColor(4), clRed);
+    EXPECT_EQ(f.grid->GetRowHeight(4), 30);
+    EXPECT_EQ(to.GetHeight(), 30);
+}

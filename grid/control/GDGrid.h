@@ -1305,6 +1305,9 @@ public:
     bool IsSavingLayout() const override;
     void SetLayoutWriting(bool value) override;
     void SetLayoutReading(bool value) override;
+    // Whether a layout stream (not a form stream) is being read into the grid or into the
+    // grid that owns it.
+    bool IsReadingLayoutStream() const;
     void ResetEditor(bool forced) override;
     bool HideEditorIfShown(bool forced) override;
     void UpdateEditor() override;

@@ -38,6 +38,12 @@ void TgdBaseGrid::SetLayoutWriting(bool value) { layoutWriting_ = value; }
 
 void TgdBaseGrid::SetLayoutReading(bool value) { layoutReading_ = value; }
 
+bool TgdBaseGrid::IsReadingLayoutStream() const
+{
+    TgdBaseGrid* owner = GetOwnerBaseGrid();
+    return layoutReading_ || (owner && owner->IsReadingLayoutStream());
+}
+
 void TgdBaseGrid::LockPropStreaming(bool release)
 {
     if (!release)
