@@ -604,6 +604,8 @@ TgdDesignRow::TgdDesignRow(GridHost* grid, const Variant& dataRow)
 
 TgdDesignRow::~TgdDesignRow() = default;
 
+void TgdDesignRow::SetDataRow(const Variant& value) { *dataRow_ = value; }
+
 Integer TgdDesignRow::Row() const { return dataRow_->AsInteger(); }
 
 void TgdDesignRow::Assign(TPersistent* source)

@@ -201,7 +201,7 @@ public:
 
     GridHost* GetGrid() const { return grid_; }
     const Variant& GetDataRow() const { return *dataRow_; }
-    void SetDataRow(const Variant& value) { *dataRow_ = value; }
+    void SetDataRow(const Variant& value);
 
 #define TALO_DESIGN_ROW_PROPERTY(Name, Type)                                                 \
     virtual Type Get##Name() const { return grid_->GetRow##Name(Row()); }                 \
