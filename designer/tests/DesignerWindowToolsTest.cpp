@@ -17,6 +17,8 @@
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
+#include "designer/window/rptFileCommands.h"
+#include "designer/window/rptOptionsDialog.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptDialog.h"
 #include "designer/window/rptPagePopup.h"
@@ -201,6 +203,80 @@ TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopeni
     EXPECT_EQ(w->GetTopRuler()->GetUnits(), ruInches);
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
     EXPECT_DOUBLE_EQ(w->GetTopRuler()->GetScale(), 1.5);
+    Close(w);
+}
+
+// Restore defaults in the options dialog puts back the built-in layout of the tool bars,
+// the tool windows and their sites, and the built-in options; the recent files stay, the
+// watch list is emptied.
+TEST_F(DesignerWindowTools, RestoreDefaultsPutsBackTheBuiltInLayoutAndKeepsTheRecentFiles)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::vector<TrptDockSite*> sites = w->GetDockSites();
+    TrptDesignerToolBars* bars = w->GetToolBars();
+    w->GetFileCommands()->UpdateRecentFiles("/r/a.ru3");
+    w->GetFileCommands()->UpdateRecentFiles("/r/b.ru3");
+    const std::vector<String> recent = w->GetFileCommands()->GetRecentFiles();
+    // The sites' room as the first start gave it: 0 for the outer left site, which is empty.
+    std::vector<Integer> firstExtents;
+    for (TrptDockSite* site : sites) firstExtents.push_back(site->Extent());
+    ASSERT_EQ(firstExtents[0], 0);
+
+    // The user rearranges everything.
+    bars->StandardTB->SetVisible(false);
+    bars->AlignTB->SetVisible(true);
+    ASSERT_TRUE(bars->FrameTB->ManualFloat(Rect(300, 500, 600, 530)));
+    ASSERT_TRUE(w->GetDataTree()->ManualDock(sites[0]));
+    ASSERT_TRUE(w->GetReportTree()->ManualFloat(Rect(700, 120, 900, 420)));
+    ASSERT_TRUE(w->GetInspector()->ManualDock(sites[2]));
+    sites[1]->SetExtent(230);
+    w->SetScale(1.5);
+    w->GetWatchForm()->GetWatches()->Add("1 + 2");
+    TrptDesignerSettings changed = w->CurrentSettings();
+    changed.Grid3 = 9;
+    changed.ShowGrid = false;
+    changed.MemoFontName = "Courier New";
+    w->ApplySettings(changed);
+    RunUntilIdle();
+
+    AnswerNextDialog([](TCustomForm* Form) {
+        auto* options = dynamic_cast<TrptOptionsEditor*>(Form);
+        ASSERT_NE(options, nullptr);
+        Click(options->RestoreDefaultsB);
+    });
+    w->GetActions()->Find("OptionsCmd")->Execute();
+    RunUntilIdle();
+
+    const struct {
+        TToolBar* Bar;
+        bool Visible;
+    } shown[] = {{bars->StandardTB, true}, {bars->TextTB, true}, {bars->FrameTB, true},
+                 {bars->AlignTB, false}, {bars->ExtraToolsTB, false}};
+    for (const auto& bar : shown) {
+        SCOPED_TRACE(bar.Bar->GetName());
+        EXPECT_EQ(bar.Bar->GetVisible(), bar.Visible);
+        if (bar.Visible) {
+            EXPECT_FALSE(bar.Bar->GetFloating());
+            EXPECT_EQ(bar.Bar->GetParent(), w->GetDockTop());
+        }
+    }
+    EXPECT_EQ(bars->StandardTB->GetTop(), 0);
+    EXPECT_EQ(bars->TextTB->GetTop(), bars->FrameTB->GetTop());
+    EXPECT_GT(bars->TextTB->GetTop(), 0);
+    EXPECT_EQ(w->GetInspector()->GetHostDockSite(), sites[1]);
+    EXPECT_EQ(w->GetReportTree()->GetHostDockSite(), sites[1]);
+    EXPECT_EQ(w->GetDataTree()->GetHostDockSite(), sites[2]);
+    EXPECT_EQ(w->GetWatchForm()->GetHostDockSite(), sites[3]);
+    for (size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(sites[i]->Extent(), firstExtents[i]) << sites[i]->GetName();
+    EXPECT_EQ(sites[1]->GetWidth(), 160);
+    EXPECT_DOUBLE_EQ(w->GetScale(), 1);
+    EXPECT_TRUE(w->GetEditAfterInsert());
+    EXPECT_DOUBLE_EQ(w->GridSizes.Pixels, 4);
+    EXPECT_TRUE(w->ShowGrid);
+    EXPECT_EQ(w->MemoFontName, "Arial");
+    EXPECT_EQ(w->GetFileCommands()->GetRecentFiles(), recent);
+    EXPECT_EQ(w->GetWatchForm()->GetWatches()->GetCount(), 0);
     Close(w);
 }
 

@@ -1,7 +1,7 @@
 // The designer options dialog: its number fields read with either decimal separator, a
 // step of 0 or less kept as it was, and a text that is not a number refusing OK with a
 // message and no setting changed; the unit choices locked on dialog and dot-matrix pages;
-// Cancel writing nothing; restoring the defaults.
+// Cancel writing nothing; Restore defaults closing with OK for the designer to read them.
 #include "designer/window/rptOptionsDialog.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -175,25 +175,27 @@ TEST(OptionsDialog, CancelWritesNothingAndDialogPagesLockTheUnits)
     EXPECT_EQ(values.Units, 0);
 }
 
-TEST(OptionsDialog, RestoreDefaultsPutsBackTheBuiltInSettings)
+// Restore defaults closes the dialog with OK and leaves the reading of the default layout
+// to the designer (DesignerWindowTools): the controls are not applied, not even one that
+// holds no number.
+TEST(OptionsDialog, RestoreDefaultsClosesWithOkLeavingTheControlsUnread)
 {
     PlatformScope platform;
     TrptDesignerSettings values;
     values.Grid3 = 9;
     values.ShowGrid = false;
-    values.MemoFontName = "Courier New";
-    values.RecentFiles = {"/r/a.ru3"};
-    values.SplitPos = 140;
     TrptOptionsEditor dialog(nullptr, values, 1, false);
-    AnswerNextDialog([&](TCustomForm*) { Click(dialog.RestoreDefaultsB); });
+    EXPECT_FALSE(dialog.GetDefaultsRestored());
+    AnswerNextDialog([&](TCustomForm*) {
+        dialog.PixelsE->SetText("abc");
+        dialog.ShowGridCB->SetChecked(true);
+        Click(dialog.RestoreDefaultsB);
+    });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
-    EXPECT_DOUBLE_EQ(values.Grid3, 4);
-    // The inspector's name column of the default layout.
-    EXPECT_EQ(values.SplitPos, 75);
-    EXPECT_EQ(values.Split1Pos, 65);
-    EXPECT_TRUE(values.ShowGrid);
-    EXPECT_EQ(values.MemoFontName, "Arial");
-    EXPECT_EQ(values.RecentFiles, std::vector<String>{"/r/a.ru3"});
+    EXPECT_TRUE(dialog.GetDefaultsRestored());
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_DOUBLE_EQ(values.Grid3, 9);
+    EXPECT_FALSE(values.ShowGrid);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The report settings dialog on the designer window: what it shows for a report, a copies
 // value that is no whole number refused with nothing changed, the first printer row, the
 // template folder chosen by Enter or by the folder chooser and inherited from, the picture
-// shown centred or scaled, and how its three pages look.
+// shown centred or scaled, the dates shown whole with their time of day, and how its three
+// pages look.
 #include "designer/window/rptReportSettingsDialog.h"
 
 #include "ListViewCaptions.h"
@@ -251,6 +252,42 @@ TEST_F(ReportSettingsDialog, ASmallPictureIsCentredAndALargeOneFillsItsBox)
     EXPECT_EQ(report.GetReportOptions()->GetPicture()->GetWidth(), 10);
 }
 
+TEST_F(ReportSettingsDialog, TheDatesShowTheWholeDateAndTimeInsideTheirGroup)
+{
+    ASSERT_TRUE(window);
+    // Digits of the widest kind and a time of day: the longest texts the dates take.
+    const TDateTime dates[][2] = {
+        {EncodeDate(2024, 1, 1) + EncodeTime(9, 30, 15, 0), EncodeDate(2024, 1, 2) + EncodeTime(17, 5, 0, 0)},
+        {EncodeDate(2088, 8, 28) + EncodeTime(23, 58, 58, 0), EncodeDate(2000, 12, 30) + EncodeTime(20, 40, 48, 0)},
+    };
+    for (const auto& pair : dates) {
+        report.GetReportOptions()->SetCreateDate(pair[0]);
+        report.GetReportOptions()->SetLastChange(pair[1]);
+        AnswerNextDialog([&](TCustomForm* Form) {
+            auto* dialog = static_cast<TrptReportEditorForm*>(Form);
+            dialog->PageControl->SetActivePage(dialog->DescriptionTS);
+            RunUntilIdle();
+            const struct {
+                TLabel* Caption;
+                TLabel* Date;
+                TDateTime Value;
+            } rows[] = {{dialog->CreatedL, dialog->Created1L, pair[0]}, {dialog->ModifiedL, dialog->Modified1L, pair[1]}};
+            for (const auto& row : rows) {
+                SCOPED_TRACE(DateTimeToStr(row.Value));
+                EXPECT_EQ(row.Date->GetCaption(), DateTimeToStr(row.Value));
+                TCanvas* canvas = dialog->GetCanvas();
+                canvas->GetFont()->Assign(row.Date->GetFont());
+                EXPECT_GE(row.Date->GetWidth(), canvas->TextWidth(row.Date->GetCaption()));
+                EXPECT_LE(row.Caption->GetLeft() + row.Caption->GetWidth(), row.Date->GetLeft());
+                // Inside the group's frame, which is drawn on its outermost two pixels.
+                EXPECT_LE(row.Date->GetLeft() + row.Date->GetWidth(), dialog->VersionL->GetWidth() - 2);
+            }
+            Click(dialog->CancelB);
+        });
+        rptReportOptionsCommand(window);
+    }
+}
+
 TEST_F(ReportSettingsDialog, ThreePagesAsAPersonLookedAtThem)
 {
     ASSERT_TRUE(window);
@@ -261,8 +298,8 @@ TEST_F(ReportSettingsDialog, ThreePagesAsAPersonLookedAtThem)
     report.GetReportOptions()->GetDescription()->SetText("Articles with their stock");
     report.GetReportOptions()->SetVersionMajor("1");
     report.GetReportOptions()->SetVersionMinor("2");
-    report.GetReportOptions()->SetCreateDate(EncodeDate(2024, 1, 1));
-    report.GetReportOptions()->SetLastChange(EncodeDate(2024, 1, 2));
+    report.GetReportOptions()->SetCreateDate(EncodeDate(2024, 1, 1) + EncodeTime(9, 30, 15, 0));
+    report.GetReportOptions()->SetLastChange(EncodeDate(2024, 1, 2) + EncodeTime(17, 5, 0, 0));
     report.GetReportOptions()->GetPicture()->SetBitmap(SettingsDialogBitmap(24, 16, clTeal).get());
     TrptReportEditorForm dialog(window);
     dialog.Show();

@@ -338,7 +338,10 @@ void TrptDesignerActions::ViewOptions()
     const TrptDesigner* component = CurrentDesigner();
     TrptPageSurface* surface = window_->GetSurface();
     TrptOptionsEditor dialog(window_, values, surface->GetGridType(), component && component->GetStandalone());
-    if (dialog.ShowModal() == mrOk) window_->ApplySettings(values);
+    if (dialog.ShowModal() == mrOk) {
+        if (dialog.GetDefaultsRestored()) window_->RestoreDefaultSettings();
+        else window_->ApplySettings(values);
+    }
     // The page shown takes the units, grid and colours: a dot-matrix page keeps
     // characters, the data page pixels and its own grid step.
     TrptPage* page = window_->GetPage();

@@ -230,7 +230,7 @@ void TrptDesignerForm::DoShow()
 {
     if (!shown_) {
         shown_ = true;
-        LoadSettings();
+        LoadSettings(false);
         fileCommands_->SetStoredRecentFiles(settings_.RecentFiles);
         menus_->ShowRecentFiles();
         menus_->UpdateItems();

@@ -168,6 +168,9 @@ public:
     TrptDesignerMenus* GetMenus() const { return menus_.get(); }
     // Takes the options of Settings (the units, grid steps, fonts, colours ...).
     void ApplySettings(const TrptDesignerSettings& Settings);
+    // Reads the options and the places of the tool windows, tool bars and dock sites
+    // again from the built-in default layout, as on a first start. The recent files stay.
+    void RestoreDefaultSettings();
     // The surface takes the size and margins of the page shown again.
     void SetPageBounds();
     // The object palette at the left (ObjectsTB1).
@@ -224,7 +227,8 @@ private:
     // ---- tool windows and settings ----
     void CreateDockSites();
     void CreateToolWindows();
-    void LoadSettings();
+    // The settings and the layout from the store, or from the built-in default layout.
+    void LoadSettings(bool Default);
     void SaveSettings();
     void InspectorModified(TObject* Sender);
     void InspectorSelectionChanged(TObject* Sender);

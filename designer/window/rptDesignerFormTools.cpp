@@ -90,11 +90,21 @@ TrptDesignerLayout TrptDesignerForm::Layout() const
     return layout;
 }
 
-void TrptDesignerForm::LoadSettings()
+void TrptDesignerForm::LoadSettings(bool Default)
 {
     TrptDesignerSettings settings;
-    LoadDesignerSettings(GetReport(), false, false, GetPreviewDesigner(), inspector_->GetHeight(), settings, Layout());
+    LoadDesignerSettings(GetReport(), Default, false, GetPreviewDesigner(), inspector_->GetHeight(), settings, Layout());
     ApplySettings(settings);
+}
+
+void TrptDesignerForm::RestoreDefaultSettings()
+{
+    // The recent files live in the file commands, which the reading leaves alone.
+    LoadSettings(true);
+    // As on a first start, a site the default layout leaves empty takes no room (the
+    // reading keeps the size of a site it has no values for).
+    for (TrptDockSite* site : dockSites_)
+        if (site->GetDockClientCount() == 0) site->SetExtent(0);
 }
 
 void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)

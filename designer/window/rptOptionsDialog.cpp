@@ -3,7 +3,6 @@
 #include "designer/editors/rptEditorControls.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
-#include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
@@ -234,7 +233,7 @@ TrptDesignerSettings TrptOptionsEditor::ReadControls() const
 
 void TrptOptionsEditor::FormCloseQuery(TObject*, bool& CanClose)
 {
-    if (GetModalResult() != mrOk) return;
+    if (GetModalResult() != mrOk || defaultsRestored_) return;
     try {
         values_ = ReadControls();
     } catch (const EConvertError& e) {
@@ -262,12 +261,8 @@ void TrptOptionsEditor::SwatchPaint(TObject* Sender)
 
 void TrptOptionsEditor::RestoreDefaultsClick(TObject*)
 {
-    // The defaults win: the controls show them, and the dialog closes as with OK.
-    TrptDesignerSettings defaults;
-    defaults.Read(NewDefaultDesignerLayout().get(), 0);
-    defaults.RecentFiles = values_.RecentFiles;
-    defaults.WatchList = values_.WatchList;
-    values_ = defaults;
-    LoadControls();
+    // The defaults win over the controls: the dialog closes as with OK without reading
+    // them, and the designer reads the default layout.
+    defaultsRestored_ = true;
     SetModalResult(mrOk);
 }

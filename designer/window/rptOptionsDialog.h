@@ -68,6 +68,10 @@ public:
     TButton* CancelB;
     TColorDialog* ColorDialog;
 
+    // Restore defaults closed the dialog: the designer is to read its settings and layout
+    // again from the built-in default layout, and Values are left as they were.
+    bool GetDefaultsRestored() const { return defaultsRestored_; }
+
 private:
     // The controls show the settings (each time the dialog is shown).
     void FormShow(TObject* Sender);
@@ -86,4 +90,5 @@ private:
     bool unitsEnabled_;
     TColor workspaceColor_ = clWindow;
     TColor toolsColor_ = clWindow;
+    bool defaultsRestored_ = false;
 };

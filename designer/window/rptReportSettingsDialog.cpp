@@ -157,18 +157,20 @@ void TrptReportEditorForm::BuildDescriptionPage()
     PictureB->OnClick = TNotifyEvent(this, &TrptReportEditorForm::PictureBClick);
 
     VersionL = ReportSettingsGroup(this, DescriptionTS, 176, 86, 4721);
-    auto addVersion = [&](Integer Left, Integer Top, Integer Id, TLabel*& Label, TEdit*& Edit) {
-        Label = AddLabel(VersionL, Left, Top + 4, 48, GetResourceString(Id));
-        Edit = AddEdit(VersionL, Left + 52, Top, 40);
+    // Two columns of version numbers, kept narrow so that the dates beside them show their
+    // whole date and time ("yyyy-mm-dd hh:nn:ss") inside the group.
+    auto addVersion = [&](Integer Left, Integer LabelWidth, Integer Top, Integer Id, TLabel*& Label, TEdit*& Edit) {
+        Label = AddLabel(VersionL, Left, Top + 4, LabelWidth, GetResourceString(Id));
+        Edit = AddEdit(VersionL, Left + LabelWidth + 2, Top, 40);
     };
-    addVersion(8, 18, 4714, MajorL, MajorE);
-    addVersion(8, 46, 4715, MinorL, MinorE);
-    addVersion(108, 18, 4716, ReleaseL, ReleaseE);
-    addVersion(108, 46, 4717, BuildL, BuildE);
-    CreatedL = AddLabel(VersionL, 208, 22, 44, GetResourceString(4718));
-    Created1L = AddLabel(VersionL, 254, 22, 94, String());
-    ModifiedL = AddLabel(VersionL, 208, 50, 44, GetResourceString(4719));
-    Modified1L = AddLabel(VersionL, 254, 50, 94, String());
+    addVersion(8, 44, 18, 4714, MajorL, MajorE);
+    addVersion(8, 44, 46, 4715, MinorL, MinorE);
+    addVersion(104, 30, 18, 4716, ReleaseL, ReleaseE);
+    addVersion(104, 30, 46, 4717, BuildL, BuildE);
+    CreatedL = AddLabel(VersionL, 186, 22, 30, GetResourceString(4718));
+    Created1L = AddLabel(VersionL, 218, 22, 130, String());
+    ModifiedL = AddLabel(VersionL, 186, 50, 30, GetResourceString(4719));
+    Modified1L = AddLabel(VersionL, 218, 50, 130, String());
 }
 
 void TrptReportEditorForm::FormShow(TObject*)

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -328,16 +330,46 @@ void TColorDialog::SetCustomColors(TStrings* Value)
 
 TColorDialog::~TColorDialog() = default;
 
+namespace {
+
+// The custom colours of the lines "ColorA=" to "ColorP=": the letter's slot (0 to 15) and
+// the colour value, up to six hexadecimal digits (blue, green, red). Lines of another name or
+// with a value that is no colour are left out, and so is a letter named again.
+std::vector<std::pair<Integer, TColor>> CustomColorSlots(const TStrings& Lines)
+{
+    std::vector<std::pair<Integer, TColor>> slots;
+    for (Integer i = 0; i < Lines.GetCount(); ++i) {
+        const String name = UpperCase(Trim(Lines.GetNames(i)));
+        const String digits = Trim(Lines.GetValueFromIndex(i));
+        if (name.size() != 6 || name.compare(0, 5, "COLOR") != 0 || name[5] < 'A' || name[5] > 'P') continue;
+        Integer value = 0;
+        if (digits.empty() || digits.size() > 6 || !TryStrToInt("$" + digits, value)) continue;
+        const Integer slot = name[5] - 'A';
+        if (std::none_of(slots.begin(), slots.end(), [&](const auto& taken) { return taken.first == slot; }))
+            slots.emplace_back(slot, TColor(value));
+    }
+    return slots;
+}
+
+} // namespace
+
 bool TColorDialog::ShowOwnForm()
 {
-    // The classic basic colours as a grid of swatches; opened full, also the red, green
-    // and blue of any colour (RedEdit, GreenEdit, BlueEdit, 0 to 255).
+    // The classic basic colours as a grid of swatches, under them the custom colours the
+    // caller gave (CustomColorA to CustomColorP, by their letter's place in two rows of
+    // eight); opened full, also the red, green and blue of any colour (RedEdit,
+    // GreenEdit, BlueEdit, 0 to 255).
     static const TColor basic[] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
                                    clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
     const bool full = options_.Contains(cdFullOpen);
-    TForm* f = MakeDialogForm(DefaultTitle(), full ? 390 : 260, 150);
+    const std::vector<std::pair<Integer, TColor>> custom = CustomColorSlots(*customColors_);
+    Integer customRows = 0;
+    for (const auto& slot : custom) customRows = std::max(customRows, slot.first / 8 + 1);
+    // The custom colours' caption and rows push the sample and the buttons down.
+    const Integer below = customRows > 0 ? 20 + customRows * 30 : 0;
+    TForm* f = MakeDialogForm(DefaultTitle(), full ? 390 : 260, 150 + below);
     TColor chosen = color_;
-    auto* sample = Place<TPanel>(f, Bounds(8, 110, 80, 30));
+    auto* sample = Place<TPanel>(f, Bounds(8, 110 + below, 80, 30));
     sample->SetBevelOuter(bvLowered);
     sample->SetParentBackground(false);
     sample->SetColor(chosen);
@@ -372,19 +404,23 @@ bool TColorDialog::ShowOwnForm()
                 sample->SetColor(chosen);
             };
     }
-    for (Integer i = 0; i < 16; ++i) {
-        auto* sw = Place<TPanel>(f, Bounds(8 + (i % 8) * 30, 8 + (i / 8) * 30, 26, 26));
+    auto addSwatch = [&](Integer Left, Integer Top, TColor c) {
+        auto* sw = Place<TPanel>(f, Bounds(Left, Top, 26, 26));
         sw->SetBevelOuter(bvLowered);
         sw->SetParentBackground(false);
-        sw->SetColor(basic[i]);
-        TColor c = basic[i];
+        sw->SetColor(c);
         sw->OnClick = [&, c](TObject*) {
             chosen = c;
             sample->SetColor(c);
             showParts(c);
         };
-    }
-    AddOkCancel(f, 100, 72);
+        return sw;
+    };
+    for (Integer i = 0; i < 16; ++i) addSwatch(8 + (i % 8) * 30, 8 + (i / 8) * 30, basic[i]);
+    if (customRows > 0) Place<TLabel>(f, Bounds(8, 72, 120, 16), "自定义颜色(&C):");
+    for (const auto& [slot, c] : custom)
+        addSwatch(8 + (slot % 8) * 30, 90 + (slot / 8) * 30, c)->SetName("CustomColor" + String(1, char('A' + slot)));
+    AddOkCancel(f, 100, 72 + below);
     bool ok = f->ShowModal() == mrOk;
     if (ok) color_ = chosen;
     delete f;

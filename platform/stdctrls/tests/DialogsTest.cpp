@@ -6,6 +6,7 @@
 #include "platform/rtti/ObjectText.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -146,6 +147,68 @@ TEST_F(DialogsTest, AColourDialogOpenedFullTakesAnyColour)
     });
     EXPECT_FALSE(color.Execute());
     EXPECT_EQ(color.GetColor(), TColor(0x00563412));
+}
+
+// The custom colours a caller gives ("ColorA=" to "ColorP=", the colour value in
+// hexadecimal) are offered as swatches by their letter's place; choosing one returns it.
+// Lines that name no custom colour or hold no colour value are left out.
+TEST_F(DialogsTest, AColourDialogOffersTheCustomColoursItIsGiven)
+{
+    TStringList lines;
+    for (const char* line : {"ColorA=D4D0C8", "colorj=0000FF", "ColorB=xyz", "ColorC=", "ColorD=1234567",
+                             "ColorE=-12", "ColorQ=00FF00", "Other=123456", "ColorA=FFFFFF"})
+        lines.Add(line);
+    const struct {
+        TColorDialogOptions Options;
+        const char* Chosen;
+        TColor Colour;
+        const char* Red;   // shown when opened full
+    } cases[] = {
+        {{}, "CustomColorA", TColor(0x00D4D0C8), nullptr},
+        {{cdFullOpen}, "CustomColorA", TColor(0x00D4D0C8), "200"},
+        {{cdFullOpen}, "CustomColorJ", TColor(0x000000FF), "255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        TColorDialog color(nullptr);
+        color.SetColor(clBlack);
+        color.SetOptions(c.Options);
+        color.SetCustomColors(&lines);
+        AnswerNextDialog([&](TCustomForm* form) {
+            std::vector<String> offered;
+            for (Integer i = 0; i < form->GetControlCount(); ++i) {
+                TControl* control = form->GetControls(i);
+                if (control->GetName().rfind("CustomColor", 0) != 0) continue;
+                offered.push_back(control->GetName());
+                // Wholly inside the dialog, clear of the buttons under it.
+                EXPECT_LE(control->GetLeft() + control->GetWidth(), form->GetClientWidth());
+                EXPECT_LE(control->GetTop() + control->GetHeight(), form->GetClientHeight());
+                for (Integer j = 0; j < form->GetControlCount(); ++j)
+                    if (dynamic_cast<TButton*>(form->GetControls(j))) {
+                        TRect overlap;
+                        EXPECT_FALSE(IntersectRect(overlap, control->GetBoundsRect(), form->GetControls(j)->GetBoundsRect()));
+                    }
+            }
+            EXPECT_EQ(offered, (std::vector<String>{"CustomColorA", "CustomColorJ"}));
+            auto* swatch = dynamic_cast<TPanel*>(form->FindComponent(c.Chosen));
+            ASSERT_NE(swatch, nullptr);
+            EXPECT_EQ(swatch->GetColor(), c.Colour);
+            Click(swatch);
+            if (c.Red) {
+                EXPECT_EQ(static_cast<TEdit*>(form->FindComponent("RedEdit"))->GetText(), c.Red);
+            }
+            form->SetModalResult(mrOk);
+        });
+        ASSERT_TRUE(color.Execute());
+        EXPECT_EQ(color.GetColor(), c.Colour);
+    }
+    // Without custom colours none are offered.
+    TColorDialog plain(nullptr);
+    AnswerNextDialog([](TCustomForm* form) {
+        EXPECT_EQ(form->FindComponent("CustomColorA"), nullptr);
+        form->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(plain.Execute());
 }
 
 TEST_F(DialogsTest, OpenDialogFormListsFoldersAndFilteredFiles)
