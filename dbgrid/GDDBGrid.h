@@ -879,6 +879,27 @@ public:
     void GoFirstRecord();
     void GoLastRecord();
     bool IsMovingDataSet() const { return movingDataSet_; }
+    // The re-entry counters of moving through the records: each has a test, and a change
+    // that raises it (true) or releases it (false; never below 0).
+    // SyncCurrentRecord runs only while the position sync is not locked (it locks it itself).
+    bool CanSyncPosition() const { return lockPositionSync_ == 0; }
+    void LockPositionSync(bool raise);
+    // A new current bookmark brings the dataset back to its record unless the check is locked.
+    bool CanCheckRecord() const { return lockRecordCheck_ == 0; }
+    void LockRecordCheck(bool raise);
+    // The dataset is being brought back to the current record.
+    bool IsResyncing() const { return resyncing_ > 0; }
+    void SetResyncing(bool raise);
+    // The grid reacts to a dataset scroll: its own row moves leave the dataset alone.
+    bool IsFollowingDataSet() const { return followingDataSet_ > 0; }
+    void SetFollowingDataSet(bool raise);
+    // The grid moves the current row (and the dataset) itself: the dataset's scroll reports
+    // are not followed meanwhile.
+    bool IsQuietRowChange() const { return quietRowChange_ > 0; }
+    void SetQuietRowChange(bool raise);
+    // Reading a cell takes the value typed into the current cell only while this is not locked.
+    bool CanUseEditorValue() const { return lockEditorValue_ == 0; }
+    void LockEditorValue(bool raise);
     // Brings a record into view (rows = 2), its column too (rows = 3), or only the column
     // (rows = 1); a record wholly in view does not scroll. A record below the view, or any
     // with edge 1 or 3, comes onto the last whole row, one above the view onto the first;
@@ -1521,7 +1542,7 @@ private:
     bool sourceActive_ = false, dataBound_ = false, isStandard_ = false;
     String currentBookmark_, reportedBookmark_, editBookmark_;
     Integer lockPositionSync_ = 0, lockRecordCheck_ = 0, resyncing_ = 0, followingDataSet_ = 0;
-    Integer quietRowChange_ = 0;
+    Integer quietRowChange_ = 0, lockEditorValue_ = 0;
     bool linkEditing_ = false, editPosted_ = false, wasEditing_ = false, isEditing_ = false;
     bool keepWindow_ = false, rowEditPending_ = false, modifiedAtUpdate_ = false, modifiedAtRecordChange_ = false;
     bool browseModeChecked_ = false, startingEdit_ = false;

@@ -62,7 +62,7 @@ void TgdCustomDBGrid::EnginePlaceCurrent(Integer displayCol, const String& bookm
         Invalidate();
     }
     {
-        TgdCountScope following(followingDataSet_);
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         SyncCurrentRecord(displayCol, bookmark, true, verify);
     }
     UpdateEditor();

@@ -3,6 +3,7 @@
 // among the records.
 
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/control/GDGridImpl.h"
 
@@ -12,6 +13,36 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+
+// ---- the re-entry counters -----------------------------------------------------------------------------------
+
+namespace {
+
+// A release never takes a counter below 0: one release too many does not leave it
+// raised for the next raise.
+void StepCounter(Integer& counter, bool raise) { counter = raise ? counter + 1 : IntMax(0, counter - 1); }
+
+}  // namespace
+
+void TgdCustomDBGrid::LockPositionSync(bool raise) { StepCounter(lockPositionSync_, raise); }
+void TgdCustomDBGrid::LockRecordCheck(bool raise) { StepCounter(lockRecordCheck_, raise); }
+void TgdCustomDBGrid::SetResyncing(bool raise) { StepCounter(resyncing_, raise); }
+void TgdCustomDBGrid::SetFollowingDataSet(bool raise) { StepCounter(followingDataSet_, raise); }
+void TgdCustomDBGrid::SetQuietRowChange(bool raise) { StepCounter(quietRowChange_, raise); }
+void TgdCustomDBGrid::LockEditorValue(bool raise) { StepCounter(lockEditorValue_, raise); }
+
+TgdGridCounterScope::TgdGridCounterScope(TgdCustomDBGrid* grid, Change change, bool raise)
+    : grid_(raise ? grid : nullptr), change_(change)
+{
+    if (grid_)
+        (grid_->*change_)(true);
+}
+
+TgdGridCounterScope::~TgdGridCounterScope()
+{
+    if (grid_)
+        (grid_->*change_)(false);
+}
 
 // ---- how far a key can move -----------------------------------------------------------------------------------
 

@@ -664,3 +664,61 @@ TEST(DBGridNavigate, ADesignedGridOverAClosedDatasetShowsNoCurrentRecord)
         EXPECT_EQ(RowBarCell(e.grid, plat::test::Snapshot(e.grid), 1), c.currentMark ? currentMark : noMark);
     }
 }
+
+// The re-entry counters: each test answers for its own counter, a release gives back one
+// raise, and a release too many leaves the counter at rest, so that the next raise holds.
+TEST(DBGridNavigate, ReentryCountersPairRaisesWithReleases)
+{
+    using G = TgdCustomDBGrid;
+    struct Case {
+        const char* name;
+        bool (G::*test)() const;
+        void (G::*change)(bool);
+        bool atRest;
+    } cases[] = {
+        {"position sync", &G::CanSyncPosition, &G::LockPositionSync, true},
+        {"record check", &G::CanCheckRecord, &G::LockRecordCheck, true},
+        {"resyncing", &G::IsResyncing, &G::SetResyncing, false},
+        {"following", &G::IsFollowingDataSet, &G::SetFollowingDataSet, false},
+        {"quiet row change", &G::IsQuietRowChange, &G::SetQuietRowChange, false},
+        {"editor value", &G::CanUseEditorValue, &G::LockEditorValue, true},
+    };
+    Form f;
+    EngineGrid<> e(f.form, 30, 7);
+    G* grid = e.grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), c.atRest) << "a release at rest";
+        (grid->*c.change)(true);
+        (grid->*c.change)(true);
+        EXPECT_EQ((grid->*c.test)(), !c.atRest);
+        for (const Case& other : cases)
+            EXPECT_TRUE(&other == &c || (grid->*other.test)() == other.atRest) << other.name << " untouched";
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), !c.atRest) << "one raise still held";
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), c.atRest);
+    }
+}
+
+// While the editor value is locked, reading the current cell gives the record's value, not
+// the one being typed; released, the typed value is read again.
+TEST(DBGridNavigate, ALockedEditorValueReadsTheRecord)
+{
+    Form f;
+    EngineGrid<> e(f.form, 30, 7);
+    e.grid->SetGridMode(gmEdit);
+    e.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::PressKeys("Right");
+    plat::test::TypeText("Typed");
+    const Variant record(e.BookmarkOf("C01"));
+    ASSERT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Typed");
+    // A release too many first: the lock that follows still holds.
+    e.grid->LockEditorValue(false);
+    e.grid->LockEditorValue(true);
+    EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Name 1");
+    e.grid->LockEditorValue(false);
+    EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Typed");
+}
