@@ -912,6 +912,11 @@ public:
     void ScrollRecordRows(Integer rows);
     // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
     bool HasRecordNumbers();
+    // The record number a position of the scroll bar stands for (scaled past the bar's limit).
+    Integer ScrollPosToRecNo(Integer pos);
+    // The window row showing a record: by record id when byId and record ids are in use,
+    // else by bookmark; 0 when the record is not in the window (or nothing is bound).
+    Integer DisplayRowOfDataRow(const Variant& dataRow, bool byId);
     void GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first) override;
     Integer GetVertScrollPos() override;
     Integer GetVertScrollPage(Integer range, Integer count, Integer last) override;

@@ -320,10 +320,7 @@ Integer TgdCustomDBGrid::ScrollDownLines(Integer n)
 
 Integer TgdCustomDBGrid::ScrollToThumb(Integer pos)
 {
-    Integer count, range, last, first;
-    bool capped;
-    GetVertScrollRange(count, range, capped, last, first);
-    const Integer target = capped ? Integer(std::nearbyint(double(count) / range * pos)) + first : first + pos - 1;
+    const Integer target = ScrollPosToRecNo(pos);
     const Integer shown = GetTopRow() - GetFixedRows() + engineSource_->GetFirstRecNo();
     if (target == shown)
         return 0;

@@ -302,6 +302,13 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
 
 // ---- bringing a record into view ----------------------------------------------------------------------------------
 
+Integer TgdCustomDBGrid::DisplayRowOfDataRow(const Variant& dataRow, bool byId)
+{
+    if (!dataBound_ || !sourceActive_)
+        return 0;
+    return byId && UsesRecordIds() ? gridData_->FindRecordIdRow(dataRow) : gridData_->FindBookmarkRow(VarToStr(dataRow));
+}
+
 void TgdCustomDBGrid::MakeTopDataRow(const Variant& dataRow)
 {
     if (!dataBound_ || !sourceActive_)
@@ -541,6 +548,14 @@ bool TgdCustomDBGrid::HasRecordNumbers()
         return sourceActive_;
     TDataSet* ds = GetDataset();
     return ds && ds->GetActive() && ds->IsSequenced();
+}
+
+Integer TgdCustomDBGrid::ScrollPosToRecNo(Integer pos)
+{
+    Integer count, range, last, first;
+    bool capped;
+    GetVertScrollRange(count, range, capped, last, first);
+    return capped ? Integer(std::nearbyint(double(count) / range * pos)) + first : first + pos - 1;
 }
 
 void TgdCustomDBGrid::GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first)

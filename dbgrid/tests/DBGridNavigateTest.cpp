@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 using namespace dbtest;
@@ -721,4 +722,38 @@ TEST(DBGridNavigate, ALockedEditorValueReadsTheRecord)
     EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Name 1");
     e.grid->LockEditorValue(false);
     EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Typed");
+}
+
+// The window row of a record: by record id only when asked for and record ids are in use,
+// otherwise by bookmark; 0 for a record outside the window and while nothing is open.
+TEST(DBGridNavigate, TheRowShowingARecord)
+{
+    DBGridOnForm<> f(50, 400, 200);
+    f.Bind();
+    std::map<String, String> codeOf;
+    for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+        codeOf[f.ds->GetBookmark()] = f.Code();
+    f.ds->First();
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
+    ASSERT_LT(f.grid->GetRows(), 40);
+    struct Case {
+        bool ids;
+        const char* key;  // "bm" + record number, or a record id
+        bool byId;
+        Integer row;
+    } cases[] = {
+        {false, "bm3", false, 3}, {false, "bm3", true, 3},  {false, "bm40", false, 0}, {false, "C03", true, 0},
+        {true, "C03", true, 3},   {true, "C40", true, 0},   {true, "bm3", false, 3},   {true, "bm40", false, 0},
+        {true, "bm3", true, 0},
+    };
+    for (const Case& c : cases) {
+        f.grid->SetUseRecordIds(c.ids);
+        const String key = c.key;
+        const Variant dataRow(key.rfind("bm", 0) == 0 ? f.BookmarkOf(StrToInt(key.substr(2))) : key);
+        EXPECT_EQ(f.grid->DisplayRowOfDataRow(dataRow, c.byId), c.row)
+            << (c.ids ? "ids " : "bookmarks ") << c.key << (c.byId ? " by id" : "");
+    }
+    f.grid->SetUseRecordIds(false);
+    f.ds->Close();
+    EXPECT_EQ(f.grid->DisplayRowOfDataRow(Variant(f.BookmarkOf(3)), false), 0);
 }
