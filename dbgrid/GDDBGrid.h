@@ -900,6 +900,10 @@ public:
     // Reading a cell takes the value typed into the current cell only while this is not locked.
     bool CanUseEditorValue() const { return lockEditorValue_ == 0; }
     void LockEditorValue(bool raise);
+    // Moves the current row to a record row of the window (the dataset follows) without the
+    // dataset's scroll report being followed; mark: the new current row's indicator is drawn
+    // (erased on a selected row).
+    void SetCurrentRowQuiet(Integer displayRow, bool mark);
     // Brings a record into view (rows = 2), its column too (rows = 3), or only the column
     // (rows = 1); a record wholly in view does not scroll. A record below the view, or any
     // with edge 1 or 3, comes onto the last whole row, one above the view onto the first;
@@ -1533,7 +1537,6 @@ private:
     // The bookmarks of two display rows (0: the anchor), ordered when bookmarks are.
     bool RowRangeBookmarks(Integer from, Integer to, String& first, String& last);
     String AnchorBookmark() const { return selectBaseBookmark_.empty() ? currentBookmark_ : selectBaseBookmark_; }
-    void MoveCurrentRecordRow(Integer displayRow);
 
     std::unique_ptr<TgdGridDataLink> dataLink_;
     std::unique_ptr<TgdStandardDataset> standardSource_;
