@@ -874,6 +874,27 @@ public:
     // How far the current record can move back / forward (n, or 0 at the end).
     Integer FindPriorRecord(Integer n);
     Integer FindNextRecord(Integer n);
+    // Where a find took the engine source's current record: its window row, and the records
+    // the window scrolled on the way (the standard source's finds leave it untouched).
+    struct RecordTarget {
+        Integer row = 0;
+        Integer scrolled = 0;
+    };
+    // The answer of an edge find that leaves the window.
+    static constexpr Integer EdgeMove = 127;
+    // A page of n records back / forward: n, or 0 at that end (the standard source only
+    // tests the dataset, which the key then moves). The engine source scrolls its window by
+    // the page, the current record keeping its line; at an end the record moves on within
+    // the window as far as there are records, and only where neither can move the answer is
+    // 0 (the scroll bar is brought up to date then).
+    Integer FindPageUpRecords(Integer n, RecordTarget& target);
+    Integer FindPageDownRecords(Integer n, RecordTarget& target);
+    // To the first / last record: EdgeMove when the dataset is not at that end, else the
+    // rows between the current record and the window's first / last record (0: nothing to
+    // do). The engine source reads its window from the first / last record itself when it
+    // does not hold it yet.
+    Integer FindFirstRecord(RecordTarget& target);
+    Integer FindLastRecord(RecordTarget& target);
     // Dataset moves the grid makes itself (IsMovingDataSet while they run).
     Integer MoveRecords(Integer n);
     void GoFirstRecord();
@@ -1085,17 +1106,21 @@ public:
     // Moves the current record by n through the engine window (the window scrolls when the
     // record leaves it); false when there was no record to go to.
     bool EngineMoveCurrent(Integer n, Integer displayCol);
-    // A page of n records (negative: back): the window scrolls n records and the current
-    // record keeps its line; false when neither moved.
-    bool EnginePageCurrent(Integer n, Integer displayCol);
+    // The engine source's page and edge finds (n negative: back).
+    Integer EnginePageRecords(Integer n, RecordTarget& target);
+    Integer EngineEdgeRecord(bool first, RecordTarget& target);
+    // Finds the first (last) record and puts the current cell there.
+    void EngineGoToEdge(bool first, Integer displayCol);
     // The window row of the current record, brought back into the window when it was
     // scrolled out (the first or last row for a move of n when there is none).
     Integer EngineCurrentRow(Integer n);
-    // The current record becomes the engine source's first (last) record.
-    void EngineMoveToEdge(bool first, Integer displayCol);
-    // Puts the current cell on a record of the engine window: the grid's top row keeps the
-    // record in view, and the rows follow the window's scroll; verify moves the dataset too.
-    void EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify);
+    // Puts the current cell on a record of the engine window after the window scrolled by
+    // scrolled records: the grid's top row keeps the record in view, and the rows follow the
+    // window's scroll; verify moves the dataset too.
+    void GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
+    // Scrolls the rows in view by scrolled records when the top-left stays, else moves the
+    // top-left there and repaints.
+    void ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled);
     // The dataset moved on its own: the engine window follows it.
     void EngineFollowDataset(Integer distance);
     // The dataset began inserting (appending) a record: the engine window shows its

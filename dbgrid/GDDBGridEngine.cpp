@@ -36,7 +36,7 @@ TgdDBField* TgdCustomDBGrid::EngineAdapterOfCol(Integer dataCol)
 
 // ---- moving the current record through the window ---------------------------------------------------------------
 
-void TgdCustomDBGrid::EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify)
+void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
 {
     TgdScrollDataset* source = engineSource_.get();
     SyncRowCount(false);
@@ -49,27 +49,35 @@ void TgdCustomDBGrid::EnginePlaceCurrent(Integer displayCol, const String& bookm
     else if (row > top + full - 1)
         newTop = row - full + 1;
     newTop = IntMax(newTop, GetFixedRows());
-    if (scrolled != 0) {
+    if (scrolled != 0)
         HideEditorNow();
-        if (newTop == top)
-            ScrollRecordRows(scrolled);
-        else
-            Invalidate();
-    }
-    if (newTop != top) {
-        TgdDrawLockScope drawLock(this);
-        MoveTopLeft(GetLeftCol(), newTop);
-        Invalidate();
-    }
+    ScrollRecordsToTopLeft(GetLeftCol(), newTop, scrolled);
     {
         TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
-        SyncCurrentRecord(displayCol, bookmark, true, verify);
+        SyncCurrentRecord(newCol, bookmark, true, verify);
     }
     UpdateEditor();
     UpdateScrollBars();
     SelectCurrentRow(false);
     FireSelectionChanged(false);
     UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled)
+{
+    // Rows that stay in view move with the window's records; a new top-left repaints.
+    const bool stays = newTop == GetTopRow() && newLeftCol == GetLeftCol();
+    if (scrolled != 0) {
+        if (stays)
+            ScrollRecordRows(scrolled);
+        else
+            Invalidate();
+    }
+    if (!stays) {
+        TgdDrawLockScope drawLock(this);
+        MoveTopLeft(newLeftCol, newTop);
+        Invalidate();
+    }
 }
 
 Integer TgdCustomDBGrid::EngineCurrentRow(Integer n)
@@ -104,39 +112,51 @@ bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
     const Integer newRow = source->GetActiveRecord();
     if (newRow > last && !source->GetEof())
         scrolled += source->MoveBy(newRow - last);
-    EnginePlaceCurrent(displayCol, bookmark, scrolled, true);
+    GotoRecordRow(scrolled, displayCol, bookmark, true);
     return true;
 }
 
-bool TgdCustomDBGrid::EnginePageCurrent(Integer n, Integer displayCol)
+Integer TgdCustomDBGrid::EnginePageRecords(Integer n, RecordTarget& target)
 {
     TgdScrollDataset* source = engineSource_.get();
-    if (!sourceActive_ || n == 0)
-        return false;
     // The window scrolls by the page and the current record keeps its line; what the
     // window could not scroll (at an end) the current row moves instead, as far as there
-    // are records.
+    // are records. The window's start is no reason to stop: the rows above the current
+    // one are still a move.
     const Integer row = EngineCurrentRow(n);
-    const Integer scrolled = source->MoveBy(n);
-    const Integer target = IntMax(1, IntMin(source->GetBufferRecordCount(), row + n - scrolled));
-    if (scrolled == 0 && target == row) {
+    target.scrolled = source->MoveBy(n);
+    target.row = IntMax(1, IntMin(source->GetBufferRecordCount(), row + n - target.scrolled));
+    if (target.scrolled == 0 && target.row == row) {
         UpdateScrollBars();
-        return false;
+        return 0;
     }
-    EnginePlaceCurrent(displayCol, source->GetBookmark(target), scrolled, true);
-    return true;
+    return std::abs(n);
 }
 
-void TgdCustomDBGrid::EngineMoveToEdge(bool first, Integer displayCol)
+Integer TgdCustomDBGrid::EngineEdgeRecord(bool first, RecordTarget& target)
 {
     TgdScrollDataset* source = engineSource_.get();
-    if (!sourceActive_)
-        return;
-    HideEditorNow();
-    first ? source->First() : source->Last();
+    const Integer row = source->FindBookmarkRow(currentBookmark_);
     const Integer rows = source->GetBufferRecordCount();
-    Invalidate();
-    EnginePlaceCurrent(displayCol, source->GetBookmark(first ? 1 : rows), 0, true);
+    target.scrolled = 0;
+    if (first ? !source->GetBof() : !source->GetEof()) {
+        // The window is read again from the first (last) record.
+        HideEditorNow();
+        first ? source->First() : source->Last();
+        Invalidate();
+        target.row = first ? 1 : source->GetBufferRecordCount();
+        return EdgeMove;
+    }
+    // The window already holds the first (last) record: the move is within it.
+    target.row = first ? 1 : rows;
+    return std::abs(target.row - row);
+}
+
+void TgdCustomDBGrid::EngineGoToEdge(bool first, Integer displayCol)
+{
+    RecordTarget target;
+    if ((first ? FindFirstRecord(target) : FindLastRecord(target)) != 0)
+        GotoRecordRow(target.scrolled, displayCol, engineSource_->GetBookmark(target.row), true);
 }
 
 void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
@@ -158,7 +178,7 @@ void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
             Invalidate();
         }
     }
-    EnginePlaceCurrent(CurrentColForSync(), bookmark, scrolled, false);
+    GotoRecordRow(scrolled, CurrentColForSync(), bookmark, false);
 }
 
 // ---- edits of the engine source's records -----------------------------------------------------------------------
@@ -202,7 +222,7 @@ void TgdCustomDBGrid::EngineStartInsert(bool append)
         ScrollToEngineRow(current, source->FindBookmarkRow(editBookmark_), false);
         Invalidate();
     }
-    EnginePlaceCurrent(CurrentColForSync(), editBookmark_, 0, false);
+    GotoRecordRow(0, CurrentColForSync(), editBookmark_, false);
     InvalidateRow(GetRows());
 }
 

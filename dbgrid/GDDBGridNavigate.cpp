@@ -72,6 +72,38 @@ Integer TgdCustomDBGrid::FindNextRecord(Integer n)
     return n;
 }
 
+Integer TgdCustomDBGrid::FindPageUpRecords(Integer n, RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    return isStandard_ ? (GetDataset()->Bof() ? 0 : n) : EnginePageRecords(-n, target);
+}
+
+Integer TgdCustomDBGrid::FindPageDownRecords(Integer n, RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    return isStandard_ ? (GetDataset()->Eof() ? 0 : n) : EnginePageRecords(n, target);
+}
+
+Integer TgdCustomDBGrid::FindFirstRecord(RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    if (!isStandard_)
+        return EngineEdgeRecord(true, target);
+    return GetDataset()->Bof() ? std::abs(GetCurrentDataRow() - 1) : EdgeMove;
+}
+
+Integer TgdCustomDBGrid::FindLastRecord(RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    if (!isStandard_)
+        return EngineEdgeRecord(false, target);
+    return GetDataset()->Eof() ? 0 : EdgeMove;
+}
+
 bool TgdCustomDBGrid::IsBrowseState() { return !EditModeActive() && !EditorAllowed(); }
 
 bool TgdCustomDBGrid::ReadyToMove()
@@ -89,7 +121,7 @@ Integer TgdCustomDBGrid::MoveRecords(Integer n)
 void TgdCustomDBGrid::GoFirstRecord()
 {
     if (!isStandard_)
-        return EngineMoveToEdge(true, GetCurrentDisplayCol());
+        return EngineGoToEdge(true, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->First();
@@ -98,7 +130,7 @@ void TgdCustomDBGrid::GoFirstRecord()
 void TgdCustomDBGrid::GoLastRecord()
 {
     if (!isStandard_)
-        return EngineMoveToEdge(false, GetCurrentDisplayCol());
+        return EngineGoToEdge(false, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->Last();
@@ -213,12 +245,16 @@ void TgdCustomDBGrid::SelectNextRow()
 
 void TgdCustomDBGrid::KeyPage(bool down)
 {
-    const Integer n = IntMax(1, FullVisibleRowCount());
     if (!CanMoveRecords() || !ReadyToMove())
         return;
+    const Integer page = IntMax(1, FullVisibleRowCount());
+    RecordTarget target;
+    const Integer n = down ? FindPageDownRecords(page, target) : FindPageUpRecords(page, target);
+    if (n == 0)
+        return;
     if (!isStandard_)
-        EnginePageCurrent(down ? n : -n, GetCurrentDisplayCol());
-    else if (!(down ? GetDataset()->Eof() : GetDataset()->Bof()))
+        GotoRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
+    else
         MoveRecords(down ? n : -n);
 }
 
@@ -282,8 +318,16 @@ void TgdCustomDBGrid::KeyEdgeRow(bool first)
 {
     if (!CanMoveRecords() || !ReadyToMove())
         return;
-    if (first ? FindPriorRecord(1) != 0 : FindNextRecord(1) != 0)
+    if (!isStandard_)
+        return EngineGoToEdge(first, GetCurrentDisplayCol());
+    RecordTarget target;
+    if ((first ? FindFirstRecord(target) : FindLastRecord(target)) == 0)
+        return;
+    // Only the browse state's move is the grid's own (the one that gives a selection up).
+    if (IsBrowseState())
         first ? GoFirstRecord() : GoLastRecord();
+    else
+        first ? GetDataset()->First() : GetDataset()->Last();
 }
 
 void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
@@ -435,8 +479,11 @@ void TgdCustomDBGrid::KeyToEdgeCell(bool first)
     if (col <= 0)
         col = GetCurrentDisplayCol();
     TDataSet* ds = GetDataset();
+    // The engine's edge find reads its window anew, which waits until the column has moved:
+    // here it is only asked whether the record can move.
+    RecordTarget target;
     const bool recordMoves = !isStandard_ ? (first ? FindPriorRecord(1) : FindNextRecord(1)) != 0
-                                          : first ? !ds->Bof() : !ds->Eof();
+                                          : (first ? FindFirstRecord(target) : FindLastRecord(target)) != 0;
     const bool browse = IsBrowseState();
     const Integer left = LeftColForCol(GetLeftCol(), col, first ? 2 : 0);
     if (!recordMoves && (browse ? left == GetLeftCol() : col == GetCurrentDisplayCol()))

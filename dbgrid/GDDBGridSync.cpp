@@ -220,7 +220,7 @@ void TgdCustomDBGrid::SetCurrentDataRow(const Variant& dataRow)
             gridData_->SetTopBookmark(bookmark);
             Invalidate();
         }
-        EnginePlaceCurrent(CurrentColForSync(), bookmark, 0, true);
+        GotoRecordRow(0, CurrentColForSync(), bookmark, true);
     } else if (row == 0) {
         ds->SetBookmark(bookmark);
     } else {

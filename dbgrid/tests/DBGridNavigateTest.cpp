@@ -485,6 +485,12 @@ TEST(DBGridNavigate, EnginePagesKeepTheCurrentLine)
         {{"Down*25", "PgDn"}, "C24", "C30", 7},
         {{"Down*20", "Up*6", "PgDn"}, "C22", "C22", 1},
         {{"Down*20", "Up*6", "PgDn", "PgDn"}, "C24", "C29", 6},
+        // The edges: read from the first (last) record, or reached within a window that
+        // already holds it.
+        {{"Down*15", "Ctrl+Up"}, "C01", "C01", 1},
+        {{"Down*3", "Ctrl+Up"}, "C01", "C01", 1},
+        {{"Down*15", "Ctrl+Down"}, "C24", "C30", 7},
+        {{"Down*29", "Up*4", "Ctrl+Down"}, "C24", "C30", 7},
     };
     for (TgdGridMode mode : {gmEdit, gmListBox})
         for (const Case& c : cases) {
