@@ -932,6 +932,14 @@ public:
     // the row numbered dataRow (moveCurrent and repaintOldRowBar only apply there).
     void GotoRecordCell(Integer displayCol, const Variant& dataRow, Integer rows, bool moveCurrent,
                         bool repaintOldRowBar, Integer edge);
+    // Puts the current cell on a record of the window after the window's records moved by
+    // scrolled records (the engine source's own move, or the dataset's scroll followed by the
+    // standard source): the grid's top row keeps the record in view, the rows follow the
+    // scroll, the cell change is reported; verify moves the dataset to the record too.
+    void GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
+    // Scrolls the rows in view by scrolled records when the top-left stays, else moves the
+    // top-left there and repaints.
+    void ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled);
     // The window's records moved by rows records: the rows in view move with them (a move
     // of a page or more, or one the grid may not draw now, repaints instead).
     void ScrollRecordRows(Integer rows);
@@ -1114,13 +1122,6 @@ public:
     // The window row of the current record, brought back into the window when it was
     // scrolled out (the first or last row for a move of n when there is none).
     Integer EngineCurrentRow(Integer n);
-    // Puts the current cell on a record of the engine window after the window scrolled by
-    // scrolled records: the grid's top row keeps the record in view, and the rows follow the
-    // window's scroll; verify moves the dataset too.
-    void GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
-    // Scrolls the rows in view by scrolled records when the top-left stays, else moves the
-    // top-left there and repaints.
-    void ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled);
     // The dataset moved on its own: the engine window follows it.
     void EngineFollowDataset(Integer distance);
     // The dataset began inserting (appending) a record: the engine window shows its

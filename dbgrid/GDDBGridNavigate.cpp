@@ -330,6 +330,50 @@ void TgdCustomDBGrid::KeyEdgeRow(bool first)
         first ? GetDataset()->First() : GetDataset()->Last();
 }
 
+void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    SyncRowCount(false);
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    const Integer top = GetTopRow();
+    const Integer full = IntMax(1, FullVisibleRowCount());
+    Integer newTop = top;
+    if (row > 0 && row < top)
+        newTop = row;
+    else if (row > top + full - 1)
+        newTop = row - full + 1;
+    newTop = IntMax(newTop, GetFixedRows());
+    if (scrolled != 0)
+        HideEditorNow();
+    ScrollRecordsToTopLeft(GetLeftCol(), newTop, scrolled);
+    {
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
+        SyncCurrentRecord(newCol, bookmark, true, verify);
+    }
+    UpdateEditor();
+    ReportCellChanged();
+    UpdateScrollBars();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled)
+{
+    // Rows that stay in view move with the window's records; a new top-left repaints.
+    const bool stays = newTop == GetTopRow() && newLeftCol == GetLeftCol();
+    if (scrolled != 0) {
+        if (stays)
+            ScrollRecordRows(scrolled);
+        else
+            Invalidate();
+    }
+    if (!stays) {
+        TgdDrawLockScope drawLock(this);
+        MoveTopLeft(newLeftCol, newTop);
+        Invalidate();
+    }
+}
+
 void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
 {
     if (rows == 0)

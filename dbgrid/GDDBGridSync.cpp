@@ -331,35 +331,32 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
         rowEditPending_ = false;
         return;
     }
-    {
-        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
-        TgdGridCounterScope check(this, &TgdCustomDBGrid::LockRecordCheck);
-        TDataSet* ds = GetDataset();
-        const String bookmark = ds->GetBookmark();
-        const Integer row = gridData_->GetCurrentRow();
-        if (row == 0) {
-            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
-            UpdateEditor();
-        } else {
-            const Integer oldRow = GetCurrentDisplayRow();
-            ScrollRecordRows(distance);
-            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
-            // A shown editor goes along to the current cell.
-            UpdateEditor();
-            // The old current record's marks moved with its row; both rows are drawn anew.
-            if (distance != 0) {
-                if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
-                    InvalidateRow(oldRow - distance);
-                InvalidateRow(GetCurrentDisplayRow());
-            }
-        }
-    }
-    UpdateScrollBars();
+    TgdGridCounterScope check(this, &TgdCustomDBGrid::LockRecordCheck);
+    const String bookmark = GetDataset()->GetBookmark();
     rowEditPending_ = false;
-    ReportCellChanged();
-    SelectCurrentRow(false);
-    FireSelectionChanged(false);
-    UpdateTopLeft(false);
+    if (gridData_->GetCurrentRow() == 0) {
+        {
+            TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
+            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+        }
+        UpdateEditor();
+        UpdateScrollBars();
+        ReportCellChanged();
+        SelectCurrentRow(false);
+        FireSelectionChanged(false);
+        UpdateTopLeft(false);
+        return;
+    }
+    // The window's rows follow the dataset's scroll and the current cell goes to its record
+    // (a shown editor along with it).
+    const Integer oldRow = GetCurrentDisplayRow();
+    GotoRecordRow(distance, CurrentColForSync(), bookmark, false);
+    // The old current record's marks moved with its row; both rows are drawn anew.
+    if (distance != 0) {
+        if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
+            InvalidateRow(oldRow - distance);
+        InvalidateRow(GetCurrentDisplayRow());
+    }
 }
 
 void TgdCustomDBGrid::ClearRecordCaches()
