@@ -190,10 +190,13 @@ void TgdCustomDBGrid::SelectPrevRow()
 void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
 {
     const String from = currentBookmark_;
+    const Integer leftCol = GetLeftCol();
     move();
-    // With records selected the selection follows the key: the record reached is selected
-    // alone and anchors the next range.
-    if (GetSelectionKind() != 2 || currentBookmark_.empty() || CompareBookmarks(currentBookmark_, from) == 0)
+    // With records selected the selection follows a key that acted (moved the record, or
+    // only scrolled the window back to the record's first or last cell): the record
+    // reached is selected alone and anchors the next range.
+    const bool acted = CompareBookmarks(currentBookmark_, from) != 0 || GetLeftCol() != leftCol;
+    if (GetSelectionKind() != 2 || currentBookmark_.empty() || !acted)
         return;
     SelectOnlyBookmark(currentBookmark_);
     FireSelectionChanged(false);

@@ -763,3 +763,42 @@ TEST(DBGridNavigate, TheRowShowingARecord)
     f.ds->Close();
     EXPECT_EQ(f.grid->DisplayRowOfDataRow(Variant(f.BookmarkOf(3)), false), 0);
 }
+
+// Ctrl+Home in a browsing grid on the first record, scrolled to the right: the window comes
+// back to the first column, and as after any browse key that acted, the records selected
+// give way to the current record alone. Where the key does nothing the selection stays.
+TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
+{
+    struct Case {
+        const char* keys;
+        Integer leftCol;
+        std::vector<String> selected;
+    } cases[] = {
+        {"Ctrl+Home", 1, {"C01"}},
+        {"Up", 2, {"C03", "C04", "C05"}},
+        {"PgUp", 2, {"C03", "C04", "C05"}},
+    };
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            const String what = String(standard ? "standard " : "engine ") + c.keys;
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            e.grid->SetGridMode(gmBrowse);
+            e.grid->SetRowSelectMode(rsMulti);
+            for (Integer col = 1; col <= e.grid->GetCols(); ++col)
+                e.grid->DBColAt(col)->SetWidth(200);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C03"), e.BookmarkOf("C05"), true);
+            e.grid->SetLeftCol(2);
+            plat::test::RunUntilIdle();
+            ASSERT_EQ(e.grid->GetLeftCol(), 2) << what;
+            ASSERT_EQ(e.Current(), "C01") << what;
+            plat::test::PressKeys(c.keys);
+            EXPECT_EQ(e.Current(), "C01") << what;
+            EXPECT_EQ(e.grid->GetLeftCol(), c.leftCol) << what;
+            EXPECT_EQ(SelectedCodes(e), c.selected) << what;
+        }
+}
