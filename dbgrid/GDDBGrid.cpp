@@ -429,7 +429,7 @@ void TgdCustomDBGrid::SyncRowCount(bool refresh)
     if (rows != GetRows()) {
         // The rows follow the records: a current cell moved by the new count does not
         // move the dataset.
-        TgdCountScope following(followingDataSet_);
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         TgdBaseGrid::SetRows(rows);
     }
     if (refresh)

@@ -899,11 +899,57 @@ public:
     // How far the current record can move back / forward (n, or 0 at the end).
     Integer FindPriorRecord(Integer n);
     Integer FindNextRecord(Integer n);
+    // Where a find took the engine source's current record: its window row, and the records
+    // the window scrolled on the way (the standard source's finds leave it untouched).
+    struct RecordTarget {
+        Integer row = 0;
+        Integer scrolled = 0;
+    };
+    // The answer of an edge find that leaves the window.
+    static constexpr Integer EdgeMove = 127;
+    // A page of n records back / forward: n, or 0 at that end (the standard source only
+    // tests the dataset, which the key then moves). The engine source scrolls its window by
+    // the page, the current record keeping its line; at an end the record moves on within
+    // the window as far as there are records, and only where neither can move the answer is
+    // 0 (the scroll bar is brought up to date then).
+    Integer FindPageUpRecords(Integer n, RecordTarget& target);
+    Integer FindPageDownRecords(Integer n, RecordTarget& target);
+    // To the first / last record: EdgeMove when the dataset is not at that end, else the
+    // rows between the current record and the window's first / last record (0: nothing to
+    // do). The engine source reads its window from the first / last record itself when it
+    // does not hold it yet.
+    Integer FindFirstRecord(RecordTarget& target);
+    Integer FindLastRecord(RecordTarget& target);
     // Dataset moves the grid makes itself (IsMovingDataSet while they run).
     Integer MoveRecords(Integer n);
     void GoFirstRecord();
     void GoLastRecord();
     bool IsMovingDataSet() const { return movingDataSet_; }
+    // The re-entry counters of moving through the records: each has a test, and a change
+    // that raises it (true) or releases it (false; never below 0).
+    // SyncCurrentRecord runs only while the position sync is not locked (it locks it itself).
+    bool CanSyncPosition() const { return lockPositionSync_ == 0; }
+    void LockPositionSync(bool raise);
+    // A new current bookmark brings the dataset back to its record unless the check is locked.
+    bool CanCheckRecord() const { return lockRecordCheck_ == 0; }
+    void LockRecordCheck(bool raise);
+    // The dataset is being brought back to the current record.
+    bool IsResyncing() const { return resyncing_ > 0; }
+    void SetResyncing(bool raise);
+    // The grid reacts to a dataset scroll: its own row moves leave the dataset alone.
+    bool IsFollowingDataSet() const { return followingDataSet_ > 0; }
+    void SetFollowingDataSet(bool raise);
+    // The grid moves the current row (and the dataset) itself: the dataset's scroll reports
+    // are not followed meanwhile.
+    bool IsQuietRowChange() const { return quietRowChange_ > 0; }
+    void SetQuietRowChange(bool raise);
+    // Reading a cell takes the value typed into the current cell only while this is not locked.
+    bool CanUseEditorValue() const { return lockEditorValue_ == 0; }
+    void LockEditorValue(bool raise);
+    // Moves the current row to a record row of the window (the dataset follows) without the
+    // dataset's scroll report being followed; mark: the new current row's indicator is drawn
+    // (erased on a selected row).
+    void SetCurrentRowQuiet(Integer displayRow, bool mark);
     // Brings a record into view (rows = 2), its column too (rows = 3), or only the column
     // (rows = 1); a record wholly in view does not scroll. A record below the view, or any
     // with edge 1 or 3, comes onto the last whole row, one above the view onto the first;
@@ -911,11 +957,24 @@ public:
     // the row numbered dataRow (moveCurrent and repaintOldRowBar only apply there).
     void GotoRecordCell(Integer displayCol, const Variant& dataRow, Integer rows, bool moveCurrent,
                         bool repaintOldRowBar, Integer edge);
+    // Puts the current cell on a record of the window after the window's records moved by
+    // scrolled records (the engine source's own move, or the dataset's scroll followed by the
+    // standard source): the grid's top row keeps the record in view, the rows follow the
+    // scroll, the cell change is reported; verify moves the dataset to the record too.
+    void GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
+    // Scrolls the rows in view by scrolled records when the top-left stays, else moves the
+    // top-left there and repaints.
+    void ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled);
     // The window's records moved by rows records: the rows in view move with them (a move
     // of a page or more, or one the grid may not draw now, repaints instead).
     void ScrollRecordRows(Integer rows);
     // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
     bool HasRecordNumbers();
+    // The record number a position of the scroll bar stands for (scaled past the bar's limit).
+    Integer ScrollPosToRecNo(Integer pos);
+    // The window row showing a record: by record id when byId and record ids are in use,
+    // else by bookmark; 0 when the record is not in the window (or nothing is bound).
+    Integer DisplayRowOfDataRow(const Variant& dataRow, bool byId);
     void GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first) override;
     Integer GetVertScrollPos() override;
     Integer GetVertScrollPage(Integer range, Integer count, Integer last) override;
@@ -1080,17 +1139,14 @@ public:
     // Moves the current record by n through the engine window (the window scrolls when the
     // record leaves it); false when there was no record to go to.
     bool EngineMoveCurrent(Integer n, Integer displayCol);
-    // A page of n records (negative: back): the window scrolls n records and the current
-    // record keeps its line; false when neither moved.
-    bool EnginePageCurrent(Integer n, Integer displayCol);
+    // The engine source's page and edge finds (n negative: back).
+    Integer EnginePageRecords(Integer n, RecordTarget& target);
+    Integer EngineEdgeRecord(bool first, RecordTarget& target);
+    // Finds the first (last) record and puts the current cell there.
+    void EngineGoToEdge(bool first, Integer displayCol);
     // The window row of the current record, brought back into the window when it was
     // scrolled out (the first or last row for a move of n when there is none).
     Integer EngineCurrentRow(Integer n);
-    // The current record becomes the engine source's first (last) record.
-    void EngineMoveToEdge(bool first, Integer displayCol);
-    // Puts the current cell on a record of the engine window: the grid's top row keeps the
-    // record in view, and the rows follow the window's scroll; verify moves the dataset too.
-    void EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify);
     // The dataset moved on its own: the engine window follows it.
     void EngineFollowDataset(Integer distance);
     // The dataset began inserting (appending) a record: the engine window shows its
@@ -1532,7 +1588,6 @@ private:
     // The bookmarks of two display rows (0: the anchor), ordered when bookmarks are.
     bool RowRangeBookmarks(Integer from, Integer to, String& first, String& last);
     String AnchorBookmark() const { return selectBaseBookmark_.empty() ? currentBookmark_ : selectBaseBookmark_; }
-    void MoveCurrentRecordRow(Integer displayRow);
 
     std::unique_ptr<TgdGridDataLink> dataLink_;
     std::unique_ptr<TgdStandardDataset> standardSource_;
@@ -1546,7 +1601,7 @@ private:
     bool sourceActive_ = false, dataBound_ = false, isStandard_ = false;
     String currentBookmark_, reportedBookmark_, editBookmark_;
     Integer lockPositionSync_ = 0, lockRecordCheck_ = 0, resyncing_ = 0, followingDataSet_ = 0;
-    Integer quietRowChange_ = 0;
+    Integer quietRowChange_ = 0, lockEditorValue_ = 0;
     bool linkEditing_ = false, editPosted_ = false, wasEditing_ = false, isEditing_ = false;
     bool keepWindow_ = false, rowEditPending_ = false, modifiedAtUpdate_ = false, modifiedAtRecordChange_ = false;
     bool browseModeChecked_ = false, startingEdit_ = false;

@@ -155,7 +155,7 @@ Variant TgdCustomDBGrid::LoadRecordValue(Integer dataCol, const Variant& dataRow
 {
     Variant value;
     // The typed value of the current cell, not yet in the record.
-    if (dataCol == GetCurrentDataCol() && EditModeActive() &&
+    if (dataCol == GetCurrentDataCol() && EditModeActive() && CanUseEditorValue() &&
         GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow()) &&
         CompareBookmarks(dataRow.AsString(), currentBookmark_) == 0)
         return GetCurrentCell()->GetBufferedValue();

@@ -36,42 +36,6 @@ TgdDBField* TgdCustomDBGrid::EngineAdapterOfCol(Integer dataCol)
 
 // ---- moving the current record through the window ---------------------------------------------------------------
 
-void TgdCustomDBGrid::EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify)
-{
-    TgdScrollDataset* source = engineSource_.get();
-    SyncRowCount(false);
-    const Integer row = source->FindBookmarkRow(bookmark);
-    const Integer top = GetTopRow();
-    const Integer full = IntMax(1, FullVisibleRowCount());
-    Integer newTop = top;
-    if (row > 0 && row < top)
-        newTop = row;
-    else if (row > top + full - 1)
-        newTop = row - full + 1;
-    newTop = IntMax(newTop, GetFixedRows());
-    if (scrolled != 0) {
-        HideEditorNow();
-        if (newTop == top)
-            ScrollRecordRows(scrolled);
-        else
-            Invalidate();
-    }
-    if (newTop != top) {
-        TgdDrawLockScope drawLock(this);
-        MoveTopLeft(GetLeftCol(), newTop);
-        Invalidate();
-    }
-    {
-        TgdCountScope following(followingDataSet_);
-        SyncCurrentRecord(displayCol, bookmark, true, verify);
-    }
-    UpdateEditor();
-    UpdateScrollBars();
-    SelectCurrentRow(false);
-    FireSelectionChanged(false);
-    UpdateTopLeft(false);
-}
-
 Integer TgdCustomDBGrid::EngineCurrentRow(Integer n)
 {
     TgdScrollDataset* source = engineSource_.get();
@@ -104,39 +68,51 @@ bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
     const Integer newRow = source->GetActiveRecord();
     if (newRow > last && !source->GetEof())
         scrolled += source->MoveBy(newRow - last);
-    EnginePlaceCurrent(displayCol, bookmark, scrolled, true);
+    GotoRecordRow(scrolled, displayCol, bookmark, true);
     return true;
 }
 
-bool TgdCustomDBGrid::EnginePageCurrent(Integer n, Integer displayCol)
+Integer TgdCustomDBGrid::EnginePageRecords(Integer n, RecordTarget& target)
 {
     TgdScrollDataset* source = engineSource_.get();
-    if (!sourceActive_ || n == 0)
-        return false;
     // The window scrolls by the page and the current record keeps its line; what the
     // window could not scroll (at an end) the current row moves instead, as far as there
-    // are records.
+    // are records. The window's start is no reason to stop: the rows above the current
+    // one are still a move.
     const Integer row = EngineCurrentRow(n);
-    const Integer scrolled = source->MoveBy(n);
-    const Integer target = IntMax(1, IntMin(source->GetBufferRecordCount(), row + n - scrolled));
-    if (scrolled == 0 && target == row) {
+    target.scrolled = source->MoveBy(n);
+    target.row = IntMax(1, IntMin(source->GetBufferRecordCount(), row + n - target.scrolled));
+    if (target.scrolled == 0 && target.row == row) {
         UpdateScrollBars();
-        return false;
+        return 0;
     }
-    EnginePlaceCurrent(displayCol, source->GetBookmark(target), scrolled, true);
-    return true;
+    return std::abs(n);
 }
 
-void TgdCustomDBGrid::EngineMoveToEdge(bool first, Integer displayCol)
+Integer TgdCustomDBGrid::EngineEdgeRecord(bool first, RecordTarget& target)
 {
     TgdScrollDataset* source = engineSource_.get();
-    if (!sourceActive_)
-        return;
-    HideEditorNow();
-    first ? source->First() : source->Last();
+    const Integer row = source->FindBookmarkRow(currentBookmark_);
     const Integer rows = source->GetBufferRecordCount();
-    Invalidate();
-    EnginePlaceCurrent(displayCol, source->GetBookmark(first ? 1 : rows), 0, true);
+    target.scrolled = 0;
+    if (first ? !source->GetBof() : !source->GetEof()) {
+        // The window is read again from the first (last) record.
+        HideEditorNow();
+        first ? source->First() : source->Last();
+        Invalidate();
+        target.row = first ? 1 : source->GetBufferRecordCount();
+        return EdgeMove;
+    }
+    // The window already holds the first (last) record: the move is within it.
+    target.row = first ? 1 : rows;
+    return std::abs(target.row - row);
+}
+
+void TgdCustomDBGrid::EngineGoToEdge(bool first, Integer displayCol)
+{
+    RecordTarget target;
+    if ((first ? FindFirstRecord(target) : FindLastRecord(target)) != 0)
+        GotoRecordRow(target.scrolled, displayCol, engineSource_->GetBookmark(target.row), true);
 }
 
 void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
@@ -158,7 +134,7 @@ void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
             Invalidate();
         }
     }
-    EnginePlaceCurrent(CurrentColForSync(), bookmark, scrolled, false);
+    GotoRecordRow(scrolled, CurrentColForSync(), bookmark, false);
 }
 
 // ---- edits of the engine source's records -----------------------------------------------------------------------
@@ -202,7 +178,7 @@ void TgdCustomDBGrid::EngineStartInsert(bool append)
         ScrollToEngineRow(current, source->FindBookmarkRow(editBookmark_), false);
         Invalidate();
     }
-    EnginePlaceCurrent(CurrentColForSync(), editBookmark_, 0, false);
+    GotoRecordRow(0, CurrentColForSync(), editBookmark_, false);
     InvalidateRow(GetRows());
 }
 
@@ -320,10 +296,7 @@ Integer TgdCustomDBGrid::ScrollDownLines(Integer n)
 
 Integer TgdCustomDBGrid::ScrollToThumb(Integer pos)
 {
-    Integer count, range, last, first;
-    bool capped;
-    GetVertScrollRange(count, range, capped, last, first);
-    const Integer target = capped ? Integer(std::nearbyint(double(count) / range * pos)) + first : first + pos - 1;
+    const Integer target = ScrollPosToRecNo(pos);
     const Integer shown = GetTopRow() - GetFixedRows() + engineSource_->GetFirstRecNo();
     if (target == shown)
         return 0;

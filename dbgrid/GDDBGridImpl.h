@@ -32,6 +32,21 @@ private:
 
 class TgdCustomDBGrid;
 
+// Raises one of the grid's re-entry counters through its change operation for a scope
+// (unless told not to) and releases it again, also on failure.
+class TgdGridCounterScope {
+public:
+    using Change = void (TgdCustomDBGrid::*)(bool);
+    TgdGridCounterScope(TgdCustomDBGrid* grid, Change change, bool raise = true);
+    ~TgdGridCounterScope();
+    TgdGridCounterScope(const TgdGridCounterScope&) = delete;
+    TgdGridCounterScope& operator=(const TgdGridCounterScope&) = delete;
+
+private:
+    TgdCustomDBGrid* grid_;
+    Change change_;
+};
+
 // Makes a buffer row the record source's active row for a scope, also on failure.
 class TgdSourceRowScope {
 public:

@@ -3,6 +3,7 @@
 // among the records.
 
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/control/GDGridImpl.h"
 
@@ -12,6 +13,36 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+
+// ---- the re-entry counters -----------------------------------------------------------------------------------
+
+namespace {
+
+// A release never takes a counter below 0: one release too many does not leave it
+// raised for the next raise.
+void StepCounter(Integer& counter, bool raise) { counter = raise ? counter + 1 : IntMax(0, counter - 1); }
+
+}  // namespace
+
+void TgdCustomDBGrid::LockPositionSync(bool raise) { StepCounter(lockPositionSync_, raise); }
+void TgdCustomDBGrid::LockRecordCheck(bool raise) { StepCounter(lockRecordCheck_, raise); }
+void TgdCustomDBGrid::SetResyncing(bool raise) { StepCounter(resyncing_, raise); }
+void TgdCustomDBGrid::SetFollowingDataSet(bool raise) { StepCounter(followingDataSet_, raise); }
+void TgdCustomDBGrid::SetQuietRowChange(bool raise) { StepCounter(quietRowChange_, raise); }
+void TgdCustomDBGrid::LockEditorValue(bool raise) { StepCounter(lockEditorValue_, raise); }
+
+TgdGridCounterScope::TgdGridCounterScope(TgdCustomDBGrid* grid, Change change, bool raise)
+    : grid_(raise ? grid : nullptr), change_(change)
+{
+    if (grid_)
+        (grid_->*change_)(true);
+}
+
+TgdGridCounterScope::~TgdGridCounterScope()
+{
+    if (grid_)
+        (grid_->*change_)(false);
+}
 
 // ---- how far a key can move -----------------------------------------------------------------------------------
 
@@ -41,6 +72,38 @@ Integer TgdCustomDBGrid::FindNextRecord(Integer n)
     return n;
 }
 
+Integer TgdCustomDBGrid::FindPageUpRecords(Integer n, RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    return isStandard_ ? (GetDataset()->Bof() ? 0 : n) : EnginePageRecords(-n, target);
+}
+
+Integer TgdCustomDBGrid::FindPageDownRecords(Integer n, RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    return isStandard_ ? (GetDataset()->Eof() ? 0 : n) : EnginePageRecords(n, target);
+}
+
+Integer TgdCustomDBGrid::FindFirstRecord(RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    if (!isStandard_)
+        return EngineEdgeRecord(true, target);
+    return GetDataset()->Bof() ? std::abs(GetCurrentDataRow() - 1) : EdgeMove;
+}
+
+Integer TgdCustomDBGrid::FindLastRecord(RecordTarget& target)
+{
+    if (!sourceActive_)
+        return 0;
+    if (!isStandard_)
+        return EngineEdgeRecord(false, target);
+    return GetDataset()->Eof() ? 0 : EdgeMove;
+}
+
 bool TgdCustomDBGrid::IsBrowseState() { return !EditModeActive() && !EditorAllowed(); }
 
 bool TgdCustomDBGrid::ReadyToMove()
@@ -58,7 +121,7 @@ Integer TgdCustomDBGrid::MoveRecords(Integer n)
 void TgdCustomDBGrid::GoFirstRecord()
 {
     if (!isStandard_)
-        return EngineMoveToEdge(true, GetCurrentDisplayCol());
+        return EngineGoToEdge(true, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->First();
@@ -67,7 +130,7 @@ void TgdCustomDBGrid::GoFirstRecord()
 void TgdCustomDBGrid::GoLastRecord()
 {
     if (!isStandard_)
-        return EngineMoveToEdge(false, GetCurrentDisplayCol());
+        return EngineGoToEdge(false, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->Last();
@@ -127,10 +190,13 @@ void TgdCustomDBGrid::SelectPrevRow()
 void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
 {
     const String from = currentBookmark_;
+    const Integer leftCol = GetLeftCol();
     move();
-    // With records selected the selection follows the key: the record reached is selected
-    // alone and anchors the next range.
-    if (GetSelectionKind() != 2 || currentBookmark_.empty() || CompareBookmarks(currentBookmark_, from) == 0)
+    // With records selected the selection follows a key that acted (moved the record, or
+    // only scrolled the window back to the record's first or last cell): the record
+    // reached is selected alone and anchors the next range.
+    const bool acted = CompareBookmarks(currentBookmark_, from) != 0 || GetLeftCol() != leftCol;
+    if (GetSelectionKind() != 2 || currentBookmark_.empty() || !acted)
         return;
     SelectOnlyBookmark(currentBookmark_);
     FireSelectionChanged(false);
@@ -182,12 +248,16 @@ void TgdCustomDBGrid::SelectNextRow()
 
 void TgdCustomDBGrid::KeyPage(bool down)
 {
-    const Integer n = IntMax(1, FullVisibleRowCount());
     if (!CanMoveRecords() || !ReadyToMove())
         return;
+    const Integer page = IntMax(1, FullVisibleRowCount());
+    RecordTarget target;
+    const Integer n = down ? FindPageDownRecords(page, target) : FindPageUpRecords(page, target);
+    if (n == 0)
+        return;
     if (!isStandard_)
-        EnginePageCurrent(down ? n : -n, GetCurrentDisplayCol());
-    else if (!(down ? GetDataset()->Eof() : GetDataset()->Bof()))
+        GotoRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
+    else
         MoveRecords(down ? n : -n);
 }
 
@@ -251,8 +321,60 @@ void TgdCustomDBGrid::KeyEdgeRow(bool first)
 {
     if (!CanMoveRecords() || !ReadyToMove())
         return;
-    if (first ? FindPriorRecord(1) != 0 : FindNextRecord(1) != 0)
+    if (!isStandard_)
+        return EngineGoToEdge(first, GetCurrentDisplayCol());
+    RecordTarget target;
+    if ((first ? FindFirstRecord(target) : FindLastRecord(target)) == 0)
+        return;
+    // Only the browse state's move is the grid's own (the one that gives a selection up).
+    if (IsBrowseState())
         first ? GoFirstRecord() : GoLastRecord();
+    else
+        first ? GetDataset()->First() : GetDataset()->Last();
+}
+
+void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    SyncRowCount(false);
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    const Integer top = GetTopRow();
+    const Integer full = IntMax(1, FullVisibleRowCount());
+    Integer newTop = top;
+    if (row > 0 && row < top)
+        newTop = row;
+    else if (row > top + full - 1)
+        newTop = row - full + 1;
+    newTop = IntMax(newTop, GetFixedRows());
+    if (scrolled != 0)
+        HideEditorNow();
+    ScrollRecordsToTopLeft(GetLeftCol(), newTop, scrolled);
+    {
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
+        SyncCurrentRecord(newCol, bookmark, true, verify);
+    }
+    UpdateEditor();
+    ReportCellChanged();
+    UpdateScrollBars();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled)
+{
+    // Rows that stay in view move with the window's records; a new top-left repaints.
+    const bool stays = newTop == GetTopRow() && newLeftCol == GetLeftCol();
+    if (scrolled != 0) {
+        if (stays)
+            ScrollRecordRows(scrolled);
+        else
+            Invalidate();
+    }
+    if (!stays) {
+        TgdDrawLockScope drawLock(this);
+        MoveTopLeft(newLeftCol, newTop);
+        Invalidate();
+    }
 }
 
 void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
@@ -270,6 +392,13 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
 }
 
 // ---- bringing a record into view ----------------------------------------------------------------------------------
+
+Integer TgdCustomDBGrid::DisplayRowOfDataRow(const Variant& dataRow, bool byId)
+{
+    if (!dataBound_ || !sourceActive_)
+        return 0;
+    return byId && UsesRecordIds() ? gridData_->FindRecordIdRow(dataRow) : gridData_->FindBookmarkRow(VarToStr(dataRow));
+}
 
 void TgdCustomDBGrid::MakeTopDataRow(const Variant& dataRow)
 {
@@ -397,8 +526,11 @@ void TgdCustomDBGrid::KeyToEdgeCell(bool first)
     if (col <= 0)
         col = GetCurrentDisplayCol();
     TDataSet* ds = GetDataset();
+    // The engine's edge find reads its window anew, which waits until the column has moved:
+    // here it is only asked whether the record can move.
+    RecordTarget target;
     const bool recordMoves = !isStandard_ ? (first ? FindPriorRecord(1) : FindNextRecord(1)) != 0
-                                          : first ? !ds->Bof() : !ds->Eof();
+                                          : (first ? FindFirstRecord(target) : FindLastRecord(target)) != 0;
     const bool browse = IsBrowseState();
     const Integer left = LeftColForCol(GetLeftCol(), col, first ? 2 : 0);
     if (!recordMoves && (browse ? left == GetLeftCol() : col == GetCurrentDisplayCol()))
@@ -510,6 +642,14 @@ bool TgdCustomDBGrid::HasRecordNumbers()
         return sourceActive_;
     TDataSet* ds = GetDataset();
     return ds && ds->GetActive() && ds->IsSequenced();
+}
+
+Integer TgdCustomDBGrid::ScrollPosToRecNo(Integer pos)
+{
+    Integer count, range, last, first;
+    bool capped;
+    GetVertScrollRange(count, range, capped, last, first);
+    return capped ? Integer(std::nearbyint(double(count) / range * pos)) + first : first + pos - 1;
 }
 
 void TgdCustomDBGrid::GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first)

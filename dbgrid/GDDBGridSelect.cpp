@@ -69,15 +69,21 @@ void TgdCustomDBGrid::ClearRowSelection()
     selection_->Clear();
 }
 
-void TgdCustomDBGrid::MoveCurrentRecordRow(Integer displayRow)
+void TgdCustomDBGrid::SetCurrentRowQuiet(Integer displayRow, bool mark)
 {
     const Integer old = GetCurrentDisplayRow();
     if (displayRow <= 0 || displayRow == old)
         return;
     HideFocus(false);
-    // The dataset follows the current row to the record shown there.
-    SetCurrentPosition(GetCurrentDisplayCol(), displayRow, false, false);
+    {
+        // The dataset follows the current row to the record shown there; its scroll report
+        // is the grid's own move.
+        TgdGridCounterScope quiet(this, &TgdCustomDBGrid::SetQuietRowChange);
+        SetCurrentPosition(GetCurrentDisplayCol(), displayRow, false, false);
+    }
     RefreshRowBar(old);
+    if (!mark)
+        return;
     if (GetRowSelection().IsSelected(GetCurrentDisplayRow()))
         EraseRowIndicator(GetCurrentDisplayRow());
     else
@@ -89,7 +95,7 @@ void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark)
     if (bookmark.empty() || GetRows() == 0 || !sourceActive_)
         return;
     const bool wasOnly = selection_->Count() == 1 && selection_->IsSelected(Variant(bookmark));
-    MoveCurrentRecordRow(gridData_->FindBookmarkRow(bookmark));
+    SetCurrentRowQuiet(gridData_->FindBookmarkRow(bookmark), true);
     if (!wasOnly) {
         selection_->Clear();
         selection_->SelectBookmark(bookmark, true);
@@ -221,7 +227,7 @@ void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
         if (IsComboGrid() && !IsDragInside()) {
             if (target != currentBookmark_ || selection_->HasSelection()) {
                 selection_->Clear();
-                MoveCurrentRecordRow(displayRow);
+                SetCurrentRowQuiet(displayRow, true);
                 ReportCellChanged();
                 FireSelectionChanged(true);
             }
@@ -262,7 +268,7 @@ void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
     // Over the engine source the window scrolls without the current record, which stays
     // where the press put it until the drag scrolls the window (ScrollDragLine).
     if (isStandard_)
-        MoveCurrentRecordRow(displayRow);
+        SetCurrentRowQuiet(displayRow, true);
     ReportCellChanged();
     FireSelectionChanged(true);
 }
@@ -330,8 +336,9 @@ bool TgdCustomDBGrid::ScrollDragLine(bool rows, bool forward)
     if (!sourceActive_)
         return false;
     if (GetRowSelectMode() == rsMulti)
-        MoveCurrentRecordRow(gridData_->FindBookmarkRow(dragStretch_.empty() ? selectDragBookmark_
-                                                                              : dragStretch_.back()));
+        SetCurrentRowQuiet(gridData_->FindBookmarkRow(dragStretch_.empty() ? selectDragBookmark_
+                                                                              : dragStretch_.back()),
+                           true);
     TDataSet* ds = GetDataset();
     return !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
 }
@@ -508,7 +515,7 @@ void TgdCustomDBGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
     const Integer anchorRow = GetSelectBaseRow();
     if (!selection_->IsSelected(Variant(AnchorBookmark()))) {
         selection_->Clear();
-        MoveCurrentRecordRow(displayRow);
+        SetCurrentRowQuiet(displayRow, true);
         ReportCellChanged();
         return;
     }
@@ -556,7 +563,7 @@ void TgdCustomDBGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
         }
         EndScanRecords(false, true, cancelled, &list);
     }
-    MoveCurrentRecordRow(displayRow);
+    SetCurrentRowQuiet(displayRow, true);
     if (!cancelled)
         selectBaseBookmark_ = currentBookmark_;
     ReportCellChanged();

@@ -24,9 +24,9 @@ constexpr Integer MaxRecordChecks = 5;
 
 void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet)
 {
-    if (lockPositionSync_ > 0)
+    if (!CanSyncPosition())
         return;
-    TgdCountScope sync(lockPositionSync_);
+    TgdGridCounterScope sync(this, &TgdCustomDBGrid::LockPositionSync);
     if (noDrawLock) {
         MoveToBookmark(displayCol, bookmark, quiet);
     } else {
@@ -37,7 +37,7 @@ void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookma
 
 void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet)
 {
-    TgdCountScope check(lockRecordCheck_, !quiet);
+    TgdGridCounterScope check(this, &TgdCustomDBGrid::LockRecordCheck, !quiet);
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     if (displayCol != GetCurrentDisplayCol())
         GetCurrentCell()->ClearBufferedValue();
@@ -66,7 +66,7 @@ void TgdCustomDBGrid::SetCurrentBookmark(const String& bookmark)
     // current record again.
     if (!selection_->HasSelection() && GetMouseStatus() != msRowSelect)
         selectBaseBookmark_.clear();
-    if (lockRecordCheck_ == 0)
+    if (CanCheckRecord())
         VerifyCurrentRecord();
 }
 
@@ -85,7 +85,7 @@ void TgdCustomDBGrid::SetCurrentPosition(Integer displayCol, Integer displayRow,
         ResetEditorShown();
     }
     // Moves the grid makes while it follows the dataset leave the dataset alone.
-    if (followingDataSet_ == 0 && GetCurrentDataRow() != oldRow)
+    if (!IsFollowingDataSet() && GetCurrentDataRow() != oldRow)
         MoveToDataRow(oldRow, GetCurrentDataRow());
 }
 
@@ -121,7 +121,7 @@ void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
     // The engine window does not move with the dataset: the dataset is sent to the record.
     if (oldRow != newRow && isStandard_) {
         try {
-            TgdCountScope quiet(quietRowChange_);
+            TgdGridCounterScope quiet(this, &TgdCustomDBGrid::SetQuietRowChange);
             if (oldRow > 0)
                 GetDataset()->MoveBy(newRow - oldRow);
             else
@@ -140,9 +140,9 @@ void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
 void TgdCustomDBGrid::VerifyCurrentRecord()
 {
     TDataSet* ds = GetDataset();
-    if (!LinkIsActive() || !ds || resyncing_ > 0)
+    if (!LinkIsActive() || !ds || IsResyncing())
         return;
-    TgdCountScope resync(resyncing_);
+    TgdGridCounterScope resync(this, &TgdCustomDBGrid::SetResyncing);
     auto adoptDataset = [&] { MoveToBookmark(CurrentColForSync(), ds->GetBookmark(), false); };
     for (Integer attempt = 1; attempt <= MaxRecordChecks; ++attempt) {
         if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0)
@@ -220,7 +220,7 @@ void TgdCustomDBGrid::SetCurrentDataRow(const Variant& dataRow)
             gridData_->SetTopBookmark(bookmark);
             Invalidate();
         }
-        EnginePlaceCurrent(CurrentColForSync(), bookmark, 0, true);
+        GotoRecordRow(0, CurrentColForSync(), bookmark, true);
     } else if (row == 0) {
         ds->SetBookmark(bookmark);
     } else {
@@ -323,43 +323,40 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     gridData_->ClearRowCache(0, 0, true);
     // While a list over the grid's own records is open, the moves are the list's: the grid
     // keeps its record and gets it back when the list closes.
-    if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_ || comboReturn_)
+    if (IsQuietRowChange() || IsResyncing() || !sourceActive_ || comboReturn_)
         return;
     if (!isStandard_) {
-        TgdCountScope check(lockRecordCheck_);
+        TgdGridCounterScope check(this, &TgdCustomDBGrid::LockRecordCheck);
         EngineFollowDataset(distance);
         rowEditPending_ = false;
         return;
     }
-    {
-        TgdCountScope following(followingDataSet_);
-        TgdCountScope check(lockRecordCheck_);
-        TDataSet* ds = GetDataset();
-        const String bookmark = ds->GetBookmark();
-        const Integer row = gridData_->GetCurrentRow();
-        if (row == 0) {
-            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
-            UpdateEditor();
-        } else {
-            const Integer oldRow = GetCurrentDisplayRow();
-            ScrollRecordRows(distance);
-            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
-            // A shown editor goes along to the current cell.
-            UpdateEditor();
-            // The old current record's marks moved with its row; both rows are drawn anew.
-            if (distance != 0) {
-                if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
-                    InvalidateRow(oldRow - distance);
-                InvalidateRow(GetCurrentDisplayRow());
-            }
-        }
-    }
-    UpdateScrollBars();
+    TgdGridCounterScope check(this, &TgdCustomDBGrid::LockRecordCheck);
+    const String bookmark = GetDataset()->GetBookmark();
     rowEditPending_ = false;
-    ReportCellChanged();
-    SelectCurrentRow(false);
-    FireSelectionChanged(false);
-    UpdateTopLeft(false);
+    if (gridData_->GetCurrentRow() == 0) {
+        {
+            TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
+            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+        }
+        UpdateEditor();
+        UpdateScrollBars();
+        ReportCellChanged();
+        SelectCurrentRow(false);
+        FireSelectionChanged(false);
+        UpdateTopLeft(false);
+        return;
+    }
+    // The window's rows follow the dataset's scroll and the current cell goes to its record
+    // (a shown editor along with it).
+    const Integer oldRow = GetCurrentDisplayRow();
+    GotoRecordRow(distance, CurrentColForSync(), bookmark, false);
+    // The old current record's marks moved with its row; both rows are drawn anew.
+    if (distance != 0) {
+        if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
+            InvalidateRow(oldRow - distance);
+        InvalidateRow(GetCurrentDisplayRow());
+    }
 }
 
 void TgdCustomDBGrid::ClearRecordCaches()
@@ -408,11 +405,11 @@ void TgdCustomDBGrid::RefreshRecords(bool toTop)
 void TgdCustomDBGrid::LinkDataSetChanged()
 {
     ClearRecordCaches();
-    if (resyncing_ > 0 || !sourceActive_)
+    if (IsResyncing() || !sourceActive_)
         return;
     ReorderRecordKeyedProps();
     {
-        TgdCountScope following(followingDataSet_);
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         TDataSet* ds = GetDataset();
         if (linkEditing_) {
             SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);
@@ -612,7 +609,7 @@ void TgdCustomDBGrid::MatchEditorToRecord(TField* field)
         SetEditorSelectMode(1);
     // A record inserted past the rows gets its row.
     if (GetRows() < dataRow) {
-        TgdCountScope following(followingDataSet_);
+        TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         TgdBaseGrid::SetRows(GetRows() + 1);
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 using namespace dbtest;
@@ -484,6 +485,12 @@ TEST(DBGridNavigate, EnginePagesKeepTheCurrentLine)
         {{"Down*25", "PgDn"}, "C24", "C30", 7},
         {{"Down*20", "Up*6", "PgDn"}, "C22", "C22", 1},
         {{"Down*20", "Up*6", "PgDn", "PgDn"}, "C24", "C29", 6},
+        // The edges: read from the first (last) record, or reached within a window that
+        // already holds it.
+        {{"Down*15", "Ctrl+Up"}, "C01", "C01", 1},
+        {{"Down*3", "Ctrl+Up"}, "C01", "C01", 1},
+        {{"Down*15", "Ctrl+Down"}, "C24", "C30", 7},
+        {{"Down*29", "Up*4", "Ctrl+Down"}, "C24", "C30", 7},
     };
     for (TgdGridMode mode : {gmEdit, gmListBox})
         for (const Case& c : cases) {
@@ -663,4 +670,135 @@ TEST(DBGridNavigate, ADesignedGridOverAClosedDatasetShowsNoCurrentRecord)
         ASSERT_EQ(e.grid->GetCurrentDisplayRow(), 1);
         EXPECT_EQ(RowBarCell(e.grid, plat::test::Snapshot(e.grid), 1), c.currentMark ? currentMark : noMark);
     }
+}
+
+// The re-entry counters: each test answers for its own counter, a release gives back one
+// raise, and a release too many leaves the counter at rest, so that the next raise holds.
+TEST(DBGridNavigate, ReentryCountersPairRaisesWithReleases)
+{
+    using G = TgdCustomDBGrid;
+    struct Case {
+        const char* name;
+        bool (G::*test)() const;
+        void (G::*change)(bool);
+        bool atRest;
+    } cases[] = {
+        {"position sync", &G::CanSyncPosition, &G::LockPositionSync, true},
+        {"record check", &G::CanCheckRecord, &G::LockRecordCheck, true},
+        {"resyncing", &G::IsResyncing, &G::SetResyncing, false},
+        {"following", &G::IsFollowingDataSet, &G::SetFollowingDataSet, false},
+        {"quiet row change", &G::IsQuietRowChange, &G::SetQuietRowChange, false},
+        {"editor value", &G::CanUseEditorValue, &G::LockEditorValue, true},
+    };
+    Form f;
+    EngineGrid<> e(f.form, 30, 7);
+    G* grid = e.grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), c.atRest) << "a release at rest";
+        (grid->*c.change)(true);
+        (grid->*c.change)(true);
+        EXPECT_EQ((grid->*c.test)(), !c.atRest);
+        for (const Case& other : cases)
+            EXPECT_TRUE(&other == &c || (grid->*other.test)() == other.atRest) << other.name << " untouched";
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), !c.atRest) << "one raise still held";
+        (grid->*c.change)(false);
+        EXPECT_EQ((grid->*c.test)(), c.atRest);
+    }
+}
+
+// While the editor value is locked, reading the current cell gives the record's value, not
+// the one being typed; released, the typed value is read again.
+TEST(DBGridNavigate, ALockedEditorValueReadsTheRecord)
+{
+    Form f;
+    EngineGrid<> e(f.form, 30, 7);
+    e.grid->SetGridMode(gmEdit);
+    e.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::PressKeys("Right");
+    plat::test::TypeText("Typed");
+    const Variant record(e.BookmarkOf("C01"));
+    ASSERT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Typed");
+    // A release too many first: the lock that follows still holds.
+    e.grid->LockEditorValue(false);
+    e.grid->LockEditorValue(true);
+    EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Name 1");
+    e.grid->LockEditorValue(false);
+    EXPECT_EQ(VarToStr(e.grid->ReadDBCellValue(2, record)), "Typed");
+}
+
+// The window row of a record: by record id only when asked for and record ids are in use,
+// otherwise by bookmark; 0 for a record outside the window and while nothing is open.
+TEST(DBGridNavigate, TheRowShowingARecord)
+{
+    DBGridOnForm<> f(50, 400, 200);
+    f.Bind();
+    std::map<String, String> codeOf;
+    for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+        codeOf[f.ds->GetBookmark()] = f.Code();
+    f.ds->First();
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
+    ASSERT_LT(f.grid->GetRows(), 40);
+    struct Case {
+        bool ids;
+        const char* key;  // "bm" + record number, or a record id
+        bool byId;
+        Integer row;
+    } cases[] = {
+        {false, "bm3", false, 3}, {false, "bm3", true, 3},  {false, "bm40", false, 0}, {false, "C03", true, 0},
+        {true, "C03", true, 3},   {true, "C40", true, 0},   {true, "bm3", false, 3},   {true, "bm40", false, 0},
+        {true, "bm3", true, 0},
+    };
+    for (const Case& c : cases) {
+        f.grid->SetUseRecordIds(c.ids);
+        const String key = c.key;
+        const Variant dataRow(key.rfind("bm", 0) == 0 ? f.BookmarkOf(StrToInt(key.substr(2))) : key);
+        EXPECT_EQ(f.grid->DisplayRowOfDataRow(dataRow, c.byId), c.row)
+            << (c.ids ? "ids " : "bookmarks ") << c.key << (c.byId ? " by id" : "");
+    }
+    f.grid->SetUseRecordIds(false);
+    f.ds->Close();
+    EXPECT_EQ(f.grid->DisplayRowOfDataRow(Variant(f.BookmarkOf(3)), false), 0);
+}
+
+// Ctrl+Home in a browsing grid on the first record, scrolled to the right: the window comes
+// back to the first column, and as after any browse key that acted, the records selected
+// give way to the current record alone. Where the key does nothing the selection stays.
+TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
+{
+    struct Case {
+        const char* keys;
+        Integer leftCol;
+        std::vector<String> selected;
+    } cases[] = {
+        {"Ctrl+Home", 1, {"C01"}},
+        {"Up", 2, {"C03", "C04", "C05"}},
+        {"PgUp", 2, {"C03", "C04", "C05"}},
+    };
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            const String what = String(standard ? "standard " : "engine ") + c.keys;
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            e.grid->SetGridMode(gmBrowse);
+            e.grid->SetRowSelectMode(rsMulti);
+            for (Integer col = 1; col <= e.grid->GetCols(); ++col)
+                e.grid->DBColAt(col)->SetWidth(200);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C03"), e.BookmarkOf("C05"), true);
+            e.grid->SetLeftCol(2);
+            plat::test::RunUntilIdle();
+            ASSERT_EQ(e.grid->GetLeftCol(), 2) << what;
+            ASSERT_EQ(e.Current(), "C01") << what;
+            plat::test::PressKeys(c.keys);
+            EXPECT_EQ(e.Current(), "C01") << what;
+            EXPECT_EQ(e.grid->GetLeftCol(), c.leftCol) << what;
+            EXPECT_EQ(SelectedCodes(e), c.selected) << what;
+        }
 }
