@@ -774,6 +774,9 @@ public:
     virtual bool KeyEscape();
     void KeyFirstColInRow();
     void KeyLastColInRow();
+    // Ctrl+arrows: to the first or last column of the row, the first or last row of the
+    // column; a key it moves by comes back as 0.
+    void ProcessCtrlArrowKey(Word& key);
     // Whether the current cell may move to a display cell at all (false only when the
     // window is too small to show any scrollable cell that way).
     virtual bool CanMoveTo(Integer displayCol, Integer displayRow);
