@@ -476,6 +476,8 @@ public:
     virtual void EditorTextResized(TObject* sender, bool byUser);
     // Key events the editor hands on are running (the grid's own key map waits).
     bool NoEditorKeyForward() const { return editorKeyForward_ == 0; }
+    // The number of such key events running; never below 0.
+    void SetEditorKeyForward(Integer count);
 
     // ==== the paint pipeline ============================================================================
     void Invalidate() override;

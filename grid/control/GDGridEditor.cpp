@@ -414,23 +414,38 @@ void TgdBaseGrid::EditorKeyPressChar(TObject*, char& key)
         ComboKeyPress(key);
 }
 
+namespace {
+
+// Counts one key event the editor hands on for as long as the grid's handler runs it,
+// also when the handler raises.
+class ForwardedKey {
+public:
+    ForwardedKey(TgdBaseGrid& grid, Integer running) : grid_(grid), running_(running)
+    {
+        grid_.SetEditorKeyForward(running + 1);
+    }
+    ~ForwardedKey() { grid_.SetEditorKeyForward(running_); }
+    ForwardedKey(const ForwardedKey&) = delete;
+    ForwardedKey& operator=(const ForwardedKey&) = delete;
+
+private:
+    TgdBaseGrid& grid_;
+    Integer running_;
+};
+
+} // namespace
+
+void TgdBaseGrid::SetEditorKeyForward(Integer count) { editorKeyForward_ = std::max<Integer>(count, 0); }
+
 void TgdBaseGrid::EditorKeyDownEvent(TObject*, Word& key, TShiftState shift)
 {
-    ++editorKeyForward_;
-    struct Lower {
-        Integer& count;
-        ~Lower() { --count; }
-    } lower{editorKeyForward_};
+    ForwardedKey forwarded(*this, editorKeyForward_);
     KeyDown(key, shift);
 }
 
 void TgdBaseGrid::EditorKeyPressEvent(TObject*, char& key)
 {
-    ++editorKeyForward_;
-    struct Lower {
-        Integer& count;
-        ~Lower() { --count; }
-    } lower{editorKeyForward_};
+    ForwardedKey forwarded(*this, editorKeyForward_);
     KeyPress(key);
 }
 
