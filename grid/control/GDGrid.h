@@ -804,6 +804,10 @@ public:
     // the plain grid's base is its current row, which the click moves there anyway.
     virtual void SaveSelectRow(Integer) {}
     virtual Integer GetSelectBaseRow();
+    // Runs once a Shift+click on the row bar has selected the rows from the base to the
+    // clicked one. The plain grid's current row stays on the base; a grid that keeps its
+    // own position (a record) may take it to the clicked row here.
+    virtual void RestoreSelectRow(Integer) {}
     // The combo's incremental-search buffer; Escape clears it first.
     String GetComboSearchText() const { return comboSearchText_; }
     void SetComboSearchText(const String& text);

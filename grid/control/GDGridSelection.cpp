@@ -440,6 +440,7 @@ void TgdBaseGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
     if (rowSelection_.IsSelected(curRow_)) {
         SelectOnlyRows(GetSelectBaseRow(), displayRow);
         Update();
+        RestoreSelectRow(displayRow);
     } else {
         ClearRowSelection();
         MoveCurrentRow(displayRow);

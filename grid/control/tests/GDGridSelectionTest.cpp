@@ -140,6 +140,57 @@ TEST(GDGridSelection, RowBarClicksByShiftState)
     }
 }
 
+namespace {
+
+// A grid that notes the rows a range click hands to it once the range is selected.
+class TRangeNotingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    std::vector<Integer> restored;
+    void RestoreSelectRow(Integer displayRow) override { restored.push_back(displayRow); }
+};
+
+} // namespace
+
+// Only a Shift+click that selects a range from the selected base row hands the clicked row
+// on; the plain grid's current row stays on the base.
+TEST(GDGridSelection, ARangeClickHandsTheClickedRowToTheGrid)
+{
+    struct Click {
+        Integer row;
+        TShiftState shift;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Click> clicks;
+        std::vector<Integer> restored;
+        Integer current;
+    } cases[] = {
+        {"shift-click down from a selected row", {{3, {}}, {7, {ssShift}}}, {7}, 3},
+        {"shift-click up from a selected row", {{6, {}}, {2, {ssShift}}}, {2}, 6},
+        {"shift-click with the current row not selected",
+         {{2, {}}, {9, {ssShift}}, {5, {ssCtrl}}, {8, {ssShift}}}, {9}, 8},
+        {"ctrl+shift-click adds without it", {{3, {}}, {5, {ssCtrl, ssShift}}}, {}, 5},
+        {"a plain click", {{4, {}}}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300, false);
+        f.grid->SetParent(nullptr);
+        auto* g = new TRangeNotingGrid(f.form);
+        g->SetBorderStyle(bsNone);
+        g->SetBounds(0, 0, 400, 300);
+        g->SetParent(f.form);
+        f.form->Show();
+        g->SetRows(10);
+        plat::test::RunUntilIdle();
+        for (const Click& click : c.clicks)
+            plat::test::Click(g, RowBarPoint(g, click.row), mbLeft, click.shift);
+        EXPECT_EQ(g->restored, c.restored);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.current);
+    }
+}
+
 TEST(GDGridSelection, ARangeRepaintsOnlyTheCellsThatChangeState)
 {
     GridOnForm f(500, 300);
