@@ -1692,7 +1692,10 @@ private:
     bool IsDestroying() const;
     void RecomputeFixedWidth();
     void RecomputeFixedHeight();
-    void ApplyFixedCount(bool cols);
+    // The base grid's fixed columns (rows) as the row bar (heading) and the published
+    // frozen count give them, with the frozen count and the fixed width (height) that follow.
+    void EnsureFixedCols();
+    void EnsureFixedRows();
     void ApplyLineWidths();
     // A column (row) to another display position with its width (height) and selection.
     void MoveColumnPosition(Integer from, Integer to);

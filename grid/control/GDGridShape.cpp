@@ -174,7 +174,7 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
 void TgdBaseGrid::UpdateFixedRows()
 {
     bool headingWasScrollable = GetFixedRows() == 0 && GetRowCount() > 1;
-    ApplyFixedCount(false);
+    EnsureFixedRows();
     // A heading that scrolled with the rows while there were none is the frozen heading again.
     if (headingWasScrollable && GetHeadingOn() && GetRowHeights(0) != headingHeight_)
         ChangeRowHeight(0, headingHeight_);
@@ -198,7 +198,7 @@ void TgdBaseGrid::ApplyColCount(Integer cols)
             InvalidateCol(newLast);
         }
     }
-    ApplyFixedCount(true);
+    EnsureFixedCols();
     UpdateTopLeft(false);
     UpdateScrollBars();
 }
@@ -243,7 +243,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
         colSelection_.SetSize(GetColCount());
         ResizeVisibleItems(visibleCols_, OldColCount - 1, GetCols());
         colCellIndex_.SetCount(GetColCount());
-        ApplyFixedCount(true);
+        EnsureFixedCols();
         DoColCountChanged(OldColCount - 1, GetColCount() - 1);
     }
     if (GetRowCount() != OldRowCount) {
@@ -252,7 +252,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
         ResizeVisibleItems(visibleRows_, OldRowCount - 1, GetRowCount() - 1);
         rowCellIndex_.SetCount(GetRowCount());
         ResizeChangedBits();
-        ApplyFixedCount(false);
+        EnsureFixedRows();
         Integer oldRows = OldRowCount - 1 - (insertRowCounted_ ? 1 : 0);
         insertRowCounted_ = insertRowShown_;
         DoRowCountChanged(oldRows, GetRows());
@@ -262,24 +262,37 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
 
 // ---- frozen columns and rows ---------------------------------------------------------------------
 
-void TgdBaseGrid::ApplyFixedCount(bool cols)
+namespace {
+
+// The base grid's fixed lines for a published frozen count: the row bar (heading) and the
+// frozen lines, leaving at least one scrollable line; none without lines.
+Integer FixedLinesFor(Integer lineCount, Integer frozen)
 {
-    Integer count = cols ? GetColCount() : GetRowCount();
-    Integer wanted = count <= 1 ? 0 : IntMin(count - 1, (cols ? fixedColCount_ : fixedRowCount_) + 1);
-    if ((cols ? GetFixedCols() : GetFixedRows()) != wanted) {
-        if (cols)
-            SetFixedCols(wanted);
-        else
-            SetFixedRows(wanted);
+    return lineCount <= 1 ? 0 : IntMin(lineCount - 1, frozen + 1);
+}
+
+} // namespace
+
+void TgdBaseGrid::EnsureFixedCols()
+{
+    Integer wanted = FixedLinesFor(GetColCount(), fixedColCount_);
+    if (GetFixedCols() != wanted) {
+        SetFixedCols(wanted);
         CheckTopLeft(false);
     }
-    if (cols) {
-        frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
-        RecomputeFixedWidth();
-    } else {
-        frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
-        RecomputeFixedHeight();
+    frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
+    RecomputeFixedWidth();
+}
+
+void TgdBaseGrid::EnsureFixedRows()
+{
+    Integer wanted = FixedLinesFor(GetRowCount(), fixedRowCount_);
+    if (GetFixedRows() != wanted) {
+        SetFixedRows(wanted);
+        CheckTopLeft(false);
     }
+    frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
+    RecomputeFixedHeight();
 }
 
 void TgdBaseGrid::SetFixedColCount(Integer value)
@@ -289,7 +302,7 @@ void TgdBaseGrid::SetFixedColCount(Integer value)
     fixedColCount_ = value;
     bool shown = HideEditorIfShown(false);
     try {
-        ApplyFixedCount(true);
+        EnsureFixedCols();
     } catch (...) {
         frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
         throw;
@@ -308,7 +321,7 @@ void TgdBaseGrid::SetFixedRowCount(Integer value)
     fixedRowCount_ = value;
     HideEditorIfShown(false);
     try {
-        ApplyFixedCount(false);
+        EnsureFixedRows();
     } catch (...) {
         frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
         throw;
