@@ -927,6 +927,9 @@ public:
     // ==== row selection of a bound grid (by record) ===========================================================
     // In a list box with single selection the current record is the selected one.
     void SelectCurrentRow(bool invalidate) override;
+    // The record the dataset stands on, and the base record of range clicks.
+    bool GetCurrentRowSelected() override;
+    bool GetActiveRowSelected() override;
     void ClearRowSelection() override;
     // Makes the record the only selected one and the current one.
     void SelectOnlyBookmark(const String& bookmark);

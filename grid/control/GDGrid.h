@@ -808,6 +808,12 @@ public:
     // clicked one. The plain grid's current row stays on the base; a grid that keeps its
     // own position (a record) may take it to the clicked row here.
     virtual void RestoreSelectRow(Integer) {}
+    // Whether the current row is selected, and whether the base of range clicks is; in
+    // the plain grid that base is the current row.
+    virtual bool GetCurrentRowSelected();
+    virtual bool GetActiveRowSelected();
+    // Selects the current row alone, as a range of one row.
+    virtual void AddCurrentRowToSelection();
     // The combo's incremental-search buffer; Escape clears it first.
     String GetComboSearchText() const { return comboSearchText_; }
     void SetComboSearchText(const String& text);

@@ -252,10 +252,10 @@ void TgdBaseGrid::SetRowSelectMode(TgdRowSelectMode value)
     rowSelectMode_ = value;
     // Several rows may stay selected under rsMulti; the other modes keep at most the current one.
     if (rowSelection_.Count > 0 && value != rsMulti) {
-        bool keepCurrent = value == rsSingle && rowSelection_.IsSelected(curRow_);
+        bool keepCurrent = value == rsSingle && GetCurrentRowSelected();
         DeselectRows(1, GetRowCount() - 1);
         if (keepCurrent)
-            SelectRows(curRow_, curRow_);
+            AddCurrentRowToSelection();
     }
     if (IsDesigning() && value != rsSingle)
         DeselectRows(1, GetRowCount() - 1);

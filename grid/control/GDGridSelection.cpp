@@ -437,7 +437,7 @@ void TgdBaseGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
     cancelled = false;
     if (IsInsertRow(displayRow))
         return;
-    if (rowSelection_.IsSelected(curRow_)) {
+    if (GetActiveRowSelected()) {
         SelectOnlyRows(GetSelectBaseRow(), displayRow);
         Update();
         RestoreSelectRow(displayRow);
@@ -456,7 +456,7 @@ void TgdBaseGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
     if (IsInsertRow(displayRow))
         return;
     Integer base = GetSelectBaseRow();
-    if (rowSelection_.IsSelected(curRow_))
+    if (GetActiveRowSelected())
         SelectRows(base, displayRow);
     else
         DeselectRows(base, displayRow);
@@ -491,11 +491,17 @@ void TgdBaseGrid::SelectOnlyRow(Integer displayRow)
     ReportCellChanged();
 }
 
+bool TgdBaseGrid::GetCurrentRowSelected() { return rowSelection_.IsSelected(curRow_); }
+
+bool TgdBaseGrid::GetActiveRowSelected() { return GetCurrentRowSelected(); }
+
+void TgdBaseGrid::AddCurrentRowToSelection() { SelectRows(curRow_, curRow_); }
+
 void TgdBaseGrid::SelectCurrentRow(bool invalidate)
 {
     if (!IsListBoxSingleSelect() || curRow_ < 1 || curRow_ >= GetRowCount())
         return;
-    if (selectionKind_ == 0 || (selectionKind_ == 2 && !rowSelection_.IsSelected(curRow_)))
+    if (selectionKind_ == 0 || (selectionKind_ == 2 && !GetCurrentRowSelected()))
         SelectRow(curRow_, invalidate);
 }
 
