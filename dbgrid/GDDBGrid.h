@@ -1010,7 +1010,7 @@ public:
     Variant ReadDatasetRecordValue(Integer dataCol);
     // The control type of a record's cell by its settings (cell, then row and column in
     // the grid's overlap order), ctText when none sets one; ctNone without records.
-    TgdControlType ControlTypeOfRecord(Integer dataCol, const Variant& dataRow);
+    TgdControlType GetCellControlType(Integer dataCol, const Variant& dataRow) override;
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     // A record's cell loaded with the record on buffer row row (-1: where the dataset
     // stands), or the current cell's typed value, with the load notification.

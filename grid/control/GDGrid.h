@@ -602,10 +602,14 @@ public:
     TgdDrawOption KeepAspectRatioAt(Integer dataCol, Integer dataRow) override;
     // Whether the cell counts as read-only for buttons and editing.
     bool IsCellReadOnly(Integer dataCol, Integer dataRow);
-    virtual TgdControlType GetCellControlType(Integer dataCol, Integer dataRow);
+    // The control type (combo) of a data cell named by its DataRow; ctNone (nil) for a
+    // column or row outside the grid or a DataRow that is not a row number.
+    virtual TgdControlType GetCellControlType(Integer dataCol, const Variant& dataRow);
+    virtual TgdCombo* GetCellCombo(Integer dataCol, const Variant& dataRow);
     TgdControlType GetCurrentControlType() override;
     String GetCurrentMaskName();
     bool GetCurrentCellReadOnly();
+    virtual bool GetCurrentCellSelected();
     String GetCurrentCheckBoxValues();
 
     // ==== cell painting ================================================================================
@@ -1475,7 +1479,6 @@ public:
     // ==== combo and date/time drop-downs (GDGridDropDowns) ============================================
     // The combo a cell offers: its own, else its column's or its row's as DrawOverlap
     // decides; nullptr outside the grid or when none applies.
-    TgdCombo* CellCombo(Integer dataCol, Integer dataRow);
     // The drop-down grid of the grid's combo, the one list every combo cell shows.
     TgdBaseGrid* GetComboList();
     // Copies the cell's combo settings into the list (once per current cell, fresh ones

@@ -360,10 +360,21 @@ bool TgdBaseGrid::IsCellReadOnly(Integer dataCol, Integer dataRow)
 #undef TALO_RESOLVE
 #undef TALO_LEVELS
 
-TgdControlType TgdBaseGrid::GetCellControlType(Integer dataCol, Integer dataRow)
+Integer DataRowNumber(const Variant& dataRow, Integer rowCount)
 {
-    return ControlTypeAt(dataCol, dataRow);
+    if (!VarIsOrdinal(dataRow) || dataRow.Type() == varBoolean)
+        return 0;
+    Integer row = dataRow.AsInteger();
+    return row >= 1 && row < rowCount ? row : 0;
 }
+
+TgdControlType TgdBaseGrid::GetCellControlType(Integer dataCol, const Variant& dataRow)
+{
+    Integer row = DataRowNumber(dataRow, GetRowCount());
+    return dataCol >= 1 && dataCol <= GetCols() && row > 0 ? ControlTypeAt(dataCol, row) : ctNone;
+}
+
+bool TgdBaseGrid::GetCurrentCellSelected() { return IsCellSelected(curCol_, curRow_); }
 
 TgdControlType TgdBaseGrid::GetCurrentControlType()
 {

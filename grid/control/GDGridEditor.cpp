@@ -32,7 +32,7 @@ bool TgdBaseGrid::CanShowCellEditor()
 {
     if (selectionKind_ != 0 || (gridMode_ != gmEdit && gridMode_ != gmEditInsert) || !HasCurrentCell())
         return false;
-    return !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && !IsCellSelected(curCol_, curRow_);
+    return !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && !GetCurrentCellSelected();
 }
 
 bool TgdBaseGrid::EditorPlaceable() { return CanShowCellEditor() && !IsDesigning() && CurrentCellInView(); }
