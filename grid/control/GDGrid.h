@@ -889,10 +889,13 @@ public:
     bool DblClickCurrentCell(TShiftState shift, Integer x, Integer row, Integer col, Integer y);
     // The cell is selected and a press on it may start dragging it elsewhere.
     bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
-    // Whether (x, y) lies on the cell's button; part: the spin half.
     // Whether a cell button of the cell may be pressed: AlwaysDetectButton, or an editable cell.
     bool CanPressButton(Integer displayCol, Integer displayRow);
+    // Whether (x, y) lies on the cell's button; part: the spin half.
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
+    // The half of a spin button (x, y) lies on: 1 the upper or left one, 2 the lower or right
+    // one, 0 off both or in a cell without a spin button.
+    Integer SpinButtonPartAt(Integer x, Integer y, Integer displayRow, Integer displayCol);
     // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
     void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
     // The spin repeat timer's tick.
@@ -900,7 +903,9 @@ public:
     // The mouse-over look of a flat cell button: the cell whose button is drawn raised
     // while the pointer is on it; the button timer's tick ends it once the pointer left.
     void TrackHover(Integer x, Integer y);
-    void InvalidateHoverCell(TGridCoord cell);
+    // Repaints a cell whose button changes its look (hover or press), and the focus frame
+    // where that cell's lines carry it.
+    void RedrawCellButton(Integer displayCol, Integer displayRow);
     void HoverTimerTick();
     bool IsHoverCell(Integer displayCol, Integer displayRow) const;
     // The cell whose button (or spin half) is held down and drawn pressed.
