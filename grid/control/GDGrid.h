@@ -1360,7 +1360,11 @@ public:
     void MoveVisibleRow(Integer from, Integer to);
     void MoveRowHeight(Integer from, Integer to);
     void MoveRowSelection(Integer from, Integer to);
+    // After a column (row) moved from one display position to another, the current cell
+    // stays on the line it was on.
     void FollowColMove(Integer from, Integer to) override;
+    void FollowRowMove(Integer from, Integer to);
+    void FollowLineMove(bool column, Integer from, Integer to);
     TgdCustomGridControl* GetCurrentEditor() override { return currentEditor_; }
     TgdCustomGridControl* EditorForControlType(TgdControlType type) const;
     bool HandleAllocated() const override { return TCustomGrid_gd::HandleAllocated(); }
