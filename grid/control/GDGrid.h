@@ -1053,6 +1053,8 @@ public:
     // Selects or deselects display rows (columns) first..last as the application asks,
     // under the selection modes (rsSingle keeps one row and makes it current).
     void SetRowsSelected(Integer first, Integer last, bool select);
+    // The same, with the end of the edit it needs and the selection report told byUser.
+    void SelectRowRange(Integer first, Integer last, bool select, bool byUser);
     TgdSelectChangedEvent OnSelectChanged;
 
     // ==== the abstract slots (the plain grid fires its events; rows are DataRow Variants) =========

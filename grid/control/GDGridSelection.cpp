@@ -519,7 +519,7 @@ void TgdBaseGrid::SelectAllRowsByMouse(bool byUser)
             if (RowVisibleAt(DataRowAt(r)))
                 ++shown;
         bool all = byUser && shown == rowSelection_.Count;
-        SetRowsSelected(1, GetRows(), !all);
+        SelectRowRange(1, GetRows(), !all, byUser);
     } catch (...) {
         SetMouseStatus(msNone);
         throw;
@@ -643,6 +643,11 @@ void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
 
 void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
 {
+    SelectRowRange(first, last, select, false);
+}
+
+void TgdBaseGrid::SelectRowRange(Integer first, Integer last, bool select, bool byUser)
+{
     if (rowSelectMode_ == rsNone || (IsListBoxSingleSelect() && !select) || first > GetRows() || last <= 0 ||
         (!select && rowSelection_.Count == 0))
         return;
@@ -651,7 +656,7 @@ void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
     // One row at a time in single selection.
     if (rowSelectMode_ == rsSingle && select)
         last = first;
-    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
+    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), byUser))
         return;
     HideEditorIfShown(false);
     HideFocus(true);
@@ -672,6 +677,6 @@ void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
     ShowFocus(false);
     ReportCellChanged();
     SelectCurrentRow(false);
-    FireSelectionChanged(false);
+    FireSelectionChanged(byUser);
     UpdateGridStatus();
 }

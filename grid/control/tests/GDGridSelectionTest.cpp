@@ -98,6 +98,25 @@ TEST(GDGridSelection, ChangesWithinOneOperationAreReportedOnce)
     EXPECT_EQ(reports, (std::vector<std::pair<TgdSelectType, bool>>{{sctRows, true}}));
 }
 
+// A click on the top-left corner selects every row, a second one clears them: both are the
+// user's changes; the same rows selected by the program are not.
+TEST(GDGridSelection, SelectingAllRowsFromTheCornerIsReportedAsTheUsers)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(5);
+    std::vector<std::pair<TgdSelectType, bool>> reports;
+    g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool byUser) { reports.push_back({type, byUser}); };
+    plat::test::Click(g, {2, 2});
+    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{1, 2, 3, 4, 5}));
+    // Far enough from the first click not to make a double click of it.
+    plat::test::Click(g, {11, 11});
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{});
+    g->SetRowsSelected(1, 5, true);
+    using Report = std::pair<TgdSelectType, bool>;
+    EXPECT_EQ(reports, (std::vector<Report>{{sctRows, true}, {sctRows, true}, {sctRows, false}}));
+}
+
 TEST(GDGridSelection, RowBarClicksByShiftState)
 {
     struct Click {
