@@ -929,7 +929,7 @@ public:
     // ==== mouse drags (GDGridDrags) ======================================================================
     // The sizing status of a border under a client point (msNone when none); index: the
     // line whose far border it is, border: that border's pixel.
-    TgdMouseStatus SizingStatusAt(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
+    TgdMouseStatus HitSizing(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
     bool SizingStopsAtClientEdge();
     void EndColSizing(bool apply, Integer x);
@@ -1710,8 +1710,8 @@ private:
     bool IsDesigning() const;
     bool IsLoading() const;
     bool IsDestroying() const;
-    void RecomputeFixedWidth();
-    void RecomputeFixedHeight();
+    void UpdateFixedWidth();
+    void UpdateFixedHeight();
     // The base grid's fixed columns (rows) as the row bar (heading) and the published
     // frozen count give them, with the frozen count and the fixed width (height) that follow.
     void EnsureFixedCols();
@@ -1845,7 +1845,8 @@ private:
     void EndButtonPress(Integer x, Integer y);
     void EndHeadingPress();
     TCursor AreaCursor(Integer displayCol, Integer displayRow);
-    void InvertSizingLine();
+    // The dotted XOR line at the border being sized: drawn a second time it is gone.
+    void DrawSizingLine();
     void MoveSizingLine(Integer x, Integer y);
     void ResetColSize(Integer col);
     void ResetRowSize(Integer row);

@@ -15,7 +15,7 @@
 
 // ---- sizing ------------------------------------------------------------------------------------------------------
 
-TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index, Integer* border)
+TgdMouseStatus TgdBaseGrid::HitSizing(Integer x, Integer y, Integer* index, Integer* border)
 {
     if (!HandleAllocated())
         return msNone;
@@ -64,7 +64,7 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
 bool TgdBaseGrid::StartSizingAt(Integer x, Integer y, Integer, Integer)
 {
     Integer index = 0, border = 0;
-    TgdMouseStatus status = SizingStatusAt(x, y, &index, &border);
+    TgdMouseStatus status = HitSizing(x, y, &index, &border);
     if (status == msNone)
         return false;
     SetMouseStatus(status);
@@ -73,11 +73,11 @@ bool TgdBaseGrid::StartSizingAt(Integer x, Integer y, Integer, Integer)
     sizeOffset_ = border - (rows ? y : x);
     sizeLine_ = border;
     sizeStartLine_ = border;
-    InvertSizingLine();
+    DrawSizingLine();
     return true;
 }
 
-void TgdBaseGrid::InvertSizingLine()
+void TgdBaseGrid::DrawSizingLine()
 {
     if (!HandleAllocated())
         return;
@@ -106,9 +106,9 @@ void TgdBaseGrid::InvertSizingLine()
 void TgdBaseGrid::MoveSizingLine(Integer x, Integer y)
 {
     bool rows = mouseStatus_ == msRowSizing || mouseStatus_ == msHeadingSizing;
-    InvertSizingLine();
+    DrawSizingLine();
     sizeLine_ = (rows ? y : x) + sizeOffset_;
-    InvertSizingLine();
+    DrawSizingLine();
 }
 
 bool TgdBaseGrid::SizingStopsAtClientEdge()
@@ -119,7 +119,7 @@ bool TgdBaseGrid::SizingStopsAtClientEdge()
 
 void TgdBaseGrid::EndColSizing(bool apply, Integer x)
 {
-    InvertSizingLine();
+    DrawSizingLine();
     if (!apply) {
         SetMouseCapture(false);
         return;
@@ -163,7 +163,7 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
 
 void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
 {
-    InvertSizingLine();
+    DrawSizingLine();
     if (!apply) {
         SetMouseCapture(false);
         return;

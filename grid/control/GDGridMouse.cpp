@@ -908,7 +908,7 @@ bool TgdBaseGrid::GetCursorAt(Integer x, Integer y, Integer displayRow, Integer 
         cursor = crDefault;
         return true;
     }
-    TgdMouseStatus sizing = SizingStatusAt(x, y);
+    TgdMouseStatus sizing = HitSizing(x, y);
     if (sizing != msNone) {
         cursor = sizing == msRowSizing || sizing == msHeadingSizing ? crVSplit : crHSplit;
         return true;
@@ -963,7 +963,7 @@ void TgdBaseGrid::SetDesignCursor()
     TPoint p;
     GetCursorPos(&p);
     p = ScreenToClient(p);
-    TgdMouseStatus hit = SizingStatusAt(p.X, p.Y);
+    TgdMouseStatus hit = HitSizing(p.X, p.Y);
     TCursor cursor = crArrow;
     if (hit == msRowSizing || hit == msHeadingSizing)
         cursor = crVSplit;

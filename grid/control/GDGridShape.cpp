@@ -281,7 +281,7 @@ void TgdBaseGrid::EnsureFixedCols()
         CheckTopLeft(false);
     }
     frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
-    RecomputeFixedWidth();
+    UpdateFixedWidth();
 }
 
 void TgdBaseGrid::EnsureFixedRows()
@@ -292,7 +292,7 @@ void TgdBaseGrid::EnsureFixedRows()
         CheckTopLeft(false);
     }
     frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
-    RecomputeFixedHeight();
+    UpdateFixedHeight();
 }
 
 void TgdBaseGrid::SetFixedColCount(Integer value)
@@ -332,14 +332,14 @@ void TgdBaseGrid::SetFixedRowCount(Integer value)
     UpdateEditor();
 }
 
-void TgdBaseGrid::RecomputeFixedWidth()
+void TgdBaseGrid::UpdateFixedWidth()
 {
     fixedWidth_ = 0;
     for (Integer c = 0; c < GetFixedCols(); ++c)
         fixedWidth_ += GetColWidths(c);
 }
 
-void TgdBaseGrid::RecomputeFixedHeight()
+void TgdBaseGrid::UpdateFixedHeight()
 {
     fixedHeight_ = 0;
     for (Integer r = 0; r < GetFixedRows(); ++r)
@@ -407,7 +407,7 @@ void TgdBaseGrid::ColWidthsChanged()
     Integer barWidth = rowBar->GetVisible() ? rowBarWidth_ : 0;
     if (GetColWidths(0) != barWidth)
         SetColWidths(0, barWidth);
-    RecomputeFixedWidth();
+    UpdateFixedWidth();
     UpdateEditor();
     DoColResized(-1);
     RefitDropDown();
@@ -441,7 +441,7 @@ void TgdBaseGrid::RowHeightsChanged()
     Integer headingHeight = heading->GetVisible() ? headingHeight_ : 0;
     if (GetRowHeights(0) != headingHeight)
         SetRowHeights(0, headingHeight);
-    RecomputeFixedHeight();
+    UpdateFixedHeight();
     UpdateEditor();
     DoRowResized(-1);
     RefitDropDown();
@@ -454,7 +454,7 @@ void TgdBaseGrid::ColWidthChanged(Integer displayCol)
     if (col && !col->GetVisible() && GetColWidths(displayCol) != 0)
         SetColWidths(displayCol, 0);
     if (displayCol < GetFixedCols())
-        RecomputeFixedWidth();
+        UpdateFixedWidth();
     UpdateEditor();
     RefitDropDown();
     UpdateScrollBars();
@@ -465,7 +465,7 @@ void TgdBaseGrid::RowHeightChanged(Integer displayRow)
     if (!RowVisibleAt(DataRowAt(displayRow)) && GetRowHeights(displayRow) != 0)
         SetRowHeights(displayRow, 0);
     if (displayRow < GetFixedRows())
-        RecomputeFixedHeight();
+        UpdateFixedHeight();
     UpdateEditor();
     RefitDropDown();
     UpdateScrollBars();
