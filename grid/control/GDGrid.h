@@ -930,6 +930,9 @@ public:
     // The sizing status of a border under a client point (msNone when none); index: the
     // line whose far border it is, border: that border's pixel.
     TgdMouseStatus HitSizing(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
+    // Where the heading row's and the row bar's own borders are taken for sizing.
+    bool HeadingSizingZone(Integer x, Integer y);
+    bool RowBarSizingZone(Integer x, Integer y);
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
     bool SizingStopsAtClientEdge();
     void EndColSizing(bool apply, Integer x);
