@@ -1371,7 +1371,8 @@ public:
     void FollowRowMove(Integer from, Integer to);
     void FollowLineMove(bool column, Integer from, Integer to);
     TgdCustomGridControl* GetCurrentEditor() override { return currentEditor_; }
-    TgdCustomGridControl* EditorForControlType(TgdControlType type) const;
+    // The in-place editor control that edits cells of a control type.
+    TgdCustomGridControl* GetGridControl(TgdControlType type) const;
     bool HandleAllocated() const override { return TCustomGrid_gd::HandleAllocated(); }
     bool BeginEdit() override;
     bool CanEditCell(Integer dataCol, bool putInEditMode) override;

@@ -689,7 +689,7 @@ void TgdBaseGrid::TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Va
 
 bool TgdBaseGrid::EditorOutOfSight(const TgdCellDrawRecord& cell)
 {
-    return !editorShown_ && currentEditor_ && currentEditor_ == EditorForControlType(cell.ControlType) &&
+    return !editorShown_ && currentEditor_ && currentEditor_ == GetGridControl(cell.ControlType) &&
            !IsCellInView(cell.DisplayCol, cell.DisplayRow) && IsCellEditing();
 }
 
@@ -1297,7 +1297,7 @@ bool TgdBaseGrid::ShowsFocusMark(Integer displayCol, Integer displayRow, bool ch
         return false;
     if (IsDesigning())
         return true;
-    TgdCustomGridControl* editor = EditorForControlType(type);
+    TgdCustomGridControl* editor = GetGridControl(type);
     return !IsCellEditing() && !(editor && editor->GetVisible());
 }
 

@@ -16,7 +16,7 @@
 #include "platform/core/Variant.h"
 #include "platform/ui/Messages.h"
 
-TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) const
+TgdCustomGridControl* TgdBaseGrid::GetGridControl(TgdControlType type) const
 {
     switch (type) {
     case ctText: return editControl_;
@@ -68,7 +68,7 @@ bool TgdBaseGrid::GridHasFocus()
 
 void TgdBaseGrid::SelectGridControl(TgdControlType type)
 {
-    TgdCustomGridControl* editor = EditorForControlType(type);
+    TgdCustomGridControl* editor = GetGridControl(type);
     if (editor == currentEditor_)
         return;
     RemoveEditor(true);
@@ -85,7 +85,7 @@ void TgdBaseGrid::UpdateEditor()
         if (currentEditor_ && currentEditor_->GetVisible())
             RemoveEditor(true);
         editorShown_ = false;
-        currentEditor_ = EditorForControlType(GetCurrentControlType());
+        currentEditor_ = GetGridControl(GetCurrentControlType());
         currentEditor_->SetLeft(-currentEditor_->GetWidth());
         currentEditor_->SetTop(-currentEditor_->GetHeight());
         UpdateEditorMask();
@@ -114,7 +114,7 @@ bool TgdBaseGrid::EditorDrawsCell(const TgdCellDrawRecord& cell)
 {
     // Also the paint that shows the editor: the cell under it is drawn as the editor draws it.
     return editorShown_ && IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && currentEditor_ &&
-           currentEditor_ == EditorForControlType(cell.ControlType) &&
+           currentEditor_ == GetGridControl(cell.ControlType) &&
            (currentEditor_ == editControl_ || currentEditor_ == checkControl_) && IsCellEditing();
 }
 

@@ -65,7 +65,7 @@ void TgdBaseGrid::KeyPress(char& Key)
     if (NoEditorKeyForward()) {
         // A character typed on the current cell opens its editor, which takes it: OnKeyPress
         // fires when the editor does.
-        TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
+        TgdCustomGridControl* editor = GetGridControl(GetCurrentControlType());
         bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) &&
                      TakesTypedTextAt(GetCurrentDataCol(), GetCurrentDataRow()) && EnsureCellEditing(true);
         if (opens || EditorTakesKeys()) {
