@@ -526,12 +526,8 @@ TEST(GDGridCells, ASortPictureLeavesOutItsBlack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GridOnForm f(400, 200, false);
-        f.grid->SetParent(nullptr);
-        auto* g = new TOwnSortGrid(f.form);
-        g->SetBorderStyle(bsNone);
-        g->SetBounds(0, 0, 400, 200);
-        g->SetParent(f.form);
+        GridOnFormOf<TOwnSortGrid> f(400, 200, false);
+        TOwnSortGrid* g = f.grid;
         g->arrow.SetSize(7, 4);
         g->arrow.GetCanvas()->GetBrush()->SetColor(clBlack);
         g->arrow.GetCanvas()->FillRect({0, 0, 7, 4});

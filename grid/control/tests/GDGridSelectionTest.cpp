@@ -194,13 +194,8 @@ TEST(GDGridSelection, ARangeClickHandsTheClickedRowToTheGrid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GridOnForm f(400, 300, false);
-        f.grid->SetParent(nullptr);
-        auto* g = new TRangeNotingGrid(f.form);
-        g->SetBorderStyle(bsNone);
-        g->SetBounds(0, 0, 400, 300);
-        g->SetParent(f.form);
-        f.form->Show();
+        GridOnFormOf<TRangeNotingGrid> f(400, 300);
+        TRangeNotingGrid* g = f.grid;
         g->SetRows(10);
         plat::test::RunUntilIdle();
         for (const Click& click : c.clicks)
