@@ -9,7 +9,7 @@ TgdCurrentCell* TgdCustomDBGrid::CreateCurrentCell() { return new TgdDBCurrentCe
 TgdControlType TgdCustomDBGrid::GetCurrentControlType()
 {
     if (dataBound_ && sourceActive_ && HasCurrentCell() && GetCurrentDataRow() < 1)
-        return ControlTypeOfRecord(GetCurrentDataCol(), Variant(currentBookmark_));
+        return GetCellControlType(GetCurrentDataCol(), Variant(currentBookmark_));
     return TgdBaseGrid::GetCurrentControlType();
 }
 

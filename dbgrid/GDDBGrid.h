@@ -1011,6 +1011,9 @@ public:
     // ==== row selection of a bound grid (by record) ===========================================================
     // In a list box with single selection the current record is the selected one.
     void SelectCurrentRow(bool invalidate) override;
+    // The record the dataset stands on, and the base record of range clicks.
+    bool GetCurrentRowSelected() override;
+    bool GetActiveRowSelected() override;
     void ClearRowSelection() override;
     // Makes the record the only selected one and the current one.
     void SelectOnlyBookmark(const String& bookmark);
@@ -1091,7 +1094,7 @@ public:
     Variant ReadDatasetRecordValue(Integer dataCol);
     // The control type of a record's cell by its settings (cell, then row and column in
     // the grid's overlap order), ctText when none sets one; ctNone without records.
-    TgdControlType ControlTypeOfRecord(Integer dataCol, const Variant& dataRow);
+    TgdControlType GetCellControlType(Integer dataCol, const Variant& dataRow) override;
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     // A record's cell loaded with the record on buffer row row (-1: where the dataset
     // stands), or the current cell's typed value, with the load notification.

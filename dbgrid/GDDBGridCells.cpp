@@ -49,7 +49,7 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
     const Integer active = gridData_->GetActiveRecord();
     if (active >= 1 && active <= records && CompareBookmarks(gridData_->GetBookmark(active), bookmark) == 0)
         return LoadRecordValue(dataCol, dataRow, active, ControlTypeAt(dataCol, active));
-    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    const TgdControlType type = GetCellControlType(dataCol, dataRow);
     if (type == ctNone)
         return Variant();
     if (const Integer row = gridData_->FindBookmarkRow(bookmark); row >= 1) {
@@ -81,7 +81,7 @@ void TgdCustomDBGrid::WriteDBCellValue(Integer dataCol, const Variant& dataRow, 
     if (dataCol < 1 || dataCol > GetCols() || !sourceActive_ || !VarIsStr(dataRow) ||
         dataRow.AsString() != currentBookmark_)
         return;
-    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    const TgdControlType type = GetCellControlType(dataCol, dataRow);
     if (type == ctNone)
         return;
     TgdDBCol* col = DBColAt(dataCol);
@@ -147,7 +147,7 @@ Variant TgdCustomDBGrid::ReadDatasetRecordValue(Integer dataCol)
     if (!dataBound_ || !sourceActive_ || !CanGetCellProperty())
         return Variant();
     const Variant dataRow(GetDataset()->GetBookmark());
-    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    const TgdControlType type = GetCellControlType(dataCol, dataRow);
     return type == ctNone || !DBColAt(dataCol) ? Variant() : LoadRecordValue(dataCol, dataRow, -1, type);
 }
 

@@ -220,11 +220,11 @@ String TgdCustomDBGrid::XmlCellText(Integer dataCol)
         // A check box shows a Null field in its third state, which a boolean in the packet
         // cannot hold: the field stays empty unless the cell-loaded event gave another value.
         const Variant value = ReadDatasetRecordValue(dataCol);
-        if (field->GetIsNull() && ControlTypeOfRecord(dataCol, Variant(GetDataset()->GetBookmark())) == ctCheck &&
+        if (field->GetIsNull() && GetCellControlType(dataCol, Variant(GetDataset()->GetBookmark())) == ctCheck &&
             VarToStr(value) == "2")
             return String();
         return XmlAttributeText(ExportCellText(value));
-    } else if (ControlTypeOfRecord(dataCol, Variant(GetDataset()->GetBookmark())) == ctPicture) {
+    } else if (GetCellControlType(dataCol, Variant(GetDataset()->GetBookmark())) == ctPicture) {
         return String();
     }
     // The cell value as the cell-loaded event left it (a field's Null may have become a

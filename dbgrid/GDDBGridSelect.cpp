@@ -58,8 +58,22 @@ void TgdCustomDBGrid::SelectCurrentRow(bool invalidate)
     const Integer kind = GetSelectionKind();
     if (!sourceActive_ || !IsListBoxSingleSelect() || currentBookmark_.empty() || (kind != 0 && kind != 2))
         return;
-    if (kind == 0 || !selection_->IsSelected(Variant(currentBookmark_)))
+    if (kind == 0 || !GetCurrentRowSelected())
         SelectOnlyBookmark(currentBookmark_);
+}
+
+bool TgdCustomDBGrid::GetCurrentRowSelected()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetCurrentRowSelected();
+    return sourceActive_ && selection_->IsSelected(Variant(currentBookmark_));
+}
+
+bool TgdCustomDBGrid::GetActiveRowSelected()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetActiveRowSelected();
+    return sourceActive_ && selection_->IsSelected(Variant(AnchorBookmark()));
 }
 
 void TgdCustomDBGrid::ClearRowSelection()
@@ -513,7 +527,7 @@ void TgdCustomDBGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
     if (!sourceActive_ || IsInsertRow(displayRow) || displayRow > gridData_->GetBufferRecordCount())
         return;
     const Integer anchorRow = GetSelectBaseRow();
-    if (!selection_->IsSelected(Variant(AnchorBookmark()))) {
+    if (!GetActiveRowSelected()) {
         selection_->Clear();
         SetCurrentRowQuiet(displayRow, true);
         ReportCellChanged();
@@ -548,7 +562,7 @@ void TgdCustomDBGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
     cancelled = false;
     if (!sourceActive_ || IsInsertRow(displayRow) || displayRow > gridData_->GetBufferRecordCount())
         return;
-    const bool adding = selection_->IsSelected(Variant(AnchorBookmark()));
+    const bool adding = GetActiveRowSelected();
     if (selection_->GetRangeMode()) {
         adding ? SelectRows(0, displayRow) : DeselectRows(0, displayRow);
     } else {

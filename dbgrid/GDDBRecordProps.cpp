@@ -302,10 +302,10 @@ bool TgdCustomDBGrid::CanEditDBCell(Integer dataCol, const Variant& dataRow)
            FromPropVariant<TgdReadOnly>(GetDBRowPropValue(dataRow, piCellReadOnly)) != roOn;
 }
 
-TgdControlType TgdCustomDBGrid::ControlTypeOfRecord(Integer dataCol, const Variant& dataRow)
+TgdControlType TgdCustomDBGrid::GetCellControlType(Integer dataCol, const Variant& dataRow)
 {
     if (!dataBound_)
-        return ControlTypeAt(dataCol, dataRow.AsInteger());
+        return TgdBaseGrid::GetCellControlType(dataCol, dataRow);
     TgdRecordLevels levels(this, dataRow);
     return levels.Row() >= 1 ? ControlTypeAt(dataCol, levels.Row()) : ctNone;
 }

@@ -476,6 +476,8 @@ public:
     virtual void EditorTextResized(TObject* sender, bool byUser);
     // Key events the editor hands on are running (the grid's own key map waits).
     bool NoEditorKeyForward() const { return editorKeyForward_ == 0; }
+    // The number of such key events running; never below 0.
+    void SetEditorKeyForward(Integer count);
 
     // ==== the paint pipeline ============================================================================
     void Invalidate() override;
@@ -600,10 +602,14 @@ public:
     TgdDrawOption KeepAspectRatioAt(Integer dataCol, Integer dataRow) override;
     // Whether the cell counts as read-only for buttons and editing.
     bool IsCellReadOnly(Integer dataCol, Integer dataRow);
-    virtual TgdControlType GetCellControlType(Integer dataCol, Integer dataRow);
+    // The control type (combo) of a data cell named by its DataRow; ctNone (nil) for a
+    // column or row outside the grid or a DataRow that is not a row number.
+    virtual TgdControlType GetCellControlType(Integer dataCol, const Variant& dataRow);
+    virtual TgdCombo* GetCellCombo(Integer dataCol, const Variant& dataRow);
     TgdControlType GetCurrentControlType() override;
     String GetCurrentMaskName();
     bool GetCurrentCellReadOnly();
+    virtual bool GetCurrentCellSelected();
     String GetCurrentCheckBoxValues();
 
     // ==== cell painting ================================================================================
@@ -774,6 +780,9 @@ public:
     virtual bool KeyEscape();
     void KeyFirstColInRow();
     void KeyLastColInRow();
+    // Ctrl+arrows: to the first or last column of the row, the first or last row of the
+    // column; a key it moves by comes back as 0.
+    void ProcessCtrlArrowKey(Word& key);
     // Whether the current cell may move to a display cell at all (false only when the
     // window is too small to show any scrollable cell that way).
     virtual bool CanMoveTo(Integer displayCol, Integer displayRow);
@@ -799,6 +808,16 @@ public:
     // the plain grid's base is its current row, which the click moves there anyway.
     virtual void SaveSelectRow(Integer) {}
     virtual Integer GetSelectBaseRow();
+    // Runs once a Shift+click on the row bar has selected the rows from the base to the
+    // clicked one. The plain grid's current row stays on the base; a grid that keeps its
+    // own position (a record) may take it to the clicked row here.
+    virtual void RestoreSelectRow(Integer) {}
+    // Whether the current row is selected, and whether the base of range clicks is; in
+    // the plain grid that base is the current row.
+    virtual bool GetCurrentRowSelected();
+    virtual bool GetActiveRowSelected();
+    // Selects the current row alone, as a range of one row.
+    virtual void AddCurrentRowToSelection();
     // The combo's incremental-search buffer; Escape clears it first.
     String GetComboSearchText() const { return comboSearchText_; }
     void SetComboSearchText(const String& text);
@@ -870,10 +889,13 @@ public:
     bool DblClickCurrentCell(TShiftState shift, Integer x, Integer row, Integer col, Integer y);
     // The cell is selected and a press on it may start dragging it elsewhere.
     bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
-    // Whether (x, y) lies on the cell's button; part: the spin half.
     // Whether a cell button of the cell may be pressed: AlwaysDetectButton, or an editable cell.
     bool CanPressButton(Integer displayCol, Integer displayRow);
+    // Whether (x, y) lies on the cell's button; part: the spin half.
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
+    // The half of a spin button (x, y) lies on: 1 the upper or left one, 2 the lower or right
+    // one, 0 off both or in a cell without a spin button.
+    Integer SpinButtonPartAt(Integer x, Integer y, Integer displayRow, Integer displayCol);
     // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
     void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
     // The spin repeat timer's tick.
@@ -881,7 +903,9 @@ public:
     // The mouse-over look of a flat cell button: the cell whose button is drawn raised
     // while the pointer is on it; the button timer's tick ends it once the pointer left.
     void TrackHover(Integer x, Integer y);
-    void InvalidateHoverCell(TGridCoord cell);
+    // Repaints a cell whose button changes its look (hover or press), and the focus frame
+    // where that cell's lines carry it.
+    void RedrawCellButton(Integer displayCol, Integer displayRow);
     void HoverTimerTick();
     bool IsHoverCell(Integer displayCol, Integer displayRow) const;
     // The cell whose button (or spin half) is held down and drawn pressed.
@@ -905,7 +929,10 @@ public:
     // ==== mouse drags (GDGridDrags) ======================================================================
     // The sizing status of a border under a client point (msNone when none); index: the
     // line whose far border it is, border: that border's pixel.
-    TgdMouseStatus SizingStatusAt(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
+    TgdMouseStatus HitSizing(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
+    // Where the heading row's and the row bar's own borders are taken for sizing.
+    bool HeadingSizingZone(Integer x, Integer y);
+    bool RowBarSizingZone(Integer x, Integer y);
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
     bool SizingStopsAtClientEdge();
     void EndColSizing(bool apply, Integer x);
@@ -1029,6 +1056,8 @@ public:
     // Selects or deselects display rows (columns) first..last as the application asks,
     // under the selection modes (rsSingle keeps one row and makes it current).
     void SetRowsSelected(Integer first, Integer last, bool select);
+    // The same, with the end of the edit it needs and the selection report told byUser.
+    void SelectRowRange(Integer first, Integer last, bool select, bool byUser);
     TgdSelectChangedEvent OnSelectChanged;
 
     // ==== the abstract slots (the plain grid fires its events; rows are DataRow Variants) =========
@@ -1339,9 +1368,14 @@ public:
     void MoveVisibleRow(Integer from, Integer to);
     void MoveRowHeight(Integer from, Integer to);
     void MoveRowSelection(Integer from, Integer to);
+    // After a column (row) moved from one display position to another, the current cell
+    // stays on the line it was on.
     void FollowColMove(Integer from, Integer to) override;
+    void FollowRowMove(Integer from, Integer to);
+    void FollowLineMove(bool column, Integer from, Integer to);
     TgdCustomGridControl* GetCurrentEditor() override { return currentEditor_; }
-    TgdCustomGridControl* EditorForControlType(TgdControlType type) const;
+    // The in-place editor control that edits cells of a control type.
+    TgdCustomGridControl* GetGridControl(TgdControlType type) const;
     bool HandleAllocated() const override { return TCustomGrid_gd::HandleAllocated(); }
     bool BeginEdit() override;
     bool CanEditCell(Integer dataCol, bool putInEditMode) override;
@@ -1463,7 +1497,6 @@ public:
     // ==== combo and date/time drop-downs (GDGridDropDowns) ============================================
     // The combo a cell offers: its own, else its column's or its row's as DrawOverlap
     // decides; nullptr outside the grid or when none applies.
-    TgdCombo* CellCombo(Integer dataCol, Integer dataRow);
     // The drop-down grid of the grid's combo, the one list every combo cell shows.
     TgdBaseGrid* GetComboList();
     // Copies the cell's combo settings into the list (once per current cell, fresh ones
@@ -1684,9 +1717,12 @@ private:
     bool IsDesigning() const;
     bool IsLoading() const;
     bool IsDestroying() const;
-    void RecomputeFixedWidth();
-    void RecomputeFixedHeight();
-    void ApplyFixedCount(bool cols);
+    void UpdateFixedWidth();
+    void UpdateFixedHeight();
+    // The base grid's fixed columns (rows) as the row bar (heading) and the published
+    // frozen count give them, with the frozen count and the fixed width (height) that follow.
+    void EnsureFixedCols();
+    void EnsureFixedRows();
     void ApplyLineWidths();
     // A column (row) to another display position with its width (height) and selection.
     void MoveColumnPosition(Integer from, Integer to);
@@ -1816,7 +1852,8 @@ private:
     void EndButtonPress(Integer x, Integer y);
     void EndHeadingPress();
     TCursor AreaCursor(Integer displayCol, Integer displayRow);
-    void InvertSizingLine();
+    // The dotted XOR line at the border being sized: drawn a second time it is gone.
+    void DrawSizingLine();
     void MoveSizingLine(Integer x, Integer y);
     void ResetColSize(Integer col);
     void ResetRowSize(Integer row);

@@ -360,10 +360,21 @@ bool TgdBaseGrid::IsCellReadOnly(Integer dataCol, Integer dataRow)
 #undef TALO_RESOLVE
 #undef TALO_LEVELS
 
-TgdControlType TgdBaseGrid::GetCellControlType(Integer dataCol, Integer dataRow)
+Integer DataRowNumber(const Variant& dataRow, Integer rowCount)
 {
-    return ControlTypeAt(dataCol, dataRow);
+    if (!VarIsOrdinal(dataRow) || dataRow.Type() == varBoolean)
+        return 0;
+    Integer row = dataRow.AsInteger();
+    return row >= 1 && row < rowCount ? row : 0;
 }
+
+TgdControlType TgdBaseGrid::GetCellControlType(Integer dataCol, const Variant& dataRow)
+{
+    Integer row = DataRowNumber(dataRow, GetRowCount());
+    return dataCol >= 1 && dataCol <= GetCols() && row > 0 ? ControlTypeAt(dataCol, row) : ctNone;
+}
+
+bool TgdBaseGrid::GetCurrentCellSelected() { return IsCellSelected(curCol_, curRow_); }
 
 TgdControlType TgdBaseGrid::GetCurrentControlType()
 {
@@ -678,7 +689,7 @@ void TgdBaseGrid::TakeValueIntoEditor(Integer dataCol, Integer dataRow, const Va
 
 bool TgdBaseGrid::EditorOutOfSight(const TgdCellDrawRecord& cell)
 {
-    return !editorShown_ && currentEditor_ && currentEditor_ == EditorForControlType(cell.ControlType) &&
+    return !editorShown_ && currentEditor_ && currentEditor_ == GetGridControl(cell.ControlType) &&
            !IsCellInView(cell.DisplayCol, cell.DisplayRow) && IsCellEditing();
 }
 
@@ -1286,7 +1297,7 @@ bool TgdBaseGrid::ShowsFocusMark(Integer displayCol, Integer displayRow, bool ch
         return false;
     if (IsDesigning())
         return true;
-    TgdCustomGridControl* editor = EditorForControlType(type);
+    TgdCustomGridControl* editor = GetGridControl(type);
     return !IsCellEditing() && !(editor && editor->GetVisible());
 }
 

@@ -15,25 +15,39 @@
 
 // ---- sizing ------------------------------------------------------------------------------------------------------
 
-TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index, Integer* border)
+bool TgdBaseGrid::HeadingSizingZone(Integer x, Integer y)
+{
+    // Over the row bar, from the heading's height less 2 to 2 beyond its bottom line.
+    Integer edge = GetRowHeights(0) - 1;
+    return GetHeadingOn() && x >= 0 && x < GetColWidths(0) && y >= edge - 1 && y <= edge + 2;
+}
+
+bool TgdBaseGrid::RowBarSizingZone(Integer x, Integer y)
+{
+    // Over the heading, from the row bar's width less 2 to 1 beyond its right line.
+    Integer edge = GetColWidths(0) - 1;
+    return GetRowBarOn() && y >= 0 && y < GetRowHeights(0) && x >= edge - 1 && x <= edge + 1;
+}
+
+TgdMouseStatus TgdBaseGrid::HitSizing(Integer x, Integer y, Integer* index, Integer* border)
 {
     if (!HandleAllocated())
         return msNone;
     Integer headingHeight = GetRowHeights(0), rowBarWidth = GetColWidths(0);
     Integer lastRow = GetLastVisibleRow(), lastCol = GetLastVisibleCol();
-    auto match = [&](Integer line, Integer edge, Integer lo, Integer hi, Integer p) {
-        if (p < edge - lo || p > edge + hi)
-            return false;
+    auto found = [&](Integer line, Integer edge) {
         if (index)
             *index = line;
         if (border)
             *border = edge;
         return true;
     };
+    auto match = [&](Integer line, Integer edge, Integer lo, Integer hi, Integer p) {
+        return p >= edge - lo && p <= edge + hi && found(line, edge);
+    };
     // Row borders first: they win where both match.
     if (resizeRows_ != rrNone) {
-        // The heading's zone: from its height less 2, as far as the row border rule reaches.
-        if (GetHeadingOn() && x >= 0 && x < rowBarWidth && match(0, headingHeight - 1, 1, 2, y))
+        if (HeadingSizingZone(x, y) && found(0, headingHeight - 1))
             return msHeadingSizing;
         if (x < rowBarWidth || resizeRowsInGrid_) {
             for (Integer r = 1; r <= lastRow; ++r) {
@@ -46,8 +60,7 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
         }
     }
     if (resizeCols_ != rcNone) {
-        // The row bar's zone: from its width less 2, as far as the column border rule reaches.
-        if (GetRowBarOn() && y >= 0 && y < headingHeight && match(0, rowBarWidth - 1, 1, 1, x))
+        if (RowBarSizingZone(x, y) && found(0, rowBarWidth - 1))
             return msRowBarSizing;
         if (y < headingHeight || resizeColsInGrid_) {
             for (Integer c = 1; c <= lastCol; ++c) {
@@ -64,7 +77,7 @@ TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index,
 bool TgdBaseGrid::StartSizingAt(Integer x, Integer y, Integer, Integer)
 {
     Integer index = 0, border = 0;
-    TgdMouseStatus status = SizingStatusAt(x, y, &index, &border);
+    TgdMouseStatus status = HitSizing(x, y, &index, &border);
     if (status == msNone)
         return false;
     SetMouseStatus(status);
@@ -73,11 +86,11 @@ bool TgdBaseGrid::StartSizingAt(Integer x, Integer y, Integer, Integer)
     sizeOffset_ = border - (rows ? y : x);
     sizeLine_ = border;
     sizeStartLine_ = border;
-    InvertSizingLine();
+    DrawSizingLine();
     return true;
 }
 
-void TgdBaseGrid::InvertSizingLine()
+void TgdBaseGrid::DrawSizingLine()
 {
     if (!HandleAllocated())
         return;
@@ -106,9 +119,9 @@ void TgdBaseGrid::InvertSizingLine()
 void TgdBaseGrid::MoveSizingLine(Integer x, Integer y)
 {
     bool rows = mouseStatus_ == msRowSizing || mouseStatus_ == msHeadingSizing;
-    InvertSizingLine();
+    DrawSizingLine();
     sizeLine_ = (rows ? y : x) + sizeOffset_;
-    InvertSizingLine();
+    DrawSizingLine();
 }
 
 bool TgdBaseGrid::SizingStopsAtClientEdge()
@@ -119,7 +132,7 @@ bool TgdBaseGrid::SizingStopsAtClientEdge()
 
 void TgdBaseGrid::EndColSizing(bool apply, Integer x)
 {
-    InvertSizingLine();
+    DrawSizingLine();
     if (!apply) {
         SetMouseCapture(false);
         return;
@@ -163,7 +176,7 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
 
 void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
 {
-    InvertSizingLine();
+    DrawSizingLine();
     if (!apply) {
         SetMouseCapture(false);
         return;

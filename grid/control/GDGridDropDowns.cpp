@@ -114,9 +114,10 @@ HWND TgdBaseGrid::GetComboGridWindow()
     return grid && grid->HandleAllocated() ? grid->GetHandle() : nullptr;
 }
 
-TgdCombo* TgdBaseGrid::CellCombo(Integer dataCol, Integer dataRow)
+TgdCombo* TgdBaseGrid::GetCellCombo(Integer dataCol, const Variant& dataRowOf)
 {
-    if (dataCol < 1 || dataCol > GetCols() || dataRow < 1 || dataRow >= GetRowCount())
+    Integer dataRow = DataRowNumber(dataRowOf, GetRowCount());
+    if (dataCol < 1 || dataCol > GetCols() || dataRow == 0)
         return nullptr;
     bool designing = InDesignMode();
     if (IsComboButton(GetCellButtonType(dataCol, dataRow)) &&
@@ -143,7 +144,7 @@ void TgdBaseGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
     bool designing = InDesignMode();
     if (comboPrepared_ && !designing)
         return;
-    TgdCombo* combo = CellCombo(dataCol, dataRow);
+    TgdCombo* combo = GetCellCombo(dataCol, Variant(dataRow));
     TgdBaseGrid* list = GetComboList();
     if (combo) {
         if (combo != preparedCombo_ || designing) {

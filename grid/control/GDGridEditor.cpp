@@ -16,7 +16,7 @@
 #include "platform/core/Variant.h"
 #include "platform/ui/Messages.h"
 
-TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) const
+TgdCustomGridControl* TgdBaseGrid::GetGridControl(TgdControlType type) const
 {
     switch (type) {
     case ctText: return editControl_;
@@ -32,7 +32,7 @@ bool TgdBaseGrid::CanShowCellEditor()
 {
     if (selectionKind_ != 0 || (gridMode_ != gmEdit && gridMode_ != gmEditInsert) || !HasCurrentCell())
         return false;
-    return !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && !IsCellSelected(curCol_, curRow_);
+    return !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && !GetCurrentCellSelected();
 }
 
 bool TgdBaseGrid::EditorPlaceable() { return CanShowCellEditor() && !IsDesigning() && CurrentCellInView(); }
@@ -68,7 +68,7 @@ bool TgdBaseGrid::GridHasFocus()
 
 void TgdBaseGrid::SelectGridControl(TgdControlType type)
 {
-    TgdCustomGridControl* editor = EditorForControlType(type);
+    TgdCustomGridControl* editor = GetGridControl(type);
     if (editor == currentEditor_)
         return;
     RemoveEditor(true);
@@ -85,7 +85,7 @@ void TgdBaseGrid::UpdateEditor()
         if (currentEditor_ && currentEditor_->GetVisible())
             RemoveEditor(true);
         editorShown_ = false;
-        currentEditor_ = EditorForControlType(GetCurrentControlType());
+        currentEditor_ = GetGridControl(GetCurrentControlType());
         currentEditor_->SetLeft(-currentEditor_->GetWidth());
         currentEditor_->SetTop(-currentEditor_->GetHeight());
         UpdateEditorMask();
@@ -114,7 +114,7 @@ bool TgdBaseGrid::EditorDrawsCell(const TgdCellDrawRecord& cell)
 {
     // Also the paint that shows the editor: the cell under it is drawn as the editor draws it.
     return editorShown_ && IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && currentEditor_ &&
-           currentEditor_ == EditorForControlType(cell.ControlType) &&
+           currentEditor_ == GetGridControl(cell.ControlType) &&
            (currentEditor_ == editControl_ || currentEditor_ == checkControl_) && IsCellEditing();
 }
 
@@ -414,23 +414,38 @@ void TgdBaseGrid::EditorKeyPressChar(TObject*, char& key)
         ComboKeyPress(key);
 }
 
+namespace {
+
+// Counts one key event the editor hands on for as long as the grid's handler runs it,
+// also when the handler raises.
+class ForwardedKey {
+public:
+    ForwardedKey(TgdBaseGrid& grid, Integer running) : grid_(grid), running_(running)
+    {
+        grid_.SetEditorKeyForward(running + 1);
+    }
+    ~ForwardedKey() { grid_.SetEditorKeyForward(running_); }
+    ForwardedKey(const ForwardedKey&) = delete;
+    ForwardedKey& operator=(const ForwardedKey&) = delete;
+
+private:
+    TgdBaseGrid& grid_;
+    Integer running_;
+};
+
+} // namespace
+
+void TgdBaseGrid::SetEditorKeyForward(Integer count) { editorKeyForward_ = std::max<Integer>(count, 0); }
+
 void TgdBaseGrid::EditorKeyDownEvent(TObject*, Word& key, TShiftState shift)
 {
-    ++editorKeyForward_;
-    struct Lower {
-        Integer& count;
-        ~Lower() { --count; }
-    } lower{editorKeyForward_};
+    ForwardedKey forwarded(*this, editorKeyForward_);
     KeyDown(key, shift);
 }
 
 void TgdBaseGrid::EditorKeyPressEvent(TObject*, char& key)
 {
-    ++editorKeyForward_;
-    struct Lower {
-        Integer& count;
-        ~Lower() { --count; }
-    } lower{editorKeyForward_};
+    ForwardedKey forwarded(*this, editorKeyForward_);
     KeyPress(key);
 }
 

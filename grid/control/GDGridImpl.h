@@ -71,6 +71,10 @@ constexpr DWORD gdAndPattern = 0x00A000C9;
 Integer LastLineInView(const AxisMetrics& axis);
 Integer FullLinesFrom(const AxisMetrics& axis, Integer first);
 
+// The row number a DataRow names when it is one of a grid's data rows (the insert row
+// included), given the grid's RowCount; 0 for any other row or a DataRow that is no number.
+Integer DataRowNumber(const Variant& dataRow, Integer rowCount);
+
 // Sets one position of a selection set, keeping First, Last and Count; answers whether it
 // changed. Position 0 and positions beyond the set are never selected.
 bool SetSelectionBit(TgdSelection& selection, Integer index, bool select);

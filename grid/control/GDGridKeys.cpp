@@ -65,7 +65,7 @@ void TgdBaseGrid::KeyPress(char& Key)
     if (NoEditorKeyForward()) {
         // A character typed on the current cell opens its editor, which takes it: OnKeyPress
         // fires when the editor does.
-        TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
+        TgdCustomGridControl* editor = GetGridControl(GetCurrentControlType());
         bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) &&
                      TakesTypedTextAt(GetCurrentDataCol(), GetCurrentDataRow()) && EnsureCellEditing(true);
         if (opens || EditorTakesKeys()) {
@@ -197,12 +197,8 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
     } else if (ctrl && (key == VK_END || key == VK_HOME)) {
         key == VK_END ? KeyLastCell() : KeyFirstCell();
         consumed = true;
-    } else if (ctrl && (key == VK_LEFT || key == VK_RIGHT)) {
-        key == VK_LEFT ? KeyFirstColInRow() : KeyLastColInRow();
-        consumed = true;
-    } else if (ctrl && (key == VK_UP || key == VK_DOWN)) {
-        key == VK_UP ? KeyFirstRow() : KeyLastRow();
-        consumed = true;
+    } else if (ctrl && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
+        ProcessCtrlArrowKey(key);
     } else if (shifted && key == VK_TAB) {
         if ((consumed = CellNavigation()))
             KeyPrevCell();
@@ -235,6 +231,18 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
     }
     if (consumed)
         key = 0;
+}
+
+void TgdBaseGrid::ProcessCtrlArrowKey(Word& key)
+{
+    switch (key) {
+    case VK_LEFT: KeyFirstColInRow(); break;
+    case VK_RIGHT: KeyLastColInRow(); break;
+    case VK_UP: KeyFirstRow(); break;
+    case VK_DOWN: KeyLastRow(); break;
+    default: return;
+    }
+    key = 0;
 }
 
 // ---- the keys of the combo list ------------------------------------------------------------------------------

@@ -135,10 +135,7 @@ void TgdBaseGrid::SetRowDisplayRow(Integer dataRow, Integer displayRow)
         return;
     MoveRowPosition(from, to);
     // The current cell stays on its data row.
-    if (curRow_ == from)
-        curRow_ = to;
-    else if (curRow_ >= IntMin(from, to) && curRow_ <= IntMax(from, to))
-        curRow_ += from > to ? 1 : -1;
+    FollowRowMove(from, to);
     DoRowMoved(to, 1, false);
     auto inView = [this](Integer r) {
         return r <= frozenRowCount_ || (r >= GetTopRow() && r <= GetLastVisibleRow());

@@ -79,18 +79,30 @@ bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer
     if (!cell.HasButton || IsRectEmpty(r) || x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom)
         return false;
     if (cell.ButtonType == btVertSpin || cell.ButtonType == btHorzSpin) {
-        // The halves as the painter draws them: the upper (right) one steps up.
-        TRect parts[2];
-        SpinButtonParts(cell, GetButtonObject(displayCol, cell.ButtonType), parts);
-        Integer up = cell.ButtonType == btVertSpin ? 0 : 1;
-        if (PtInRect(parts[up], TPoint{x, y}))
-            part = sbtUp;
-        else if (PtInRect(parts[1 - up], TPoint{x, y}))
-            part = sbtDown;
-        else
+        // The upper half of a vertical spin steps up, the right half of a horizontal one.
+        Integer half = SpinButtonPartAt(x, y, displayRow, displayCol);
+        if (half == 0)
             return false;
+        part = (cell.ButtonType == btVertSpin) == (half == 1) ? sbtUp : sbtDown;
     }
     return true;
+}
+
+Integer TgdBaseGrid::SpinButtonPartAt(Integer x, Integer y, Integer displayRow, Integer displayCol)
+{
+    if (displayCol <= 0 || displayRow <= 0)
+        return 0;
+    // The halves as the painter draws them.
+    TgdCellDrawRecord cell;
+    BuildDrawRecord(displayCol, displayRow, cell, true);
+    if (!cell.HasButton || (cell.ButtonType != btVertSpin && cell.ButtonType != btHorzSpin))
+        return 0;
+    TRect parts[2];
+    SpinButtonParts(cell, GetButtonObject(displayCol, cell.ButtonType), parts);
+    for (Integer half = 0; half < 2; ++half)
+        if (PtInRect(parts[half], TPoint{x, y}))
+            return half + 1;
+    return 0;
 }
 
 bool TgdBaseGrid::HeadingPressAt(Integer x, Integer y, Integer displayCol)
@@ -525,17 +537,17 @@ void TgdBaseGrid::ForgetHover()
 {
     if (hoverCell_.X < 0)
         return;
-    InvalidateHoverCell(hoverCell_);
+    RedrawCellButton(hoverCell_.X, hoverCell_.Y);
     hoverCell_ = {-1, -1};
 }
 
-void TgdBaseGrid::InvalidateHoverCell(TGridCoord cell)
+void TgdBaseGrid::RedrawCellButton(Integer displayCol, Integer displayRow)
 {
-    InvalidateCell(cell.X, cell.Y);
+    InvalidateCell(displayCol, displayRow);
     // A single or double focus frame lies on the lines the cell left of or above the current
     // one paints: it is shown again with it.
     if ((focusBorder_ == fbSingle || focusBorder_ == fbDouble) &&
-        ((cell.X == curCol_ - 1 && cell.Y == curRow_) || (cell.X == curCol_ && cell.Y == curRow_ - 1)))
+        ((displayCol == curCol_ - 1 && displayRow == curRow_) || (displayCol == curCol_ && displayRow == curRow_ - 1)))
         InvalidateFocusRect(curCol_, curRow_, false);
 }
 
@@ -565,7 +577,7 @@ void TgdBaseGrid::TrackHover(Integer x, Integer y)
     if ((!flatButtons_ || spin) && (IsCurrentCell(cell.X, cell.Y) || inactiveButtonState_ == ibsBackGround))
         return;
     hoverCell_ = cell;
-    InvalidateHoverCell(cell);
+    RedrawCellButton(cell.X, cell.Y);
 }
 
 void TgdBaseGrid::HoverTimerTick()
@@ -770,7 +782,7 @@ void TgdBaseGrid::EndButtonPress(Integer x, Integer y)
         (hoverCell_.X != curCol_ || hoverCell_.Y != curRow_)) {
         ForgetHover();
         hoverCell_ = {curCol_, curRow_};
-        InvalidateHoverCell(hoverCell_);
+        RedrawCellButton(hoverCell_.X, hoverCell_.Y);
     }
 }
 
@@ -896,7 +908,7 @@ bool TgdBaseGrid::GetCursorAt(Integer x, Integer y, Integer displayRow, Integer 
         cursor = crDefault;
         return true;
     }
-    TgdMouseStatus sizing = SizingStatusAt(x, y);
+    TgdMouseStatus sizing = HitSizing(x, y);
     if (sizing != msNone) {
         cursor = sizing == msRowSizing || sizing == msHeadingSizing ? crVSplit : crHSplit;
         return true;
@@ -951,7 +963,7 @@ void TgdBaseGrid::SetDesignCursor()
     TPoint p;
     GetCursorPos(&p);
     p = ScreenToClient(p);
-    TgdMouseStatus hit = SizingStatusAt(p.X, p.Y);
+    TgdMouseStatus hit = HitSizing(p.X, p.Y);
     TCursor cursor = crArrow;
     if (hit == msRowSizing || hit == msHeadingSizing)
         cursor = crVSplit;

@@ -78,8 +78,8 @@ void TgdBaseGrid::InitModelObjects()
     gridCols_->GetCol(0)->SetWidth(rowBarWidth_);
     gridRows_->GetRow(0)->SetHeight(headingHeight_);
     rowBarWidthFixed_ = headingHeightFixed_ = false;
-    RecomputeFixedWidth();
-    RecomputeFixedHeight();
+    UpdateFixedWidth();
+    UpdateFixedHeight();
 }
 
 TgdBaseGrid::~TgdBaseGrid()
@@ -513,7 +513,7 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
     case CM_DESIGNHITTEST: {
         // A form designer lets the grid have the mouse only for sizing rows and columns.
         auto& m = MessageAs<TCMHitTest>(Message);
-        Message.Result = IsSizingStatus(mouseStatus_) || SizingStatusAt(m.XPos, m.YPos) != msNone ? 1 : 0;
+        Message.Result = IsSizingStatus(mouseStatus_) || HitSizing(m.XPos, m.YPos) != msNone ? 1 : 0;
         return;
     }
     case CM_DIALOGCHAR: {

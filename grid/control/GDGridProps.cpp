@@ -152,7 +152,7 @@ void TgdBaseGrid::SetHeadingHeight(Integer value)
     headingHeight_ = value;
     TgdFlagScope fixed(headingHeightFixed_);
     gridRows_->GetRow(0)->SetHeight(value);
-    RecomputeFixedHeight();
+    UpdateFixedHeight();
     RefitDropDown();
 }
 
@@ -161,7 +161,7 @@ bool TgdBaseGrid::GetHeadingOn() { return gridRows_->GetRow(0)->GetVisible(); }
 void TgdBaseGrid::SetHeadingOn(bool value)
 {
     gridRows_->GetRow(0)->SetVisible(value);
-    RecomputeFixedHeight();
+    UpdateFixedHeight();
     RefitDropDown();
 }
 
@@ -172,7 +172,7 @@ bool TgdBaseGrid::GetRowBarOn() { return gridCols_->GetCol(0)->GetVisible(); }
 void TgdBaseGrid::SetRowBarOn(bool value)
 {
     gridCols_->GetCol(0)->SetVisible(value);
-    RecomputeFixedWidth();
+    UpdateFixedWidth();
     RefitDropDown();
 }
 
@@ -183,7 +183,7 @@ void TgdBaseGrid::SetRowBarWidth(Integer value)
     rowBarWidth_ = value;
     TgdFlagScope fixed(rowBarWidthFixed_);
     gridCols_->GetCol(0)->SetWidth(value);
-    RecomputeFixedWidth();
+    UpdateFixedWidth();
     RefitDropDown();
 }
 
@@ -252,10 +252,10 @@ void TgdBaseGrid::SetRowSelectMode(TgdRowSelectMode value)
     rowSelectMode_ = value;
     // Several rows may stay selected under rsMulti; the other modes keep at most the current one.
     if (rowSelection_.Count > 0 && value != rsMulti) {
-        bool keepCurrent = value == rsSingle && rowSelection_.IsSelected(curRow_);
+        bool keepCurrent = value == rsSingle && GetCurrentRowSelected();
         DeselectRows(1, GetRowCount() - 1);
         if (keepCurrent)
-            SelectRows(curRow_, curRow_);
+            AddCurrentRowToSelection();
     }
     if (IsDesigning() && value != rsSingle)
         DeselectRows(1, GetRowCount() - 1);

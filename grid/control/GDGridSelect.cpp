@@ -84,17 +84,22 @@ void TgdBaseGrid::MoveColWidth(Integer from, Integer to)
 
 void TgdBaseGrid::MoveColSelection(Integer from, Integer to) { MoveSelectionBit(colSelection_, from, to); }
 
-void TgdBaseGrid::FollowColMove(Integer from, Integer to)
+void TgdBaseGrid::FollowColMove(Integer from, Integer to) { FollowLineMove(true, from, to); }
+
+void TgdBaseGrid::FollowRowMove(Integer from, Integer to) { FollowLineMove(false, from, to); }
+
+void TgdBaseGrid::FollowLineMove(bool column, Integer from, Integer to)
 {
-    Integer col = curCol_;
-    if (col == from)
-        col = to;
-    else if (col >= IntMin(from, to) && col <= IntMax(from, to))
-        col += from < to ? -1 : 1;
-    if (col == curCol_)
+    // The moved line takes the current cell along; the lines between shift by one.
+    Integer line = column ? curCol_ : curRow_;
+    if (line == from)
+        line = to;
+    else if (line >= IntMin(from, to) && line <= IntMax(from, to))
+        line += from < to ? -1 : 1;
+    if (line == (column ? curCol_ : curRow_))
         return;
     HideFocus(false);
-    SetCurrentPosition(col, curRow_, false, false);
+    SetCurrentPosition(column ? line : curCol_, column ? curRow_ : line, false, false);
     ShowFocus(false);
     ReportCellChanged();
 }

@@ -437,9 +437,10 @@ void TgdBaseGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
     cancelled = false;
     if (IsInsertRow(displayRow))
         return;
-    if (rowSelection_.IsSelected(curRow_)) {
+    if (GetActiveRowSelected()) {
         SelectOnlyRows(GetSelectBaseRow(), displayRow);
         Update();
+        RestoreSelectRow(displayRow);
     } else {
         ClearRowSelection();
         MoveCurrentRow(displayRow);
@@ -455,7 +456,7 @@ void TgdBaseGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
     if (IsInsertRow(displayRow))
         return;
     Integer base = GetSelectBaseRow();
-    if (rowSelection_.IsSelected(curRow_))
+    if (GetActiveRowSelected())
         SelectRows(base, displayRow);
     else
         DeselectRows(base, displayRow);
@@ -490,11 +491,17 @@ void TgdBaseGrid::SelectOnlyRow(Integer displayRow)
     ReportCellChanged();
 }
 
+bool TgdBaseGrid::GetCurrentRowSelected() { return rowSelection_.IsSelected(curRow_); }
+
+bool TgdBaseGrid::GetActiveRowSelected() { return GetCurrentRowSelected(); }
+
+void TgdBaseGrid::AddCurrentRowToSelection() { SelectRows(curRow_, curRow_); }
+
 void TgdBaseGrid::SelectCurrentRow(bool invalidate)
 {
     if (!IsListBoxSingleSelect() || curRow_ < 1 || curRow_ >= GetRowCount())
         return;
-    if (selectionKind_ == 0 || (selectionKind_ == 2 && !rowSelection_.IsSelected(curRow_)))
+    if (selectionKind_ == 0 || (selectionKind_ == 2 && !GetCurrentRowSelected()))
         SelectRow(curRow_, invalidate);
 }
 
@@ -512,7 +519,7 @@ void TgdBaseGrid::SelectAllRowsByMouse(bool byUser)
             if (RowVisibleAt(DataRowAt(r)))
                 ++shown;
         bool all = byUser && shown == rowSelection_.Count;
-        SetRowsSelected(1, GetRows(), !all);
+        SelectRowRange(1, GetRows(), !all, byUser);
     } catch (...) {
         SetMouseStatus(msNone);
         throw;
@@ -636,6 +643,11 @@ void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
 
 void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
 {
+    SelectRowRange(first, last, select, false);
+}
+
+void TgdBaseGrid::SelectRowRange(Integer first, Integer last, bool select, bool byUser)
+{
     if (rowSelectMode_ == rsNone || (IsListBoxSingleSelect() && !select) || first > GetRows() || last <= 0 ||
         (!select && rowSelection_.Count == 0))
         return;
@@ -644,7 +656,7 @@ void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
     // One row at a time in single selection.
     if (rowSelectMode_ == rsSingle && select)
         last = first;
-    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
+    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), byUser))
         return;
     HideEditorIfShown(false);
     HideFocus(true);
@@ -665,6 +677,6 @@ void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
     ShowFocus(false);
     ReportCellChanged();
     SelectCurrentRow(false);
-    FireSelectionChanged(false);
+    FireSelectionChanged(byUser);
     UpdateGridStatus();
 }

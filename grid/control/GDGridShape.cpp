@@ -174,7 +174,7 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
 void TgdBaseGrid::UpdateFixedRows()
 {
     bool headingWasScrollable = GetFixedRows() == 0 && GetRowCount() > 1;
-    ApplyFixedCount(false);
+    EnsureFixedRows();
     // A heading that scrolled with the rows while there were none is the frozen heading again.
     if (headingWasScrollable && GetHeadingOn() && GetRowHeights(0) != headingHeight_)
         ChangeRowHeight(0, headingHeight_);
@@ -198,7 +198,7 @@ void TgdBaseGrid::ApplyColCount(Integer cols)
             InvalidateCol(newLast);
         }
     }
-    ApplyFixedCount(true);
+    EnsureFixedCols();
     UpdateTopLeft(false);
     UpdateScrollBars();
 }
@@ -243,7 +243,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
         colSelection_.SetSize(GetColCount());
         ResizeVisibleItems(visibleCols_, OldColCount - 1, GetCols());
         colCellIndex_.SetCount(GetColCount());
-        ApplyFixedCount(true);
+        EnsureFixedCols();
         DoColCountChanged(OldColCount - 1, GetColCount() - 1);
     }
     if (GetRowCount() != OldRowCount) {
@@ -252,7 +252,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
         ResizeVisibleItems(visibleRows_, OldRowCount - 1, GetRowCount() - 1);
         rowCellIndex_.SetCount(GetRowCount());
         ResizeChangedBits();
-        ApplyFixedCount(false);
+        EnsureFixedRows();
         Integer oldRows = OldRowCount - 1 - (insertRowCounted_ ? 1 : 0);
         insertRowCounted_ = insertRowShown_;
         DoRowCountChanged(oldRows, GetRows());
@@ -262,24 +262,37 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
 
 // ---- frozen columns and rows ---------------------------------------------------------------------
 
-void TgdBaseGrid::ApplyFixedCount(bool cols)
+namespace {
+
+// The base grid's fixed lines for a published frozen count: the row bar (heading) and the
+// frozen lines, leaving at least one scrollable line; none without lines.
+Integer FixedLinesFor(Integer lineCount, Integer frozen)
 {
-    Integer count = cols ? GetColCount() : GetRowCount();
-    Integer wanted = count <= 1 ? 0 : IntMin(count - 1, (cols ? fixedColCount_ : fixedRowCount_) + 1);
-    if ((cols ? GetFixedCols() : GetFixedRows()) != wanted) {
-        if (cols)
-            SetFixedCols(wanted);
-        else
-            SetFixedRows(wanted);
+    return lineCount <= 1 ? 0 : IntMin(lineCount - 1, frozen + 1);
+}
+
+} // namespace
+
+void TgdBaseGrid::EnsureFixedCols()
+{
+    Integer wanted = FixedLinesFor(GetColCount(), fixedColCount_);
+    if (GetFixedCols() != wanted) {
+        SetFixedCols(wanted);
         CheckTopLeft(false);
     }
-    if (cols) {
-        frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
-        RecomputeFixedWidth();
-    } else {
-        frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
-        RecomputeFixedHeight();
+    frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
+    UpdateFixedWidth();
+}
+
+void TgdBaseGrid::EnsureFixedRows()
+{
+    Integer wanted = FixedLinesFor(GetRowCount(), fixedRowCount_);
+    if (GetFixedRows() != wanted) {
+        SetFixedRows(wanted);
+        CheckTopLeft(false);
     }
+    frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
+    UpdateFixedHeight();
 }
 
 void TgdBaseGrid::SetFixedColCount(Integer value)
@@ -289,7 +302,7 @@ void TgdBaseGrid::SetFixedColCount(Integer value)
     fixedColCount_ = value;
     bool shown = HideEditorIfShown(false);
     try {
-        ApplyFixedCount(true);
+        EnsureFixedCols();
     } catch (...) {
         frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
         throw;
@@ -308,7 +321,7 @@ void TgdBaseGrid::SetFixedRowCount(Integer value)
     fixedRowCount_ = value;
     HideEditorIfShown(false);
     try {
-        ApplyFixedCount(false);
+        EnsureFixedRows();
     } catch (...) {
         frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
         throw;
@@ -319,14 +332,14 @@ void TgdBaseGrid::SetFixedRowCount(Integer value)
     UpdateEditor();
 }
 
-void TgdBaseGrid::RecomputeFixedWidth()
+void TgdBaseGrid::UpdateFixedWidth()
 {
     fixedWidth_ = 0;
     for (Integer c = 0; c < GetFixedCols(); ++c)
         fixedWidth_ += GetColWidths(c);
 }
 
-void TgdBaseGrid::RecomputeFixedHeight()
+void TgdBaseGrid::UpdateFixedHeight()
 {
     fixedHeight_ = 0;
     for (Integer r = 0; r < GetFixedRows(); ++r)
@@ -394,7 +407,7 @@ void TgdBaseGrid::ColWidthsChanged()
     Integer barWidth = rowBar->GetVisible() ? rowBarWidth_ : 0;
     if (GetColWidths(0) != barWidth)
         SetColWidths(0, barWidth);
-    RecomputeFixedWidth();
+    UpdateFixedWidth();
     UpdateEditor();
     DoColResized(-1);
     RefitDropDown();
@@ -428,7 +441,7 @@ void TgdBaseGrid::RowHeightsChanged()
     Integer headingHeight = heading->GetVisible() ? headingHeight_ : 0;
     if (GetRowHeights(0) != headingHeight)
         SetRowHeights(0, headingHeight);
-    RecomputeFixedHeight();
+    UpdateFixedHeight();
     UpdateEditor();
     DoRowResized(-1);
     RefitDropDown();
@@ -441,7 +454,7 @@ void TgdBaseGrid::ColWidthChanged(Integer displayCol)
     if (col && !col->GetVisible() && GetColWidths(displayCol) != 0)
         SetColWidths(displayCol, 0);
     if (displayCol < GetFixedCols())
-        RecomputeFixedWidth();
+        UpdateFixedWidth();
     UpdateEditor();
     RefitDropDown();
     UpdateScrollBars();
@@ -452,7 +465,7 @@ void TgdBaseGrid::RowHeightChanged(Integer displayRow)
     if (!RowVisibleAt(DataRowAt(displayRow)) && GetRowHeights(displayRow) != 0)
         SetRowHeights(displayRow, 0);
     if (displayRow < GetFixedRows())
-        RecomputeFixedHeight();
+        UpdateFixedHeight();
     UpdateEditor();
     RefitDropDown();
     UpdateScrollBars();

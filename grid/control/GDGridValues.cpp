@@ -321,7 +321,7 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUs
     if (!HasCurrentCell())
         return;
     TgdControlType type = GetCurrentControlType();
-    currentEditor_ = EditorForControlType(type);
+    currentEditor_ = GetGridControl(type);
     Variant shown = value;
     if (VarIsEmpty(shown))
         shown = EmptyValueOf(type);

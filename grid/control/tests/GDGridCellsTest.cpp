@@ -526,12 +526,8 @@ TEST(GDGridCells, ASortPictureLeavesOutItsBlack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GridOnForm f(400, 200, false);
-        f.grid->SetParent(nullptr);
-        auto* g = new TOwnSortGrid(f.form);
-        g->SetBorderStyle(bsNone);
-        g->SetBounds(0, 0, 400, 200);
-        g->SetParent(f.form);
+        GridOnFormOf<TOwnSortGrid> f(400, 200, false);
+        TOwnSortGrid* g = f.grid;
         g->arrow.SetSize(7, 4);
         g->arrow.GetCanvas()->GetBrush()->SetColor(clBlack);
         g->arrow.GetCanvas()->FillRect({0, 0, 7, 4});
@@ -838,6 +834,33 @@ TEST(GDGridCells, OnlyACellInsideTheGridCanBeReadOnly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(g->IsCellReadOnly(c.col, c.row), c.readOnly) << c.col << "," << c.row;
+}
+
+// A cell named by column and DataRow has a control type and combo only inside the grid.
+TEST(GDGridCells, OnlyACellInsideTheGridHasAControlTypeOrCombo)
+{
+    GridOnForm f;
+    TgdGrid* g = f.grid;
+    g->SetCols(3);
+    g->SetRows(4);
+    TgdCol* col = g->GetCol(Variant(Integer(2)));
+    col->SetControlType(ctCheck);
+    col->SetButtonType(btCombo);
+    TgdCombo* combo = col->CreateCombo();
+    const struct {
+        Integer col;
+        Variant row;
+        bool inside;
+    } cases[] = {
+        {2, Variant(Integer(1)), true},  {2, Variant(Integer(4)), true},   {2, Variant(Integer(0)), false},
+        {2, Variant(Integer(5)), false}, {2, Variant(String("1")), false}, {2, Variant(true), false},
+        {0, Variant(Integer(1)), false}, {4, Variant(Integer(1)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(VarToStr(c.row));
+        EXPECT_EQ(g->GetCellControlType(c.col, c.row), c.inside ? ctCheck : ctNone) << c.col;
+        EXPECT_EQ(g->GetCellCombo(c.col, c.row), c.inside ? combo : nullptr) << c.col;
+    }
 }
 
 // Each half of a spin button is half its face, at least 3 pixels, and at most half the

@@ -142,9 +142,9 @@ TEST(GDGridDrags, TheHeadingAndTheRowBarAreSizedOnlyFromTheirOwnZones)
     ASSERT_EQ(g->GetRowHeights(0), 15);
     ASSERT_EQ(g->GetColWidths(0), 14);
     for (Integer y = 12; y <= 17; ++y)
-        EXPECT_EQ(g->SizingStatusAt(5, y), y >= 13 && y <= 16 ? msHeadingSizing : msNone) << "y " << y;
+        EXPECT_EQ(g->HitSizing(5, y), y >= 13 && y <= 16 ? msHeadingSizing : msNone) << "y " << y;
     for (Integer x = 11; x <= 16; ++x)
-        EXPECT_EQ(g->SizingStatusAt(x, 5), x >= 12 && x <= 14 ? msRowBarSizing : msNone) << "x " << x;
+        EXPECT_EQ(g->HitSizing(x, 5), x >= 12 && x <= 14 ? msRowBarSizing : msNone) << "x " << x;
 }
 
 TEST(GDGridDrags, BeingDesignedABorderDragSizesItsOwnLine)

@@ -469,12 +469,8 @@ public:
 // list as well; the plain grid leaves them to the editor (above).
 TEST(GDGridDropDowns, AGridMayLetTypedCharactersSearchAnEditableComboCell)
 {
-    GridOnForm f(400, 200, false);
-    f.grid->SetParent(nullptr);
-    auto* g = new TTypedSearchGrid(f.form);
-    g->SetBounds(0, 0, 400, 200);
-    g->SetParent(f.form);
-    f.form->Show();
+    GridOnFormOf<TTypedSearchGrid> f(400, 200);
+    TTypedSearchGrid* g = f.grid;
     g->SetStoreData(true);
     TgdCol* col = g->GetCol(Variant(Integer(2)));
     col->SetButtonType(btCombo);

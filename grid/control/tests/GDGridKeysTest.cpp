@@ -309,12 +309,8 @@ TEST(GDGridKeys, ATabJumpGoesOnWhenItsTargetTurnsReadOnlyOnTheWay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GridOnForm f(300, 150, false);
-        f.grid->SetParent(nullptr);
-        auto* g = new TLockingGrid(f.form);
-        g->SetBounds(0, 0, 300, 150);
-        g->SetParent(f.form);
-        f.form->Show();
+        GridOnFormOf<TLockingGrid> f(300, 150);
+        TLockingGrid* g = f.grid;
         g->SetCols(10);
         g->SetRows(5);
         g->SetFocus();

@@ -98,6 +98,25 @@ TEST(GDGridSelection, ChangesWithinOneOperationAreReportedOnce)
     EXPECT_EQ(reports, (std::vector<std::pair<TgdSelectType, bool>>{{sctRows, true}}));
 }
 
+// A click on the top-left corner selects every row, a second one clears them: both are the
+// user's changes; the same rows selected by the program are not.
+TEST(GDGridSelection, SelectingAllRowsFromTheCornerIsReportedAsTheUsers)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(5);
+    std::vector<std::pair<TgdSelectType, bool>> reports;
+    g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool byUser) { reports.push_back({type, byUser}); };
+    plat::test::Click(g, {2, 2});
+    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{1, 2, 3, 4, 5}));
+    // Far enough from the first click not to make a double click of it.
+    plat::test::Click(g, {11, 11});
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{});
+    g->SetRowsSelected(1, 5, true);
+    using Report = std::pair<TgdSelectType, bool>;
+    EXPECT_EQ(reports, (std::vector<Report>{{sctRows, true}, {sctRows, true}, {sctRows, false}}));
+}
+
 TEST(GDGridSelection, RowBarClicksByShiftState)
 {
     struct Click {
@@ -137,6 +156,52 @@ TEST(GDGridSelection, RowBarClicksByShiftState)
         EXPECT_EQ(g->GetCurrentDataRow(), c.current);
         EXPECT_EQ(g->GetSelectionKind(), 2);
         EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+namespace {
+
+// A grid that notes the rows a range click hands to it once the range is selected.
+class TRangeNotingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    std::vector<Integer> restored;
+    void RestoreSelectRow(Integer displayRow) override { restored.push_back(displayRow); }
+};
+
+} // namespace
+
+// Only a Shift+click that selects a range from the selected base row hands the clicked row
+// on; the plain grid's current row stays on the base.
+TEST(GDGridSelection, ARangeClickHandsTheClickedRowToTheGrid)
+{
+    struct Click {
+        Integer row;
+        TShiftState shift;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Click> clicks;
+        std::vector<Integer> restored;
+        Integer current;
+    } cases[] = {
+        {"shift-click down from a selected row", {{3, {}}, {7, {ssShift}}}, {7}, 3},
+        {"shift-click up from a selected row", {{6, {}}, {2, {ssShift}}}, {2}, 6},
+        {"shift-click with the current row not selected",
+         {{2, {}}, {9, {ssShift}}, {5, {ssCtrl}}, {8, {ssShift}}}, {9}, 8},
+        {"ctrl+shift-click adds without it", {{3, {}}, {5, {ssCtrl, ssShift}}}, {}, 5},
+        {"a plain click", {{4, {}}}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnFormOf<TRangeNotingGrid> f(400, 300);
+        TRangeNotingGrid* g = f.grid;
+        g->SetRows(10);
+        plat::test::RunUntilIdle();
+        for (const Click& click : c.clicks)
+            plat::test::Click(g, RowBarPoint(g, click.row), mbLeft, click.shift);
+        EXPECT_EQ(g->restored, c.restored);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.current);
     }
 }
 

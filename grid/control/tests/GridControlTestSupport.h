@@ -23,17 +23,19 @@ inline uint32_t Rgb(TColor c)
 }
 
 // A form showing a grid named Grid1 at (0, 0) of the given client size, without border,
-// so that the client area is the grid's size; painted once.
-struct GridOnForm {
+// so that the client area is the grid's size; painted once. G: the grid's class, a
+// TgdGrid or a class derived from it that the test overrides members of.
+template <class G = TgdGrid>
+struct GridOnFormOf {
     plat::test::PlatformScope platform;
     TForm* form = nullptr;
-    TgdGrid* grid = nullptr;
+    G* grid = nullptr;
 
-    explicit GridOnForm(Integer width = 400, Integer height = 200, bool show = true)
+    explicit GridOnFormOf(Integer width = 400, Integer height = 200, bool show = true)
     {
         form = new TForm(Application);
         form->SetBounds(0, 0, 800, 600);
-        grid = new TgdGrid(form);
+        grid = new G(form);
         grid->SetName("Grid1");
         grid->SetBorderStyle(bsNone);
         grid->SetBounds(0, 0, width, height);
@@ -58,6 +60,8 @@ struct GridOnForm {
         return plat::test::Snapshot(grid);
     }
 };
+
+using GridOnForm = GridOnFormOf<>;
 
 using gridtest::PendingIs;
 
