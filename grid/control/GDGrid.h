@@ -1024,6 +1024,14 @@ public:
     TGridRect GetRangeAnchor() const { return rangeAnchor_; }
     bool FixedRowsSelected() const;
     bool FixedColsSelected() const;
+    // Every row (column) from..to that can be selected is selected: hidden lines and the
+    // insert row are passed over. Either order; clipped to the data lines; true when none
+    // is left.
+    bool AllRowsSelectedIn(Integer from, Integer to);
+    bool AllColsSelectedIn(Integer from, Integer to);
+    // No row (column) from..to is selected. Either order; clipped.
+    bool NoRowSelectedIn(Integer from, Integer to);
+    bool NoColSelectedIn(Integer from, Integer to);
     // Starts a range of one cell; stretches it from its anchor to a cell.
     void StartRangeAt(Integer displayCol, Integer displayRow);
     void ExtendRangeTo(Integer displayCol, Integer displayRow);
@@ -1830,6 +1838,10 @@ private:
     // mode 0 remove, 1 add, 2 invert
     void ChangeLines(bool rows, Integer from, Integer to, Integer mode);
     void SelectOnlyLines(bool rows, Integer from, Integer to);
+    // The line could be added to its selection: visible, and not the insert row.
+    bool LineSelectable(bool rows, Integer line);
+    // all: every selectable line from..to is selected; otherwise: none from..to is.
+    bool LinesSelectedIn(bool rows, Integer from, Integer to, bool all);
     void RangeLineHidden(bool col, Integer line);
     void RangeLineDeleted(bool col, Integer line);
     void MoveCurrentRow(Integer displayRow);
