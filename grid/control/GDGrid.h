@@ -503,8 +503,20 @@ public:
     Integer FullVisibleColCount();
     Integer FullVisibleRowCount();
     double GetRowsInView();
+    // With the given column (row) first after the fixed ones: the last one that would be in
+    // view, wholly or partly, at least that column (row) itself; and how many display
+    // columns (rows) from it on fit wholly. 0 without a window.
     Integer LastColInView(Integer fromCol);
+    Integer GetLastRowInViewFrom(Integer fromRow);
     Integer FullColsFrom(Integer fromCol);
+    Integer FullRowsFrom(Integer fromRow);
+    // How many visible rows (columns) fit wholly in the data area, taken one by one up from
+    // the row before TopRow to the fixed rows (left from the column before LeftCol), or down
+    // from TopRow (right from LeftCol). 0 without a window.
+    Integer RowsFittingAbove();
+    Integer RowsFittingBelow();
+    Integer ColsFittingLeft();
+    Integer ColsFittingRight();
     bool ChangeColWidth(Integer displayCol, Integer width) override;
     bool ChangeRowHeight(Integer displayRow, Integer height) override;
 
@@ -1795,6 +1807,8 @@ private:
     void ApplyScrollBar(Integer bar, bool needed);
     bool LinesOverflow(bool vert, Integer extent);
     Integer LinesThatFit(bool vert, Integer from, Integer step);
+    Integer LastLineInViewFrom(bool vert, Integer from);
+    Integer FullLinesInViewFrom(bool vert, Integer from);
     Integer FirstLineForScrollCode(bool vert, Integer code, Integer pos);
     void ScrollByMessage(bool vert, TWMScroll& message);
     void HandleScrollMessage(bool vert, TWMScroll& message);
