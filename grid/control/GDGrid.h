@@ -503,8 +503,20 @@ public:
     Integer FullVisibleColCount();
     Integer FullVisibleRowCount();
     double GetRowsInView();
+    // With the given column (row) first after the fixed ones: the last one that would be in
+    // view, wholly or partly, at least that column (row) itself; and how many display
+    // columns (rows) from it on fit wholly. 0 without a window.
     Integer LastColInView(Integer fromCol);
+    Integer GetLastRowInViewFrom(Integer fromRow);
     Integer FullColsFrom(Integer fromCol);
+    Integer FullRowsFrom(Integer fromRow);
+    // How many visible rows (columns) fit wholly in the data area, taken one by one up from
+    // the row before TopRow to the fixed rows (left from the column before LeftCol), or down
+    // from TopRow (right from LeftCol). 0 without a window.
+    Integer RowsFittingAbove();
+    Integer RowsFittingBelow();
+    Integer ColsFittingLeft();
+    Integer ColsFittingRight();
     bool ChangeColWidth(Integer displayCol, Integer width) override;
     bool ChangeRowHeight(Integer displayRow, Integer height) override;
 
@@ -1024,6 +1036,14 @@ public:
     TGridRect GetRangeAnchor() const { return rangeAnchor_; }
     bool FixedRowsSelected() const;
     bool FixedColsSelected() const;
+    // Every row (column) from..to that can be selected is selected: hidden lines and the
+    // insert row are passed over. Either order; clipped to the data lines; true when none
+    // is left.
+    bool AllRowsSelectedIn(Integer from, Integer to);
+    bool AllColsSelectedIn(Integer from, Integer to);
+    // No row (column) from..to is selected. Either order; clipped.
+    bool NoRowSelectedIn(Integer from, Integer to);
+    bool NoColSelectedIn(Integer from, Integer to);
     // Starts a range of one cell; stretches it from its anchor to a cell.
     void StartRangeAt(Integer displayCol, Integer displayRow);
     void ExtendRangeTo(Integer displayCol, Integer displayRow);
@@ -1787,6 +1807,8 @@ private:
     void ApplyScrollBar(Integer bar, bool needed);
     bool LinesOverflow(bool vert, Integer extent);
     Integer LinesThatFit(bool vert, Integer from, Integer step);
+    Integer LastLineInViewFrom(bool vert, Integer from);
+    Integer FullLinesInViewFrom(bool vert, Integer from);
     Integer FirstLineForScrollCode(bool vert, Integer code, Integer pos);
     void ScrollByMessage(bool vert, TWMScroll& message);
     void HandleScrollMessage(bool vert, TWMScroll& message);
@@ -1830,6 +1852,10 @@ private:
     // mode 0 remove, 1 add, 2 invert
     void ChangeLines(bool rows, Integer from, Integer to, Integer mode);
     void SelectOnlyLines(bool rows, Integer from, Integer to);
+    // The line could be added to its selection: visible, and not the insert row.
+    bool LineSelectable(bool rows, Integer line);
+    // all: every selectable line from..to is selected; otherwise: none from..to is.
+    bool LinesSelectedIn(bool rows, Integer from, Integer to, bool all);
     void RangeLineHidden(bool col, Integer line);
     void RangeLineDeleted(bool col, Integer line);
     void MoveCurrentRow(Integer displayRow);

@@ -175,23 +175,9 @@ Integer TgdBaseGrid::GetLastVisibleRow()
     return LastLineInView(m.Vert);
 }
 
-Integer TgdBaseGrid::FullVisibleColCount()
-{
-    if (!HandleAllocated())
-        return 0;
-    GridMetrics m;
-    ComputeMetrics(m);
-    return FullLinesFrom(m.Horz, GetLeftCol());
-}
+Integer TgdBaseGrid::FullVisibleColCount() { return FullColsFrom(GetLeftCol()); }
 
-Integer TgdBaseGrid::FullVisibleRowCount()
-{
-    if (!HandleAllocated())
-        return 0;
-    GridMetrics m;
-    ComputeMetrics(m);
-    return FullLinesFrom(m.Vert, GetTopRow());
-}
+Integer TgdBaseGrid::FullVisibleRowCount() { return FullRowsFrom(GetTopRow()); }
 
 double TgdBaseGrid::GetRowsInView()
 {
@@ -225,24 +211,30 @@ double TgdBaseGrid::GetRowsInView()
     return rows;
 }
 
-Integer TgdBaseGrid::LastColInView(Integer fromCol)
+Integer TgdBaseGrid::LastLineInViewFrom(bool vert, Integer from)
 {
     if (!HandleAllocated())
         return 0;
     GridMetrics m;
     ComputeMetrics(m);
-    m.Horz.FirstCell = IntMax(fromCol, m.Horz.FixedCount);
-    return IntMax(LastLineInView(m.Horz), fromCol);
+    AxisMetrics& axis = vert ? m.Vert : m.Horz;
+    axis.FirstCell = IntMax(from, axis.FixedCount);
+    return IntMax(LastLineInView(axis), from);
 }
 
-Integer TgdBaseGrid::FullColsFrom(Integer fromCol)
+Integer TgdBaseGrid::FullLinesInViewFrom(bool vert, Integer from)
 {
     if (!HandleAllocated())
         return 0;
     GridMetrics m;
     ComputeMetrics(m);
-    return FullLinesFrom(m.Horz, fromCol);
+    return FullLinesFrom(vert ? m.Vert : m.Horz, from);
 }
+
+Integer TgdBaseGrid::LastColInView(Integer fromCol) { return LastLineInViewFrom(false, fromCol); }
+Integer TgdBaseGrid::GetLastRowInViewFrom(Integer fromRow) { return LastLineInViewFrom(true, fromRow); }
+Integer TgdBaseGrid::FullColsFrom(Integer fromCol) { return FullLinesInViewFrom(false, fromCol); }
+Integer TgdBaseGrid::FullRowsFrom(Integer fromRow) { return FullLinesInViewFrom(true, fromRow); }
 
 bool TgdBaseGrid::CurrentCellInView()
 {

@@ -541,6 +541,11 @@ Integer TgdBaseGrid::LinesThatFit(bool vert, Integer from, Integer step)
     return lines;
 }
 
+Integer TgdBaseGrid::RowsFittingAbove() { return HandleAllocated() ? LinesThatFit(true, GetTopRow() - 1, -1) : 0; }
+Integer TgdBaseGrid::RowsFittingBelow() { return HandleAllocated() ? LinesThatFit(true, GetTopRow(), 1) : 0; }
+Integer TgdBaseGrid::ColsFittingLeft() { return HandleAllocated() ? LinesThatFit(false, GetLeftCol() - 1, -1) : 0; }
+Integer TgdBaseGrid::ColsFittingRight() { return HandleAllocated() ? LinesThatFit(false, GetLeftCol(), 1) : 0; }
+
 Integer TgdBaseGrid::FirstLineForScrollCode(bool vert, Integer code, Integer pos)
 {
     TgdVisibleItems& visible = vert ? visibleRows_ : visibleCols_;

@@ -52,12 +52,10 @@ void TgdBaseGrid::ChangeLines(bool rows, Integer from, Integer to, Integer mode)
     if ((mode == 0 && set.Count == 0) || !ClipStretch(from, to, last))
         return;
     for (Integer line = from; line <= to; ++line) {
-        bool shown = rows ? RowVisibleAt(DataRowAt(line)) && !IsInsertRow(line)
-                          : (ColAt(line) && ColAt(line)->GetVisible());
         bool select = mode == 2 ? !set.IsSelected(line) : mode == 1;
         // Hidden lines and the insert row are never added; removing works on whatever is
         // selected.
-        if ((select && !shown) || !SetSelectionBit(set, line, select))
+        if ((select && !LineSelectable(rows, line)) || !SetSelectionBit(set, line, select))
             continue;
         MarkSelectionChanged(rows ? sctRows : sctCols);
         if (rows)
@@ -71,6 +69,28 @@ void TgdBaseGrid::ChangeLines(bool rows, Integer from, Integer to, Integer mode)
     else if (set.Count == 0 && selectionKind_ == kind)
         selectionKind_ = 0;
 }
+
+bool TgdBaseGrid::LineSelectable(bool rows, Integer line)
+{
+    return rows ? RowVisibleAt(DataRowAt(line)) && !IsInsertRow(line) : (ColAt(line) && ColAt(line)->GetVisible());
+}
+
+bool TgdBaseGrid::LinesSelectedIn(bool rows, Integer from, Integer to, bool all)
+{
+    const TgdSelection& set = rows ? rowSelection_ : colSelection_;
+    if (!ClipStretch(from, to, rows ? GetRowCount() - 1 : GetColCount() - 1))
+        return true;
+    for (Integer line = from; line <= to; ++line) {
+        if (all ? !set.IsSelected(line) && LineSelectable(rows, line) : set.IsSelected(line))
+            return false;
+    }
+    return true;
+}
+
+bool TgdBaseGrid::AllRowsSelectedIn(Integer from, Integer to) { return LinesSelectedIn(true, from, to, true); }
+bool TgdBaseGrid::AllColsSelectedIn(Integer from, Integer to) { return LinesSelectedIn(false, from, to, true); }
+bool TgdBaseGrid::NoRowSelectedIn(Integer from, Integer to) { return LinesSelectedIn(true, from, to, false); }
+bool TgdBaseGrid::NoColSelectedIn(Integer from, Integer to) { return LinesSelectedIn(false, from, to, false); }
 
 void TgdBaseGrid::SelectRows(Integer from, Integer to) { ChangeLines(true, from, to, 1); }
 void TgdBaseGrid::DeselectRows(Integer from, Integer to) { ChangeLines(true, from, to, 0); }
@@ -87,7 +107,8 @@ void TgdBaseGrid::SelectOnlyLines(bool rows, Integer from, Integer to)
         ChangeLines(rows, 1, from - 1, 0);
     if (to < last)
         ChangeLines(rows, to + 1, last, 0);
-    ChangeLines(rows, from, to, 1);
+    if (!LinesSelectedIn(rows, from, to, true))
+        ChangeLines(rows, from, to, 1);
 }
 
 void TgdBaseGrid::SelectOnlyRows(Integer from, Integer to) { SelectOnlyLines(true, from, to); }
@@ -611,10 +632,14 @@ void TgdBaseGrid::SelectRangeToCol(Integer displayCol)
 
 void TgdBaseGrid::AddRangeToCol(Integer displayCol)
 {
-    if (colSelection_.IsSelected(curCol_))
-        SelectCols(curCol_, displayCol);
-    else
+    // Adds the stretch when the current column is selected, else takes it away; a stretch
+    // already wholly in (or out of) the selection only moves the current column.
+    if (colSelection_.IsSelected(curCol_)) {
+        if (!AllColsSelectedIn(curCol_, displayCol))
+            SelectCols(curCol_, displayCol);
+    } else if (!NoColSelectedIn(curCol_, displayCol)) {
         DeselectCols(curCol_, displayCol);
+    }
     MoveCurrentCol(displayCol);
     ReportCellChanged();
 }

@@ -671,3 +671,55 @@ TEST(GDGridScroll, HugeLineSizesKeepTheGridWorking)
         f.Painted();
     }
 }
+
+TEST(GDGridScroll, TheRowsAndColumnsThatFitTheView)
+{
+    // No scroll bars, a heading of 30 and one fixed row of 30 over a client 310 high: 250
+    // pixels of data rows. Rows of 30, row 5 of 60, row 3 hidden. A row bar of 40 and one
+    // fixed column of 50 across 400: 310 pixels of data columns of 50, column 4 of 100,
+    // column 3 hidden.
+    GridOnForm f(400, 310);
+    TgdGrid* g = f.grid;
+    g->SetScrollBars(ssNone);
+    g->SetRows(20);
+    g->SetCols(20);
+    g->SetDefaultRowHeight(30);
+    g->SetHeadingHeight(30);
+    g->SetRowBarWidth(40);
+    g->SetDefaultColWidth(50);
+    g->SetFixedRowCount(1);
+    g->SetFixedColCount(1);
+    g->SetRowHeights(5, 60);
+    g->SetRowVisible(3, false);
+    g->SetColWidths(4, 100);
+    g->GetCol(Variant(Integer(3)))->SetVisible(false);
+    f.Painted();
+    ASSERT_EQ(g->GetClientHeight(), 310);
+    ASSERT_EQ(g->GetClientWidth(), 400);
+    // From row 2: 2, hidden 3, 4, 5 (60) and 6..9 fill the 250 pixels but 10; row 10 is cut.
+    EXPECT_EQ(g->FullRowsFrom(2), 8);
+    EXPECT_EQ(g->GetLastRowInViewFrom(2), 10);
+    EXPECT_EQ(g->FullRowsFrom(12), 8);
+    EXPECT_EQ(g->GetLastRowInViewFrom(12), 20);
+    EXPECT_EQ(g->GetLastRowInViewFrom(20), 20);
+    // From column 2: 2, hidden 3, 4 (100), 5..7 fill 300 of the 310 pixels; column 8 is cut.
+    EXPECT_EQ(g->FullColsFrom(2), 6);
+    EXPECT_EQ(g->LastColInView(2), 8);
+
+    g->SetTopRow(7);
+    g->SetLeftCol(6);
+    // Above row 7: 6, 5 (60), 4, hidden 3, 2 and no further than the fixed row: four rows of
+    // 150 pixels. Below it: eight rows of 30 in 250.
+    EXPECT_EQ(g->RowsFittingAbove(), 4);
+    EXPECT_EQ(g->RowsFittingBelow(), 8);
+    // Left of column 6: 5, 4 (100), hidden 3, 2: three columns of 200. Right of it: six of 50
+    // in 310.
+    EXPECT_EQ(g->ColsFittingLeft(), 3);
+    EXPECT_EQ(g->ColsFittingRight(), 6);
+    // Nearer the top only what lies between counts; a tall row cut off ends the count.
+    g->SetTopRow(4);
+    ASSERT_EQ(g->GetTopRow(), 4);
+    EXPECT_EQ(g->RowsFittingAbove(), 1);
+    g->SetRowHeights(4, 300);
+    EXPECT_EQ(g->RowsFittingBelow(), 0);
+}

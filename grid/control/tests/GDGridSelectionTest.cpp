@@ -77,6 +77,63 @@ TEST(GDGridSelection, RowAndColumnSetsAndTheSelectionKind)
     EXPECT_EQ(g->GetSelectionKind(), 0);
 }
 
+TEST(GDGridSelection, WhetherAStretchIsWhollyInOrOutOfTheSelection)
+{
+    // Rows: 1 2 4 5 6 9 10 selected, 3 and 7 hidden, 8 not selected. Columns: 1 3 4 6
+    // selected, 2 hidden, 5 not selected.
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(10);
+    g->SetCols(6);
+    g->SetRowVisible(3, false);
+    g->SelectRows(1, 6);
+    g->SelectRows(9, 10);
+    g->SetRowVisible(7, false);
+    g->GetCol(Variant(Integer(2)))->SetVisible(false);
+    g->SelectCols(1, 4);
+    g->SelectCols(6, 6);
+    enum Query { allRows, noRow, allCols, noCol };
+    struct Case {
+        const char* name;
+        Query query;
+        Integer from, to;
+        bool expected;
+    } cases[] = {
+        {"a hidden row inside is passed over", allRows, 1, 6, true},
+        {"reversed", allRows, 6, 1, true},
+        {"the heading row is not part of it", allRows, 0, 2, true},
+        {"past the last row", allRows, 9, 40, true},
+        {"a hidden row at the end is passed over", allRows, 6, 7, true},
+        {"one row not selected", allRows, 5, 8, false},
+        {"only hidden and unselected rows", noRow, 7, 8, true},
+        {"reversed, none", noRow, 8, 7, true},
+        {"some selected", noRow, 6, 8, false},
+        {"all selected", noRow, 9, 10, false},
+        {"nothing left after clipping", noRow, 40, 50, true},
+        {"columns: a hidden one inside is passed over, reversed", allCols, 4, 1, true},
+        {"columns: the row bar is not part of it", allCols, 0, 1, true},
+        {"columns: one not selected", allCols, 3, 5, false},
+        {"columns: past the last one", allCols, 6, 99, true},
+        {"columns: a hidden column", noCol, 2, 2, true},
+        {"columns: some selected, reversed", noCol, 5, 2, false},
+        {"columns: the one not selected", noCol, 5, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answer = c.query == allRows  ? g->AllRowsSelectedIn(c.from, c.to)
+                      : c.query == noRow  ? g->NoRowSelectedIn(c.from, c.to)
+                      : c.query == allCols ? g->AllColsSelectedIn(c.from, c.to)
+                                           : g->NoColSelectedIn(c.from, c.to);
+        EXPECT_EQ(answer, c.expected);
+    }
+    // The insert row can never be selected, so it does not stand in the way.
+    g->SetGridMode(gmEditInsert);
+    g->SelectRows(8, 8);
+    ASSERT_TRUE(g->IsInsertRow(g->GetRowCount() - 1));
+    EXPECT_TRUE(g->AllRowsSelectedIn(1, g->GetRowCount() - 1));
+    EXPECT_TRUE(g->NoRowSelectedIn(g->GetRowCount() - 1, g->GetRowCount() - 1));
+}
+
 TEST(GDGridSelection, ChangesWithinOneOperationAreReportedOnce)
 {
     GridOnForm f(400, 300);
