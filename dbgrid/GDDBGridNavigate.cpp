@@ -191,15 +191,25 @@ void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
 {
     const String from = currentBookmark_;
     const Integer leftCol = GetLeftCol();
-    move();
-    // With records selected the selection follows a key that acted (moved the record, or
-    // only scrolled the window back to the record's first or last cell): the record
-    // reached is selected alone and anchors the next range.
+    {
+        // The record's placement selects it (GotoRecordRowSelect), whichever source moves it.
+        TgdFlagScope browsing(browsingKey_);
+        move();
+    }
+    // A key that acted without that placement (the standard source's move that arrived as a
+    // change of the records, or a key that only scrolled the window back to the record's
+    // first or last cell) takes the selection along as well.
     const bool acted = CompareBookmarks(currentBookmark_, from) != 0 || GetLeftCol() != leftCol;
-    if (GetSelectionKind() != 2 || currentBookmark_.empty() || !acted)
+    if (!acted)
         return;
-    SelectOnlyBookmark(currentBookmark_);
+    SelectCurrentRecordAlone();
     FireSelectionChanged(false);
+}
+
+void TgdCustomDBGrid::SelectCurrentRecordAlone()
+{
+    if (GetSelectionKind() == 2 && !currentBookmark_.empty())
+        SelectOnlyBookmark(currentBookmark_);
 }
 
 void TgdCustomDBGrid::KeyMoveDown()
@@ -256,7 +266,7 @@ void TgdCustomDBGrid::KeyPage(bool down)
     if (n == 0)
         return;
     if (!isStandard_)
-        GotoRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
+        GotoKeyRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
     else
         MoveRecords(down ? n : -n);
 }
@@ -335,6 +345,23 @@ void TgdCustomDBGrid::KeyEdgeRow(bool first)
 
 void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
 {
+    PlaceRecordRow(scrolled, newCol, bookmark, verify, false);
+}
+
+void TgdCustomDBGrid::GotoRecordRowSelect(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    PlaceRecordRow(scrolled, newCol, bookmark, verify, true);
+}
+
+void TgdCustomDBGrid::GotoKeyRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    browsingKey_ ? GotoRecordRowSelect(scrolled, newCol, bookmark, verify)
+                 : GotoRecordRow(scrolled, newCol, bookmark, verify);
+}
+
+void TgdCustomDBGrid::PlaceRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify,
+                                     bool browse)
+{
     SyncRowCount(false);
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     const Integer top = GetTopRow();
@@ -355,6 +382,13 @@ void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const Stri
     UpdateEditor();
     ReportCellChanged();
     UpdateScrollBars();
+    if (browse) {
+        // The window's move is the user's. It is reported before the selection follows: the
+        // standard source reads the records to resolve the selection, and the change the
+        // dataset then reports would report the move as the program's.
+        UpdateTopLeft(true);
+        SelectCurrentRecordAlone();
+    }
     SelectCurrentRow(false);
     FireSelectionChanged(false);
     UpdateTopLeft(false);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -800,5 +801,47 @@ TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
             EXPECT_EQ(e.Current(), "C01") << what;
             EXPECT_EQ(e.grid->GetLeftCol(), c.leftCol) << what;
             EXPECT_EQ(SelectedCodes(e), c.selected) << what;
+        }
+}
+
+// A browse key that scrolls the window with records selected: the window's move is reported
+// once, as the user's, and then the record reached is selected alone, whichever source the
+// grid has.
+TEST(DBGridNavigate, ABrowseKeyScrollingTheWindowReportsTheUsersMoveThenTheSelection)
+{
+    struct Case {
+        Integer downsBefore;
+        const char* key;
+        const char* reached;
+    } cases[] = {{0, "PgDn", "C08"}, {6, "Down", "C08"}, {15, "PgUp", "C09"}};
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            const String what =
+                String(standard ? "standard " : "engine ") + IntToStr(c.downsBefore) + " down, " + c.key;
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            if (standard)
+                e.grid->SetDatasetType(dstStandard);
+            e.grid->SetGridMode(gmBrowse);
+            e.grid->SetRowSelectMode(rsMulti);
+            e.grid->SetFocus();
+            plat::test::RunUntilIdle();
+            for (Integer i = 0; i < c.downsBefore; ++i)
+                plat::test::PressKeys("Down");
+            e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+            plat::test::RunUntilIdle();
+            std::vector<String> events;
+            e.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { events.push_back("select"); };
+            e.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant&, bool byUser) {
+                events.push_back(byUser ? "top by user" : "top by code");
+            };
+            plat::test::PressKeys(c.key);
+            EXPECT_EQ(e.Current(), c.reached) << what;
+            EXPECT_EQ(SelectedCodes(e), std::vector<String>{c.reached}) << what;
+            EXPECT_EQ(e.grid->GetSelectBaseBookmark(), e.BookmarkOf(c.reached)) << what;
+            // (The standard source may report the selection twice: resolving it reads records.)
+            ASSERT_GE(events.size(), 2u) << what;
+            EXPECT_EQ(events[0], "top by user") << what;
+            EXPECT_EQ(std::count(events.begin(), events.end(), String("select")), Integer(events.size()) - 1) << what;
         }
 }
