@@ -972,6 +972,8 @@ public:
     // The window's records moved by rows records: the rows in view move with them (a move
     // of a page or more, or one the grid may not draw now, repaints instead).
     void ScrollRecordRows(Integer rows);
+    // The display rows' selection bits follow the rows scrolled by rows records.
+    void ShiftRowSelection(Integer rows);
     // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
     bool HasRecordNumbers();
     // The record number a position of the scroll bar stands for (scaled past the bar's limit).

@@ -200,7 +200,7 @@ void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
     // change of the records, or a key that only scrolled the window back to the record's
     // first or last cell) takes the selection along as well.
     const bool acted = CompareBookmarks(currentBookmark_, from) != 0 || GetLeftCol() != leftCol;
-    if (!acted)
+    if (!acted || GetSelectionKind() != 2)
         return;
     SelectCurrentRecordAlone();
     FireSelectionChanged(false);
@@ -363,6 +363,7 @@ void TgdCustomDBGrid::PlaceRecordRow(Integer scrolled, Integer newCol, const Str
                                      bool browse)
 {
     SyncRowCount(false);
+    const Integer oldRow = GetCurrentDisplayRow();
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     const Integer top = GetTopRow();
     const Integer full = IntMax(1, FullVisibleRowCount());
@@ -378,6 +379,12 @@ void TgdCustomDBGrid::PlaceRecordRow(Integer scrolled, Integer newCol, const Str
     {
         TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         SyncCurrentRecord(newCol, bookmark, true, verify);
+    }
+    // The old current record's marks moved with its row; both rows are drawn anew.
+    if (scrolled != 0) {
+        if (oldRow - scrolled >= 1 && oldRow - scrolled <= GetRows())
+            InvalidateRow(oldRow - scrolled);
+        InvalidateRow(GetCurrentDisplayRow());
     }
     UpdateEditor();
     ReportCellChanged();
@@ -423,6 +430,23 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
         return;
     }
     ScrollData(0, -rows * GetDefaultRowHeight());
+    ShiftRowSelection(rows);
+}
+
+void TgdCustomDBGrid::ShiftRowSelection(Integer rows)
+{
+    // The rows' selection marks move with their records, so that the next look at the
+    // records' selection repaints exactly the rows whose look on the screen is wrong now.
+    // The rows scrolled into view are painted anew anyway.
+    TgdSelection& bits = GetRowSelection();
+    const Integer last = GetRowCount() - 1;
+    auto from = [&](Integer row) { return row + rows >= 1 && row + rows <= last && bits.IsSelected(row + rows); };
+    if (rows > 0)
+        for (Integer row = 1; row <= last; ++row)
+            SetSelectionBit(bits, row, from(row));
+    else
+        for (Integer row = last; row >= 1; --row)
+            SetSelectionBit(bits, row, from(row));
 }
 
 // ---- bringing a record into view ----------------------------------------------------------------------------------

@@ -845,3 +845,46 @@ TEST(DBGridNavigate, ABrowseKeyScrollingTheWindowReportsTheUsersMoveThenTheSelec
             EXPECT_EQ(std::count(events.begin(), events.end(), String("select")), Integer(events.size()) - 1) << what;
         }
 }
+
+// The window scrolls by a record under records selected elsewhere: what the scroll leaves on
+// the screen is what a full repaint draws (the row the current record left loses its marks,
+// the selected records keep their look), whichever source and state, by a key or by the
+// program.
+TEST(DBGridNavigate, AfterTheWindowScrollsTheRowsLookAsRepainted)
+{
+    struct Case {
+        Integer downsBefore;
+        const char* key;  // empty: the program moves the dataset on
+    } cases[] = {{6, "Down"}, {6, ""}, {0, "PgDn"}};
+    for (bool standard : {true, false})
+        for (TgdGridMode mode : {gmBrowse, gmEdit})
+            for (const Case& c : cases) {
+                const String what = String(standard ? "standard " : "engine ") + (mode == gmBrowse ? "browse " : "edit ") +
+                                    IntToStr(c.downsBefore) + " down, " + (*c.key ? c.key : "Next");
+                Form f;
+                EngineGrid<> e(f.form, 30, 7);
+                if (standard)
+                    e.grid->SetDatasetType(dstStandard);
+                e.grid->SetGridMode(mode);
+                e.grid->SetRowSelectMode(rsMulti);
+                e.grid->SetFocus();
+                plat::test::RunUntilIdle();
+                for (Integer i = 0; i < c.downsBefore; ++i)
+                    plat::test::PressKeys("Down");
+                e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+                plat::test::RunUntilIdle();
+                const String top = e.Window().front();
+                if (*c.key)
+                    plat::test::PressKeys(c.key);
+                else
+                    e.ds->Next();
+                plat::test::RunUntilIdle();
+                ASSERT_NE(e.Window().front(), top) << what;
+                const plat::test::Picture moved = plat::test::Snapshot(e.grid);
+                e.grid->Invalidate();
+                plat::test::RunUntilIdle();
+                const plat::test::Picture repainted = plat::test::Snapshot(e.grid);
+                ASSERT_EQ(moved.width, repainted.width) << what;
+                EXPECT_TRUE(moved.px == repainted.px) << what;
+            }
+}
