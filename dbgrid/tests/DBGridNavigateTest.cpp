@@ -804,6 +804,26 @@ TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
         }
 }
 
+namespace {
+
+// A grid selecting rows over 30 records, 7 in view, moved down by downs records, and then
+// C02..C04 selected.
+void SelectAfterDowns(EngineGrid<>& e, bool standard, TgdGridMode mode, Integer downs)
+{
+    if (standard)
+        e.grid->SetDatasetType(dstStandard);
+    e.grid->SetGridMode(mode);
+    e.grid->SetRowSelectMode(rsMulti);
+    e.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    for (Integer i = 0; i < downs; ++i)
+        plat::test::PressKeys("Down");
+    e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+    plat::test::RunUntilIdle();
+}
+
+}  // namespace
+
 // A browse key that scrolls the window with records selected: the window's move is reported
 // once, as the user's, and then the record reached is selected alone, whichever source the
 // grid has.
@@ -820,16 +840,7 @@ TEST(DBGridNavigate, ABrowseKeyScrollingTheWindowReportsTheUsersMoveThenTheSelec
                 String(standard ? "standard " : "engine ") + IntToStr(c.downsBefore) + " down, " + c.key;
             Form f;
             EngineGrid<> e(f.form, 30, 7);
-            if (standard)
-                e.grid->SetDatasetType(dstStandard);
-            e.grid->SetGridMode(gmBrowse);
-            e.grid->SetRowSelectMode(rsMulti);
-            e.grid->SetFocus();
-            plat::test::RunUntilIdle();
-            for (Integer i = 0; i < c.downsBefore; ++i)
-                plat::test::PressKeys("Down");
-            e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
-            plat::test::RunUntilIdle();
+            SelectAfterDowns(e, standard, gmBrowse, c.downsBefore);
             std::vector<String> events;
             e.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { events.push_back("select"); };
             e.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant&, bool byUser) {
@@ -863,16 +874,7 @@ TEST(DBGridNavigate, AfterTheWindowScrollsTheRowsLookAsRepainted)
                                     IntToStr(c.downsBefore) + " down, " + (*c.key ? c.key : "Next");
                 Form f;
                 EngineGrid<> e(f.form, 30, 7);
-                if (standard)
-                    e.grid->SetDatasetType(dstStandard);
-                e.grid->SetGridMode(mode);
-                e.grid->SetRowSelectMode(rsMulti);
-                e.grid->SetFocus();
-                plat::test::RunUntilIdle();
-                for (Integer i = 0; i < c.downsBefore; ++i)
-                    plat::test::PressKeys("Down");
-                e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
-                plat::test::RunUntilIdle();
+                SelectAfterDowns(e, standard, mode, c.downsBefore);
                 const String top = e.Window().front();
                 if (*c.key)
                     plat::test::PressKeys(c.key);
