@@ -962,12 +962,18 @@ public:
     // standard source): the grid's top row keeps the record in view, the rows follow the
     // scroll, the cell change is reported; verify moves the dataset to the record too.
     void GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
+    // The same placement for a browse key's move: the window's move is reported as the
+    // user's, and with records selected the record reached is selected alone and anchors
+    // the next range.
+    void GotoRecordRowSelect(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
     // Scrolls the rows in view by scrolled records when the top-left stays, else moves the
     // top-left there and repaints.
     void ScrollRecordsToTopLeft(Integer newLeftCol, Integer newTop, Integer scrolled);
     // The window's records moved by rows records: the rows in view move with them (a move
     // of a page or more, or one the grid may not draw now, repaints instead).
     void ScrollRecordRows(Integer rows);
+    // The display rows' selection bits follow the rows scrolled by rows records.
+    void ShiftRowSelection(Integer rows);
     // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
     bool HasRecordNumbers();
     // The record number a position of the scroll bar stands for (scaled past the bar's limit).
@@ -1469,6 +1475,13 @@ private:
     void BrowseFirstCell();
     void BrowseLastCell();
     void BrowseMove(const std::function<void()>& move);
+    // The placement of a key's target: GotoRecordRowSelect for a browse key's (while
+    // BrowseMove runs; the row drag's scrolling is not one), else GotoRecordRow.
+    void GotoKeyRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify);
+    // Both placements; browse: GotoRecordRowSelect's selection and report.
+    void PlaceRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify, bool browse);
+    // With records selected, the current record becomes the only one and the anchor.
+    void SelectCurrentRecordAlone();
     void KeyPage(bool down);
     void KeyEdgeRow(bool first);
     void KeyTabRecord(bool forward, Word key);
@@ -1519,6 +1532,8 @@ private:
     void WrapInRecord(Integer displayCol, bool forward);
     bool binding_ = false;
     bool movingDataSet_ = false;
+    // A browse key is moving the record (the row drag's scrolling is not one).
+    bool browsingKey_ = false;
     bool updatingBuffer_ = false;
     void ReadDataBound(TReader* reader);
     void WriteDataBound(TWriter* writer);

@@ -68,7 +68,7 @@ bool TgdCustomDBGrid::EngineMoveCurrent(Integer n, Integer displayCol)
     const Integer newRow = source->GetActiveRecord();
     if (newRow > last && !source->GetEof())
         scrolled += source->MoveBy(newRow - last);
-    GotoRecordRow(scrolled, displayCol, bookmark, true);
+    GotoKeyRecordRow(scrolled, displayCol, bookmark, true);
     return true;
 }
 
@@ -112,7 +112,7 @@ void TgdCustomDBGrid::EngineGoToEdge(bool first, Integer displayCol)
 {
     RecordTarget target;
     if ((first ? FindFirstRecord(target) : FindLastRecord(target)) != 0)
-        GotoRecordRow(target.scrolled, displayCol, engineSource_->GetBookmark(target.row), true);
+        GotoKeyRecordRow(target.scrolled, displayCol, engineSource_->GetBookmark(target.row), true);
 }
 
 void TgdCustomDBGrid::EngineFollowDataset(Integer distance)

@@ -191,15 +191,25 @@ void TgdCustomDBGrid::BrowseMove(const std::function<void()>& move)
 {
     const String from = currentBookmark_;
     const Integer leftCol = GetLeftCol();
-    move();
-    // With records selected the selection follows a key that acted (moved the record, or
-    // only scrolled the window back to the record's first or last cell): the record
-    // reached is selected alone and anchors the next range.
+    {
+        // The record's placement selects it (GotoRecordRowSelect), whichever source moves it.
+        TgdFlagScope browsing(browsingKey_);
+        move();
+    }
+    // A key that acted without that placement (the standard source's move that arrived as a
+    // change of the records, or a key that only scrolled the window back to the record's
+    // first or last cell) takes the selection along as well.
     const bool acted = CompareBookmarks(currentBookmark_, from) != 0 || GetLeftCol() != leftCol;
-    if (GetSelectionKind() != 2 || currentBookmark_.empty() || !acted)
+    if (!acted || GetSelectionKind() != 2)
         return;
-    SelectOnlyBookmark(currentBookmark_);
+    SelectCurrentRecordAlone();
     FireSelectionChanged(false);
+}
+
+void TgdCustomDBGrid::SelectCurrentRecordAlone()
+{
+    if (GetSelectionKind() == 2 && !currentBookmark_.empty())
+        SelectOnlyBookmark(currentBookmark_);
 }
 
 void TgdCustomDBGrid::KeyMoveDown()
@@ -256,7 +266,7 @@ void TgdCustomDBGrid::KeyPage(bool down)
     if (n == 0)
         return;
     if (!isStandard_)
-        GotoRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
+        GotoKeyRecordRow(target.scrolled, GetCurrentDisplayCol(), engineSource_->GetBookmark(target.row), true);
     else
         MoveRecords(down ? n : -n);
 }
@@ -335,7 +345,25 @@ void TgdCustomDBGrid::KeyEdgeRow(bool first)
 
 void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
 {
+    PlaceRecordRow(scrolled, newCol, bookmark, verify, false);
+}
+
+void TgdCustomDBGrid::GotoRecordRowSelect(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    PlaceRecordRow(scrolled, newCol, bookmark, verify, true);
+}
+
+void TgdCustomDBGrid::GotoKeyRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify)
+{
+    browsingKey_ ? GotoRecordRowSelect(scrolled, newCol, bookmark, verify)
+                 : GotoRecordRow(scrolled, newCol, bookmark, verify);
+}
+
+void TgdCustomDBGrid::PlaceRecordRow(Integer scrolled, Integer newCol, const String& bookmark, bool verify,
+                                     bool browse)
+{
     SyncRowCount(false);
+    const Integer oldRow = GetCurrentDisplayRow();
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     const Integer top = GetTopRow();
     const Integer full = IntMax(1, FullVisibleRowCount());
@@ -352,9 +380,22 @@ void TgdCustomDBGrid::GotoRecordRow(Integer scrolled, Integer newCol, const Stri
         TgdGridCounterScope following(this, &TgdCustomDBGrid::SetFollowingDataSet);
         SyncCurrentRecord(newCol, bookmark, true, verify);
     }
+    // The old current record's marks moved with its row; both rows are drawn anew.
+    if (scrolled != 0) {
+        if (oldRow - scrolled >= 1 && oldRow - scrolled <= GetRows())
+            InvalidateRow(oldRow - scrolled);
+        InvalidateRow(GetCurrentDisplayRow());
+    }
     UpdateEditor();
     ReportCellChanged();
     UpdateScrollBars();
+    if (browse) {
+        // The window's move is the user's. It is reported before the selection follows: the
+        // standard source reads the records to resolve the selection, and the change the
+        // dataset then reports would report the move as the program's.
+        UpdateTopLeft(true);
+        SelectCurrentRecordAlone();
+    }
     SelectCurrentRow(false);
     FireSelectionChanged(false);
     UpdateTopLeft(false);
@@ -389,6 +430,23 @@ void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
         return;
     }
     ScrollData(0, -rows * GetDefaultRowHeight());
+    ShiftRowSelection(rows);
+}
+
+void TgdCustomDBGrid::ShiftRowSelection(Integer rows)
+{
+    // The rows' selection marks move with their records, so that the next look at the
+    // records' selection repaints exactly the rows whose look on the screen is wrong now.
+    // The rows scrolled into view are painted anew anyway.
+    TgdSelection& bits = GetRowSelection();
+    const Integer last = GetRowCount() - 1;
+    auto from = [&](Integer row) { return row + rows >= 1 && row + rows <= last && bits.IsSelected(row + rows); };
+    if (rows > 0)
+        for (Integer row = 1; row <= last; ++row)
+            SetSelectionBit(bits, row, from(row));
+    else
+        for (Integer row = last; row >= 1; --row)
+            SetSelectionBit(bits, row, from(row));
 }
 
 // ---- bringing a record into view ----------------------------------------------------------------------------------

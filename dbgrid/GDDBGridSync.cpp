@@ -349,14 +349,7 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     }
     // The window's rows follow the dataset's scroll and the current cell goes to its record
     // (a shown editor along with it).
-    const Integer oldRow = GetCurrentDisplayRow();
-    GotoRecordRow(distance, CurrentColForSync(), bookmark, false);
-    // The old current record's marks moved with its row; both rows are drawn anew.
-    if (distance != 0) {
-        if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
-            InvalidateRow(oldRow - distance);
-        InvalidateRow(GetCurrentDisplayRow());
-    }
+    GotoKeyRecordRow(distance, CurrentColForSync(), bookmark, false);
 }
 
 void TgdCustomDBGrid::ClearRecordCaches()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -801,4 +802,91 @@ TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
             EXPECT_EQ(e.grid->GetLeftCol(), c.leftCol) << what;
             EXPECT_EQ(SelectedCodes(e), c.selected) << what;
         }
+}
+
+namespace {
+
+// A grid selecting rows over 30 records, 7 in view, moved down by downs records, and then
+// C02..C04 selected.
+void SelectAfterDowns(EngineGrid<>& e, bool standard, TgdGridMode mode, Integer downs)
+{
+    if (standard)
+        e.grid->SetDatasetType(dstStandard);
+    e.grid->SetGridMode(mode);
+    e.grid->SetRowSelectMode(rsMulti);
+    e.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    for (Integer i = 0; i < downs; ++i)
+        plat::test::PressKeys("Down");
+    e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+    plat::test::RunUntilIdle();
+}
+
+}  // namespace
+
+// A browse key that scrolls the window with records selected: the window's move is reported
+// once, as the user's, and then the record reached is selected alone, whichever source the
+// grid has.
+TEST(DBGridNavigate, ABrowseKeyScrollingTheWindowReportsTheUsersMoveThenTheSelection)
+{
+    struct Case {
+        Integer downsBefore;
+        const char* key;
+        const char* reached;
+    } cases[] = {{0, "PgDn", "C08"}, {6, "Down", "C08"}, {15, "PgUp", "C09"}};
+    for (bool standard : {true, false})
+        for (const Case& c : cases) {
+            const String what =
+                String(standard ? "standard " : "engine ") + IntToStr(c.downsBefore) + " down, " + c.key;
+            Form f;
+            EngineGrid<> e(f.form, 30, 7);
+            SelectAfterDowns(e, standard, gmBrowse, c.downsBefore);
+            std::vector<String> events;
+            e.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { events.push_back("select"); };
+            e.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant&, bool byUser) {
+                events.push_back(byUser ? "top by user" : "top by code");
+            };
+            plat::test::PressKeys(c.key);
+            EXPECT_EQ(e.Current(), c.reached) << what;
+            EXPECT_EQ(SelectedCodes(e), std::vector<String>{c.reached}) << what;
+            EXPECT_EQ(e.grid->GetSelectBaseBookmark(), e.BookmarkOf(c.reached)) << what;
+            // (The standard source may report the selection twice: resolving it reads records.)
+            ASSERT_GE(events.size(), 2u) << what;
+            EXPECT_EQ(events[0], "top by user") << what;
+            EXPECT_EQ(std::count(events.begin(), events.end(), String("select")), Integer(events.size()) - 1) << what;
+        }
+}
+
+// The window scrolls by a record under records selected elsewhere: what the scroll leaves on
+// the screen is what a full repaint draws (the row the current record left loses its marks,
+// the selected records keep their look), whichever source and state, by a key or by the
+// program.
+TEST(DBGridNavigate, AfterTheWindowScrollsTheRowsLookAsRepainted)
+{
+    struct Case {
+        Integer downsBefore;
+        const char* key;  // empty: the program moves the dataset on
+    } cases[] = {{6, "Down"}, {6, ""}, {0, "PgDn"}};
+    for (bool standard : {true, false})
+        for (TgdGridMode mode : {gmBrowse, gmEdit})
+            for (const Case& c : cases) {
+                const String what = String(standard ? "standard " : "engine ") + (mode == gmBrowse ? "browse " : "edit ") +
+                                    IntToStr(c.downsBefore) + " down, " + (*c.key ? c.key : "Next");
+                Form f;
+                EngineGrid<> e(f.form, 30, 7);
+                SelectAfterDowns(e, standard, mode, c.downsBefore);
+                const String top = e.Window().front();
+                if (*c.key)
+                    plat::test::PressKeys(c.key);
+                else
+                    e.ds->Next();
+                plat::test::RunUntilIdle();
+                ASSERT_NE(e.Window().front(), top) << what;
+                const plat::test::Picture moved = plat::test::Snapshot(e.grid);
+                e.grid->Invalidate();
+                plat::test::RunUntilIdle();
+                const plat::test::Picture repainted = plat::test::Snapshot(e.grid);
+                ASSERT_EQ(moved.width, repainted.width) << what;
+                EXPECT_TRUE(moved.px == repainted.px) << what;
+            }
 }
