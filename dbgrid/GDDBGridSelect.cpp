@@ -11,10 +11,15 @@ void TgdCustomDBGrid::RecordSelectionChanged()
 {
     if (!dataBound_)
         return;
-    if (selection_->HasSelection())
-        SetSelectionKind(2);
-    else if (GetSelectionKind() == 2)
-        SetSelectionKind(0);
+    const Integer old = GetSelectionKind();
+    const Integer kind = selection_->HasSelection() ? 2 : old == 2 ? 0 : old;
+    if (kind != old) {
+        // The focus mark shows only while nothing is selected: the current cell, wherever
+        // the records selected are, is drawn anew when it comes or goes.
+        HideFocus(false);
+        SetSelectionKind(kind);
+        ShowFocus(false);
+    }
     if (sourceActive_)
         gridData_->ClearRowCache(0, 0, false);
     ShowSelectedRecords();

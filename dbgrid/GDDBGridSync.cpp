@@ -42,6 +42,11 @@ void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark,
     if (displayCol != GetCurrentDisplayCol())
         GetCurrentCell()->ClearBufferedValue();
     const Integer oldRow = GetCurrentDataRow();
+    // The focus mark is painted with the current cell: the cell left is drawn anew without
+    // it and the cell reached with it.
+    const bool moves = row != oldRow || displayCol != GetCurrentDisplayCol();
+    if (moves)
+        HideFocus(false);
     if (row == oldRow) {
         if (displayCol != GetCurrentDisplayCol())
             StoreCurrentCell(displayCol, GetCurrentDisplayRow());
@@ -52,6 +57,8 @@ void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark,
         SetCurrentBookmark(bookmark);
         DrawRowIndicator(row);
     }
+    if (moves)
+        ShowFocus(false);
     ReportCellChanged();
 }
 

@@ -807,8 +807,8 @@ TEST(DBGridNavigate, ABrowseKeyThatOnlyScrollsBackSelectsTheCurrentRecordAlone)
 namespace {
 
 // A grid selecting rows over 30 records, 7 in view, moved down by downs records, and then
-// C02..C04 selected.
-void SelectAfterDowns(EngineGrid<>& e, bool standard, TgdGridMode mode, Integer downs)
+// C02..C04 selected (unless select is false).
+void SelectAfterDowns(EngineGrid<>& e, bool standard, TgdGridMode mode, Integer downs, bool select = true)
 {
     if (standard)
         e.grid->SetDatasetType(dstStandard);
@@ -818,8 +818,31 @@ void SelectAfterDowns(EngineGrid<>& e, bool standard, TgdGridMode mode, Integer 
     plat::test::RunUntilIdle();
     for (Integer i = 0; i < downs; ++i)
         plat::test::PressKeys("Down");
-    e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+    if (select)
+        e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
     plat::test::RunUntilIdle();
+}
+
+// Whether the grid on the screen is what a full repaint draws; where not, what names the
+// first differing pixel's row.
+bool LooksAsRepainted(EngineGrid<>& e, String& where)
+{
+    plat::test::RunUntilIdle();
+    const plat::test::Picture shown = plat::test::Snapshot(e.grid);
+    e.grid->Invalidate();
+    plat::test::RunUntilIdle();
+    const plat::test::Picture repainted = plat::test::Snapshot(e.grid);
+    if (shown.width != repainted.width || shown.px.size() != repainted.px.size()) {
+        where = "another size";
+        return false;
+    }
+    for (size_t i = 0; i < shown.px.size(); ++i)
+        if (shown.px[i] != repainted.px[i]) {
+            const Integer y = Integer(i) / shown.width;
+            where = "differs at y " + IntToStr(y) + ", row " + IntToStr(e.grid->MouseCoord(0, y).Y);
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -882,11 +905,68 @@ TEST(DBGridNavigate, AfterTheWindowScrollsTheRowsLookAsRepainted)
                     e.ds->Next();
                 plat::test::RunUntilIdle();
                 ASSERT_NE(e.Window().front(), top) << what;
-                const plat::test::Picture moved = plat::test::Snapshot(e.grid);
-                e.grid->Invalidate();
-                plat::test::RunUntilIdle();
-                const plat::test::Picture repainted = plat::test::Snapshot(e.grid);
-                ASSERT_EQ(moved.width, repainted.width) << what;
-                EXPECT_TRUE(moved.px == repainted.px) << what;
+                String where;
+                EXPECT_TRUE(LooksAsRepainted(e, where)) << what << ": " << where;
             }
+}
+
+// The current record moves inside the window, which stays where it is: the row left loses
+// its marks and the row reached gets them, as a full repaint draws them, with records
+// selected or none, whichever source and state.
+TEST(DBGridNavigate, AMoveInsideTheWindowLeavesTheRowsAsRepainted)
+{
+    struct Case {
+        Integer downsBefore;
+        const char* key;  // empty: a click on the row's first data cell
+        Integer clickRow;
+        const char* reached;
+    } cases[] = {
+        {15, "Up", 0, "C15"},  {2, "Down", 0, "C04"}, {3, "Up", 0, "C03"},
+        {3, "PgUp", 0, "C01"}, {15, "", 3, "C12"},    {1, "", 5, "C05"},
+    };
+    for (bool standard : {true, false})
+        for (TgdGridMode mode : {gmBrowse, gmEdit})
+            for (bool select : {false, true})
+                for (const Case& c : cases) {
+                    const String what = String(standard ? "standard " : "engine ") +
+                                        (mode == gmBrowse ? "browse " : "edit ") + (select ? "selected " : "") +
+                                        IntToStr(c.downsBefore) + " down, " +
+                                        (*c.key ? String(c.key) : "click row " + IntToStr(c.clickRow));
+                    Form f;
+                    EngineGrid<> e(f.form, 30, 7);
+                    SelectAfterDowns(e, standard, mode, c.downsBefore, select);
+                    String where;
+                    ASSERT_TRUE(LooksAsRepainted(e, where)) << what << " before the move: " << where;
+                    const String top = e.Window().front();
+                    if (*c.key)
+                        plat::test::PressKeys(c.key);
+                    else
+                        plat::test::Click(e.grid, CentreOf(e.grid, 1, c.clickRow));
+                    plat::test::RunUntilIdle();
+                    ASSERT_EQ(e.Current(), c.reached) << what;
+                    ASSERT_EQ(e.Window().front(), top) << what;
+                    EXPECT_TRUE(LooksAsRepainted(e, where)) << what << ": " << where;
+                }
+}
+
+// The focus mark shows on the current cell only while no record is selected: records
+// selected out of view take it off, and giving them up brings it back, as a full repaint
+// draws it.
+TEST(DBGridNavigate, RecordsSelectedElsewhereTakeTheFocusMarkOffAndGivingThemUpBringsItBack)
+{
+    for (bool standard : {true, false}) {
+        const String what = standard ? "standard" : "engine";
+        Form f;
+        EngineGrid<> e(f.form, 30, 7);
+        SelectAfterDowns(e, standard, gmBrowse, 15, false);
+        String where;
+        ASSERT_TRUE(LooksAsRepainted(e, where)) << what << ": " << where;
+        const plat::test::Picture unselected = plat::test::Snapshot(e.grid);
+        e.grid->GetSelection()->SelectBookmarks(e.BookmarkOf("C02"), e.BookmarkOf("C04"), true);
+        EXPECT_TRUE(LooksAsRepainted(e, where)) << what << " selected: " << where;
+        EXPECT_FALSE(plat::test::Snapshot(e.grid).px == unselected.px) << what << ": the mark stayed";
+        e.grid->GetSelection()->Clear();
+        EXPECT_TRUE(LooksAsRepainted(e, where)) << what << " given up: " << where;
+        EXPECT_TRUE(plat::test::Snapshot(e.grid).px == unselected.px) << what;
+    }
 }
