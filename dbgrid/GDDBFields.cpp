@@ -7,6 +7,7 @@
 
 #include "platform/core/Stream.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/EngineCursor.h"
 #include "platform/data/Fields.h"
 
 #include <cmath>

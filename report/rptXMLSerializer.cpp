@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Crc32.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"

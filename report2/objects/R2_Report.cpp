@@ -12,6 +12,7 @@
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
+#include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_Class.h"
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Factory.h"
