@@ -54,6 +54,16 @@ C* Place(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, Integer Wi
     return control;
 }
 
+// A label of a fixed box: a mirrored layout mirrors the box and sets the text against its
+// right edge.
+TLabel* PlaceLabel(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, Integer Width, const String& Caption)
+{
+    auto* label = Place<TLabel>(Form, Parent, Left, Top, Width, 13);
+    label->SetAutoSize(false);
+    label->SetCaption(Caption);
+    return label;
+}
+
 } // namespace
 
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
@@ -81,16 +91,14 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     ExamplePB = Place<TPaintBox>(this, this, 277, 9, 253, 233);
     ExamplePB->OnPaint = TNotifyEvent(this, &TrptBarcodeEditorForm::ExamplePaint);
 
-    CodeLbl = Place<TLabel>(this, this, 8, 8, 256, 13);
-    CodeLbl->SetCaption(GetResourceString(3501));
+    CodeLbl = PlaceLabel(this, this, 8, 8, 256, GetResourceString(3501));
     CodeE = Place<TEdit>(this, this, 8, 24, 234, 21);
     CodeE->SetText("0");
     CodeExprB = Place<TSpeedButton>(this, this, 243, 24, 21, 21);
     CodeExprB->SetCaption("...");
     CodeExprB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::CodeExprClick);
 
-    TypeLbl = Place<TLabel>(this, this, 8, 52, 256, 13);
-    TypeLbl->SetCaption(GetResourceString(3502));
+    TypeLbl = PlaceLabel(this, this, 8, 52, 256, GetResourceString(3502));
     TypeCB = Place<TComboBox>(this, this, 8, 68, 256, 21);
     TypeCB->SetStyle(csDropDownList);
     TypeCB->OnChange = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
@@ -103,8 +111,7 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     ViewTextCB = Place<TCheckBox>(this, OptionsLbl, 12, 42, 124, 17);
     ViewTextCB->SetCaption(GetResourceString(3507));
     ViewTextCB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
-    ZoomLbl = Place<TLabel>(this, OptionsLbl, 140, 20, 44, 13);
-    ZoomLbl->SetCaption(GetResourceString(3503));
+    ZoomLbl = PlaceLabel(this, OptionsLbl, 140, 20, 44, GetResourceString(3503));
     ZoomE = Place<TEdit>(this, OptionsLbl, 140, 36, 88, 21);
     ZoomE->SetText("1");
     UpDown1 = Place<TUpDown>(this, OptionsLbl, 228, 36, 16, 21);
@@ -142,6 +149,8 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     OnShow = TNotifyEvent(this, &TrptBarcodeEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptBarcodeEditorForm::FormHide);
     OnCloseQuery = TCloseQueryEvent(this, &TrptBarcodeEditorForm::FormCloseQuery);
+    // A right-to-left user interface shows the dialog mirrored.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 void TrptBarcodeEditorForm::FormShow(TObject*)

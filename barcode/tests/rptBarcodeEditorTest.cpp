@@ -13,6 +13,7 @@
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 #include "report/rptShapeView.h"
+#include "report/tests/MirroredLayout.h"
 #include "report/tests/TestDesigner.h"
 #include "platform/testmain/TestPaths.h"
 
@@ -223,6 +224,24 @@ TEST_F(BarcodeEditor, DialogLooksAsDesigned)
                                                  {.tolerance = 8, .masks = {}, .maxDifferentPixels = 40}));
         plat::test::Click(form->CancelB);
     });
+}
+
+// In a right-to-left locale the dialog is laid out mirrored, as the report's own dialogs
+// are; in any other exactly as designed.
+TEST_F(BarcodeEditor, TheDialogIsMirroredInARightToLeftLocaleOnly)
+{
+    std::unique_ptr<Form> ltr, rtl;
+    {
+        plat::test::LocaleScope locale("en_US.UTF-8");
+        ltr = std::make_unique<Form>(designer.get());
+    }
+    {
+        plat::test::LocaleScope locale("ar_EG.UTF-8");
+        rtl = std::make_unique<Form>(designer.get());
+    }
+    EXPECT_EQ(ltr->CodeE->GetLeft(), 8);
+    EXPECT_EQ(rtl->CodeE->GetLeft(), rtl->GetClientWidth() - 8 - rtl->CodeE->GetWidth());
+    rpttest::ExpectMirrored(ltr.get(), rtl.get(), "barcode editor");
 }
 
 // A form stream naming the linking component loads.
