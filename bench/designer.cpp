@@ -458,7 +458,7 @@ void DragStepBenchmarks()
 {
     DragStepRepaint(1);
     DragStepRepaint(100);
-    DragStepRepaint(100, bench::Size(1000, 100));
+    DragStepRepaint(100, bench::Size(1000, 500));
 }
 
 // ---- the floor of saving and of the history: an XML library ----------------------------
