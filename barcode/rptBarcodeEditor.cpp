@@ -3,8 +3,9 @@
 #include "barcode/rptBarcod.h"
 #include "barcode/rptBarcodeView.h"
 #include "platform/core/Format.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
 #include "report/rptHelp.h"
+#include "report/rptReport.h"
+#include "report/rptUtils.h"
 #include "report/rptResources.h"
 
 #include <cmath>
@@ -38,7 +41,7 @@ const char8_t kEditorResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="3511" Text="270度"/>
   <StrRes Name="bcCalcChecksum" Text="计算检查码"/>
   <StrRes Name="bcShowText" Text="显示文本"/>
-  <StrRes Name="bcBadZoom" Text="比率必须是数字: %s"/>
+  <StrRes Name="bcBadCode" Text="%s&#13;&#10;固定的条码请写在单引号中，例如 %s"/>
 </Resources>
 )RES";
 
@@ -64,14 +67,37 @@ TLabel* PlaceLabel(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, 
     return label;
 }
 
+// Why the object could not print the code: the report's message about the expression,
+// with the code quoted as a fixed code would be written; empty for a code it can print:
+// none (the object's own text), a dataset field (the program may give the dataset only
+// when it prints), or an expression the report calculates.
+String CodeRefusal(TrptBarCodeView* View, const String& Code)
+{
+    TrptReport* report = View ? View->GetReport() : nullptr;
+    if (!report || Trim(Code).empty() || Code.find(".\"") != String::npos) return String();
+    TStringList* log = report->GetErrorLog();
+    const Integer logged = log->Count();
+    String failure;
+    try {
+        report->Calc(Code);
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    // The check is no run of the report: it leaves nothing in the report's error log.
+    while (log->Count() > logged) log->Delete(log->Count() - 1);
+    return failure.empty() ? String() : Format(GetResources()->Get("bcBadCode"), {failure, QuotedStr(Code)});
+}
+
 } // namespace
 
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
 {
-    String normalised = Text;
-    for (char& c : normalised)
-        if (c == ',' || c == '.') c = FormatSettings.DecimalSeparator;
-    return TryStrToFloat(normalised, Zoom);
+    try {
+        Zoom = rptTypedNumber(Text, String(), 0, kMaxBarcodeZoom);
+        return true;
+    } catch (const ErptTypedNumber&) {
+        return false;
+    }
 }
 
 TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
@@ -173,15 +199,26 @@ void TrptBarcodeEditorForm::FormShow(TObject*)
     ExamplePB->Invalidate();
 }
 
-// OK is accepted only with a zoom that reads as a number, so the object is never left
-// half written by a failure while applying the dialog.
+// OK is accepted only with a code the object can print and a zoom read one way from 0 to
+// kMaxBarcodeZoom, so the owner learns of a code the report cannot calculate here, not
+// when the program prints, and the object is never left half written by a failure while
+// applying the dialog.
 void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
 {
-    Extended zoom;
-    if (GetModalResult() != mrOk || ParseBarcodeZoom(ZoomE->GetText(), zoom)) return;
-    CanClose = false;
-    MessageDlg(Format(GetResources()->Get("bcBadZoom"), {ZoomE->GetText()}), mtError, {mbOK}, 0);
-    ZoomE->SetFocus();
+    if (GetModalResult() != mrOk) return;
+    if (const String refusal = CodeRefusal(BarcodeView, CodeE->GetText()); !refusal.empty()) {
+        CanClose = false;
+        MessageDlg(refusal, mtError, {mbOK}, 0);
+        CodeE->SetFocus();
+        return;
+    }
+    try {
+        rptTypedNumber(ZoomE->GetText(), ZoomLbl->GetCaption(), 0, kMaxBarcodeZoom);
+    } catch (const ErptTypedNumber& e) {
+        CanClose = false;
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+        ZoomE->SetFocus();
+    }
 }
 
 void TrptBarcodeEditorForm::FormHide(TObject*)

@@ -79,31 +79,31 @@ TEST(TemplateBounds, ValuesNoPageHoldsAreRefusedWhereTheFileGivesThem)
     };
     auto withAttribute = [&](const char* Attribute) { return ReplacedOnce(font, fontAttribute, Attribute); };
     const Case cases[] = {
-        {FixtureText("columns-huge.ru3"), "A page holds at most 32767 columns, not 2147483647",
+        {FixtureText("columns-huge.ru3"), "一页最多有 32767 栏，而不是 2147483647 栏",
          [&](TrptReport& r) {
              const TrptReportPage fresh(nullptr);
              EXPECT_EQ(page(r)->GetColumns(), fresh.GetColumns());
              EXPECT_EQ(page(r)->GetColumnPositions()->Count(), fresh.GetColumnPositions()->Count());
          }},
-        {font, "Font.Height=\"-2147483648\" is more than a page holds", memoFont},
-        {withAttribute("Font.Height=\"2147483647\""), "Font.Height=\"2147483647\" is more than a page holds", memoFont},
-        {withAttribute("Font.Size=\"99999999\""), "Font.Size=\"99999999\" is more than a page holds", memoFont},
-        {withAttribute("Height=\"1e308\""), "Height=\"1e308\" is more than a page holds", memoBounds},
-        {withAttribute("Top=\"-1e308\""), "Top=\"-1e308\" is more than a page holds", memoBounds},
-        {withAttribute("Left=\"2147483647\""), "Left=\"2147483647\" is more than a page holds", memoBounds},
-        {withAttribute("Left=\"-2147483648\""), "Left=\"-2147483648\" is more than a page holds", memoBounds},
-        {withAttribute("Width=\"-1e10\""), "Width=\"-1e10\" is more than a page holds", memoBounds},
-        {withAttribute("GapX=\"1e10\""), "GapX=\"1e10\" is more than a page holds",
+        {font, "Font.Height=\"-2147483648\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Font.Height=\"2147483647\""), "Font.Height=\"2147483647\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Font.Size=\"99999999\""), "Font.Size=\"99999999\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Height=\"1e308\""), "Height=\"1e308\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Top=\"-1e308\""), "Top=\"-1e308\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Left=\"2147483647\""), "Left=\"2147483647\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Left=\"-2147483648\""), "Left=\"-2147483648\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Width=\"-1e10\""), "Width=\"-1e10\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("GapX=\"1e10\""), "GapX=\"1e10\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetGapX(), 2); }},
-        {withAttribute("CharSpacing=\"1e9\""), "CharSpacing=\"1e9\" is more than a page holds",
+        {withAttribute("CharSpacing=\"1e9\""), "CharSpacing=\"1e9\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetCharSpacing(), 0); }},
-        {withAttribute("LineSpacing=\"-1e308\""), "LineSpacing=\"-1e308\" is more than a page holds",
+        {withAttribute("LineSpacing=\"-1e308\""), "LineSpacing=\"-1e308\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetLineSpacing(), 2); }},
-        {withAttribute("Frame.Width=\"1e10\""), "Frame.Width=\"1e10\" is more than a page holds",
+        {withAttribute("Frame.Width=\"1e10\""), "Frame.Width=\"1e10\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetFrame()->GetWidth(), 1); }},
-        {ReplacedOnce(font, "LeftMargin=\"3\"", "LeftMargin=\"1e308\""), "LeftMargin=\"1e308\" is more than a page holds",
+        {ReplacedOnce(font, "LeftMargin=\"3\"", "LeftMargin=\"1e308\""), "LeftMargin=\"1e308\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(page(r)->GetLeftMargin(), 0); }},
-        {ReplacedOnce(font, "PaperWidth=\"80\"", "PaperWidth=\"1e300\""), "PaperWidth=\"1e300\" is more than a page holds",
+        {ReplacedOnce(font, "PaperWidth=\"80\"", "PaperWidth=\"1e300\""), "PaperWidth=\"1e300\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_LT(page(r)->GetPaperWidth(), 1e6); }},
     };
     for (const Case& c : cases) {
