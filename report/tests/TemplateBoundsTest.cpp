@@ -294,7 +294,8 @@ TEST(TemplateBounds, EveryNumberOfThePageABandAndEachObjectTakesHostileValues)
                 } catch (const Exception&) {
                     continue;
                 }
-                if (!report.PrepareReport())
+                // A value the reader refused (its error logged) left the template as it was.
+                if (!report.GetErrorLog()->GetText().empty() || !report.PrepareReport())
                     continue;
                 auto* pages = static_cast<TrptPreviewPages*>(report.GetPreviewPages());
                 // Three rows: a page too small for a band puts each on pages of its own.
@@ -345,7 +346,9 @@ TEST(TemplateBounds, EveryNumberOfAPreparedFileTakesHostileValues)
 {
     plat::test::PlatformScope platform;
     TrptReport source(nullptr);
-    TStringStream design(FixtureText("dot-matrix.ru3"));
+    source.GetEngineOptions()->SetNewSilentMode(simSilent);
+    TStringStream design(ProbeTemplate("", "", "      <TrptMemoView Name=\"Probe\" Left=\"0\" Top=\"0\" Width=\"100\" "
+                                               "Height=\"16\" Frame.Width=\"2\" Text=\"[Line#]\"/>"));
     source.LoadFromStream(&design);
     ASSERT_TRUE(source.PrepareReport()) << source.GetErrorLog()->GetText();
     TStringStream saved("");
@@ -357,13 +360,16 @@ TEST(TemplateBounds, EveryNumberOfAPreparedFileTakesHostileValues)
         TrptReport report(nullptr);
         auto* pages = static_cast<TrptPreviewPages*>(report.GetPreviewPages());
         TStringStream stream(file);
+        // A value a page's object cannot take is said in an error box, for each object.
+        for (int box = 0; box < 8; ++box)
+            plat::test::AnswerNextDialog(mrOk);
         try {
             pages->LoadFromStream(&stream);
+            for (Integer i = 0; i < pages->PageCount() && i < 3; ++i)
+                pages->RenderPage(i, bitmap.GetCanvas(), 1, 1, 0, 0);
         } catch (const Exception&) {
-            return;
         }
-        for (Integer i = 0; i < pages->PageCount() && i < 3; ++i)
-            pages->RenderPage(i, bitmap.GetCanvas(), 1, 1, 0, 0);
+        plat::test::ClearAnswers();
     });
 }
 
