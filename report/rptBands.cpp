@@ -113,7 +113,7 @@ String TrptDataBand::TypeCaption()
 void TrptDataBand::SetRowCount(Integer Value)
 {
     if (Value > kMaxBandRowCount)
-        throw ERangeError("A band runs over at most %d rows, not %d", {kMaxBandRowCount, Value});
+        throw ERangeError(GetResources()->Get("clTooManyBandRows"), {kMaxBandRowCount, Value});
     rowCount_ = Value;
     rowDataSet_->SetRangeEndCount(Value);
 }
@@ -121,7 +121,7 @@ void TrptDataBand::SetRowCount(Integer Value)
 void TrptDataBand::SetColumns(Integer Value)
 {
     if (Value > kMaxPageColumns)
-        throw ERangeError("A band holds at most %d columns, not %d", {kMaxPageColumns, Value});
+        throw ERangeError(GetResources()->Get("clTooManyBandColumns"), {kMaxPageColumns, Value});
     columns_ = Max(Value, 0);
 }
 

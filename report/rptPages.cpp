@@ -161,7 +161,7 @@ void TrptReportPage::SetColumnPositions(TStrings* Value)
 void TrptReportPage::SetPageCount(Integer Value)
 {
     if (Value > kMaxPageCount)
-        throw ERangeError("A page is output at most %d times, not %d", {kMaxPageCount, Value});
+        throw ERangeError(GetResources()->Get("clTooManyPageCopies"), {kMaxPageCount, Value});
     if (Value >= 1)
         pageCount_ = Value;
 }

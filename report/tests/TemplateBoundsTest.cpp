@@ -115,8 +115,8 @@ TEST(TemplateBounds, ValuesNoPageHoldsAreRefusedWhereTheFileGivesThem)
         {ReplacedOnce(font, "PaperWidth=\"80\"", "PaperWidth=\"1e300\""), "PaperWidth=\"1e300\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_LT(page(r)->GetPaperWidth(), 1e6); }},
         {ReplacedOnce(font, "Columns=\"1\"", "Columns=\"1\" PageCount=\"2147483647\""),
-         "A page is output at most 32767 times, not 2147483647", [&](TrptReport& r) { EXPECT_EQ(page(r)->GetPageCount(), 1); }},
-        {ReplacedOnce(font, "RowCount=\"3\"", "RowCount=\"2147483647\""), "A band runs over at most 1000000 rows, not 2147483647",
+         "一页最多输出 32767 次，而不是 2147483647 次", [&](TrptReport& r) { EXPECT_EQ(page(r)->GetPageCount(), 1); }},
+        {ReplacedOnce(font, "RowCount=\"3\"", "RowCount=\"2147483647\""), "一个数据带最多有 1000000 行，而不是 2147483647 行",
          [&](TrptReport& r) { EXPECT_EQ(static_cast<TrptDataBand*>(r.FindObject("MasterData1"))->GetRowCount(), 0); }},
     };
     for (const Case& c : cases) {
