@@ -4,16 +4,19 @@
 // painted. A damaged file must end in an exception of the framework; anything else (an
 // abort, a sanitizer report, a hang) is a fault of the reader.
 //
-//   fuzz_read_file KIND FILE     reads FILE as KIND (exit 0: read or refused cleanly)
-//   fuzz_read_file seed DIR      writes starting files for every kind into DIR/KIND/
+//   fuzz_read_file KIND FILE...   reads each FILE as KIND (exit 0: read or refused cleanly)
+//   fuzz_read_file seed DIR       writes starting files for every kind into DIR/KIND/
 //
 // Kinds: form (binary component stream), formtext (its text form), ru3 (report template),
 // prepared (prepared report), r2 (second engine's report stream), r2page (a prepared page
 // of the second engine), layout (grid layout stream), barcode (barcode settings file),
 // variables (report variables file), styles (style file).
 //
-// Built with AFL++'s compiler wrappers (afl-g++), the program is forked by the fuzzer
-// before the libraries start.
+// Built with TALO_LIBFUZZER (scripts/fuzz), the arguments after KIND are libFuzzer's
+// (corpus folders, files to run once, -flags): the libraries start once and libFuzzer
+// calls the reader with each input in this process. libFuzzer runs the program again for
+// some of its work (-minimize_crash) with its own arguments only; the kind then comes from
+// TALO_FUZZ_KIND, which the first run sets.
 #include "barcode/EanKod.h"
 #include "barcode/EanKodFiles.h"
 #include "grid/control/GDGrid.h"
@@ -52,10 +55,8 @@
 #include <memory>
 #include <string>
 
-#ifndef __AFL_INIT
-#define __AFL_INIT() \
-    do {             \
-    } while (0)
+#ifdef TALO_LIBFUZZER
+extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*UserCb)(const uint8_t* Data, size_t Size));
 #endif
 
 namespace {
@@ -351,17 +352,35 @@ void SeedVariablesAndStyles(const std::filesystem::path& Dir)
     PutBytes(Dir / "styles" / "styles.rs3", StreamBytes(styleStream));
 }
 
+// The reader of the kind being run.
+std::function<void(const std::string&)> Reader;
+
+// Reads one input: read, refused with an exception of the framework, or an error box
+// shown (nobody answers it here) are each a clean end.
+int ReadOne(const uint8_t* Data, size_t Size)
+{
+    try {
+        Reader(std::string(reinterpret_cast<const char*>(Data), Size));
+    } catch (const Exception& e) {
+        if (getenv("FUZZ_VERBOSE"))
+            std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.Message().c_str());
+    } catch (const plat::ELoopStalled& e) {
+        if (getenv("FUZZ_VERBOSE"))
+            std::fprintf(stderr, "a box: %s\n", e.what());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s KIND FILE | seed DIR\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s KIND FILE... | seed DIR\n", argv[0]);
         return 2;
     }
     setenv("TALO_BACKEND", "headless", 0);
-    const std::string kind = argv[1];
-    if (kind == "seed") {
+    if (std::string(argv[1]) == "seed" && argc == 3) {
         plat::StartModules();
         SeedForms(argv[2]);
         SeedReports(argv[2], TALO_SOURCE_DIR);
@@ -371,26 +390,34 @@ int main(int argc, char** argv)
         plat::StopModules();
         return 0;
     }
+    // The kind is the first argument, or, in a run libFuzzer started, TALO_FUZZ_KIND.
+    std::string kind = argv[1];
+    if (Readers.count(kind)) {
+        setenv("TALO_FUZZ_KIND", kind.c_str(), 1);
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    } else if (const char* inherited = getenv("TALO_FUZZ_KIND")) {
+        kind = inherited;
+    }
     const auto reader = Readers.find(kind);
     if (reader == Readers.end()) {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;
     }
-    // The fuzzer forks here, before the libraries start threads of their own (a thread
-    // does not survive a fork).
+    Reader = reader->second;
     plat::StartModules();
-    __AFL_INIT();
-    // Read, refused with an exception of the framework, or an error box shown (nobody
-    // answers it here): each is a clean end.
-    try {
-        reader->second(FileBytes(argv[2]));
-    } catch (const Exception& e) {
-        if (getenv("FUZZ_VERBOSE"))
-            std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.Message().c_str());
-    } catch (const plat::ELoopStalled& e) {
-        if (getenv("FUZZ_VERBOSE"))
-            std::fprintf(stderr, "a box: %s\n", e.what());
+    // libFuzzer ends the program with exit(): the libraries stop before the statics they
+    // registered with are destroyed, wherever the program ends.
+    std::atexit(plat::StopModules);
+#ifdef TALO_LIBFUZZER
+    const int result = LLVMFuzzerRunDriver(&argc, &argv, ReadOne);
+#else
+    for (int i = 1; i < argc; ++i) {
+        const std::string bytes = FileBytes(argv[i]);
+        ReadOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
-    plat::StopModules();
-    return 0;
+    const int result = 0;
+#endif
+    return result;
 }
