@@ -130,11 +130,23 @@ void DrawPreparedPages(TrptReport& Report)
         pages->RenderPage(i, sheet.Canvas(), 0.5, 0.5, 0, 0);
 }
 
+// A report of the report engine registers its script engine's classes when it is made,
+// which takes longer than reading most files: one report reads every input of a run, as
+// the designer's one report reads every template opened in it.
+TrptReport& SharedReport()
+{
+    static TrptReport* const report = [] {
+        auto* made = new TrptReport(nullptr);
+        made->SetShowProgress(false);
+        made->GetEngineOptions()->SetNewSilentMode(simSilent);
+        return made;
+    }();
+    return *report;
+}
+
 void ReadTemplate(const std::string& Bytes)
 {
-    TrptReport report(nullptr);
-    report.SetShowProgress(false);
-    report.GetEngineOptions()->SetNewSilentMode(simSilent);
+    TrptReport& report = SharedReport();
     TMemoryStream stream;
     LoadBytes(stream, Bytes);
     report.LoadFromStream(&stream);
@@ -144,7 +156,7 @@ void ReadTemplate(const std::string& Bytes)
 
 void ReadPrepared(const std::string& Bytes)
 {
-    TrptReport report(nullptr);
+    TrptReport& report = SharedReport();
     TMemoryStream stream;
     LoadBytes(stream, Bytes);
     report.GetPreviewPages()->LoadFromStream(&stream);
@@ -214,8 +226,7 @@ void ReadVariables(const std::string& Bytes)
 
 void ReadStyles(const std::string& Bytes)
 {
-    TrptReport report(nullptr);
-    TrptStyles styles(&report);
+    TrptStyles styles(&SharedReport());
     TMemoryStream stream;
     LoadBytes(stream, Bytes);
     styles.LoadFromStream(&stream);
