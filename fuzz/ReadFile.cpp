@@ -57,6 +57,17 @@
 
 #ifdef TALO_LIBFUZZER
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*UserCb)(const uint8_t* Data, size_t Size));
+
+// libFuzzer ends the program with exit() from inside its driver, at the end of a run or of
+// one of its jobs. The harness is linked with exit() wrapped (-Wl,--wrap=exit), so that the
+// libraries stop there before the program's statics are destroyed, as when the till ends.
+extern "C" [[noreturn]] void __real_exit(int Status);
+extern "C" [[noreturn]] void __wrap_exit(int Status)
+{
+    if (plat::ModulesStarted())
+        plat::StopModules();
+    __real_exit(Status);
+}
 #endif
 
 namespace {
@@ -418,9 +429,6 @@ int main(int argc, char** argv)
     }
     Reader = reader->second;
     plat::StartModules();
-    // libFuzzer ends the program with exit(): the libraries stop before the statics they
-    // registered with are destroyed, wherever the program ends.
-    std::atexit(plat::StopModules);
 #ifdef TALO_LIBFUZZER
     const int result = LLVMFuzzerRunDriver(&argc, &argv, ReadOne);
 #else
@@ -430,5 +438,6 @@ int main(int argc, char** argv)
     }
     const int result = 0;
 #endif
+    plat::StopModules();
     return result;
 }
