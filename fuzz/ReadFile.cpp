@@ -97,16 +97,18 @@ void LoadBytes(TMemoryStream& Stream, const std::string& Bytes)
     Stream.SetPosition(0);
 }
 
-// A canvas of a page's size that the readers' results are drawn on.
-struct Sheet {
-    TBitmap Bitmap;
-    Sheet()
-    {
-        Bitmap.SetWidth(400);
-        Bitmap.SetHeight(300);
-    }
-    TCanvas* Canvas() { return Bitmap.GetCanvas(); }
-};
+// The canvas of a page's size that the readers' results are drawn on, made once: clearing
+// a new bitmap costs more than reading most inputs.
+TCanvas* SheetCanvas()
+{
+    static TBitmap* const sheet = [] {
+        auto* made = new TBitmap;
+        made->SetWidth(400);
+        made->SetHeight(300);
+        return made;
+    }();
+    return sheet->GetCanvas();
+}
 
 String TempName()
 {
@@ -136,9 +138,8 @@ void ReadFormText(const std::string& Bytes)
 void DrawPreparedPages(TrptReport& Report)
 {
     auto* pages = static_cast<TrptPreviewPages*>(Report.GetPreviewPages());
-    Sheet sheet;
     for (Integer i = 0; i < pages->PageCount() && i < 3; ++i)
-        pages->RenderPage(i, sheet.Canvas(), 0.5, 0.5, 0, 0);
+        pages->RenderPage(i, SheetCanvas(), 0.5, 0.5, 0, 0);
 }
 
 // A report of the report engine registers its script engine's classes when it is made,
@@ -192,10 +193,9 @@ void ReadReport2Page(const std::string& Bytes)
     page.InitFromPage(report.GetPages()->AddReportPage(), 0);
     LoadBytes(*page.GetStream(), Bytes);
     page.RestorePage(&report);
-    Sheet sheet;
     if (TR2ReportPage* restored = page.GetPage())
         for (TR2View* view : restored->GetObjects())
-            view->Draw(sheet.Canvas());
+            view->Draw(SheetCanvas());
 }
 
 void ReadLayout(const std::string& Bytes)
@@ -205,8 +205,7 @@ void ReadLayout(const std::string& Bytes)
     TMemoryStream stream;
     LoadBytes(stream, Bytes);
     grid.LoadFromStream(&stream);
-    Sheet sheet;
-    grid.PaintTo(sheet.Canvas()->GetHandle(), 0, 0);
+    grid.PaintTo(SheetCanvas()->GetHandle(), 0, 0);
 }
 
 void ReadBarcode(const std::string& Bytes)
@@ -223,8 +222,7 @@ void ReadBarcode(const std::string& Bytes)
         throw;
     }
     DeleteFile(name);
-    Sheet sheet;
-    PaintBarcode(sheet.Canvas(), TRect(0, 0, 400, 300), &barcode);
+    PaintBarcode(SheetCanvas(), TRect(0, 0, 400, 300), &barcode);
 }
 
 void ReadVariables(const std::string& Bytes)
