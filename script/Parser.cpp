@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "script/Expressions.h"
 #include "script/Languages.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
@@ -94,6 +95,7 @@ struct TscILParser::NodeInfo {
 // the nodes, under the lock.
 struct TscILParser::Grammar {
     TscXMLDocument doc;
+    TscLanguageRules rules;
     std::mutex lock;
     std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes;
     // The IL texts of programs read before (no unit included, no language switched), by
@@ -127,6 +129,30 @@ struct TscILParser::Grammar {
 
 namespace {
 
+// The rules of the parser section's "precedence" (one "level" child a level, tightest
+// first, its text the operators) and "casebreak" (1: a break ends the case statement).
+TscLanguageRules ReadLanguageRules(const TscXMLItem* root)
+{
+    TscLanguageRules rules;
+    const Integer parserIndex = root->Find("parser");
+    if (parserIndex < 0)
+        return rules;
+    const TscXMLItem* parser = root->GetItems(parserIndex);
+    for (Integer i = 0; i < parser->Count(); ++i) {
+        const TscXMLItem* setting = parser->GetItems(i);
+        const String key = LowerCase(setting->Name);
+        if (key == "casebreak") {
+            rules.CaseConsumesBreak = setting->GetProp("text") == "1";
+        } else if (key == "precedence") {
+            std::vector<String> levels;
+            for (Integer k = 0; k < setting->Count(); ++k)
+                levels.push_back(setting->GetItems(k)->GetProp("text"));
+            rules.Precedence = TscOperatorPrecedence(levels);
+        }
+    }
+    return rules;
+}
+
 // The grammar of the language of that name; a grammar registered anew under the name is
 // read again. Shared between threads.
 std::shared_ptr<TscILParser::Grammar> LoadedGrammar(const String& name, const String& text)
@@ -142,6 +168,7 @@ std::shared_ptr<TscILParser::Grammar> LoadedGrammar(const String& name, const St
     if (!entry.grammar || entry.text != text) {
         auto grammar = std::make_shared<TscILParser::Grammar>();
         grammar->doc.LoadFromString(text);
+        grammar->rules = ReadLanguageRules(grammar->doc.GetRoot());
         entry = {text, std::move(grammar)};
     }
     return entry.grammar;
@@ -157,6 +184,7 @@ TscILParser::TscILParser(TscScript* script)
 {
     GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
+    Rules = std::shared_ptr<const TscLanguageRules>(grammar_, &grammar_->rules);
     IncludedUnits->SetSorted(true);
     IncludedUnits->SetDuplicates(dupIgnore);
 }
@@ -177,6 +205,7 @@ void TscILParser::SelectLanguage(const String& name)
     grammar_ = LoadedGrammar(name, grammar);
     GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
+    Rules = std::shared_ptr<const TscLanguageRules>(grammar_, &grammar_->rules);
 
     const Integer parserIndex = Root->Find("parser");
     if (parserIndex >= 0) {

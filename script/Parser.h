@@ -26,6 +26,7 @@
 #include <vector>
 
 class TStringList;
+struct TscLanguageRules;
 class TscParser;
 class TscScript;
 class TscXMLDocument;
@@ -65,6 +66,9 @@ public:
     String LanguageName;
     // False when the grammar lets scripts use undeclared variables.
     bool DeclarationsRequired = true;
+    // What the grammar says of the way programs run (operator precedence, the case
+    // statement's break), read once per grammar.
+    std::shared_ptr<const TscLanguageRules> Rules;
     // Units included so far (ignoring case); passed down to and back from unit parsers.
     std::unique_ptr<TStringList> IncludedUnits;
     // The unit this parser works on; empty for the script's own text.
