@@ -587,19 +587,25 @@ bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
 bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
 {
     const Integer start = Scanner->Position;
-    const size_t errorsBefore = errors_.size();
     Integer attempts = 0;
     Integer noted = start;
     bool allMatched = false;
+    // The errors noted from the start of the last attempt on, and whether that attempt
+    // failed after it had read something.
+    size_t attemptErrors = errors_.size();
+    bool brokeOff = false;
     for (;;) {
         ++attempts;
         const Integer attemptStart = Scanner->Position;
-        const size_t attemptErrors = errors_.size();
+        attemptErrors = errors_.size();
         allMatched = InterpretChildren(node);
         noted = Scanner->Position;
-        // A failed attempt that no separator asked for is where the list ends: its errors
-        // only look ahead. An attempt after a separator had to read an element.
-        if (!allMatched && (attempts == 1 || info.text.empty()))
+        // A failed attempt that read nothing, and that no separator asked for, is where
+        // the list ends: its errors only look ahead. An attempt after a separator had to
+        // read an element; one that read a token (an operator) and then failed is an
+        // element broken off, whose errors stand.
+        brokeOff = !allMatched && noted != attemptStart;
+        if (!allMatched && !brokeOff && (attempts == 1 || info.text.empty()))
             SoftenErrors(attemptErrors);
         if (allMatched && !info.text.empty()) {
             Scanner->SkipSpaces();
@@ -613,7 +619,11 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     }
     if (attempts >= 2) {
         Scanner->SetPosition(noted);
-        DropErrors(errorsBefore, info.skip1);
+        // The list ended where an element was looked for and none began: what that look
+        // noted goes (all of it, or its terminal errors). The errors of the elements read
+        // and of one broken off stay.
+        if (!allMatched && !brokeOff)
+            DropErrors(attemptErrors, info.skip1);
         return true;
     }
     if (allMatched)

@@ -220,6 +220,42 @@ TEST(ScriptParserErrors, MessagesAndPositions)
     }
 }
 
+// An operator must be followed by its operand: an expression that ends on one is
+// refused where the operand is missing, in every language and wherever the expression
+// stands (also in a case branch, whose list drops the error of the selector it looks
+// for at the end).
+TEST(ScriptParserErrors, AnExpressionEndingOnAnOperatorIsAnError)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        const char* position;
+    } cases[] = {
+        {"PascalScript", "begin i := 1 + 2 -; end.", "1:19"},
+        {"PascalScript", "begin i := a * ; end.", "1:16"},
+        {"PascalScript", "begin i := a = end.", "1:16"},
+        {"PascalScript", "begin if a and then b end.", "1:16"},
+        {"PascalScript", "begin case a of 1: x := 1 +; 2: x := 2 end end.", "1:28"},
+        {"PascalScript", "begin case a of 1: x := 1 + end end.", "1:29"},
+        {"PascalScript", "begin P(a +) end.", "1:12"},
+        {"C++Script", "{ i = a + b +; }", "1:14"},
+        {"C++Script", "{ if (a == 1 &&) b = 1; }", "1:16"},
+        {"C++Script", "{ i = a ==; }", "1:11"},
+        {"JScript", "i = a + b -;", "1:12"},
+        {"JScript", "i = a * ", "1:9"},
+        {"JScript", "if (a != ) b = 1;", "1:10"},
+        {"BasicScript", "i = a + b +\nj = 1\n", "1:12"},
+        {"BasicScript", "If a And Then\nb = 1\nEnd If\n", "1:10"},
+        {"BasicScript", "i = a =\n", "1:8"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText(c.language, c.text);
+        EXPECT_FALSE(r.ok) << c.language << ": " << c.text;
+        EXPECT_EQ(r.error, "Expression expected") << c.language << ": " << c.text;
+        EXPECT_EQ(r.position, c.position) << c.language << ": " << c.text;
+    }
+}
+
 TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
 {
     // Each text reads completely, after branches that failed and were left.
