@@ -590,9 +590,12 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     Integer attempts = 0;
     Integer noted = start;
     bool allMatched = false;
-    // The errors noted from the start of the last attempt on, and whether that attempt
-    // failed after it had read something.
+    // The errors noted from the start of the last attempt on; whether that attempt came
+    // after a separator (and where the element before the separator ended), and whether
+    // it failed after it had read something.
     size_t attemptErrors = errors_.size();
+    bool afterSeparator = false;
+    Integer beforeSeparator = start;
     bool brokeOff = false;
     for (;;) {
         ++attempts;
@@ -605,12 +608,15 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
         // read an element; one that read a token (an operator) and then failed is an
         // element broken off, whose errors stand.
         brokeOff = !allMatched && noted != attemptStart;
-        if (!allMatched && !brokeOff && (attempts == 1 || info.text.empty()))
+        if (!allMatched && !brokeOff && !afterSeparator)
             SoftenErrors(attemptErrors);
         if (allMatched && !info.text.empty()) {
             Scanner->SkipSpaces();
-            if (Scanner->GetChar() == info.text)
+            if (Scanner->GetChar() == info.text) {
+                afterSeparator = true;
+                beforeSeparator = noted;
                 continue;
+            }
             Scanner->SetPosition(noted);
             break;
         }
@@ -618,6 +624,13 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
             break;
     }
     if (attempts >= 2) {
+        // A separator with no element after it does not end the list, unless the list may
+        // end on its separator (skip 1): the list ends before it, for what follows to
+        // refuse, and what the attempt noted stands.
+        if (!allMatched && afterSeparator && !info.skip1) {
+            Scanner->SetPosition(beforeSeparator);
+            return true;
+        }
         Scanner->SetPosition(noted);
         // The list ended where an element was looked for and none began: what that look
         // noted goes (all of it, or its terminal errors). The errors of the elements read

@@ -256,6 +256,44 @@ TEST(ScriptParserErrors, AnExpressionEndingOnAnOperatorIsAnError)
     }
 }
 
+// A separator promises another element: a list that ends on one is refused, where the
+// element's own rule has no message at the separator, by what follows the list. Only a
+// list that may end on its separator (the case branches of PascalScript) does.
+TEST(ScriptParserErrors, AListDoesNotEndOnItsSeparator)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        const char* position;
+        const char* message;
+    } cases[] = {
+        {"PascalScript", "begin f(a, ) end.", "1:10", "')' expected"},
+        {"PascalScript", "begin x := [1, ] end.", "1:14", "']' expected"},
+        {"PascalScript", "begin x := a[1, ] end.", "1:15", "']' expected"},
+        {"PascalScript", "var a, : Integer; begin end.", "1:8", "Identifier expected"},
+        {"PascalScript", "procedure P(a: Integer; ); begin end; begin end.", "1:25", "Identifier expected"},
+        {"PascalScript", "begin case x of 1, : y := 1 end end.", "1:18", "':' expected"},
+        {"C++Script", "{ f(a, ); }", "1:6", "')' expected"},
+        {"C++Script", "int a, ; { }", "1:6", "';' expected"},
+        {"C++Script", "{ switch (x) { case 1, : y = 1; } }", "1:22", "':' expected"},
+        {"JScript", "f(a, );", "1:4", "')' expected"},
+        {"JScript", "var a, ;", "1:6", "Statement expected"},
+        {"BasicScript", "f(a, )\n", "1:4", "')' expected"},
+        {"BasicScript", "Dim a, \n", "1:8", "Identifier expected"},
+        {"BasicScript", "a = 1 :\n", "1:7", "End of line expected"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText(c.language, c.text);
+        EXPECT_FALSE(r.ok) << c.language << ": " << c.text;
+        EXPECT_EQ(r.error, c.message) << c.language << ": " << c.text;
+        EXPECT_EQ(r.position, c.position) << c.language << ": " << c.text;
+    }
+    for (const char* text : {"begin case x of 1: y := 1; end end.", "begin case x of 1: y := 1; else y := 2 end end."}) {
+        const Outcome r = ParseText("PascalScript", text);
+        EXPECT_TRUE(r.ok) << text << ": " << r.position << " " << r.error;
+    }
+}
+
 TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
 {
     // Each text reads completely, after branches that failed and were left.
