@@ -210,63 +210,26 @@ TEST(ScriptParserErrors, MessagesAndPositions)
         // A point must be followed by a member name.
         {"PascalScript", "begin a.; end.", "1:9", "Identifier expected"},
         {"PascalScript", "begin x := a.1 end.", "1:14", "Identifier expected"},
-    };
-    const Units units = {{"a.pas", "begin end."}, {"a.js", ""}};
-    for (const auto& c : cases) {
-        const Outcome r = ParseText(c.language, c.text, units);
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.error, c.message) << c.text;
-        EXPECT_EQ(r.position, c.position) << c.text;
-    }
-}
-
-// An operator must be followed by its operand: an expression that ends on one is
-// refused where the operand is missing, in every language and wherever the expression
-// stands (also in a case branch, whose list drops the error of the selector it looks
-// for at the end).
-TEST(ScriptParserErrors, AnExpressionEndingOnAnOperatorIsAnError)
-{
-    const struct {
-        const char* language;
-        const char* text;
-        const char* position;
-    } cases[] = {
-        {"PascalScript", "begin i := 1 + 2 -; end.", "1:19"},
-        {"PascalScript", "begin i := a * ; end.", "1:16"},
-        {"PascalScript", "begin i := a = end.", "1:16"},
-        {"PascalScript", "begin if a and then b end.", "1:16"},
-        {"PascalScript", "begin case a of 1: x := 1 +; 2: x := 2 end end.", "1:28"},
-        {"PascalScript", "begin case a of 1: x := 1 + end end.", "1:29"},
-        {"PascalScript", "begin P(a +) end.", "1:12"},
-        {"C++Script", "{ i = a + b +; }", "1:14"},
-        {"C++Script", "{ if (a == 1 &&) b = 1; }", "1:16"},
-        {"C++Script", "{ i = a ==; }", "1:11"},
-        {"JScript", "i = a + b -;", "1:12"},
-        {"JScript", "i = a * ", "1:9"},
-        {"JScript", "if (a != ) b = 1;", "1:10"},
-        {"BasicScript", "i = a + b +\nj = 1\n", "1:12"},
-        {"BasicScript", "If a And Then\nb = 1\nEnd If\n", "1:10"},
-        {"BasicScript", "i = a =\n", "1:8"},
-    };
-    for (const auto& c : cases) {
-        const Outcome r = ParseText(c.language, c.text);
-        EXPECT_FALSE(r.ok) << c.language << ": " << c.text;
-        EXPECT_EQ(r.error, "Expression expected") << c.language << ": " << c.text;
-        EXPECT_EQ(r.position, c.position) << c.language << ": " << c.text;
-    }
-}
-
-// A separator promises another element: a list that ends on one is refused, where the
-// element's own rule has no message at the separator, by what follows the list. Only a
-// list that may end on its separator (the case branches of PascalScript) does.
-TEST(ScriptParserErrors, AListDoesNotEndOnItsSeparator)
-{
-    const struct {
-        const char* language;
-        const char* text;
-        const char* position;
-        const char* message;
-    } cases[] = {
+        // An operator must be followed by its operand, wherever the expression stands
+        // (also in a case branch, whose list drops what it noted looking for another).
+        {"PascalScript", "begin i := 1 + 2 -; end.", "1:19", "Expression expected"},
+        {"PascalScript", "begin i := a * ; end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin i := a = end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin if a and then b end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin case a of 1: x := 1 +; 2: x := 2 end end.", "1:28", "Expression expected"},
+        {"PascalScript", "begin case a of 1: x := 1 + end end.", "1:29", "Expression expected"},
+        {"PascalScript", "begin P(a +) end.", "1:12", "Expression expected"},
+        {"C++Script", "{ i = a + b +; }", "1:14", "Expression expected"},
+        {"C++Script", "{ if (a == 1 &&) b = 1; }", "1:16", "Expression expected"},
+        {"C++Script", "{ i = a ==; }", "1:11", "Expression expected"},
+        {"JScript", "i = a + b -;", "1:12", "Expression expected"},
+        {"JScript", "i = a * ", "1:9", "Expression expected"},
+        {"JScript", "if (a != ) b = 1;", "1:10", "Expression expected"},
+        {"BasicScript", "i = a + b +\nj = 1\n", "1:12", "Expression expected"},
+        {"BasicScript", "If a And Then\nb = 1\nEnd If\n", "1:10", "Expression expected"},
+        {"BasicScript", "i = a =\n", "1:8", "Expression expected"},
+        // A separator promises another element: a list that ends on one is refused, by
+        // what follows the list where the element's own rule has no message there.
         {"PascalScript", "begin f(a, ) end.", "1:10", "')' expected"},
         {"PascalScript", "begin x := [1, ] end.", "1:14", "']' expected"},
         {"PascalScript", "begin x := a[1, ] end.", "1:15", "']' expected"},
@@ -282,15 +245,12 @@ TEST(ScriptParserErrors, AListDoesNotEndOnItsSeparator)
         {"BasicScript", "Dim a, \n", "1:8", "Identifier expected"},
         {"BasicScript", "a = 1 :\n", "1:7", "End of line expected"},
     };
+    const Units units = {{"a.pas", "begin end."}, {"a.js", ""}};
     for (const auto& c : cases) {
-        const Outcome r = ParseText(c.language, c.text);
-        EXPECT_FALSE(r.ok) << c.language << ": " << c.text;
-        EXPECT_EQ(r.error, c.message) << c.language << ": " << c.text;
-        EXPECT_EQ(r.position, c.position) << c.language << ": " << c.text;
-    }
-    for (const char* text : {"begin case x of 1: y := 1; end end.", "begin case x of 1: y := 1; else y := 2 end end."}) {
-        const Outcome r = ParseText("PascalScript", text);
-        EXPECT_TRUE(r.ok) << text << ": " << r.position << " " << r.error;
+        const Outcome r = ParseText(c.language, c.text, units);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.error, c.message) << c.text;
+        EXPECT_EQ(r.position, c.position) << c.text;
     }
 }
 
@@ -309,6 +269,9 @@ TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
         {"PascalScript", "begin if x in [a..b] then y end."},
         {"PascalScript", "begin if x in [r.lo..r.hi] then y end."},
         {"PascalScript", "var q: array[lo..hi] of integer; begin case x of a..b: y end end."},
+        // Case branches may end on their separator.
+        {"PascalScript", "begin case x of 1: y := 1; end end."},
+        {"PascalScript", "begin case x of 1: y := 1; else y := 2 end end."},
     };
     for (const auto& c : cases) {
         const Outcome r = ParseText(c.language, c.text);
