@@ -44,7 +44,6 @@ void TPasInterpreterStdCtrlsEvent::ScrollEvent(TObject* Sender, TScrollCode Scro
 
 namespace {
 
-
 void LabelCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomLabel>(a).GetCanvas()); }
 
 // ---- TCustomEdit ----
