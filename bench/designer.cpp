@@ -432,13 +432,14 @@ void DragStepRepaint(Integer Count, Integer Stacked = 0)
     Application->ProcessMessages();
     plat::InjectMouseButton(plat::MouseButton::Left, true, at);
     Application->ProcessMessages();
-    // The first step starts the drag; the measured ones go right and back by turns.
+    // The first step starts the drag; the measured ones go right and back by turns, so the
+    // release never falls back on the press point (which would be a click, not a drag).
     at.X += 8;
     plat::InjectMouseMove(at);
     Application->ProcessMessages();
     std::vector<double> samples;
     for (Integer i = 0; i < bench::Runs(40); ++i) {
-        at.X += i % 2 ? 8 : -8;
+        at.X += i % 2 ? -8 : 8;
         const double t0 = bench::Now();
         plat::InjectMouseMove(at);
         Application->ProcessMessages();

@@ -14,6 +14,28 @@
 
 namespace {
 
+// The names a plain name may be besides the registered ones, made once: every look-up
+// of a name without a target compares with them.
+struct FixedNames {
+    String Nil = "nil";
+    String Null = "Null";
+    String CreateOle = "CreateOleObject";
+    String GetActiveOle = "GetActiveOleObject";
+    String GetOle = "GetOleObject";
+
+    bool Has(const String& Identifier) const
+    {
+        return SameIdentifier(Identifier, Nil) || SameIdentifier(Identifier, Null) ||
+               SameIdentifier(Identifier, CreateOle) || SameIdentifier(Identifier, GetActiveOle) ||
+               SameIdentifier(Identifier, GetOle);
+    }
+};
+const FixedNames& Fixed()
+{
+    static const FixedNames names;
+    return names;
+}
+
 bool IsObjectTarget(const TPasInterpreterArgs& args)
 {
     return args.Obj && args.ObjType == PasObjectVarType();
@@ -307,11 +329,12 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
         Value = x.Type() == PasClassVarType() ? x : TypeCast(x, PasObjectVarType());
         return true;
     }
-    if (SameIdentifier(Identifier, "nil")) {
+    const FixedNames& fixed = Fixed();
+    if (SameIdentifier(Identifier, fixed.Nil)) {
         Value = PointerToVariant(nullptr);
         return true;
     }
-    if (SameIdentifier(Identifier, "Null")) {
+    if (SameIdentifier(Identifier, fixed.Null)) {
         Value = Null();
         return true;
     }
@@ -331,8 +354,8 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
         CallDllFunction(*e, Args, Value);
         return true;
     }
-    const bool running = SameIdentifier(Identifier, "GetActiveOleObject");
-    if (running || SameIdentifier(Identifier, "CreateOleObject") || SameIdentifier(Identifier, "GetOleObject")) {
+    const bool running = SameIdentifier(Identifier, fixed.GetActiveOle);
+    if (running || SameIdentifier(Identifier, fixed.CreateOle) || SameIdentifier(Identifier, fixed.GetOle)) {
         // Objects are made from the platform's registry of automation classes. It keeps
         // no running objects: GetActiveOleObject fails with the automation error Windows
         // gives for a class that is not running, and GetOleObject creates one.
@@ -365,12 +388,10 @@ TPasInterpreterVar* TPasInterpreterAdapter::TextVariable(const String& Identifie
         Sort();
     // What GetPlainName would take first: a class, nil and Null, a constant, a routine, a
     // library routine, an automation creator (casts need arguments).
-    static const String kShadowing[] = {"nil", "Null", "CreateOleObject", "GetActiveOleObject", "GetOleObject"};
     Integer i;
     if (!Indexed && (classList_.Find(Identifier, i) || constList_.Find(Identifier, i) ||
                      functionList_.Find(Identifier, i) || dllFunctionList_.FindFirst(Identifier) ||
-                     std::any_of(std::begin(kShadowing), std::end(kShadowing),
-                                 [&](const String& name) { return SameIdentifier(Identifier, name); })))
+                     Fixed().Has(Identifier)))
         return nullptr;
     return var;
 }

@@ -319,9 +319,12 @@ void TPasInterpreterExpression::ReadToken()
             TokenValue = TokenKind == IntegerLiteral ? IntegerLiteralValue(TokenText) : FloatLiteralValue(TokenText);
         tokenCache_.Add(from, TokenText, TokenKind, tokenStart_, parser_.GetPos(), number ? &TokenValue : nullptr);
     }
+    // An identifier's value is its text, which is read from TokenText (a name being
+    // assigned is put into TokenValue by ResolveIdentifier): copying every name read into
+    // TokenValue as well made the loops spend a tenth of their time on it.
     bool setsValue = true;
     switch (TokenKind) {
-    case Identifier:
+    case Identifier: setsValue = false; break;
     case Array: TokenValue = TokenText; break;
     case StringLiteral: TokenValue = TokenText.substr(1, TokenText.size() - 2); break;
     case True: TokenValue = true; break;

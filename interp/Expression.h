@@ -194,6 +194,8 @@ protected:
     TPasInterpreterArgs& CurrentArgs() { return *args_; }
 
     // The token state (names as the language's implementation has always called them).
+    // TokenValue is the value of the last literal read (number, string, true, false);
+    // other tokens, names too, leave it alone.
     Variant TokenValue;
     bool TokenBacked = false;
     Integer TokenKind = 0;

@@ -173,6 +173,27 @@ bool IsMadeByScript(const TObject* Obj)
 
 // ---- conversions -----------------------------------------------------------------------
 
+namespace {
+
+// What a cast to a class makes of a value: an integer names the live object of that
+// handle (0 none); other values are converted as objects.
+TObject* HandleToObject(const Variant& V)
+{
+    const TVarType vt = V.Type();
+    if (vt == varBoolean || !IsOrdinalKind(vt))
+        return VariantToObject(V);
+    const Int64 handle = V.AsInt64();
+    if (handle == 0)
+        return nullptr;
+    if (handle > 0 && handle <= Int64(UINT32_MAX))
+        if (TObject* obj = ObjectOf(Cardinal(handle)))
+            return obj;
+    throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(vt) + ") into type (Object): " +
+                                IntToStr(handle) + " is no live object");
+}
+
+} // namespace
+
 Variant ObjectToVariant(const TObject* Obj)
 {
     Variant v;
@@ -187,17 +208,6 @@ TObject* VariantToObject(const Variant& V)
         return ObjectOf(PayloadOf<ObjectPayload>(V)->handle);
     if (IsClearKind(vt) || (Is(V, kPointer) && !PayloadOf<PointerPayload>(V)->ptr))
         return nullptr;
-    if (vt != varBoolean && IsOrdinalKind(vt)) {
-        const Int64 handle = V.AsInt64();
-        if (handle == 0)
-            return nullptr;
-        if (handle > 0 && handle <= Int64(UINT32_MAX))
-            if (TObject* obj = ObjectOf(Cardinal(handle)))
-                return obj;
-        throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(vt) +
-                                    ") into type (Object): " + IntToStr(handle) +
-                                    " is no live object");
-    }
     CastError(vt, PasObjectVarType());
 }
 
@@ -433,7 +443,7 @@ void TypedConvert(const Variant& Src, TVarType VarType, Variant& Dest)
 Variant TypeCast(const Variant& Src, TVarType VarType)
 {
     if (VarType == PasObjectVarType())
-        return ObjectToVariant(VariantToObject(Src));
+        return ObjectToVariant(HandleToObject(Src));
     Int64 ordinal = 0;
     const bool ordinalSource = PayloadOrdinal(Src, ordinal) || IsOrdinalKind(Src.Type());
     if (ordinalSource && IsOrdinalKind(VarType)) {

@@ -57,9 +57,10 @@ bool IsMadeByScript(const TObject* Obj);
 
 // Native values <-> script values.
 Variant ObjectToVariant(const TObject* Obj);
-// The object of an object value (nil for a freed one), of a live handle in an integer,
-// or nil for Empty, Null, nil pointers and 0; anything else raises
-// EVariantTypeCastError, so that no other value is ever taken for an object.
+// The object of an object value (nil for a freed one), or nil for Empty, Null and nil
+// pointers; anything else, an integer too, raises EVariantTypeCastError, so that no
+// other value is ever taken for an object. (Only a cast to a class takes an integer, as
+// the handle of a live object: TypeCast.)
 TObject* VariantToObject(const Variant& V);
 Variant ClassToVariant(TClass AClass);
 // The class of a class value; nil for Empty and Null; other values raise

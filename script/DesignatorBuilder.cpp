@@ -339,7 +339,7 @@ void TscProgramBuilder::CheckArguments(TscDesignatorItem* item, TscScript* scrip
     if (given > total)
         throw Exception(STooManyParams);
     for (Integer j = given; j < total; ++j) {
-        auto expr = std::make_unique<TscExpression>(script, settings_.Context.Family);
+        auto expr = std::make_unique<TscExpression>(script, settings_.Context.Rules);
         expr->PushConstant(referent->Param(j)->DefaultValue);
         expr->FinishTree();
         item->AddArg(expr.release());

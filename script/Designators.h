@@ -48,7 +48,7 @@ private:
 
 // What binding at run time needs of the compile that left a chain unbound.
 struct TscBindingContext {
-    TscSyntaxFamily Family = TscSyntaxFamily::Pascal;
+    std::shared_ptr<const TscLanguageRules> Rules = TscLanguageRules::Standard();
     bool DeclarationsRequired = true;
     String UnitName;
 };

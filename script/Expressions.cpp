@@ -7,6 +7,7 @@
 #include "script/Script.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -37,54 +38,24 @@ const OperatorText kOperators[] = {
     {"is", ocIs, false},
 };
 
+// The operator of a text, any case; nullptr for none.
+const OperatorText* FindOperator(const String& text)
+{
+    const String lower = LowerCase(text);
+    for (const OperatorText& candidate : kOperators)
+        if (lower == candidate.text)
+            return &candidate;
+    return nullptr;
+}
+
 bool IsComparison(Byte code)
 {
     return code >= ocGreater && code <= ocEqual;
 }
 
-// Binary and unary operators by family; a smaller value binds tighter.
-Integer OperatorPrecedence(TscSyntaxFamily family, Byte code, bool strCat)
-{
-    switch (code) {
-    case ocNone: return kRootPrecedence;
-    case ocLeftBracket: return kLeftBracketPrecedence;
-    case ocRightBracket: return kRightBracketPrecedence;
-    default: break;
-    }
-    switch (family) {
-    case TscSyntaxFamily::Pascal:
-        switch (code) {
-        case ocNot: case ocUnMinus: return 1;
-        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: case ocAnd: case ocShl: case ocShr: return 2;
-        case ocPlus: case ocMinus: case ocOr: case ocXor: return 3;
-        default: return 4;   // comparisons, in, is
-        }
-    case TscSyntaxFamily::CLike:
-        switch (code) {
-        case ocNot: case ocUnMinus: return 1;
-        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: return 2;
-        case ocPlus: case ocMinus: return 3;
-        case ocShl: case ocShr: return 4;
-        case ocEqual: case ocNotEqual: return 6;
-        case ocXor: return 8;
-        case ocAnd: return 10;
-        case ocOr: return 11;
-        default: return 5;   // < <= > >= in is
-        }
-    case TscSyntaxFamily::Basic:
-        switch (code) {
-        case ocUnMinus: return 1;
-        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: case ocShl: case ocShr: return 2;
-        case ocPlus: case ocMinus: return strCat ? 4 : 3;
-        case ocNot: return 6;
-        case ocAnd: return 7;
-        case ocOr: return 8;
-        case ocXor: return 9;
-        default: return 5;   // comparisons, in, is
-        }
-    }
-    return 4;
-}
+// The standard ranking, tightest first.
+const char* const kStandardLevels[] = {"not unminus", "* / div mod and shl shr", "+ - or xor strcat",
+                                       "> < <= >= <> = in is"};
 
 // The type code of a constant by the kind of its value.
 TscVarType ConstantTypeCode(const Variant& v)
@@ -160,13 +131,52 @@ void ReplaceChild(TscExpressionNode* child, TscExpressionNode* replacement, TscE
 
 } // namespace
 
-TscSyntaxFamily SyntaxFamilyOf(const String& languageName)
+// ---------------------------------------------------------------------------------------
+// Precedence and language rules
+
+TscOperatorPrecedence::TscOperatorPrecedence()
+    : TscOperatorPrecedence(std::vector<String>(std::begin(kStandardLevels), std::end(kStandardLevels)))
 {
-    if (SameText(languageName, "C++Script") || SameText(languageName, "JScript"))
-        return TscSyntaxFamily::CLike;
-    if (SameText(languageName, "BasicScript"))
-        return TscSyntaxFamily::Basic;
-    return TscSyntaxFamily::Pascal;
+}
+
+TscOperatorPrecedence::TscOperatorPrecedence(const std::vector<String>& levels)
+{
+    if (levels.size() >= 255)
+        throw Exception(SInvalidLanguage);
+    const Byte loosest = static_cast<Byte>(levels.size() + 1);
+    levels_.fill(loosest);
+    strCatLevel_ = loosest;
+    Byte level = 0;
+    for (const String& text : levels) {
+        ++level;
+        size_t end = 0;
+        for (;;) {
+            const size_t start = text.find_first_not_of(' ', end);
+            if (start == String::npos)
+                break;
+            end = text.find(' ', start);
+            const OperatorText* op = FindOperator(text.substr(start, end == String::npos ? end : end - start));
+            if (!op || op->code == ocNone || op->code == ocLeftBracket || op->code == ocRightBracket)
+                throw Exception(SInvalidLanguage);
+            (op->strCat ? strCatLevel_ : levels_[op->code]) = level;
+        }
+    }
+}
+
+Integer TscOperatorPrecedence::Of(Byte opCode, bool strCat) const
+{
+    switch (opCode) {
+    case ocNone: return kRootPrecedence;
+    case ocLeftBracket: return kLeftBracketPrecedence;
+    case ocRightBracket: return kRightBracketPrecedence;
+    default: return strCat ? strCatLevel_ : levels_[opCode];
+    }
+}
+
+const std::shared_ptr<const TscLanguageRules>& TscLanguageRules::Standard()
+{
+    static const std::shared_ptr<const TscLanguageRules> standard = std::make_shared<TscLanguageRules>();
+    return standard;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -421,8 +431,8 @@ Variant ScriptBinaryOp(const Variant& a, const Variant& b, TVarOp op)
 // ---------------------------------------------------------------------------------------
 // TscExpression
 
-TscExpression::TscExpression(TscScript* script, TscSyntaxFamily family)
-    : TscCustomExpression("", "", scVariant), OwnerScript(script), Family(family)
+TscExpression::TscExpression(TscScript* script, std::shared_ptr<const TscLanguageRules> rules)
+    : TscCustomExpression("", "", scVariant), OwnerScript(script), Rules(std::move(rules))
 {
     RootNode = CurrentNode = new TscOperatorNode(ocNone, false, kRootPrecedence);
 }
@@ -465,14 +475,10 @@ void TscExpression::PushSet(TscSetExpression* set)
 
 void TscExpression::PushOperator(const String& text)
 {
-    const String lower = LowerCase(text);
-    const OperatorText* op = nullptr;
-    for (const OperatorText& candidate : kOperators)
-        if (lower == candidate.text)
-            op = &candidate;
+    const OperatorText* op = FindOperator(text);
     if (!op || op->code == ocNone)
         return;
-    auto* node = new TscOperatorNode(op->code, op->strCat, OperatorPrecedence(Family, op->code, op->strCat));
+    auto* node = new TscOperatorNode(op->code, op->strCat, Rules->Precedence.Of(op->code, op->strCat));
     node->SourcePosText = SourcePosText;
 
     switch (op->code) {

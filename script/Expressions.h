@@ -12,21 +12,13 @@
 
 #include "script/ScriptItems.h"
 
+#include <array>
 #include <memory>
 #include <new>
 #include <vector>
 
 class TscDesignator;
 class TscSetExpression;
-
-// The operator precedence a language follows. Pascal: not and unary minus; * / div mod
-// and shl shr; + - or xor; comparisons, in, is. C-like (C++Script, JScript): unary;
-// * / %; + -; shifts; < <= > >= in is; == !=; ^; &&; ||. Basic: unary minus;
-// * / \ mod; + -; &; comparisons, in, is; Not; And; Or; Xor.
-enum class TscSyntaxFamily : uint8_t { Pascal, CLike, Basic };
-// The family of a language name; languages other than the C-like ones and BasicScript
-// follow Pascal.
-TscSyntaxFamily SyntaxFamilyOf(const String& languageName);
 
 // The abstract base of expressions.
 class TscCustomExpression : public TscCustomVariable {
@@ -92,6 +84,38 @@ enum TscOpCode : uint8_t {
     ocRightBracket, ocNot, ocUnMinus, ocIn, ocIs,
 };
 
+// How a language ranks its operators; a smaller level binds tighter. The standard
+// ranking: not and unary minus; * / div mod and shl shr; + - or xor and text
+// concatenation; the comparisons, in and is.
+class TscOperatorPrecedence {
+public:
+    // The standard ranking.
+    TscOperatorPrecedence();
+    // The levels given tightest first, each a text of operator texts as expressions push
+    // them ("*", "div", "strcat", "unminus", "<=" ...) separated by blanks,
+    // any case; an operator that no level names binds looser than all of them. A text
+    // that names no operator, or a bracket, raises Exception(SInvalidLanguage).
+    explicit TscOperatorPrecedence(const std::vector<String>& levels);
+    Integer Of(Byte opCode, bool strCat) const;
+
+private:
+    std::array<Byte, ocIs + 1> levels_{};
+    Byte strCatLevel_ = 0;
+};
+
+// What a language's grammar document says of the way its programs run beyond their
+// syntax (the precedence of the operators, what a break in a case statement ends); the
+// engine knows no language of its own.
+struct TscLanguageRules {
+    TscOperatorPrecedence Precedence;
+    // A break inside a case statement ends the case statement rather than the loop
+    // around it, and the statement takes it up (the C-like switch).
+    bool CaseConsumesBreak = false;
+
+    // The rules of a document that says nothing of them.
+    static const std::shared_ptr<const TscLanguageRules>& Standard();
+};
+
 class TscOperatorNode : public TscExpressionNode {
     TALO_CLASS(TscOperatorNode, TscExpressionNode)
 public:
@@ -141,7 +165,8 @@ struct TscTypeRecord {
 class TscExpression : public TscCustomExpression {
     TALO_CLASS(TscExpression, TscCustomExpression)
 public:
-    explicit TscExpression(TscScript* script, TscSyntaxFamily family = TscSyntaxFamily::Pascal);
+    explicit TscExpression(TscScript* script,
+                           std::shared_ptr<const TscLanguageRules> rules = TscLanguageRules::Standard());
     ~TscExpression() override;
 
     // Operands: the current node takes them as its first free child.
@@ -181,7 +206,8 @@ public:
     TscScript* OwnerScript;
     // The expression's text in the source (macro functions receive it).
     String SourceText;
-    TscSyntaxFamily Family;
+    // The rules of the language the expression is written in (its operators' precedence).
+    std::shared_ptr<const TscLanguageRules> Rules;
 
 private:
     // The type of the subtree; the position of the first operator whose operand types

@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "script/Expressions.h"
 #include "script/Languages.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
@@ -94,6 +95,7 @@ struct TscILParser::NodeInfo {
 // the nodes, under the lock.
 struct TscILParser::Grammar {
     TscXMLDocument doc;
+    TscLanguageRules rules;
     std::mutex lock;
     std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes;
     // The IL texts of programs read before (no unit included, no language switched), by
@@ -127,6 +129,30 @@ struct TscILParser::Grammar {
 
 namespace {
 
+// The rules of the parser section's "precedence" (one "level" child a level, tightest
+// first, its text the operators) and "casebreak" (1: a break ends the case statement).
+TscLanguageRules ReadLanguageRules(const TscXMLItem* root)
+{
+    TscLanguageRules rules;
+    const Integer parserIndex = root->Find("parser");
+    if (parserIndex < 0)
+        return rules;
+    const TscXMLItem* parser = root->GetItems(parserIndex);
+    for (Integer i = 0; i < parser->Count(); ++i) {
+        const TscXMLItem* setting = parser->GetItems(i);
+        const String key = LowerCase(setting->Name);
+        if (key == "casebreak") {
+            rules.CaseConsumesBreak = setting->GetProp("text") == "1";
+        } else if (key == "precedence") {
+            std::vector<String> levels;
+            for (Integer k = 0; k < setting->Count(); ++k)
+                levels.push_back(setting->GetItems(k)->GetProp("text"));
+            rules.Precedence = TscOperatorPrecedence(levels);
+        }
+    }
+    return rules;
+}
+
 // The grammar of the language of that name; a grammar registered anew under the name is
 // read again. Shared between threads.
 std::shared_ptr<TscILParser::Grammar> LoadedGrammar(const String& name, const String& text)
@@ -142,6 +168,7 @@ std::shared_ptr<TscILParser::Grammar> LoadedGrammar(const String& name, const St
     if (!entry.grammar || entry.text != text) {
         auto grammar = std::make_shared<TscILParser::Grammar>();
         grammar->doc.LoadFromString(text);
+        grammar->rules = ReadLanguageRules(grammar->doc.GetRoot());
         entry = {text, std::move(grammar)};
     }
     return entry.grammar;
@@ -157,6 +184,7 @@ TscILParser::TscILParser(TscScript* script)
 {
     GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
+    Rules = std::shared_ptr<const TscLanguageRules>(grammar_, &grammar_->rules);
     IncludedUnits->SetSorted(true);
     IncludedUnits->SetDuplicates(dupIgnore);
 }
@@ -177,6 +205,7 @@ void TscILParser::SelectLanguage(const String& name)
     grammar_ = LoadedGrammar(name, grammar);
     GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
+    Rules = std::shared_ptr<const TscLanguageRules>(grammar_, &grammar_->rules);
 
     const Integer parserIndex = Root->Find("parser");
     if (parserIndex >= 0) {
@@ -558,24 +587,36 @@ bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
 bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
 {
     const Integer start = Scanner->Position;
-    const size_t errorsBefore = errors_.size();
     Integer attempts = 0;
     Integer noted = start;
     bool allMatched = false;
+    // The errors noted from the start of the last attempt on; whether that attempt came
+    // after a separator (and where the element before the separator ended), and whether
+    // it failed after it had read something.
+    size_t attemptErrors = errors_.size();
+    bool afterSeparator = false;
+    Integer beforeSeparator = start;
+    bool brokeOff = false;
     for (;;) {
         ++attempts;
         const Integer attemptStart = Scanner->Position;
-        const size_t attemptErrors = errors_.size();
+        attemptErrors = errors_.size();
         allMatched = InterpretChildren(node);
         noted = Scanner->Position;
-        // A failed attempt that no separator asked for is where the list ends: its errors
-        // only look ahead. An attempt after a separator had to read an element.
-        if (!allMatched && (attempts == 1 || info.text.empty()))
+        // A failed attempt that read nothing, and that no separator asked for, is where
+        // the list ends: its errors only look ahead. An attempt after a separator had to
+        // read an element; one that read a token (an operator) and then failed is an
+        // element broken off, whose errors stand.
+        brokeOff = !allMatched && noted != attemptStart;
+        if (!allMatched && !brokeOff && !afterSeparator)
             SoftenErrors(attemptErrors);
         if (allMatched && !info.text.empty()) {
             Scanner->SkipSpaces();
-            if (Scanner->GetChar() == info.text)
+            if (Scanner->GetChar() == info.text) {
+                afterSeparator = true;
+                beforeSeparator = noted;
                 continue;
+            }
             Scanner->SetPosition(noted);
             break;
         }
@@ -583,8 +624,19 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
             break;
     }
     if (attempts >= 2) {
+        // A separator with no element after it does not end the list, unless the list may
+        // end on its separator (skip 1): the list ends before it, for what follows to
+        // refuse, and what the attempt noted stands.
+        if (!allMatched && afterSeparator && !info.skip1) {
+            Scanner->SetPosition(beforeSeparator);
+            return true;
+        }
         Scanner->SetPosition(noted);
-        DropErrors(errorsBefore, info.skip1);
+        // The list ended where an element was looked for and none began: what that look
+        // noted goes (all of it, or its terminal errors). The errors of the elements read
+        // and of one broken off stay.
+        if (!allMatched && !brokeOff)
+            DropErrors(attemptErrors, info.skip1);
         return true;
     }
     if (allMatched)

@@ -8,10 +8,11 @@
 // Parse errors are not exceptions: when the text does not read as a program, the first
 // error recorded reaches the script's ErrorText and ErrorPosition; ErrorUnitName names a
 // failing unit, whose error wins. An error recorded while the program matched fails it
-// too (a list with a separator and nothing after it), except where a list without a
-// separator simply ended and the parser read on past that place. Text after a program
-// that ends on a token of its own (PascalScript's final point) is not examined. A
-// grammar that refers to a missing rule raises Exception(SInvalidLanguage); an unknown
+// too (an operator without its operand), except where a list without a separator simply
+// ended and the parser read on past that place; a list does not end on its separator
+// unless its grammar lets it (skip 1). Text after a program that ends on a token of its
+// own (PascalScript's final point) is not examined. A grammar that refers to a missing
+// rule or ranks an operator it does not know raises Exception(SInvalidLanguage); an unknown
 // language raises Exception(SLangNotFound); an include file that cannot be read raises
 // the platform's file error. A text nested deeper than the parser's bound fails with
 // SNestedTooDeeply.
@@ -26,6 +27,7 @@
 #include <vector>
 
 class TStringList;
+struct TscLanguageRules;
 class TscParser;
 class TscScript;
 class TscXMLDocument;
@@ -65,6 +67,9 @@ public:
     String LanguageName;
     // False when the grammar lets scripts use undeclared variables.
     bool DeclarationsRequired = true;
+    // What the grammar says of the way programs run (operator precedence, the case
+    // statement's break), read once per grammar.
+    std::shared_ptr<const TscLanguageRules> Rules;
     // Units included so far (ignoring case); passed down to and back from unit parsers.
     std::unique_ptr<TStringList> IncludedUnits;
     // The unit this parser works on; empty for the script's own text.

@@ -504,8 +504,8 @@ void TscProgramBuilder::BuildCase(const TscXMLItem* element, TscScript* script, 
     if (element->Count() < 1)
         return;
     auto stmt = std::unique_ptr<TscCaseStmt>(NewStatement<TscCaseStmt>(element, script, UnitName));
-    // The C-like switch has no fall-through: a break ends the branch it is in.
-    stmt->ConsumesBreak = settings_.Context.Family == TscSyntaxFamily::CLike;
+    // A switch without fall-through: a break ends the branch it is in.
+    stmt->ConsumesBreak = settings_.Context.Rules->CaseConsumesBreak;
     stmt->CondExpr = BuildExpression(element->GetItems(0), script).release();
     if (stmt->ConsumesBreak)
         ++caseDepth_;
@@ -759,7 +759,7 @@ void TscProgramBuilder::CheckCompatible(const TscCustomVariable* target, const T
 
 std::unique_ptr<TscExpression> TscProgramBuilder::BuildExpression(const TscXMLItem* element, TscScript* script)
 {
-    auto expr = std::make_unique<TscExpression>(script, settings_.Context.Family);
+    auto expr = std::make_unique<TscExpression>(script, settings_.Context.Rules);
     expr->SourcePosText = PosOf(element);
     AddExpressionItems(element, *expr, script);
     expr->SourceText = SourceTextOf(element);
@@ -851,7 +851,7 @@ void TscILParser::MakeScript()
     script->ErrorUnitName.clear();
     TscProgramBuilder::Settings settings;
     settings.Script = script;
-    settings.Context.Family = SyntaxFamilyOf(LanguageName);
+    settings.Context.Rules = Rules;
     settings.Context.DeclarationsRequired = DeclarationsRequired;
     const Integer types = Root->Find("types");
     settings.GrammarTypes = types >= 0 ? Root->GetItems(types) : nullptr;

@@ -64,23 +64,24 @@ TEST(PasValues, ObjectsTravelAsHandles)
     const Variant v = ObjectToVariant(list.get());
     EXPECT_EQ(v.Type(), PasObjectVarType());
     EXPECT_EQ(VariantToObject(v), list.get());
-    EXPECT_EQ(VariantToObject(VarFromObject(list.get())), list.get());   // the other engine's form
     EXPECT_EQ(TypeCast(v, varInteger).AsInteger(), Integer(HandleOf(list.get())));
 
     // Nil in its forms.
     EXPECT_EQ(VariantToObject(ObjectToVariant(nullptr)), nullptr);
-    for (const Variant& nil : {Variant(), Null(), PointerToVariant(nullptr), Variant(0)})
+    for (const Variant& nil : {Variant(), Null(), PointerToVariant(nullptr)})
         EXPECT_EQ(VariantToObject(nil), nullptr);
 
     // A freed object reads back as nil through every value that still holds it.
     list.reset();
     EXPECT_EQ(VariantToObject(v), nullptr);
 
-    // Anything else is never taken for an object.
+    // Anything else is never taken for an object: not a number either, though it is the
+    // handle of a live object as the other engine passes objects (only a cast to a class
+    // reads it so).
     TStringList other;
-    const Integer dead = Integer(HandleOf(&other)) + 1000;
-    for (const Variant& bad : {Variant(dead), Variant("x"), Variant(2.5), Variant(true),
-                               PointerToVariant(&other), SetToVariant(1)})
+    const Integer live = Integer(HandleOf(&other));
+    for (const Variant& bad : {VarFromObject(&other), Variant(live + 1000), Variant(0), Variant("x"), Variant(2.5),
+                               Variant(true), PointerToVariant(&other), SetToVariant(1)})
         EXPECT_THROW(VariantToObject(bad), EVariantTypeCastError) << VarTypeAsText(bad.Type());
 }
 

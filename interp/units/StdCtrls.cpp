@@ -15,7 +15,8 @@ public:
     void DrawItemEvent(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
     // Height takes what the routine leaves in its third parameter.
     void MeasureItemEvent(TWinControl* Control, Integer Index, Integer& Height);
-    // ScrollCode travels as its ordinal (scTrack 5); ScrollPos takes what the routine
+    // ScrollCode travels as a set value holding its ordinal (scTrack 5, not the bit 5),
+    // which "=" compares with the code's constant; ScrollPos takes what the routine
     // leaves in its third parameter.
     void ScrollEvent(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
 };
@@ -37,22 +38,11 @@ void TPasInterpreterStdCtrlsEvent::MeasureItemEvent(TWinControl* Control, Intege
 void TPasInterpreterStdCtrlsEvent::ScrollEvent(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)
 {
     Variant result;
-    CallFunction(nullptr, {ObjectToVariant(Sender), Variant(Integer(ScrollCode)), Variant(ScrollPos)}, result);
+    CallFunction(nullptr, {ObjectToVariant(Sender), SetToVariant(Cardinal(ScrollCode)), Variant(ScrollPos)}, result);
     ScrollPos = Args().Values[2].AsInteger();
 }
 
 namespace {
-
-// The list a write copies into a control's own list Own: nil and objects of another
-// class get Own's assignment error, as the published members' writes do.
-TStrings* CopiedLines(const Variant& v, const TStrings* Own)
-{
-    TObject* obj = VariantToObject(v);
-    auto* lines = dynamic_cast<TStrings*>(obj);
-    if (obj && !lines)
-        plat::AssignError(obj, Own);
-    return lines;
-}
 
 void LabelCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomLabel>(a).GetCanvas()); }
 
@@ -83,11 +73,9 @@ void EditGetSelText(Variant& v, TPasInterpreterArgs& a) { v = Edit(a).GetSelText
 void EditSetSelText(const Variant& v, TPasInterpreterArgs& a) { Edit(a).SetSelText(v.AsString()); }
 
 void MemoGetLines(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Self<TCustomMemo>(a).GetLines()); }
-void MemoSetLines(const Variant& v, TPasInterpreterArgs& a)
-{
-    TCustomMemo& memo = Self<TCustomMemo>(a);
-    memo.SetLines(CopiedLines(v, memo.GetLines()));
-}
+// The lists the writes copy into a control's own list: an object of another class is
+// refused by the class check, nil by the control's list with its assignment error.
+void MemoSetLines(const Variant& v, TPasInterpreterArgs& a) { Self<TCustomMemo>(a).SetLines(ObjectAs<TStrings>(v)); }
 
 // ---- TCustomComboBox ----
 
@@ -99,11 +87,7 @@ void ComboCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Combo
 void ComboGetDroppedDown(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetDroppedDown(); }
 void ComboSetDroppedDown(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetDroppedDown(v.AsBoolean()); }
 void ComboGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Combo(a).GetItems()); }
-void ComboSetItems(const Variant& v, TPasInterpreterArgs& a)
-{
-    TCustomComboBox& combo = Combo(a);
-    combo.SetItems(CopiedLines(v, combo.GetItems()));
-}
+void ComboSetItems(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetItems(ObjectAs<TStrings>(v)); }
 void ComboGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetItemIndex(); }
 void ComboSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { Combo(a).SetItemIndex(v.AsInteger()); }
 void ComboGetSelLength(Variant& v, TPasInterpreterArgs& a) { v = Combo(a).GetSelLength(); }
@@ -128,11 +112,7 @@ void ListBoxItemAtPos(Variant& v, TPasInterpreterArgs& a)
 void ListBoxItemRect(Variant& v, TPasInterpreterArgs& a) { v = RectValue(ListBox(a).ItemRect(IntArg(a, 0))); }
 void ListBoxCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ListBox(a).GetCanvas()); }
 void ListBoxGetItems(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ListBox(a).GetItems()); }
-void ListBoxSetItems(const Variant& v, TPasInterpreterArgs& a)
-{
-    TCustomListBox& list = ListBox(a);
-    list.SetItems(CopiedLines(v, list.GetItems()));
-}
+void ListBoxSetItems(const Variant& v, TPasInterpreterArgs& a) { ListBox(a).SetItems(ObjectAs<TStrings>(v)); }
 void ListBoxGetItemIndex(Variant& v, TPasInterpreterArgs& a) { v = ListBox(a).GetItemIndex(); }
 void ListBoxSetItemIndex(const Variant& v, TPasInterpreterArgs& a) { ListBox(a).SetItemIndex(v.AsInteger()); }
 void ListBoxGetTopIndex(Variant& v, TPasInterpreterArgs& a) { v = ListBox(a).GetTopIndex(); }

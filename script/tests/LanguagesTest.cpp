@@ -3,8 +3,10 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
+#include "script/tests/ScriptHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,75 @@ TEST(ScriptLanguageRegistry, ReplaceHideAndMiss)
         ADD_FAILURE() << "unknown language found";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Language 'X' not found");
+    }
+}
+
+// A language is what its document says, whatever name it is registered under: a copy
+// of each built-in document under a name of its own ranks the operators, ends a case and
+// binds Not as the original does.
+TEST(ScriptLanguageRegistry, ADocumentDefinesItsLanguageUnderAnyName)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        const char* output;
+    } cases[] = {
+        {"C++Script", "int x; { x = 1; if (x == 1 && 2 == 2) Print(\"yes\"); Print(x + 2 * 3 == 7 || x == 5); }",
+         "yes|True"},
+        {"C++Script",
+         "int i; { for (i = 0; i < 3; i++) { switch (i) { case 1: { Print(\"one\"); break; } } Print(i); } }",
+         "0|one|1|2"},
+        {"JScript", "var x = 1; if (x != 2 && !(x == 2)) Print(\"yes\");", "yes"},
+        {"JScript", "for (var i = 0; i < 2; i++) { switch (i) { case 0: { break; } } Print(i); }", "0|1"},
+        {"BasicScript", "Dim s\ns = \"2\"\nPrint(Not 1 = 2)\nPrint(1 = 1 And 2 = 2)\nPrint(s & 9 + 1)\n",
+         "True|True|210"},
+        {"PascalScript", "begin Print(not 1 = 2); Print((1 = 1) and (2 = 2)) end.", "False|True"},
+    };
+    for (const auto& c : cases) {
+        const String copy = String("@CopyOf") + c.language;
+        RegisterScriptLanguage(copy, GetScriptLanguageGrammar(c.language));
+        for (const String& name : {String(c.language), copy}) {
+            scripttest::Harness h(name);
+            EXPECT_EQ(h.Run(c.text), c.output) << name << ":\n" << c.text;
+        }
+    }
+}
+
+// The ranking a document gives its operators is the one its expressions follow; an
+// operator it leaves out binds looser than those it ranks, a text no operator has makes
+// the document invalid.
+TEST(ScriptLanguageRegistry, TheDocumentRanksTheOperators)
+{
+    const String pascal = GetScriptLanguageGrammar("PascalScript");
+    const auto ranked = [&pascal](const String& levels) {
+        return StringReplace(pascal, "</parser>", "<precedence>" + levels + "</precedence></parser>", TReplaceFlags{});
+    };
+    RegisterScriptLanguage("@Ranked", ranked("<level text=\"+\"/><level text=\"*\"/>"));
+    const struct {
+        const char* language;
+        const char* text;
+        const char* output;
+    } cases[] = {
+        {"PascalScript", "begin Print(1 + 2 * 3); Print(1 - 2 + 3) end.", "7|2"},
+        // "+" binds tighter than "*", and "-", left out, looser than both.
+        {"@Ranked", "begin Print(1 + 2 * 3); Print(1 - 2 + 3) end.", "9|-4"},
+    };
+    for (const auto& c : cases) {
+        scripttest::Harness h(c.language);
+        EXPECT_EQ(h.Run(c.text), c.output) << c.language;
+    }
+
+    for (const char* levels : {"<level text=\"+ ++\"/>", "<level text=\"(\"/>"}) {
+        RegisterScriptLanguage("@Misranked", ranked(levels));
+        TscScript script(nullptr);
+        script.SyntaxType = "@Misranked";
+        script.GetLines()->SetText("begin end.");
+        try {
+            script.Compile();
+            ADD_FAILURE() << "accepted " << levels;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Invalid language definition") << levels;
+        }
     }
 }
 

@@ -210,6 +210,40 @@ TEST(ScriptParserErrors, MessagesAndPositions)
         // A point must be followed by a member name.
         {"PascalScript", "begin a.; end.", "1:9", "Identifier expected"},
         {"PascalScript", "begin x := a.1 end.", "1:14", "Identifier expected"},
+        // An operator must be followed by its operand, wherever the expression stands
+        // (also in a case branch, whose list drops what it noted looking for another).
+        {"PascalScript", "begin i := 1 + 2 -; end.", "1:19", "Expression expected"},
+        {"PascalScript", "begin i := a * ; end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin i := a = end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin if a and then b end.", "1:16", "Expression expected"},
+        {"PascalScript", "begin case a of 1: x := 1 +; 2: x := 2 end end.", "1:28", "Expression expected"},
+        {"PascalScript", "begin case a of 1: x := 1 + end end.", "1:29", "Expression expected"},
+        {"PascalScript", "begin P(a +) end.", "1:12", "Expression expected"},
+        {"C++Script", "{ i = a + b +; }", "1:14", "Expression expected"},
+        {"C++Script", "{ if (a == 1 &&) b = 1; }", "1:16", "Expression expected"},
+        {"C++Script", "{ i = a ==; }", "1:11", "Expression expected"},
+        {"JScript", "i = a + b -;", "1:12", "Expression expected"},
+        {"JScript", "i = a * ", "1:9", "Expression expected"},
+        {"JScript", "if (a != ) b = 1;", "1:10", "Expression expected"},
+        {"BasicScript", "i = a + b +\nj = 1\n", "1:12", "Expression expected"},
+        {"BasicScript", "If a And Then\nb = 1\nEnd If\n", "1:10", "Expression expected"},
+        {"BasicScript", "i = a =\n", "1:8", "Expression expected"},
+        // A separator promises another element: a list that ends on one is refused, by
+        // what follows the list where the element's own rule has no message there.
+        {"PascalScript", "begin f(a, ) end.", "1:10", "')' expected"},
+        {"PascalScript", "begin x := [1, ] end.", "1:14", "']' expected"},
+        {"PascalScript", "begin x := a[1, ] end.", "1:15", "']' expected"},
+        {"PascalScript", "var a, : Integer; begin end.", "1:8", "Identifier expected"},
+        {"PascalScript", "procedure P(a: Integer; ); begin end; begin end.", "1:25", "Identifier expected"},
+        {"PascalScript", "begin case x of 1, : y := 1 end end.", "1:18", "':' expected"},
+        {"C++Script", "{ f(a, ); }", "1:6", "')' expected"},
+        {"C++Script", "int a, ; { }", "1:6", "';' expected"},
+        {"C++Script", "{ switch (x) { case 1, : y = 1; } }", "1:22", "':' expected"},
+        {"JScript", "f(a, );", "1:4", "')' expected"},
+        {"JScript", "var a, ;", "1:6", "Statement expected"},
+        {"BasicScript", "f(a, )\n", "1:4", "')' expected"},
+        {"BasicScript", "Dim a, \n", "1:8", "Identifier expected"},
+        {"BasicScript", "a = 1 :\n", "1:7", "End of line expected"},
     };
     const Units units = {{"a.pas", "begin end."}, {"a.js", ""}};
     for (const auto& c : cases) {
@@ -235,6 +269,9 @@ TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
         {"PascalScript", "begin if x in [a..b] then y end."},
         {"PascalScript", "begin if x in [r.lo..r.hi] then y end."},
         {"PascalScript", "var q: array[lo..hi] of integer; begin case x of a..b: y end end."},
+        // Case branches may end on their separator.
+        {"PascalScript", "begin case x of 1: y := 1; end end."},
+        {"PascalScript", "begin case x of 1: y := 1; else y := 2 end end."},
     };
     for (const auto& c : cases) {
         const Outcome r = ParseText(c.language, c.text);

@@ -160,7 +160,7 @@ TEST(ScriptApi, EvaluateInEveryLanguage)
         bool failed;
     } cases[] = {
         {"PascalScript", "1 + 2", "3", false},
-        {"PascalScript", "1 +", "';' expected", true},
+        {"PascalScript", "1 +", "Expression expected", true},
         {"C++Script", "1 + 2", "3", false},
         {"BasicScript", "1 + 2", "3", false},
         {"JScript", "1 + 2", "3", false},

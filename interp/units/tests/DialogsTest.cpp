@@ -109,6 +109,8 @@ TEST_F(DialogsUnit, CommonDialogsAnswerThroughTheirProperties)
          "try F.Font := L finally F.Free; L.Free end end.",
          "EConvertError: Cannot assign a TStringList to a TFont"},
         {"TCommonDialog.Create(nil)", "104: Undeclared Identifier 'Create'"},
+        {"TOpenDialog.Create(Integer(Application))",
+         "53: Type mistmatch"},
     });
 }
 

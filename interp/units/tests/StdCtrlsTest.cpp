@@ -59,11 +59,17 @@ TEST_F(StdCtrlsUnit, ConstructorsMakeTheirOwnClass)
                              "TRadioButton", "TCustomListBox", "TListBox", "TScrollBar", "TCustomStaticText",
                              "TStaticText"})
         EXPECT_NE(GetClass(name), nullptr) << name;
+    // A number is no owner, though it is the handle of one; cast, it names the object.
     ExpectRaised({
         {"TLabel.Create(Form.Font)", "EInvalidCast: Invalid class typecast"},
         {"TLabel.Create(TFont)", "53: Type mistmatch"},
         {"TEdit.Create", "182: Not enough parameters"},
+        {"TLabel.Create(Integer(Form))",
+         "53: Type mistmatch"},
+        {"TLabel.Create(0)", "53: Type mistmatch"},
     });
+    EXPECT_EQ(Logged("begin Log(TLabel.Create(TComponent(Integer(Form))).Owner = Form) end."),
+              (Lines{"Boolean:True"}));
 }
 
 // Edits: the selection, the clipboard, and the selected text copied into a string of the
@@ -121,17 +127,22 @@ TEST_F(StdCtrlsUnit, MemosComboBoxesAndListBoxes)
     });
 }
 
-// nil or an object of another class written to a control's list gets the list's own
-// assignment error, and the list keeps its lines, whether the member is the published
-// one or the unit's.
+// nil written to a control's list gets the list's own assignment error, and the list
+// keeps its lines, whether the member is the published one or the unit's. An object of
+// another class gets the list's assignment error through the published member, and the
+// class check of the unit's member (invalid typecast) before the list is touched.
 TEST_F(StdCtrlsUnit, WhatNoListIsIsRefusedByTheList)
 {
     form_->Show();
-    const std::pair<const char*, const char*> members[] = {
-        {"TMemo", "Lines"},        {"TCustomMemo", "Lines"},        {"TComboBox", "Items"},
-        {"TCustomComboBox", "Items"}, {"TListBox", "Items"},        {"TCustomListBox", "Items"},
+    const struct {
+        const char* cls;
+        const char* member;
+        bool published;
+    } members[] = {
+        {"TMemo", "Lines", true},      {"TCustomMemo", "Lines", false},      {"TComboBox", "Items", true},
+        {"TCustomComboBox", "Items", false}, {"TListBox", "Items", true}, {"TCustomListBox", "Items", false},
     };
-    for (const auto& [cls, member] : members)
+    for (const auto& [cls, member, published] : members)
         for (const String value : {"nil", "Form"}) {
             const String x = String("X.") + member;
             const Lines logged = Logged(String("var X: ") + cls + "; begin X := " + cls + ".Create(Form); X.Parent := Form;\n" +
@@ -139,10 +150,15 @@ TEST_F(StdCtrlsUnit, WhatNoListIsIsRefusedByTheList)
                                         " except on E: Exception do\nLog(E.ClassName, E.Message, " + x +
                                         ".ClassName) end; Log(" + x + ".Text) end.");
             ASSERT_EQ(logged.size(), 4u) << cls << " " << value;
-            EXPECT_EQ(logged[0], "String:EConvertError") << cls << " " << value;
-            EXPECT_EQ(logged[1], "String:Cannot assign a " + String(value == "nil" ? "nil" : "TForm") + " to a " +
-                                     logged[2].substr(7))
-                << cls << " " << value;
+            if (value == "Form" && !published) {
+                EXPECT_EQ(logged[0], "String:EInvalidCast") << cls << " " << value;
+                EXPECT_EQ(logged[1], "String:Invalid class typecast") << cls << " " << value;
+            } else {
+                EXPECT_EQ(logged[0], "String:EConvertError") << cls << " " << value;
+                EXPECT_EQ(logged[1], "String:Cannot assign a " + String(value == "nil" ? "nil" : "TForm") + " to a " +
+                                         logged[2].substr(7))
+                    << cls << " " << value;
+            }
             EXPECT_EQ(logged[3], "String:kept\r\n") << cls << " " << value;
         }
 }
@@ -172,7 +188,7 @@ TEST_F(StdCtrlsUnit, ButtonsAndScrollBars)
 }
 
 // Owner-drawn items and scrolling run script routines: var parameters come back, the
-// scroll code is its ordinal, the rectangle a copy.
+// scroll code is a set value of its ordinal, the rectangle a copy.
 TEST_F(StdCtrlsUnit, DrawMeasureAndScrollBridges)
 {
     Logged("procedure Measure(Control: TWinControl; Index: Integer; var Height: Integer);\n"
@@ -196,8 +212,9 @@ TEST_F(StdCtrlsUnit, DrawMeasureAndScrollBridges)
     Integer pos = 7;
     bar->OnScroll(bar, scTrack, pos);
     EXPECT_EQ(pos, 0);
+    // The scroll code is a set value holding the code's ordinal (5, not the bit 5).
     EXPECT_EQ(logged_, (Lines{"Integer:4", "Integer:16", "Integer:4", "Record:TRect(1,2,4,6)", "Set:[0,4]",
-                              "Integer:5", "Boolean:True", "Integer:7"}));
+                              "Set:[0,2]", "Boolean:True", "Integer:7"}));
 
     // The list box asks the routine for the height of its items when it makes its window.
     list->SetParent(form_);
