@@ -580,37 +580,8 @@ void TUiCustomListBox::DefineProperties(TFiler* Filer)
                                          [this](TFrameStyle v) { SetFrameHotStyle(v); }});
 }
 
-// The group font is written only once it was changed, and then as any font: what equals a
-// plain font's defaults is left out (no bold, the window-text colour). So a stream is read over
-// a plain font, and a list box whose stream holds no group font gets its own back.
-void TUiCustomListBox::ReadState(TReader* Reader)
-{
-    FGroupFontBeforeReading = std::make_unique<TFont>();
-    FGroupFontBeforeReading->Assign(FGroupFont.get());
-    FGroupFontChangedBeforeReading = FGroupFontChanged;
-    TFont plain;
-    PutGroupFont(&plain);
-    FGroupFontChanged = false;
-    TCustomListBox::ReadState(Reader);
-}
-
-void TUiCustomListBox::PutGroupFont(TFont* Font)
-{
-    TNotifyEvent onChange = FGroupFont->OnChange;
-    FGroupFont->OnChange = nullptr;
-    FGroupFont->Assign(Font);
-    FGroupFont->OnChange = onChange;
-}
-
 void TUiCustomListBox::Loaded()
 {
-    if (FGroupFontBeforeReading) {
-        if (!FGroupFontChanged) {
-            PutGroupFont(FGroupFontBeforeReading.get());
-            FGroupFontChanged = FGroupFontChangedBeforeReading;
-        }
-        FGroupFontBeforeReading.reset();
-    }
     TCustomListBox::Loaded();
     UpdateColors();
     UpdateFrame(false, false);

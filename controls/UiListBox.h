@@ -114,7 +114,6 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void DefineProperties(TFiler* Filer) override;
-    void ReadState(TReader* Reader) override;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
@@ -140,17 +139,12 @@ private:
     void UpdateItemHint(TPoint ClientPoint);
     void HideItemHint();
     void GroupFontChange();
-    // Assigns the group font without counting it as changed.
-    void PutGroupFont(TFont* Font);
     void PaintFrame();
 
     TUiFieldLook FLook;
     std::unique_ptr<TCanvas> FFrameCanvas;
     std::unique_ptr<TTimer> FSearchTimer;
     std::unique_ptr<TFont> FGroupFont;
-    // While a stream is read: the group font before it (given back when the stream holds none).
-    std::unique_ptr<TFont> FGroupFontBeforeReading;
-    bool FGroupFontChangedBeforeReading = false;
     std::unique_ptr<THintWindow> FHint;
     String FSearchText;
     bool FTyping = false;

@@ -34,13 +34,8 @@ using plat::test::PublishedNames;
 
 namespace {
 
-using Names = std::vector<String>;
-
-Names operator+(Names a, const Names& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using Names = plat::test::NameList;
+using plat::test::operator+;
 
 // ---- the names, as the documentation of each class lists them ----
 
@@ -284,14 +279,6 @@ TObject* NewObject(TClass cls, TForm* form, bool parented)
     return object;
 }
 
-String Lines(const std::vector<String>& lines)
-{
-    String all;
-    for (const String& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 } // namespace
 
 TEST(ControlsPublished, EachClassPublishesItsNamesWithTheirDefaults)
@@ -304,11 +291,9 @@ TEST(ControlsPublished, EachClassPublishesItsNamesWithTheirDefaults)
         // form takes its tab order and the parent's colour).
         TObject* fresh = NewObject(table.cls, form.get(), false);
         auto differences = plat::test::PublishedDifferences(table, fresh);
-        auto defaults = plat::test::DefaultsNotHeld(fresh);
         found.insert(found.end(), differences.begin(), differences.end());
-        found.insert(found.end(), defaults.begin(), defaults.end());
     }
-    EXPECT_EQ(Lines(found), "");
+    EXPECT_EQ(plat::test::Lines(found), "");
 }
 
 namespace {
@@ -357,10 +342,9 @@ void LinkedToController(plat::test::PropertySweep& s)
 // A handler of the sweep's form for every event type of the library.
 void PublishHandlers()
 {
+    plat::test::PublishFrameworkHandlers();
     plat::test::PublishSweepHandlers<
-        TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent, TMouseWheelEvent,
-        TMouseWheelUpDownEvent, TCanResizeEvent, TConstrainedResizeEvent, TContextPopupEvent, TDragOverEvent,
-        TDragDropEvent, TStartDragEvent, TEndDragEvent, TStartDockEvent, TDrawItemEvent, TMeasureItemEvent,
+        TDrawItemEvent, TMeasureItemEvent,
         TLBGetDataEvent, TLBGetDataObjectEvent, TLBFindDataEvent, TUiDeleteComboItemEvent, TUiRangeErrorEvent,
         TUiGetDateTimeEvent, TUiTabChangingEvent, TUiTabCloseEvent, TUiGetTextColorEvent, TUiPaintBackgroundEvent,
         TUiPaintCardBackgroundEvent, TUiPaintTabBackgroundEvent, TUiTabOrderChangeEvent>();
@@ -479,7 +463,7 @@ TEST(ControlsPublished, AFormSettingEveryPropertyReadsBackAsWritten)
             found.push_back(cls + ": the round trip raised " + e.ClassName() + " \"" + e.Message() + "\"");
         }
     }
-    EXPECT_EQ(Lines(found), "");
+    EXPECT_EQ(plat::test::Lines(found), "");
 }
 
 // A form naming the help context, the pop-up menu and the docking handlers of a button, a

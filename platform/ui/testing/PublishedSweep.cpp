@@ -164,6 +164,12 @@ const char* const kSweepCursors[] = {"crHandPoint", "crCross", "crIBeam", "crSiz
 
 // ---- the names a class publishes ----
 
+NameList operator+(NameList a, const NameList& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<String> PublishedDifferences(const PublishedNames& expected, const TObject* fresh)
 {
     std::vector<String> found;
@@ -205,6 +211,10 @@ std::vector<String> PublishedDifferences(const PublishedNames& expected, const T
     for (const String& name : expected.notPublished)
         if (GetPropInfo(expected.cls, name))
             found.push_back(cls + ": " + name + " is published");
+    if (fresh) {
+        std::vector<String> defaults = DefaultsNotHeld(fresh);
+        found.insert(found.end(), defaults.begin(), defaults.end());
+    }
     return found;
 }
 
@@ -250,6 +260,13 @@ void PublishSweepHandler(const std::type_info& signature, const std::function<vo
     publish(name);
 }
 
+void PublishFrameworkHandlers()
+{
+    PublishSweepHandlers<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent, TMouseWheelEvent,
+                         TMouseWheelUpDownEvent, TCanResizeEvent, TConstrainedResizeEvent, TContextPopupEvent,
+                         TDragOverEvent, TDragDropEvent, TStartDragEvent, TEndDragEvent, TStartDockEvent>();
+}
+
 // ---- setting every property ----
 
 PropertySweep::PropertySweep(TComponent* root) : root_(root) {}
@@ -266,6 +283,12 @@ PropertySweep& PropertySweep::Skip(const String& path)
     return *this;
 }
 
+PropertySweep& PropertySweep::SkipEvents()
+{
+    skipEvents_ = true;
+    return *this;
+}
+
 void PropertySweep::SetEvery(TPersistent* obj, const String& pathPrefix)
 {
     set_.clear();
@@ -275,7 +298,7 @@ void PropertySweep::SetEvery(TPersistent* obj, const String& pathPrefix)
             const String path = rel.empty() ? prop->Name : rel + "." + prop->Name;
             // A value given wins over a property skipped.
             if ((skipped_.count(path) && !values_.count(path)) || prop->Name == "Name" ||
-                prop->Stored == TStoredRule::Never)
+                prop->Stored == TStoredRule::Never || (skipEvents_ && prop->PropType->Kind == tkMethod))
                 continue;
             // A parent switch is left off: on, the property it governs follows the parent and is
             // not stored (a colour, a font).
@@ -434,6 +457,15 @@ void PropertySweep::SetObject(TPersistent* obj, PPropInfo prop, const String& pa
             strings->Assign(list);
         return;
     }
+    if (!held && type->InheritsFrom(TFont::StaticClass()) && prop->IsWritable()) {
+        // An object that has no font of its own yet (it follows another's): given one.
+        TFont given;
+        given.SetName("Arial");
+        given.SetSize(13);
+        given.SetColor(clMaroon);
+        SetObjectProp(obj, prop, &given);
+        return;
+    }
     if (auto* font = dynamic_cast<TFont*>(held)) {
         TFont changed;
         changed.Assign(font);
@@ -493,7 +525,11 @@ bool PropertySweep::SetFromText(TPersistent* obj, PPropInfo prop, const String& 
             SetObjectProp(obj, prop, nullptr);
             return true;
         }
-        TComponent* c = root_->FindComponent(text);
+        // A component of the form, or "Module.Name" of another form or data module.
+        size_t dot = text.find('.');
+        TComponent* c = dot == String::npos ? root_->FindComponent(text) : FindGlobalComponent(text.substr(0, dot));
+        if (c && dot != String::npos)
+            c = c->FindComponent(text.substr(dot + 1));
         if (!c) {
             problems_.push_back(path + ": the form has no component " + text);
             return true;
@@ -545,6 +581,14 @@ void ReadFormText(const String& text, TComponent* root)
     ReadComponent(&binary, root);
 }
 
+String Lines(const std::vector<String>& lines)
+{
+    String all;
+    for (const String& line : lines)
+        all += line + "\n";
+    return all;
+}
+
 String FirstDifferentLine(const String& a, const String& b)
 {
     size_t i = 0, j = 0;
@@ -559,7 +603,8 @@ String FirstDifferentLine(const String& a, const String& b)
     }
 }
 
-std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix)
+std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix,
+                                              bool withEvents)
 {
     std::vector<String> found;
     if (!a || !b || a->ClassType() != b->ClassType()) {
@@ -569,7 +614,7 @@ std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, co
     }
     for (PPropInfo prop : GetPropList(a)) {
         const String path = pathPrefix.empty() ? prop->Name : pathPrefix + "." + prop->Name;
-        if (prop->Stored == TStoredRule::Never)
+        if (prop->Stored == TStoredRule::Never || (!withEvents && prop->PropType->Kind == tkMethod))
             continue;
         if (prop->PropType->Kind == tkClass) {
             TObject* x = GetObjectProp(a, prop);
@@ -597,11 +642,11 @@ std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, co
                 }
                 for (Integer i = 0; i < lx->GetCount(); ++i) {
                     auto more = PublishedValueDifferences(lx->GetItem(i), ly->GetItem(i),
-                                                          path + "[" + IntToStr(i) + "]");
+                                                          path + "[" + IntToStr(i) + "]", withEvents);
                     found.insert(found.end(), more.begin(), more.end());
                 }
             } else if (auto* px = dynamic_cast<TPersistent*>(x)) {
-                auto more = PublishedValueDifferences(px, dynamic_cast<TPersistent*>(y), path);
+                auto more = PublishedValueDifferences(px, dynamic_cast<TPersistent*>(y), path, withEvents);
                 found.insert(found.end(), more.begin(), more.end());
             }
             continue;

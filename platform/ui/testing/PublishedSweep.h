@@ -41,9 +41,14 @@ struct PublishedNames {
     std::vector<String> notPublished = {};
 };
 
+// Lists of names put together: kFrame + kColours.
+using NameList = std::vector<String>;
+NameList operator+(NameList a, const NameList& b);
+
 // One line for each difference between a class's published properties and events and its
-// table: a missing name, another default, a name it must not publish. With an object of the
-// class, also the defaults that only its value can show (strings, numbers with fractions).
+// table: a missing name, another default, a name it must not publish. With a new object of
+// the class, also the defaults that only its value can show (strings, numbers with
+// fractions), and the declared defaults it does not hold (DefaultsNotHeld).
 std::vector<String> PublishedDifferences(const PublishedNames& expected, const TObject* fresh = nullptr);
 
 // One line for each stored ordinal property whose declared default is not the value a new
@@ -92,6 +97,10 @@ void PublishSweepHandlers()
     (SweepHandlerOf<typename Events::Signature>::Publish(), ...);
 }
 
+// Handlers of the framework's control events: notifications, mouse, keys, wheel, resizing,
+// context menu, drag and drop, docking.
+void PublishFrameworkHandlers();
+
 // ---- setting every property ----
 
 // Sets the published properties of objects to values other than their defaults: the
@@ -104,11 +113,16 @@ class PropertySweep {
 public:
     explicit PropertySweep(TComponent* root);
 
-    // The value for a property ("Name" or "Font.Name"), in the form a stream shows it.
+    // The value for a property ("Name" or "Font.Name"), in the form a stream shows it (a
+    // component of another form or data module as "Module.Name").
     PropertySweep& Value(const String& path, const String& text);
     // A property left as it is (another one decides it, or it follows the parent), unless a
     // value is given for it.
     PropertySweep& Skip(const String& path);
+
+    // Leaves the events as they are (an object streamed with itself as the root cannot keep
+    // handlers of the form's).
+    PropertySweep& SkipEvents();
 
     // Sets every stored, writable published property of obj; pathPrefix names obj in the
     // problems reported ("Grid1.Col1").
@@ -132,6 +146,7 @@ private:
     std::vector<std::pair<TPersistent*, PPropInfo>> set_;
     std::vector<String> setPaths_;
     size_t turn_ = 0;
+    bool skipEvents_ = false;
 };
 
 // ---- the round trip ----
@@ -141,11 +156,16 @@ String FormText(TComponent* root);
 // Reads the text form of a stream into root.
 void ReadFormText(const String& text, TComponent* root);
 
+// The lines, each ended by a new line: what a test expects to be empty, shown in full.
+String Lines(const std::vector<String>& lines);
+
 // The first line where two texts differ, as "line n: <a> against <b>".
 String FirstDifferentLine(const String& a, const String& b);
 
 // One line for each published property whose value differs between a and b (objects of one
-// class): values compared as a stream writes them, references by name, held objects in turn.
-std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix = String());
+// class): values compared as a stream writes them, references by name, held objects in turn;
+// events too unless withEvents is false.
+std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix = String(),
+                                              bool withEvents = true);
 
 } // namespace plat::test
