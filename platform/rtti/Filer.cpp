@@ -1606,6 +1606,14 @@ void TWriter::WriteObjectProp(TPersistent* instance, PPropInfo prop)
 void TWriter::WriteProperty(TPersistent* Instance, PPropInfo prop)
 {
     PTypeInfo t = prop->PropType;
+    // A handler is written as the name of a method the reader finds in the root: one of
+    // another object (the form of a grid whose layout is written with the grid as root)
+    // cannot be read back and is left out.
+    if (t->Kind == tkMethod) {
+        TMethod m = GetMethodProp(Instance, prop);
+        if (!m.Name.empty() && (!lookupRoot_ || m.Data != lookupRoot_))
+            return;
+    }
     if (!prop->IsWritable()) {
         // Read-only properties only stream sub-components.
         if (t->Kind != tkClass)
