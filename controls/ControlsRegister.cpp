@@ -115,40 +115,50 @@ void PublishBorderAndSeparator()
         PublishFrames(p, fsGroove);
     }
     using S = TUiSeparator;
-    Published<S>()
-        .Property("HighlightColor", &S::GetHighlightColor, &S::SetHighlightColor).OfType(plat::ColorTypeInfo())
+    Published<S> p;
+    p.Property("HighlightColor", &S::GetHighlightColor, &S::SetHighlightColor).OfType(plat::ColorTypeInfo())
         .Default(clHighlight)
         .Property("HighlightLocation", &S::GetHighlightLocation, &S::SetHighlightLocation).Default(hlCenter)
         .Property("Orientation", &S::GetOrientation, &S::SetOrientation).Default(orHorizontal)
         .Property("ShowGradient", &S::GetShowGradient, &S::SetShowGradient).NoDefault()
         .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(plat::ColorTypeInfo()).Default(clWindow)
         .Stored([](TControl* c) { return !c->GetParentColor(); });
+    PublishSize(p, 200, 2);
+    PublishPopupMenu(p);
+}
+
+// The grid, the caption margins and the paint event of the panel and the size panel (the
+// group box and the status bar have none of them).
+template <class C>
+void PublishPanelGrid(Published<C>& p)
+{
+    p.Property("GridColor", &C::GetGridColor, &C::SetGridColor).OfType(plat::ColorTypeInfo()).Default(clBtnShadow)
+        .Property("GridStyle", &C::GetGridStyle, &C::SetGridStyle).Default(gsDots)
+        .Property("GridXSize", &C::GetGridXSize, &C::SetGridXSize).Default(8)
+        .Property("GridYSize", &C::GetGridYSize, &C::SetGridYSize).Default(8)
+        .Property("PaintClientArea", &C::GetPaintClientArea, &C::SetPaintClientArea).Default(true)
+        .Property("ShowGrid", &C::GetShowGrid, &C::SetShowGrid).Default(false)
+        .Property("TextMargin", &C::GetTextMargin, &C::SetTextMargin).Default(0)
+        .Property("TextMarginVertical", &C::GetTextMarginVertical, &C::SetTextMarginVertical).Default(0)
+        .Property("WordWrap", &C::GetWordWrap, &C::SetWordWrap).Default(true)
+        .Event("OnPaint", &C::OnPaint);
 }
 
 void PublishPanels()
 {
     {
-        using P = TUiPanel;
-        Published<P> p;
+        Published<TUiPanel> p;
         PublishFrames(p, fsRaised);
         PublishPanelLooks(p, taCenter, avCenter);
-        p.Property("GridColor", &P::GetGridColor, &P::SetGridColor).OfType(plat::ColorTypeInfo()).Default(clBtnShadow)
-            .Property("GridStyle", &P::GetGridStyle, &P::SetGridStyle).Default(gsDots)
-            .Property("GridXSize", &P::GetGridXSize, &P::SetGridXSize).Default(8)
-            .Property("GridYSize", &P::GetGridYSize, &P::SetGridYSize).Default(8)
-            .Property("PaintClientArea", &P::GetPaintClientArea, &P::SetPaintClientArea).Default(true)
-            .Property("ShowGrid", &P::GetShowGrid, &P::SetShowGrid).Default(false)
-            .Property("TextMargin", &P::GetTextMargin, &P::SetTextMargin).Default(0)
-            .Property("TextMarginVertical", &P::GetTextMarginVertical, &P::SetTextMarginVertical).Default(0)
-            .Property("WordWrap", &P::GetWordWrap, &P::SetWordWrap).Default(true)
-            .Event("OnPaint", &P::OnPaint);
+        PublishPanelGrid(p);
     }
     {
         using G = TUiGroupBox;
         Published<G> p;
         PublishFrames(p, fsNone);
         PublishPanelLooks(p, taLeftJustify, avTop);
-        p.Property("GroupStyle", &G::GetGroupStyle, &G::SetGroupStyle).Default(gsFlat);
+        p.Property("GroupStyle", &G::GetGroupStyle, &G::SetGroupStyle).Default(gsFlat)
+            .Property("Height", &TControl::GetHeight, &TControl::SetHeight).Default(105);
     }
     {
         using B = TUiStatusBar;
@@ -156,6 +166,7 @@ void PublishPanels()
         PublishFrames(p, fsNone);
         PublishPanelLooks(p, taCenter, avCenter);
         p.Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alBottom)
+            .Property("Height", &TControl::GetHeight, &TControl::SetHeight).Default(19)
             .Property("AutoScalePanes", &B::GetAutoScalePanes, &B::SetAutoScalePanes).Default(false)
             .Property("AutoStyle", &B::GetAutoStyle, &B::SetAutoStyle).Default(true)
             .Property("ShowSizeGrip", &B::GetShowSizeGrip, &B::SetShowSizeGrip).Default(true)
@@ -174,6 +185,7 @@ void PublishSizePanel()
     Published<S> p;
     PublishFrames(p, fsNone);
     PublishPanelLooks(p, taCenter, avCenter);
+    PublishPanelGrid(p);
     p.Property("Align", [](S* c) { return c->GetAlign(); }, [](S* c, TAlign v) { c->SetAlign(v); }).Default(alLeft)
         .Property("Side", &S::GetSide, &S::SetSide).Default(sdLeft)
         .Property("SizeBarWidth", &S::GetSizeBarWidth, &S::SetSizeBarWidth).Default(4)
@@ -200,15 +212,20 @@ void PublishFlatPanelAndLine()
 {
     using F = TFlatPanel;
     const PTypeInfo color = plat::ColorTypeInfo();
-    Published<F>()
-        .Property("Transparent", &F::GetTransparent, &F::SetTransparent).Default(false)
+    Published<F> flat;
+    flat.Property("Transparent", &F::GetTransparent, &F::SetTransparent).Default(false)
         .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
         .Stored([](TControl* c) { return !c->GetParentColor(); })
         .Property("ColorHighLight", &F::GetColorHighLight, &F::SetColorHighLight).OfType(color).Default(0x8396A0)
         .Property("ColorShadow", &F::GetColorShadow, &F::SetColorShadow).OfType(color).Default(0x8396A0)
-        .Property("Alignment", &F::GetAlignment, &F::SetAlignment).Default(taCenter);
+        .Property("Alignment", &F::GetAlignment, &F::SetAlignment).Default(taCenter)
+        // A panel docks through its dock manager from creation.
+        .Property("UseDockManager", &F::GetUseDockManager, &F::SetUseDockManager).Default(true);
+    PublishPopupMenu(flat);
     using L = TFarLine;
     Published<L>()
+        // A line is black from creation, not its parent's colour.
+        .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
         .Property("PenWidth", &L::GetPenWidth, &L::SetPenWidth).Default(1)
         .Property("PenStyle", &L::GetPenStyle, &L::SetPenStyle).Default(psSolid)
         .Property("Angle", &L::GetAngle, &L::SetAngle).Default(0)
@@ -221,8 +238,9 @@ void PublishStatusPanes()
     RegisterEventType<TUiGetDateTimeEvent>("TUiGetDateTimeEvent");
     const PTypeInfo color = plat::ColorTypeInfo();
     using S = TUiCustomStatusPane;
-    Published<S>()
-        .Property("Alignment", &S::GetAlignment, &S::SetAlignment).Default(taLeftJustify)
+    Published<S> pane;
+    PublishSize(pane, 100, 20);
+    pane.Property("Alignment", &S::GetAlignment, &S::SetAlignment).Default(taLeftJustify)
         .Property("AutoHint", &S::GetAutoHint, &S::SetAutoHint).Default(false)
         .Property("AutoSize", [](S* c) { return c->GetAutoSize(); }, [](S* c, bool v) { c->SetAutoSize(v); })
         .Default(false)
@@ -261,6 +279,7 @@ void PublishStatusPanes()
         .Event("OnTimerExpired", &P::OnTimerExpired);
     using C = TUiClockStatus;
     Published<C>()
+        .Property("Width", &TControl::GetWidth, &TControl::SetWidth).Default(150)
         .Property("Format", &C::GetFormat, &C::SetFormat)
         .Event("OnGetDateTime", &C::OnGetDateTime);
     using M = TUiMarqueeStatus;
@@ -312,6 +331,8 @@ void PublishButtons()
             .Property("ShowDownPattern", &B::GetShowDownPattern, &B::SetShowDownPattern).Default(true)
             .Property("ShowFocusRect", &B::GetShowFocusRect, &B::SetShowFocusRect).Default(true)
             .Property("DropDownOnEnter", &B::GetDropDownOnEnter, &B::SetDropDownOnEnter).Default(true);
+        PublishSize(p, 75, 25);
+        PublishHelpMenuAndDocking(p);
     }
     using G = TUiBitBtn;
     auto custom = [](G* c) { return c->KindSettingsStored(); };
@@ -363,6 +384,7 @@ void PublishGlyphButtons()
         .Property("FrameControllerNotifications", &G::GetFrameControllerNotifications,
                   &G::SetFrameControllerNotifications)
         .Default(kAllNotifications);
+    PublishHelpMenuAndDocking(p);
     Published<TUiRadioButton>().Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
     using C = TUiCheckBox;
     Published<C>()
@@ -495,6 +517,9 @@ void PublishListBox()
         .Property("HorzExtent", &L::GetHorzExtent, &L::SetHorzExtent).Default(Word(0))
         .Event("OnDrawItem", &L::OnDrawItem)
         .Event("OnMeasureItem", &L::OnMeasureItem)
+        .Event("OnData", &L::OnData)
+        .Event("OnDataFind", &L::OnDataFind)
+        .Event("OnDataObject", &L::OnDataObject)
         .Event("OnMatch", &L::OnMatch)
         .Event("OnDeleteItems", &L::OnDeleteItems)
         .Event("OnMouseEnter", &L::OnMouseEnter)

@@ -195,9 +195,12 @@ void TUiCustomPanel::AdjustClientRect(TRect& Rect)
 
 void TUiCustomPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
-    if (GetAlign() == alBottom && AHeight != GetHeight())
+    // A bottom (right) panel that changes its size keeps its outer edge; bounds read from a
+    // stream are where the panel was and stand as they are.
+    const bool loading = GetComponentState().Contains(csLoading);
+    if (!loading && GetAlign() == alBottom && AHeight != GetHeight())
         ATop += GetHeight() - AHeight;
-    if (GetAlign() == alRight && AWidth != GetWidth())
+    if (!loading && GetAlign() == alRight && AWidth != GetWidth())
         ALeft += GetWidth() - AWidth;
     TCustomPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
 }

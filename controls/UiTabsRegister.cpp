@@ -1,5 +1,6 @@
-// The published properties and events of the page control and its sheets (the page
-// control publishes the tab control's properties), and the classes streams create.
+// The published properties and events of the page control, its sheets and the buttons of its
+// tab strip (the page control publishes the tab control's properties), and the classes streams
+// create.
 #include "controls/ControlsRegister.h"
 #include "controls/UiTabs.h"
 #include "platform/gfx/ImageList.h"
@@ -33,6 +34,7 @@ void PublishPageControl()
         .Property("AlignTabs", &P::GetAlignTabs, &P::SetAlignTabs).Default(false)
         .Property("AllowTabDragging", &P::GetAllowTabDragging, &P::SetAllowTabDragging).Default(false)
         .Property("BackgroundColor", &P::GetBackgroundColor, &P::SetBackgroundColor).OfType(color)
+        .Default(clBtnFace)
         .Stored([](P* c) { return !c->GetParentBackgroundColor(); })
         .Property("BoldCurrentTab", &P::GetBoldCurrentTab, &P::SetBoldCurrentTab).Default(false)
         .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
@@ -105,6 +107,8 @@ void PublishTabSheet()
     Published<S> p;
     p.Property("Color", &TControl::GetColor, [](S* s, TColor v) { s->SetColor(v); }).OfType(color)
         .Default(clBtnFace)
+        // A page has a colour of its own from creation.
+        .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
         .Property("DisabledIndex", &S::GetDisabledIndex, &S::SetDisabledIndex).Default(-1)
         .Property("ImageIndex", &S::GetImageIndex, &S::SetImageIndex).Default(-1)
         .Property("PageIndex", &S::GetPageIndex, &S::SetPageIndex).Stored(false)
@@ -124,6 +128,21 @@ void PublishTabSheet()
     PublishPopupMenu(p);
 }
 
+// The strip's buttons: the scroll arrows, the close button and the menu button.
+void PublishStripButtons()
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using S = TUiTabScroller;
+    Published<S>()
+        .Property("FrameColor", &S::GetFrameColor, &S::SetFrameColor).OfType(color).Default(clBtnShadow)
+        .Property("Orientation", &S::GetOrientation, &S::SetOrientation).Stored(false)
+        .Event("OnUpRightClick", &S::OnUpRightClick)
+        .Event("OnDownLeftClick", &S::OnDownLeftClick);
+    using B = TUiTabStripButton;
+    Published<B>().Property("FrameColor", &B::GetFrameColor, &B::SetFrameColor).OfType(color).Default(clBtnShadow);
+    Published<TUiTabCloseButton>().Event("OnClose", &TUiTabCloseButton::OnClose);
+}
+
 } // namespace
 
 namespace plat {
@@ -133,11 +152,14 @@ void PublishTabControls()
     PublishColourSets();
     PublishPageControl();
     PublishTabSheet();
+    PublishStripButtons();
 }
 
 const std::vector<TClass>& TabControlClasses()
 {
-    static const std::vector<TClass> classes = {TUiPageControl::StaticClass(), TUiTabSheet::StaticClass()};
+    static const std::vector<TClass> classes = {TUiPageControl::StaticClass(), TUiTabSheet::StaticClass(),
+                                                TUiTabScroller::StaticClass(), TUiTabCloseButton::StaticClass(),
+                                                TUiTabMenuButton::StaticClass()};
     return classes;
 }
 

@@ -51,27 +51,13 @@ P& PublishRowRules(P&& published)
     return published;
 }
 
-} // namespace
-
-void RegisterDBGridProperties()
+// The events of every data-aware grid, the drop-down list of a data-aware combo included: the
+// cells' and records' with the record's DataRow.
+template <class P>
+P& PublishRecordEvents(P&& published)
 {
-    // A column names the data source of its combo list; the combo itself is streamed first.
-    plat::Published<TgdDBCol>().Property("ComboDatasource", &TgdDBCol::GetComboDatasource,
-                                         &TgdDBCol::SetComboDatasource);
-    // A data-aware combo is streamed as its list, as a plain one is: the same settings
-    // (save the display column: the list shows its records' first column), whether the list
-    // shows the lookup field's dataset, and what it is bound to.
-    PublishShape(PublishRowRules(PublishBinding(
-        PublishComboSettings(plat::Published<TgdDBComboGrid>())
-            .Withdraw("ComboDisplayCol")
-            .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
-            .Default(true))));
     using G = TgdCustomDBGrid;
-    PublishShape(PublishRowRules(PublishBinding(plat::Published<TgdDBGrid>())
-                                     .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
-                                     .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete)
-                                     .Default(true)))
-        .Event("OnButtonClick", &G::OnButtonClick)
+    published.Event("OnButtonClick", &G::OnButtonClick)
         .Event("OnButtonDown", &G::OnButtonDown)
         .Event("OnButtonUp", &G::OnButtonUp)
         .Event("OnDateTimeDropDown", &G::OnDateTimeDropDown)
@@ -116,4 +102,30 @@ void RegisterDBGridProperties()
         .Event("OnUndoCellEdit", &G::OnUndoCellEdit)
         .Event("OnUndoRowEdit", &G::OnUndoRowEdit)
         .Event("OnUpdateField", &G::OnUpdateField);
+    return published;
+}
+
+} // namespace
+
+void RegisterDBGridProperties()
+{
+    // A column names the data source of its combo list; the combo itself is streamed first.
+    plat::Published<TgdDBCol>().Property("ComboDatasource", &TgdDBCol::GetComboDatasource,
+                                         &TgdDBCol::SetComboDatasource);
+    // A data-aware combo is streamed as its list, as a plain one is: the same settings
+    // (save the display column: the list shows its records' first column), whether the list
+    // shows the lookup field's dataset, and what it is bound to.
+    PublishRecordEvents(PublishShape(PublishRowRules(PublishBinding(
+        PublishComboSettings(plat::Published<TgdDBComboGrid>())
+            .Withdraw("ComboDisplayCol")
+            .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
+            .Default(true)))));
+    using G = TgdCustomDBGrid;
+    plat::Published<TgdDBGrid> grid;
+    PublishBinding(grid)
+        .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert)
+        .Default(true)
+        .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete)
+        .Default(true);
+    PublishRecordEvents(PublishShape(PublishRowRules(grid)));
 }

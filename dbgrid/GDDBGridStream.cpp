@@ -359,7 +359,8 @@ TgdPropCollection* TgdCustomDBGrid::CreateRowCollection(bool withItems)
         return TgdBaseGrid::CreateRowCollection(withItems);
     auto rows = std::make_unique<TgdDBRowCollection>(this);
     if (withItems) {
-        std::unique_ptr<TgdSetList> elements(rowProps_->CreateList());
+        // Items in the order of the set's tree, as readers of these streams expect them.
+        std::unique_ptr<TgdSetList> elements(rowProps_->CreateTreeOrderList());
         for (Integer i = 1; i <= elements->GetCount(); ++i)
             static_cast<TgdDBRowItem*>(rows->Add())
                 ->SetDataRow(static_cast<TgdDBRowElement*>(elements->GetItem(i))->GetDataRow());
@@ -373,7 +374,7 @@ TgdCellCollection* TgdCustomDBGrid::CreateCellCollection(bool withItems)
         return TgdBaseGrid::CreateCellCollection(withItems);
     auto cells = std::make_unique<TgdDBCellCollection>(this);
     if (withItems) {
-        std::unique_ptr<TgdSetList> elements(cellProps_->CreateList());
+        std::unique_ptr<TgdSetList> elements(cellProps_->CreateTreeOrderList());
         for (Integer i = 1; i <= elements->GetCount(); ++i) {
             auto* element = static_cast<TgdDBCellElement*>(elements->GetItem(i));
             if (element->IsDefault())
@@ -455,6 +456,9 @@ void TgdCustomDBGrid::Loaded()
         ApplyPropCollections(false);
     }
     TgdBaseGrid::Loaded();
+    // The names of designed columns were only stored while the grid loaded: bound now to a
+    // dataset that is open (else when it opens).
+    RebuildColumns(true, true, true);
 }
 
 // ---- the layout stream component ---------------------------------------------------------------------

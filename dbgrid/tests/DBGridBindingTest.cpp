@@ -119,6 +119,30 @@ TEST(DBGridBinding, DesignedColumnsBindByName)
     EXPECT_EQ(f.grid->DBColAt(1)->GetFieldName(), "Name");
 }
 
+// Designed columns read from a form stream into a grid that is bound already bind once the
+// grid has loaded (their names are only stored while it loads).
+TEST(DBGridBinding, DesignedColumnsReadIntoABoundGridBindOnceLoaded)
+{
+    DBGridOnForm<> f(10);
+    f.Bind();
+    f.grid->SetFieldState(fsCustomized);
+    f.grid->SetCols(2);
+    f.grid->DBColAt(1)->SetFieldName("Name");
+    f.grid->DBColAt(2)->SetFieldName("Price");
+    TMemoryStream stream;
+    WriteComponent(&stream, f.grid);
+    f.grid->SetName("Designed");
+    auto* target = new TgdDBGrid(f.form);
+    target->SetParent(f.form);
+    target->SetDataSource(f.src);
+    stream.SetPosition(0);
+    ReadComponent(&stream, target);
+    ASSERT_EQ(target->GetCols(), 2);
+    EXPECT_EQ(target->DBColAt(1)->GetField(), f.ds->FieldByName("Name"));
+    EXPECT_EQ(target->DBColAt(2)->GetField(), f.ds->FieldByName("Price"));
+    EXPECT_EQ(VarToStr(target->ReadCellValue(1, 1)), "Name 1");
+}
+
 TEST(DBGridBinding, RowsAreRecordsWhileBound)
 {
     DBGridOnForm<> f(30);

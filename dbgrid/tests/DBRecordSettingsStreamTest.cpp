@@ -287,3 +287,45 @@ TEST(DBRecordSettingsStream, EverySettingComesBackAndEarlierFilesStillRead)
         }
     }
 }
+
+// The rows and cells of records given settings one after the other (records 1 to 5) are
+// written in the order of the grid's tree of them, each before its left and right subtrees:
+// records 2, 1, 4, 3, 5. A file listing them in ascending order, as files were written
+// before, still gives every record its settings.
+TEST(DBRecordSettingsStream, RecordItemsAreWrittenInTheOrderOfTheTreeAndAscendingFilesStillRead)
+{
+    const char* const treeOrder[] = {"#2#0#0#0", "#1#0#0#0", "#4#0#0#0", "#3#0#0#0", "#5#0#0#0"};
+    for (const StreamCarrier& c : kStreamCarriers) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream;
+        {
+            StoredTill source;
+            for (Integer k = 1; k <= 5; ++k) {
+                TgdDBRow(source.f.grid, source.Record(k)).SetColor(clRed);
+                TgdDBCell(source.f.grid, 2, source.Record(k)).SetColor(clBlue);
+            }
+            c.write(source.f.grid, &stream);
+        }
+        std::vector<String> written;
+        for (const auto& item : ItemsOf(ObjectTextOf(stream)))
+            written.push_back(item.at("DataRow"));
+        EXPECT_EQ(written, (std::vector<String>{treeOrder[0], treeOrder[1], treeOrder[2], treeOrder[3], treeOrder[4],
+                                                treeOrder[0], treeOrder[1], treeOrder[2], treeOrder[3], treeOrder[4]}));
+
+        String rows = "  RowProperties = <\n", cells = "  CellProperties = <\n";
+        for (Integer k = 1; k <= 5; ++k) {
+            rows += Format("    item\n      Row.Color = clRed\n      DataRow = #%d#0#0#0\n    end%s\n",
+                           {k, String(k == 5 ? ">" : "")});
+            cells += Format("    item\n      DataCol = 2\n      Cell.Color = clBlue\n      DataRow = #%d#0#0#0\n    end%s\n",
+                            {k, String(k == 5 ? ">" : "")});
+        }
+        StoredTill target;
+        TMemoryStream ascending;
+        TextToBinary(String(c.head) + rows + cells + "end\n", ascending);
+        c.read(target.f.grid, &ascending);
+        for (Integer k = 1; k <= 5; ++k) {
+            EXPECT_EQ(TgdDBRow(target.f.grid, target.Record(k)).GetColor(), clRed) << k;
+            EXPECT_EQ(TgdDBCell(target.f.grid, 2, target.Record(k)).GetColor(), clBlue) << k;
+        }
+    }
+}

@@ -276,7 +276,9 @@ void SaveLayoutToRegistry(GridHost& grid, const String& keyPath, const String& v
     registry->WriteBinaryData(valueName, layout.Memory(), Integer(layout.GetSize()));
 }
 
-void LoadLayoutFromStream(GridHost& grid, TStream* stream, bool mode)
+namespace {
+
+void ReadLayout(GridHost& grid, TStream* stream, bool mode)
 {
     std::unique_ptr<TgdGridStreamComponent> component(grid.CreateStreamComponent());
     component->SetLoadMode(mode);
@@ -291,11 +293,29 @@ void LoadLayoutFromStream(GridHost& grid, TStream* stream, bool mode)
     };
     try {
         ReadComponent(stream, component.get());
+        grid.GetGridRows().FreeDefaultRows();
     } catch (...) {
         finish();
         throw;
     }
     finish();
+}
+
+} // namespace
+
+void LoadLayoutFromStream(GridHost& grid, TStream* stream, bool mode)
+{
+    // A layout that fails part way (the grid reset, some values read) leaves the grid as it
+    // was: its whole layout, kept before, is read back.
+    TMemoryStream before;
+    SaveLayoutToStream(grid, &before, AllPropKinds(), true, AllPropIds());
+    try {
+        ReadLayout(grid, stream, mode);
+    } catch (...) {
+        before.SetPosition(0);
+        ReadLayout(grid, &before, true);
+        throw;
+    }
 }
 
 void LoadLayoutFromFile(GridHost& grid, const String& fileName, bool mode)

@@ -561,6 +561,12 @@ void TgdGridRows::FreeIfDefault(Integer dataRow)
         FreeRow(dataRow);
 }
 
+void TgdGridRows::FreeDefaultRows()
+{
+    for (Integer dataRow = 1; dataRow < GetCount(); ++dataRow)
+        FreeIfDefault(dataRow);
+}
+
 Integer TgdGridRows::GetRowHeight(Integer dataRow) const
 {
     TgdRow* row = rows_[size_t(dataRow)];

@@ -169,6 +169,9 @@ public:
     void FreeRow(Integer dataRow);
     // Frees the object of a row other than 0 when nothing in it differs from the default.
     void FreeIfDefault(Integer dataRow);
+    // FreeIfDefault for every row: after a stream is read, what only moved a row leaves no
+    // object behind (the row had none when it was written).
+    void FreeDefaultRows();
     Integer GetRowHeight(Integer dataRow) const;
     // Stores the current height without notifying the grid; a default height on a row
     // without an object creates nothing.

@@ -5,6 +5,8 @@
 #include "platform/core/Variant.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // ---- nodes -------------------------------------------------------------------------
 
@@ -219,6 +221,25 @@ TgdSetList* TgdCustomSet::CreateList() const
         throw;
     }
     return list;
+}
+
+TgdSetList* TgdCustomSet::CreateTreeOrderList() const
+{
+    std::unique_ptr<TgdSetList> list(new TgdSetList(count_));
+    std::vector<TgdSetNode*> pending;
+    if (root_)
+        pending.push_back(root_);
+    Integer i = 0;
+    while (!pending.empty()) {
+        TgdSetNode* p = pending.back();
+        pending.pop_back();
+        list->SetItem(++i, p->GetValue());
+        if (p->Right)
+            pending.push_back(p->Right);
+        if (p->Left)
+            pending.push_back(p->Left);
+    }
+    return list.release();
 }
 
 namespace {

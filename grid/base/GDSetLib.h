@@ -144,6 +144,9 @@ public:
     virtual void Clear();
     // A new list of the set's values in ascending order; the caller owns it.
     TgdSetList* CreateList() const;
+    // A new list of the set's values as its tree holds them, each node before its left and
+    // then its right subtree; the caller owns it.
+    TgdSetList* CreateTreeOrderList() const;
     // True while Assign copies nodes.
     bool IsAssigning() const { return assignDepth_ > 0; }
 

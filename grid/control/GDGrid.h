@@ -1153,6 +1153,8 @@ public:
     TgdGridStatusChangedEvent OnGridStatusChanged;
     TgdMouseStatusChangedEvent OnMouseStatusChanged;
     TgdEditTextResizedEvent OnEditTextResized;
+    // For a report component to fire before it prints; the grid never fires it.
+    TgdPrintGridEvent OnPrintGrid;
 
     // ==== published properties ========================================================================
     bool GetAlwaysDetectButton() const { return alwaysDetectButton_; }
@@ -1737,6 +1739,8 @@ private:
     bool IsDesigning() const;
     bool IsLoading() const;
     bool IsDestroying() const;
+    // Whether the grid mode and the row select mode refuse changes (a combo's list).
+    bool ModesFixed();
     void UpdateFixedWidth();
     void UpdateFixedHeight();
     // The base grid's fixed columns (rows) as the row bar (heading) and the published
@@ -2247,8 +2251,6 @@ public:
     TgdDeleteRowEvent OnDeleteRow;
     TgdPrintRowEvent OnPrintRow;
     TgdPrintCellEvent OnPrintCell;
-    // For a report component to fire before it prints; the grid never fires it.
-    TgdPrintGridEvent OnPrintGrid;
 
 protected:
     void Paint() override;

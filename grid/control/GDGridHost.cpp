@@ -82,7 +82,18 @@ void TgdBaseGrid::ReadFrom(TStream* stream)
     const Byte* bytes = static_cast<const Byte*>(original.Memory());
     renamed.WriteBuffer(bytes + bodyStart, Integer(original.GetSize() - bodyStart));
     renamed.SetPosition(0);
-    ReadComponent(&renamed, this);
+    // Handlers belong to the form that holds the grid (a combo's list: its grid's), not to
+    // the grid: a stream written before they were left out names them, and they are found
+    // there.
+    TReader reader(&renamed);
+    reader.OnFindMethod = [this](TReader*, const String& name, TObject*& data, bool& error) {
+        for (TComponent* owner = GetOwner(); error && owner; owner = owner->GetOwner())
+            if (MethodAddress(owner, name)) {
+                data = owner;
+                error = false;
+            }
+    };
+    reader.ReadRootComponent(this);
 }
 
 TgdIntegerList& TgdBaseGrid::NeedColumnMap()

@@ -210,9 +210,16 @@ void TgdBaseGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
 
 // ---- modes ----------------------------------------------------------------------------------------
 
+// A combo's list keeps the modes its owner gave it, save while it is designed or read back
+// from the stream it was written to.
+bool TgdBaseGrid::ModesFixed()
+{
+    return IsComboGrid() && !InDesignMode() && !GetComponentState().Contains(csReading);
+}
+
 void TgdBaseGrid::SetGridMode(TgdGridMode value)
 {
-    if ((IsComboGrid() && !InDesignMode()) || value == gridMode_)
+    if (ModesFixed() || value == gridMode_)
         return;
     // A list box edits nothing: the cell and row edit under way must end first.
     if (value == gmListBox && !CheckEndEdit(GetCurrentDataCol(), -1, false))
@@ -246,7 +253,7 @@ void TgdBaseGrid::SetGridMode(TgdGridMode value)
 
 void TgdBaseGrid::SetRowSelectMode(TgdRowSelectMode value)
 {
-    if ((IsComboGrid() && !InDesignMode()) || value == rowSelectMode_)
+    if (ModesFixed() || value == rowSelectMode_)
         return;
     HideEditorIfShown(false);
     rowSelectMode_ = value;

@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/ui/Controls.h"
 
 void RegisterGridEnumTypes()
 {
@@ -14,7 +15,7 @@ void RegisterGridEnumTypes()
 
 namespace {
 
-// A TCursor is a small integer: published through Integer accessors.
+// A TCursor is a small integer: published through Integer accessors, streamed by its name.
 Integer GetSelectedAreaCursorProp(TgdBaseGrid* g) { return g->GetSelectedAreaCursor(); }
 void SetSelectedAreaCursorProp(TgdBaseGrid* g, Integer v) { g->SetSelectedAreaCursor(TCursor(v)); }
 
@@ -32,6 +33,7 @@ void RegisterGridProperties()
         .Property("ParentColor", &G::GetParentColor, &G::SetParentColor).Default(false)
         .Property("TabStop", &G::GetTabStop, &G::SetTabStop).Default(true)
         .Property("PopupMenu", &G::GetPopupMenu, [](G* g, TPopupMenu* m) { g->SetPopupMenu(m); })
+        .Property("HelpContext", &G::GetHelpContext, &G::SetHelpContext).Default(0)
         .Property("AlwaysShowEditor", &G::GetAlwaysShowEditor, &G::SetAlwaysShowEditor).Default(true)
         .Property("AlwaysShowFocus", &G::GetAlwaysShowFocus, &G::SetAlwaysShowFocus).Default(false)
         .Property("AlwaysShowScrollBar", &G::GetAlwaysShowScrollBar, &G::SetAlwaysShowScrollBar).Default(ssNone)
@@ -114,7 +116,9 @@ void RegisterGridProperties()
         .Property("SelectionFontColor", &G::GetSelectionFontColor, &G::SetSelectionFontColor).OfType(color)
             .Default(clHighlightText)
         .Property("SelectionType", &G::GetSelectionType, &G::SetSelectionType).Default(sltDefault)
-        .Property("SelectedAreaCursor", &GetSelectedAreaCursorProp, &SetSelectedAreaCursorProp).Default(0)
+        .Property("SelectedAreaCursor", &GetSelectedAreaCursorProp, &SetSelectedAreaCursorProp)
+            .OfType(plat::CursorTypeInfo())
+            .Default(crDefault)
         .Property("SelectFixed", &G::GetSelectFixed, &G::SetSelectFixed).Default(true)
         .Property("ShrinkPicture", &G::GetShrinkPicture, &G::SetShrinkPicture).Default(true)
         .Property("SkipReadOnly", &G::GetSkipReadOnly, &G::SetSkipReadOnly).Default(true)
@@ -175,7 +179,8 @@ void RegisterGridProperties()
         .Event("OnComboCompareValue", &G::OnComboCompareValue)
         .Event("OnComboLCompareValue", &G::OnComboLCompareValue)
         .Event("OnEndDock", &G::OnEndDock)
-        .Event("OnStartDock", &G::OnStartDock);
+        .Event("OnStartDock", &G::OnStartDock)
+        .Event("OnPrintGrid", &G::OnPrintGrid);
     plat::Published<TgdCustomGrid>()
         .Event("OnButtonClick", &C::OnButtonClick)
         .Event("OnButtonDown", &C::OnButtonDown)
@@ -216,6 +221,5 @@ void RegisterGridProperties()
         .Event("OnStartRowEdit", &C::OnStartRowEdit)
         .Event("OnTopLeftChanged", &C::OnTopLeftChanged)
         .Event("OnUndoCellEdit", &C::OnUndoCellEdit)
-        .Event("OnUndoRowEdit", &C::OnUndoRowEdit)
-        .Event("OnPrintGrid", &C::OnPrintGrid);
+        .Event("OnUndoRowEdit", &C::OnUndoRowEdit);
 }

@@ -166,6 +166,7 @@ void TgdBaseGrid::Loaded()
 {
     TCustomGrid_gd::Loaded();
     readCells_.reset();
+    gridRows_->FreeDefaultRows();
     Invalidate();
     Byte deferred = deferredActions_;
     deferredActions_ = 0;

@@ -105,6 +105,9 @@ public:
 
 protected:
     HGDIOBJ TakeHandle() override;
+    // A font a stream holds is written as its differences from a new font, and read over one
+    // (a control's font starts as a copy of its parent's).
+    void StartReadingHeld() override { SetDeclaredDefaults(this); }
 
 private:
     TFontName name_ = DefFontName;

@@ -689,8 +689,14 @@ void TReader::ReadProperty(TPersistent* AInstance)
             String part = path.substr(start, dot - start);
             PPropInfo prop = GetPropInfo(instance, part);
             TObject* value = prop && prop->PropType->Kind == tkClass ? GetObjectProp(instance, prop) : nullptr;
-            if (!dynamic_cast<TPersistent*>(value) && !AsStrings(value))
+            auto* held = dynamic_cast<TPersistent*>(value);
+            if (!held && !AsStrings(value))
                 PropertyError(part);
+            if (held && fromDefaults_ && !dynamic_cast<TComponent*>(held) &&
+                std::find(heldStarted_.begin(), heldStarted_.end(), held) == heldStarted_.end()) {
+                heldStarted_.push_back(held);
+                held->StartReadingHeld();
+            }
             instance = value;
             start = dot + 1;
         }
@@ -1092,7 +1098,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         result->FComponentState.Include(csReading);
         if (flags.Contains(ffInline))
             result->SetInline(true);
-        result->ReadState(this);
+        ReadComponentState(result, !flags.Contains(ffInherited));
         result->FComponentState.Exclude(csReading);
         if (flags.Contains(ffChildPos) && parent_)
             parent_->SetChildOrder(result, position);
@@ -1126,6 +1132,25 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     return result;
 }
 
+void TReader::ReadComponentState(TComponent* component, bool fromDefaults)
+{
+    const bool outerFromDefaults = fromDefaults_;
+    std::vector<const TObject*> outerStarted;
+    outerStarted.swap(heldStarted_);
+    fromDefaults_ = fromDefaults;
+    auto restore = [&] {
+        fromDefaults_ = outerFromDefaults;
+        heldStarted_.swap(outerStarted);
+    };
+    try {
+        component->ReadState(this);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* Root)
 {
     ReadSignature();
@@ -1157,7 +1182,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root)
         owner_ = result;
         result->FComponentState.Include(csLoading);
         result->FComponentState.Include(csReading);
-        result->ReadState(this);
+        ReadComponentState(result, !flags.Contains(ffInherited));
         result->FComponentState.Exclude(csReading);
         loaded_ = nullptr;
     } catch (...) {
@@ -1581,6 +1606,14 @@ void TWriter::WriteObjectProp(TPersistent* instance, PPropInfo prop)
 void TWriter::WriteProperty(TPersistent* Instance, PPropInfo prop)
 {
     PTypeInfo t = prop->PropType;
+    // A handler is written as the name of a method the reader finds in the root: one of
+    // another object (the form of a grid whose layout is written with the grid as root)
+    // cannot be read back and is left out.
+    if (t->Kind == tkMethod) {
+        TMethod m = GetMethodProp(Instance, prop);
+        if (!m.Name.empty() && (!lookupRoot_ || m.Data != lookupRoot_))
+            return;
+    }
     if (!prop->IsWritable()) {
         // Read-only properties only stream sub-components.
         if (t->Kind != tkClass)

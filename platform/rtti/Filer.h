@@ -183,6 +183,9 @@ private:
     void ReadMethodProp(TObject* instance, PPropInfo prop);
     void ReadStringsValue(TObject* strings);
     void ReadDataInner(TComponent* instance);
+    // Reads a component's state; fromDefaults: it was written without an ancestor, so what
+    // the stream leaves out is the declared defaults (StartReadingHeld of its held objects).
+    void ReadComponentState(TComponent* component, bool fromDefaults);
     String ReadComponentName(TComponent* component, const String& name);
     static void CallLoaded(const LoadedList& loaded);
     bool Error(const String& message);
@@ -195,6 +198,10 @@ private:
     TComponent* owner_ = nullptr;
     TComponent* parent_ = nullptr;
     LoadedList* loaded_ = nullptr;
+    // The component read was written without an ancestor; the objects its properties hold
+    // whose reading has started.
+    bool fromDefaults_ = true;
+    std::vector<const TObject*> heldStarted_;
     std::vector<Fixup>* fixups_ = nullptr;
     // While ReadComponents runs: names changed to unique ones (stream name, new name).
     std::vector<std::pair<String, String>>* renames_ = nullptr;

@@ -27,6 +27,11 @@ protected:
     virtual void DefineProperties(TFiler* Filer);
     // The object this one belongs to for GetNamePath (a collection's owner, ...).
     virtual TPersistent* GetOwner() const;
+    // Called by a reader before the first value of this object is read where a property of
+    // a component written without an ancestor holds it. An object whose values a writer
+    // gives as their differences from a new object's, but which may hold others when the
+    // reading begins (a control's font, a copy of its parent's), takes a new object's here.
+    virtual void StartReadingHeld() {}
 };
 
 namespace plat {

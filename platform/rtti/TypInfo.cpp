@@ -675,6 +675,18 @@ bool IsDefaultPropValue(const TObject* obj, PPropInfo prop)
     }
 }
 
+void SetDeclaredDefaults(TObject* obj)
+{
+    for (PPropInfo prop : GetPropList(obj)) {
+        const TTypeKind kind = prop->PropType->Kind;
+        const bool ordinal = kind == tkInteger || kind == tkChar || kind == tkWChar || kind == tkEnumeration ||
+                             kind == tkSet;
+        if (ordinal && prop->HasDefault && prop->IsWritable() && IsStoredProp(obj, prop) &&
+            prop->Access->GetOrd(obj) != prop->Default)
+            SetOrdProp(obj, prop, prop->Default);
+    }
+}
+
 Int64 GetOrdProp(const TObject* obj, PPropInfo prop) { return prop->Access->GetOrd(obj); }
 Int64 GetOrdProp(const TObject* obj, const String& name) { return GetOrdProp(obj, NeedProp(obj, name)); }
 

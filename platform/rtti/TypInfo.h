@@ -261,6 +261,9 @@ bool IsStoredProp(const TObject* obj, const String& name);
 // True when the property holds its default value (ordinals with a default, empty strings,
 // zero numbers, unassigned events, nil objects): the writer leaves those out.
 bool IsDefaultPropValue(const TObject* obj, PPropInfo prop);
+// Gives every stored, writable ordinal property of obj that declares a default that default:
+// the values a writer without an ancestor leaves out.
+void SetDeclaredDefaults(TObject* obj);
 // Changes whenever a property is published, for the first time or again (which replaces
 // the entry): what was learnt of the classes' properties under one value still holds.
 unsigned PublishedPropertiesGeneration();

@@ -1750,7 +1750,18 @@ void TWinControl::CreateSubClass(TCreateParams& Params, const char* ControlClass
 void TWinControl::CreateHandle()
 {
     if (handle_) return;
-    CreateWnd();
+    // A window made while another control's styles are probed (its client area asked for
+    // before it has a window, say a drop-down naming its owner's window) is a real one and
+    // takes its parent's window.
+    const bool probing = probingParams;
+    probingParams = false;
+    try {
+        CreateWnd();
+    } catch (...) {
+        probingParams = probing;
+        throw;
+    }
+    probingParams = probing;
     if (!handle_) return;
     // Windowed children keep the z-order of the child list: later ones lie on top.
     if (parent_) {

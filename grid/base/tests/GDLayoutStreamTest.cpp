@@ -229,8 +229,9 @@ TEST(GDLayoutStream, AnOldPropertySetReadsAsTheFullSet)
     });
     FakeGridHost grid;
     LoadLayoutFromStream(grid, &stream, true);
-    EXPECT_EQ(grid.Log, (std::vector<std::string>{"SetLayoutReading(1)", "ResetProperties(6)",
-                                                  "SetLayoutReading(0)"}));
+    // The grid's layout is kept first, to be given back should the reading fail.
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"SetLayoutWriting(1)", "SetLayoutWriting(0)", "SetLayoutReading(1)",
+                                                  "ResetProperties(6)", "SetLayoutReading(0)"}));
 
     // A property set of some ids resets those kind by kind.
     TMemoryStream some;
@@ -242,7 +243,8 @@ TEST(GDLayoutStream, AnOldPropertySetReadsAsTheFullSet)
     });
     FakeGridHost other;
     LoadLayoutFromStream(other, &some, true);
-    EXPECT_EQ(other.Log, (std::vector<std::string>{"SetLayoutReading(1)", "ResetColProps(1)", "ResetRowProps(1)",
+    EXPECT_EQ(other.Log, (std::vector<std::string>{"SetLayoutWriting(1)", "SetLayoutWriting(0)",
+                                                   "SetLayoutReading(1)", "ResetColProps(1)", "ResetRowProps(1)",
                                                    "ResetCellProps(1)", "SetLayoutReading(0)"}));
 }
 

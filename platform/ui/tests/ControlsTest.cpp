@@ -1,7 +1,9 @@
 // The control classes on a form: focus and tab order, dialog keys and key preview, mouse
 // enter/leave and capture, painting into a given DC, alignment and anchors, parent
 // notifications, window re-creation and TTimer.
+#include "platform/core/Stream.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/rtti/Filer.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -487,6 +490,44 @@ TEST_F(ControlsOnAForm, ParentPropertiesFlowDownUntilAChildSetsItsOwn)
     panel->SetColor(clAqua);
     EXPECT_EQ(p1->GetColor(), clAqua);
     EXPECT_EQ(p2->GetColor(), clLime);
+}
+
+// A control that follows its parent is written without the parent's value: read back before
+// it has its parent (as a form reads its controls), it follows the parent again once placed.
+TEST_F(ControlsOnAForm, AControlReadBackStillFollowsItsParent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TControl*)> setParent;
+        std::function<bool(TControl*)> follows;
+    };
+    const Case cases[] = {
+        {"direction",
+         [](TControl* p) {
+             p->SetBiDiMode(bdRightToLeft);
+             p->SetParentBiDiMode(false);
+         },
+         [](TControl* c) { return c->GetParentBiDiMode(); }},
+        {"colour", [](TControl* p) { p->SetColor(clYellow); }, [](TControl* c) { return c->GetParentColor(); }},
+        {"font", [](TControl* p) { p->GetFont()->SetSize(15); }, [](TControl* c) { return c->GetParentFont(); }},
+        {"hints", [](TControl* p) { p->SetShowHint(true); }, [](TControl* c) { return c->GetParentShowHint(); }},
+        {"3-D look", [](TControl* p) { p->SetCtl3D(false); }, [](TControl* c) { return c->GetParentCtl3D(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* parent = Add<TBox>(form, "", Bounds(220, 40, 100, 100));
+        c.setParent(parent);
+        auto* written = Add<TBox>(parent, "", Bounds(0, 0, 10, 10));
+        ASSERT_TRUE(c.follows(written));
+        TMemoryStream stream;
+        WriteComponent(&stream, written);
+        stream.SetPosition(0);
+        auto* read = new TBox(form);
+        ReadComponent(&stream, read);
+        read->SetParent(parent);
+        EXPECT_TRUE(c.follows(read));
+        delete parent;
+    }
 }
 
 TEST_F(ControlsOnAForm, VisibilityEnablingAndRecreationReachTheWindow)
