@@ -20,7 +20,6 @@
 #include "report/rptInheritDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
-#include "report/rptPDFExport.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptPreviewControl.h"
@@ -76,9 +75,6 @@ std::vector<std::pair<TCursor, const char*>> ReportCursors()
     return {{crHand, "rptHAND"}, {crZoom, "rptZOOM"}, {crFormat, "rptFORMAT"}};
 }
 
-// The export filters this library brings: the PDF export.
-TrptPDFExport* gPdfExport = nullptr;
-
 } // namespace
 
 void InitializeReport()
@@ -125,8 +121,6 @@ void InitializeReport()
     RegisterDMPObjects();
     RegisterDialogControls();
 
-    gPdfExport = new TrptPDFExport(nullptr);
-    static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
     rptPasswordPrompt = rptAskPassword;
     rptInheritClashPrompt = rptAskInheritClash;
     rptShowPrintDialog = rptShowPrintDialogWindow;
@@ -149,8 +143,6 @@ void FinalizeReport()
     plat::FreePreviewButtonImages();
     plat::FreeObjectButtonImages();
     plat::FreeDesignerButtonImages();
-    delete gPdfExport;
-    gPdfExport = nullptr;
     plat::FreeReportResources();
     FreeTextDrawers();
     for (const auto& entry : ReportCursors())
