@@ -63,6 +63,8 @@ std::vector<TClass> RegisteredClasses()
         // Controls a form file may hold.
         TrptPreview::StaticClass(),
         TrptComboBox::StaticClass(),
+        TrptFontComboBox::StaticClass(),
+        TrptComboEdit::StaticClass(),
     };
     const std::vector<TClass>& bands = BandClasses();
     classes.insert(classes.end(), bands.begin(), bands.end());

@@ -581,8 +581,10 @@ void TrptComboEdit::PlaceParts()
 
 void PublishLibraryControls()
 {
+    // Both boxes are tab stops from the start: a form file notes only a box taken out.
     using C = TrptComboBox;
     plat::Published<C>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
         .Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false)
         .Property("ListWidth", &C::GetListWidth, &C::SetListWidth).Default(0)
         .Property("DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8)
@@ -601,6 +603,7 @@ void PublishLibraryControls()
 
     using E = TrptComboEdit;
     plat::Published<E>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
         .Property("Glyph", &E::GetGlyph, &E::SetGlyph)
         .Property("ButtonHint", &E::GetButtonHint, &E::SetButtonHint)
         .Property("ButtonEnabled", &E::GetButtonEnabled, &E::SetButtonEnabled).Default(true)
