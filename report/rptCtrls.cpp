@@ -581,7 +581,7 @@ void TrptComboEdit::PlaceParts()
 
 void PublishLibraryControls()
 {
-    // Both boxes are tab stops from the start: a form file notes only a box taken out.
+    // The boxes are tab stops from the start: a form file notes only a box taken out.
     using C = TrptComboBox;
     plat::Published<C>()
         .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
@@ -600,6 +600,9 @@ void PublishLibraryControls()
         .Event("OnDropDown", &C::OnDropDown)
         .Event("OnEndDock", &C::OnEndDock)
         .Event("OnStartDock", &C::OnStartDock);
+
+    plat::Published<TrptFontComboBox>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
 
     using E = TrptComboEdit;
     plat::Published<E>()

@@ -474,7 +474,10 @@ protected:
         auto* comboEdit = new TrptComboEdit(&form);
         comboEdit->SetName("ComboEdit1");
         comboEdit->SetParent(&form);
-        formComponents = {stock, sales, preview, combo, comboEdit};
+        auto* fonts = new TrptFontComboBox(&form);
+        fonts->SetName("Fonts1");
+        fonts->SetParent(&form);
+        formComponents = {stock, sales, preview, combo, comboEdit, fonts};
 
         report = new TrptReport(&form);
         report->SetName("Report1");
