@@ -48,7 +48,9 @@ const std::vector<PublishedClass>& BarcodeTable()
           {"FontAutoSize", "True"}, {"Security", "False"}, {"Font", "Arial,16"}, {"LastPaintError", "erOK"},
           {"BarCode", "9771210107001"}, {"LabelMask", ""}, {"OnPaint", ""}, {"OnChangeTypCode", ""},
           {"OnChangeBarCode", ""}, {"Angle", "0"}, {"Caption"}, {"CaptionBottom"}, {"AutoSize", "True"},
-          {"DisableEditor", "False"}, {"HorzLines"}, {"AutoCheckDigit", "True"}, {"QuietZone"}, {"PDF417"}}},
+          {"DisableEditor", "False"}, {"HorzLines"}, {"AutoCheckDigit", "True"}, {"QuietZone"}, {"PDF417"}},
+         // Its font is always stored: a parent's font cannot come back from a form file.
+         {"ParentFont"}},
         {TBarcodeCaption::StaticClass(),
          {{"Visible", "True"}, {"Text", ""}, {"Font", "Arial,10"}, {"AutoSize", "True"},
           {"Alignment", "taLeftJustify"}, {"AutoCaption", "False"}}},

@@ -89,7 +89,8 @@ TEST(DesignerNames, TheComponentAndTheRulerTravelInAFormFile)
     plat::test::SweepValues values;
     values.Handler = &form;
     values.Links = {menu};
-    values.Values = {{"Units", "ruPixels"}, {"Align", "alTop"}};   // a new ruler counts in centimetres
+    // A new ruler counts in centimetres and has no outer bevel.
+    values.Values = {{"Units", "ruPixels"}, {"BevelOuter", "bvRaised"}, {"Align", "alTop"}};
     values.Skip = {"Action"};
     for (TComponent* component : {static_cast<TComponent*>(designer), static_cast<TComponent*>(ruler)})
         plat::test::SetEveryProperty(component, values);
