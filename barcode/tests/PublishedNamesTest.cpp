@@ -143,6 +143,15 @@ plat::test::SweepValues ControlValues(std::vector<TComponent*> Links, TObject* H
     return values;
 }
 
+// Each component a form may hold, alone on a form: the form file names its class and
+// reads back.
+TEST(BarcodeNames, AFormFileNamesEachComponentOfTheLibrary)
+{
+    plat::test::PlatformScope platform;
+    for (TClass cls : {TEan::StaticClass(), TrptBarcode::StaticClass()})
+        EXPECT_EQ(plat::test::FormFileReadError(cls), "") << cls->Name;
+}
+
 // The control in a form file: every published member set to another value than its
 // default (a popup menu and handlers of the form's by name included) is written, the file
 // read into a new form holds the same and writes the same text again; so does a control

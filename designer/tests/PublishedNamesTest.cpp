@@ -70,6 +70,15 @@ public:
     }
 };
 
+// Each component a form may hold, alone on a form: the form file names its class and
+// reads back.
+TEST(DesignerNames, AFormFileNamesTheComponentAndTheRuler)
+{
+    plat::test::PlatformScope platform;
+    for (TClass cls : {TrptDesigner::StaticClass(), TrptRuler::StaticClass()})
+        EXPECT_EQ(plat::test::FormFileReadError(cls), "") << cls->Name;
+}
+
 // The designer component and a ruler on a form: every published member set to another
 // value than its default (handlers of the form's by name included) is written, and the
 // form read back holds the same and writes the same text again.

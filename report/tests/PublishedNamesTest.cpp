@@ -670,6 +670,15 @@ TEST_F(ReportRoundTrip, ATemplateReadsIntoAReportAlreadySetUpAsIntoANewOne)
     EXPECT_EQ(GetMethodProp(setUp, "OnGetValue").Name, "GetValue");
 }
 
+// Each component a form may hold, alone on a form: the form file names its class and
+// reads back.
+TEST(ReportFormFile, NamesEachComponentOfTheLibrary)
+{
+    plat::test::PlatformScope platform;
+    for (TClass cls : {TrptReport::StaticClass(), TrptUserDataSet::StaticClass(), TrptDBDataset::StaticClass(), TrptPreview::StaticClass(), TrptComboBox::StaticClass(), TrptFontComboBox::StaticClass(), TrptComboEdit::StaticClass()})
+        EXPECT_EQ(plat::test::FormFileReadError(cls), "") << cls->Name;
+}
+
 TEST_F(ReportRoundTrip, TheReportOnAFormTravelsInTheFormFile)
 {
     report->SetStoreInDFM(true);   // else the form holds no more than the report's own settings

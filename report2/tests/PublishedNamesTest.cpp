@@ -438,6 +438,15 @@ TEST_F(Report2RoundTrip, AReportFileReadsIntoAReportAlreadySetUpAsIntoANewOne)
     EXPECT_EQ(setUp->GetDataset(), form.FindComponent("UserData1"));
 }
 
+// Each component a form may hold, alone on a form: the form file names its class and
+// reads back.
+TEST(Report2FormFile, NamesEachComponentOfTheEngine)
+{
+    plat::test::PlatformScope platform;
+    for (TClass cls : {TR2Report::StaticClass(), TR2CompositeReport::StaticClass(), TR2UserDataset::StaticClass(), TR2DBDataSet::StaticClass(), TR2DataDictionary::StaticClass()})
+        EXPECT_EQ(plat::test::FormFileReadError(cls), "") << cls->Name;
+}
+
 // The report on a form, with its report kept in the form (StoreInDFM), the datasets, the
 // dictionary and the composite report beside it: every published property (links and
 // handlers of the form's by name included) comes back from the form file, which the form
