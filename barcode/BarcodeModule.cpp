@@ -1,5 +1,5 @@
 // The barcode library's start-up: the published members of the report engine's barcode
-// engine and of the barcode control with its registration by name, and the barcode
+// engine and of the barcode control with their registration by name, and the barcode
 // report objects with their palette entries, the report barcode's script module and the
 // designer editors.
 #include "barcode/EanKod.h"
@@ -13,7 +13,7 @@ void InitializeBarcode()
 {
     PublishBarcodeControl();
     PublishReportBarcode();
-    RegisterClass(TEan::StaticClass());
+    RegisterClasses({TEan::StaticClass(), TrptBarcode::StaticClass()});
     PublishBarcodeReportObject();
     RegisterBarcodeReportObject();
     RegisterBarcodeEditors();
@@ -27,4 +27,5 @@ void FinalizeBarcode()
     UnregisterBarcodeView();
     UnregisterBarcodeReportObject();
     UnRegisterClass(TEan::StaticClass());
+    UnRegisterClass(TrptBarcode::StaticClass());
 }

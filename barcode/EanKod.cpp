@@ -435,8 +435,11 @@ void PublishBarcodeControl()
         .Event("OnChange", &TbkPDF417::OnChange);
 
     // Everything but Angle, AutoSize and DisableEditor is stored whatever its value; the
-    // framework's HelpContext and PopupMenu are written when set.
+    // framework's HelpType, HelpKeyword, HelpContext and PopupMenu are written when set.
+    // The font is always stored, so a stream never leaves the control its parent's font:
+    // ParentFont is not published.
     Published<TEan>()
+        .Withdraw("ParentFont")
         .Property("AutoInc", &TEan::GetAutoInc, &TEan::SetAutoInc)
         .Property("AutoIncFrom", &TEan::GetAutoIncFrom, &TEan::SetAutoIncFrom)
         .Property("AutoIncTo", &TEan::GetAutoIncTo, &TEan::SetAutoIncTo)
@@ -467,6 +470,8 @@ void PublishBarcodeControl()
         .Property("QuietZone", &TEan::GetQuietZone, &TEan::SetQuietZone)
         .Property("PDF417", &TEan::GetPDF417, &TEan::SetPDF417)
         // The control's own members of the framework that its base does not publish.
+        .Property("HelpType", &TControl::GetHelpType, &TControl::SetHelpType).Default(htContext)
+        .Property("HelpKeyword", &TControl::GetHelpKeyword, &TControl::SetHelpKeyword)
         .Property("HelpContext", &TControl::GetHelpContext, &TControl::SetHelpContext).Default(0)
         .Property("PopupMenu", &TControl::GetPopupMenu, [](TEan* e, TPopupMenu* m) { e->SetPopupMenu(m); });
 }

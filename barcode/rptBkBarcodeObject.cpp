@@ -159,13 +159,19 @@ void PublishBarcodeReportObject()
         .Property("DisableEditor", [=](O* o) { return ean(o)->GetDisableEditor(); },
                   [=](O* o, Boolean v) { ean(o)->SetDisableEditor(v); })
         .Default(false)
-        .Property("Caption", [=](O* o) { return ean(o)->GetCaption(); })
-        .Property("CaptionBottom", [=](O* o) { return ean(o)->GetCaptionBottom(); })
-        .Property("HorzLines", [=](O* o) { return ean(o)->GetHorzLines(); })
+        // The control's own objects, edited in place; written they copy into them, so that
+        // a form file (which leaves read-only properties out) carries them too.
+        .Property("Caption", [=](O* o) { return ean(o)->GetCaption(); },
+                  [=](O* o, TBarcodeCaption* v) { ean(o)->SetCaption(v); })
+        .Property("CaptionBottom", [=](O* o) { return ean(o)->GetCaptionBottom(); },
+                  [=](O* o, TBarcodeCaption* v) { ean(o)->SetCaptionBottom(v); })
+        .Property("HorzLines", [=](O* o) { return ean(o)->GetHorzLines(); },
+                  [=](O* o, TBarCodeHorzLines* v) { ean(o)->SetHorzLines(v); })
         .Property("AutoCheckDigit", [=](O* o) { return ean(o)->GetAutoCheckDigit(); },
                   [=](O* o, Boolean v) { ean(o)->SetAutoCheckDigit(v); })
-        .Property("QuietZone", [=](O* o) { return ean(o)->GetQuietZone(); })
-        .Property("PDF417", [=](O* o) { return ean(o)->GetPDF417(); })
+        .Property("QuietZone", [=](O* o) { return ean(o)->GetQuietZone(); },
+                  [=](O* o, TQuietZone* v) { ean(o)->SetQuietZone(v); })
+        .Property("PDF417", [=](O* o) { return ean(o)->GetPDF417(); }, [=](O* o, TbkPDF417* v) { ean(o)->SetPDF417(v); })
         // The control's events, fired with the control as Sender.
         .Event("OnPaint", [=](O* o) -> TBarCodePaintEvent& { return ean(o)->OnPaint; })
         .Event("OnChangeTypCode", [=](O* o) -> TNotifyEvent& { return ean(o)->OnChangeTypCode; })

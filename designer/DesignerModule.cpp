@@ -8,6 +8,7 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptReportWizard.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "report/rptRegistry.h"
 #include "report/rptResources.h"
@@ -16,6 +17,8 @@ void InitializeDesigner()
 {
     PublishRuler();
     PublishDesignerComponent();
+    // The designer component an application's form holds, and the ruler, by name.
+    RegisterClasses({TrptDesigner::StaticClass(), TrptRuler::StaticClass()});
     GetResources()->AddXML(plat::DesignerResourceDocument());
     GetResources()->AddXML(plat::InspectorHintDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
@@ -36,6 +39,8 @@ void InitializeDesigner()
 void FinalizeDesigner()
 {
     rptDesignerClassRef = {};
+    UnRegisterClass(TrptRuler::StaticClass());
+    UnRegisterClass(TrptDesigner::StaticClass());
     UnregisterReportWizards();
     UnregisterStandardObjects();
     plat::UnregisterScreenCursor(crPencil);

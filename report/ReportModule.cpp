@@ -20,7 +20,6 @@
 #include "report/rptInheritDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
-#include "report/rptPDFExport.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptPreviewControl.h"
@@ -64,6 +63,8 @@ std::vector<TClass> RegisteredClasses()
         // Controls a form file may hold.
         TrptPreview::StaticClass(),
         TrptComboBox::StaticClass(),
+        TrptFontComboBox::StaticClass(),
+        TrptComboEdit::StaticClass(),
     };
     const std::vector<TClass>& bands = BandClasses();
     classes.insert(classes.end(), bands.begin(), bands.end());
@@ -75,9 +76,6 @@ std::vector<std::pair<TCursor, const char*>> ReportCursors()
 {
     return {{crHand, "rptHAND"}, {crZoom, "rptZOOM"}, {crFormat, "rptFORMAT"}};
 }
-
-// The export filters this library brings: the PDF export.
-TrptPDFExport* gPdfExport = nullptr;
 
 } // namespace
 
@@ -125,8 +123,6 @@ void InitializeReport()
     RegisterDMPObjects();
     RegisterDialogControls();
 
-    gPdfExport = new TrptPDFExport(nullptr);
-    static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
     rptPasswordPrompt = rptAskPassword;
     rptInheritClashPrompt = rptAskInheritClash;
     rptShowPrintDialog = rptShowPrintDialogWindow;
@@ -149,8 +145,6 @@ void FinalizeReport()
     plat::FreePreviewButtonImages();
     plat::FreeObjectButtonImages();
     plat::FreeDesignerButtonImages();
-    delete gPdfExport;
-    gPdfExport = nullptr;
     plat::FreeReportResources();
     FreeTextDrawers();
     for (const auto& entry : ReportCursors())

@@ -581,8 +581,10 @@ void TrptComboEdit::PlaceParts()
 
 void PublishLibraryControls()
 {
+    // The boxes are tab stops from the start: a form file notes only a box taken out.
     using C = TrptComboBox;
     plat::Published<C>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
         .Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false)
         .Property("ListWidth", &C::GetListWidth, &C::SetListWidth).Default(0)
         .Property("DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8)
@@ -599,8 +601,12 @@ void PublishLibraryControls()
         .Event("OnEndDock", &C::OnEndDock)
         .Event("OnStartDock", &C::OnStartDock);
 
+    plat::Published<TrptFontComboBox>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
+
     using E = TrptComboEdit;
     plat::Published<E>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
         .Property("Glyph", &E::GetGlyph, &E::SetGlyph)
         .Property("ButtonHint", &E::GetButtonHint, &E::SetButtonHint)
         .Property("ButtonEnabled", &E::GetButtonEnabled, &E::SetButtonEnabled).Default(true)

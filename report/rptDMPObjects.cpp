@@ -286,12 +286,12 @@ void TrptDMPPage::SetDefaults()
 
 void PublishDMPObjects()
 {
-    // A character printer prints no background and shows no hint: of the view's set the
-    // dot-matrix objects keep what they use.
+    // A character printer prints no background: of the view's set the dot-matrix objects
+    // keep what they use (the preview's hint among it).
     using M = TrptCustomMemoView;
     using D = TrptDMPMemoView;
     plat::Published<D>()
-        .Withdraw("BrushStyle", "Color", "Hint", "ShowHint")
+        .Withdraw("BrushStyle", "Color")
         .Property("AutoWidth", &M::GetAutoWidth, &M::SetAutoWidth).Default(false)
         .Property("AllowExpressions", &M::GetAllowExpressions, &M::SetAllowExpressions).Default(true)
         .Property("DisplayFormat", &M::GetDisplayFormat, &M::SetDisplayFormat)
@@ -311,14 +311,13 @@ void PublishDMPObjects()
 
     using L = TrptDMPLineView;
     plat::Published<L>()
-        .Withdraw("BrushStyle", "Color", "Cursor", "DataField", "DataSet", "DataSetName", "Frame", "Hint", "ShowHint",
-                  "StretchMode", "URL")
+        .Withdraw("BrushStyle", "Color", "Cursor", "DataField", "DataSet", "DataSetName", "Frame", "StretchMode",
+                  "URL")
         .Property("FontStyle", &L::GetFontStyle, &L::SetFontStyle).Stored([](L* l) { return !l->GetParentFont(); })
         .Property("ParentFont", &TrptComponent::GetParentFont, &L::SetParentFont).Default(true);
 
     plat::Published<TrptDMPCommand>()
-        .Withdraw("BrushStyle", "Color", "Cursor", "DataField", "DataSet", "DataSetName", "Frame", "Hint", "ShowHint",
-                  "TagStr", "URL")
+        .Withdraw("BrushStyle", "Color", "Cursor", "DataField", "DataSet", "DataSetName", "Frame", "TagStr", "URL")
         .Property("Command", &TrptDMPCommand::GetCommand, &TrptDMPCommand::SetCommand);
 
     plat::Published<TrptDMPPage>().Property("FontStyle", &TrptDMPPage::GetFontStyle, &TrptDMPPage::SetFontStyle)

@@ -2,6 +2,8 @@
 // size and orientation, and every object is drawn with its own drawing, as printing
 // draws it, at 600 dots per inch. With AskSettings (on unless turned off, as an export from
 // code with a FileName of its own does) the target file is asked for in a save dialog.
+// The library registers no export filter: a program that offers this export puts it in
+// the export filter registry itself.
 #pragma once
 
 #include "report/rptExport.h"

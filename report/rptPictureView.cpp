@@ -222,11 +222,13 @@ String TrptPictureView::WriteChangedAttributes(TrptComponent* Ref)
 
 void PublishPictureView()
 {
+    // The picture covers its background: no colour or brush of the view's (its colour
+    // stays white).
     using P = TrptPictureView;
     plat::Published<P>()
+        .Withdraw("BrushStyle", "Color")
         .Property("AutoSize", &P::GetAutoSize, &P::SetAutoSize).Default(false)
         .Property("Center", &P::GetCenter, &P::SetCenter).Default(false)
-        .Property("Color", &TrptView::GetColor, &TrptView::SetColor).OfType(plat::ColorTypeInfo()).Stored(false)
         .Property("FileLink", &P::GetFileLink, &P::SetFileLink)
         .Property("HightQuality", &P::GetHightQuality, &P::SetHightQuality)
         .Property("ImageIndex", &P::GetImageIndex, &P::SetImageIndex).Default(0)

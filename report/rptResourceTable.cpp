@@ -157,7 +157,7 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="prCustom" Text="自定"/>
   <StrRes Name="enUnconnHeader" Text="未连接至表首"/>
   <StrRes Name="enUnconnGroup" Text="群组未连接至数据库"/>
-  <StrRes Name="enUnconnGFooter" Text="群组表尾未连接至群组表首:"/>
+  <StrRes Name="enUnconnGFooter" Text="没有群组表尾er for"/>
   <StrRes Name="enBandPos" Text="Band的位置错误:"/>
   <StrRes Name="enGroupNoPrior" Text="%s: 数据库 %s 无法移回群组的最后一笔记录: %s"/>
   <StrRes Name="dbNotConn" Text="数据库 %s 未连接至数据库"/>
@@ -207,7 +207,7 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="dupDefault" Text="默认"/>
   <StrRes Name="dupVert" Text="垂直"/>
   <StrRes Name="dupHorz" Text="水平"/>
-  <StrRes Name="dupSimpl" Text="单面"/>
+  <StrRes Name="dupSimpl" Text="Simplex"/>
   <StrRes Name="crFillMx" Text="填充交叉表..."/>
   <StrRes Name="crBuildMx" Text="建立交叉表..."/>
   <StrRes Name="SLangNotFound" Text="找不到 '%s' 语言"/>

@@ -296,12 +296,16 @@ void PublishShapeViews()
 {
     RegisterEnumType<TrptShapeKind>("TrptShapeKind", {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
                                                       "skDiamond", "skDiagonal1", "skDiagonal2"});
+    // A shape shows no data; a line is drawn by its frame alone and has no background,
+    // cursor, data or link of its own.
     using S = TrptShapeView;
     plat::Published<S>()
+        .Withdraw("DataField", "DataSet", "DataSetName")
         .Property("Curve", &S::GetCurve, &S::SetCurve).Default(0)
         .Property("Shape", &S::GetShape, &S::SetShape).Default(skRectangle);
     using L = TrptCustomLineView;
     plat::Published<TrptLineView>()
+        .Withdraw("BrushStyle", "Color", "Cursor", "DataField", "DataSet", "DataSetName", "URL")
         .Property("ArrowEnd", &L::GetArrowEnd, &L::SetArrowEnd).Default(false)
         .Property("ArrowLength", &L::GetArrowLength, &L::SetArrowLength).Default(20)
         .Property("ArrowSolid", &L::GetArrowSolid, &L::SetArrowSolid).Default(false)

@@ -9,6 +9,7 @@
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
 #include "interp/units/Windows.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
@@ -24,6 +25,7 @@
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
 #include "report2/objects/R2_Shape.h"
+#include "report2/objects/R2_progr.h"
 #include "report2/printers/R2_Printer.h"
 
 // The engine runs after the interpreter's start-up: the interpreter's script units and the
@@ -65,12 +67,17 @@ void InitializeReport2()
     PublishPageClasses();
     PublishReportClass();
     PublishCompositeReport();
+    PublishProgressForm();
+    // The report components a form file may hold.
+    RegisterClasses({TR2Report::StaticClass(), TR2CompositeReport::StaticClass()});
     RegisterPictureBlobConverter();
 }
 
 void FinalizeReport2()
 {
     UnregisterPictureBlobConverter();
+    UnRegisterClass(TR2CompositeReport::StaticClass());
+    UnRegisterClass(TR2Report::StaticClass());
     delete R2DialogForm();
     SetR2DialogForm(nullptr);
     RemoveFunctionLibrary(TR2StdFunctionLibrary::StaticClass());

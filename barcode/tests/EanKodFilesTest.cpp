@@ -12,6 +12,7 @@
 #include "platform/gfx/testing/WindowsMetafileReader.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/HostileValues.h"
+#include "platform/testmain/PublishedTable.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WinApi.h"
@@ -205,6 +206,44 @@ TEST(BarcodeSettingsFile, APdf417FileLoadsIntoAControlWhoseModeRefusesTheTypesEx
     EXPECT_EQ(loaded.GetBarCode(), "TALO till 7");
     EXPECT_EQ(loaded.GetPDF417()->GetMode(), bkPDF417Alphanumeric);
     EXPECT_TRUE(loaded.GetTransparent());
+}
+
+// A settings file read into a control already set up otherwise (every published property
+// changed, handlers bound) gives what it gives a new control: saved again, both write the
+// file they read; what the file does not hold (the handlers, the labels, the background
+// colour) stays the loading control's own.
+TEST(BarcodeSettingsFile, AControlAlreadySetUpReadsWhatANewOneReads)
+{
+    PlatformScope platform;
+    TempDir dir("bcini");
+    TEan original(nullptr);
+    Customise(original);
+    original.SetIniFileName(dir.File("a.ini"));
+    SaveBarcodeToIni(&original);
+    const std::string file = ReadFile(dir.File("a.ini"));
+
+    TEan fresh(nullptr), setUp(nullptr);
+    plat::test::SweepValues values;
+    values.Values = {{"TypBarCode", "bcCode128"}, {"BarCode", "OTHER-1"}, {"Angle", "180"},
+                     {"QuietZone.Left", "11"}, {"QuietZone.Top", "12"}, {"QuietZone.Right", "13"},
+                     {"QuietZone.Bottom", "14"}};
+    values.Skip = {"Caption.AutoCaption", "CaptionBottom.Visible"};
+    plat::test::SetEveryProperty(&setUp, values);
+    Integer changes = 0;
+    setUp.OnChangeBarCode = [&](TObject*) { ++changes; };
+    const bool labels = setUp.GetShowLabels();
+    const TColor background = setUp.GetBackgroundColor();
+    for (TEan* ean : {&fresh, &setUp}) {
+        ean->SetIniFileName(dir.File("a.ini"));
+        LoadBarcodeFromIni(ean);
+        ean->SetIniFileName(dir.File(ean == &fresh ? "fresh.ini" : "setup.ini"));
+        SaveBarcodeToIni(ean);
+    }
+    EXPECT_EQ(ReadFile(dir.File("fresh.ini")), file);
+    EXPECT_EQ(ReadFile(dir.File("setup.ini")), file);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(setUp.GetShowLabels(), labels);
+    EXPECT_EQ(setUp.GetBackgroundColor(), background);
 }
 
 TEST(BarcodeSettingsFile, AnEmptyFileLoadsTheDefaults)

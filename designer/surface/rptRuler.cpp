@@ -234,12 +234,17 @@ void TrptRuler::Paint()
 
 void PublishRuler()
 {
+    // The defaults are what a new ruler holds: a stream leaves out only what a new ruler
+    // has already (a ruler counting in pixels is written, one counting in centimetres not).
     using R = TrptRuler;
     plat::Published<R>()
+        .Property("BevelOuter", &TPanel::GetBevelOuter, &TPanel::SetBevelOuter).Default(bvNone)
+        .Property("FullRepaint", &TPanel::GetFullRepaint, &TPanel::SetFullRepaint).Default(false)
+        .Property("DoubleBuffered", &TWinControl::GetDoubleBuffered, &TWinControl::SetDoubleBuffered).Default(true)
         .Property("Offset", &R::GetOffset, &R::SetOffset)
         .Property("Scale", &R::GetScale, &R::SetScale)
         .Property("Start", &R::GetStart, &R::SetStart)
-        .Property("Units", &R::GetUnits, &R::SetUnits).Default(ruPixels)
+        .Property("Units", &R::GetUnits, &R::SetUnits).Default(ruCM)
         .Property("Position", &R::GetPosition, &R::SetPosition)
         .Property("Size", &R::GetSize, &R::SetSize);
 }

@@ -221,8 +221,8 @@ TEST_F(FormatTools, EnablingFollowsTheSelectionAndThePage)
     const Case cases[] = {
         {"memo", {memo}, page, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"two objects", {memo, shape}, page, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
-        // A line publishes no font, and its frame has no lines to switch.
-        {"line", {line}, page, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+        // A line publishes no font and no fill colour, and its frame has no lines to switch.
+        {"line", {line}, page, {0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1}},
         {"page", {page}, page, {1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1}},
         {"band", {band}, page, {1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
         {"dot-matrix text", {dmpMemo}, dmpPage, {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1}},

@@ -25,7 +25,6 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
-#include "report/rptPictureView.h"
 #include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
 #include "report/rptShapeView.h"
@@ -473,7 +472,7 @@ TEST_F(StdPropEditors, TheRegistryGivesEachRowItsEditor)
     TButton button(nullptr);
     TMenuItem item(nullptr);
     auto* dataPage = new TrptDataPage(report.get());
-    auto* picture = new TrptPictureView(masterData);
+    auto* shape = new TrptShapeView(masterData);
     const struct {
         TObject* object;
         const char* property;
@@ -483,7 +482,7 @@ TEST_F(StdPropEditors, TheRegistryGivesEachRowItsEditor)
         {memo1, "Left", TrptLocSizeXProperty::StaticClass()},
         {memo1, "Height", TrptLocSizeYProperty::StaticClass()},
         {memo1, "Color", TrptColorProperty::StaticClass()},
-        {picture, "Color", TrptColorProperty::StaticClass()},
+        {shape, "Color", TrptColorProperty::StaticClass()},
         {memo1, "Cursor", TrptCursorProperty::StaticClass()},
         {memo1, "Font", TrptFontProperty::StaticClass()},
         {memo1->GetFont(), "Name", TrptFontNameProperty::StaticClass()},

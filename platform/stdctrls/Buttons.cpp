@@ -281,7 +281,8 @@ void TBitBtn::Dispatch(TMessage& Message)
 
 // ---- TSpeedButton ----------------------------------------------------------------------------
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner)
+// The glyph is there from the start, empty: a form file names its data (Glyph.Data).
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>())
 {
     SetBounds(0, 0, 23, 22);
     controlStyle_ = TControlStyle{csCaptureMouse, csDoubleClicks};
@@ -291,7 +292,6 @@ TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetGlyph(TBitmap* Value)
 {
-    if (!glyph_) glyph_ = std::make_unique<TBitmap>();
     glyph_->Assign(Value);
     if (Value && !Value->GetEmpty() && Value->GetHeight() > 0) {
         Integer n = Value->GetWidth() / Value->GetHeight();

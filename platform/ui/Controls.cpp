@@ -531,6 +531,15 @@ void TControl::ReadState(TReader* Reader)
         throw;
     }
     controlState_ -= csReadingState;
+    // What the stream left to the parent (a colour, font, hint or reading order of the
+    // parent's) comes from the parent it was read into.
+    if (parent_) {
+        Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        Perform(CM_PARENTFONTCHANGED, 0, 0);
+        Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+        Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+        Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+    }
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation)

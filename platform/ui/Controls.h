@@ -44,6 +44,8 @@ TALO_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState
           csDestroyingHandle, csDocking);
 using TControlState = Set<TControlStateItem>;
 TALO_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle);
+// How the control names its help topic: by HelpKeyword or by HelpContext.
+TALO_ENUM(THelpType, htKeyword, htContext);
 TALO_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble);
 using TShiftState = Set<TShiftStateItem>;
 TALO_ENUM(TDragMode, dmManual, dmAutomatic);
@@ -281,6 +283,11 @@ public:
     // The help topic of the control (for the application's help; 0: none).
     Integer GetHelpContext() const { return helpContext_; }
     void SetHelpContext(Integer Value) { helpContext_ = Value; }
+    // The help topic by keyword, and which of the two the control uses.
+    const String& GetHelpKeyword() const { return helpKeyword_; }
+    void SetHelpKeyword(const String& Value) { helpKeyword_ = Value; }
+    THelpType GetHelpType() const { return helpType_; }
+    void SetHelpType(THelpType Value) { helpType_ = Value; }
     bool GetShowHint() const { return showHint_; }
     void SetShowHint(bool Value);
     bool GetParentShowHint() const { return parentShowHint_; }
@@ -484,6 +491,8 @@ private:
     bool parentBiDiMode_ = true;
     String hint_;
     Integer helpContext_ = 0;
+    String helpKeyword_;
+    THelpType helpType_ = htContext;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     TPopupMenu* popupMenu_ = nullptr;

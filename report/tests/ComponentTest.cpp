@@ -517,9 +517,8 @@ TEST(ReportRegistries, ObjectKindsAndRegistration)
     registry->UnregisterObject(TrptDialogComponent::StaticClass());
     EXPECT_EQ(registry->GetCount(), before);
 
-    // The library's own filter: the PDF export.
-    ASSERT_EQ(GetExportFilterRegistry()->GetCount(), 1);
-    EXPECT_EQ(GetExportFilterRegistry()->GetItem(0)->Filter->ClassType(), TrptPDFExport::StaticClass());
+    // No export filter is part of the system: the registry starts empty.
+    EXPECT_EQ(GetExportFilterRegistry()->GetCount(), 0);
     EXPECT_EQ(GetExportFilterRegistry(), GetExportFilterRegistry());
     EXPECT_FALSE(rptDesignerClassRef);
 }

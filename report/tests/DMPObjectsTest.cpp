@@ -273,8 +273,9 @@ TEST_F(DMPObjects, PreparedPagesStoreChangedFontStylesAsBits)
 }
 
 // Each object publishes what a character printer can do with it: no background colour or
-// hatch, no hint; the line and the command no data, frame or link either. A file that
-// still holds the attributes loads, and saving it again drops them.
+// hatch; the line and the command no data, frame or link either. The preview's hint is a
+// view's like any other's. A file that still holds the attributes loads, and saving it
+// again drops them.
 TEST_F(DMPObjects, PublishWhatACharacterPrinterUses)
 {
     const struct {
@@ -284,16 +285,16 @@ TEST_F(DMPObjects, PublishWhatACharacterPrinterUses)
         {TrptDMPMemoView::StaticClass(),
          "Align;AllowExpressions;AutoWidth;Cursor;DataField;DataSet;DataSetName;Description;DisplayFormat;"
          "ExpressionDelimiters;FirstParaBreak;FlowTo;FontStyle;Frame;GroupIndex;HAlign;Height;HideZeros;"
-         "LastParaBreak;Left;Memo;Name;OnAfterData;OnAfterPrint;OnBeforePrint;OnPreviewClick;OnPreviewDblClick;"
-         "ParentFont;Printable;Restrictions;RTLReading;ShiftMode;StretchMode;SuppressRepeated;Tag;TagStr;Top;"
-         "TruncOutboundText;URL;VAlign;Visible;Width;WordWrap;"},
+         "Hint;LastParaBreak;Left;Memo;Name;OnAfterData;OnAfterPrint;OnBeforePrint;OnPreviewClick;"
+         "OnPreviewDblClick;ParentFont;Printable;Restrictions;RTLReading;ShiftMode;ShowHint;StretchMode;"
+         "SuppressRepeated;Tag;TagStr;Top;TruncOutboundText;URL;VAlign;Visible;Width;WordWrap;"},
         {TrptDMPLineView::StaticClass(),
-         "Align;Description;FontStyle;GroupIndex;Height;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
-         "OnPreviewClick;OnPreviewDblClick;ParentFont;Printable;Restrictions;ShiftMode;Tag;TagStr;Top;Visible;"
-         "Width;"},
+         "Align;Description;FontStyle;GroupIndex;Height;Hint;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
+         "OnPreviewClick;OnPreviewDblClick;ParentFont;Printable;Restrictions;ShiftMode;ShowHint;Tag;TagStr;Top;"
+         "Visible;Width;"},
         {TrptDMPCommand::StaticClass(),
-         "Align;Command;Description;GroupIndex;Height;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
-         "OnPreviewClick;OnPreviewDblClick;Printable;Restrictions;ShiftMode;Tag;Top;Visible;Width;"},
+         "Align;Command;Description;GroupIndex;Height;Hint;Left;Name;OnAfterData;OnAfterPrint;OnBeforePrint;"
+         "OnPreviewClick;OnPreviewDblClick;Printable;Restrictions;ShiftMode;ShowHint;Tag;Top;Visible;Width;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls->Name);
@@ -329,8 +330,9 @@ TEST_F(DMPObjects, PublishWhatACharacterPrinterUses)
     TMemoryStream saved;
     again.SaveToStream(&saved);
     const String out(static_cast<const char*>(saved.Memory()), size_t(saved.GetSize()));
-    for (const char* attribute : {"Color=", "BrushStyle=", "Hint="})
+    for (const char* attribute : {"Color=", "BrushStyle="})
         EXPECT_EQ(out.find(attribute), String::npos) << attribute << "\n" << out;
+    EXPECT_NE(out.find("Hint=\"h\""), String::npos) << out;
     const size_t lineAt = out.find("<TrptDMPLineView");
     ASSERT_NE(lineAt, String::npos);
     EXPECT_EQ(out.substr(lineAt, out.find('>', lineAt) - lineAt).find("Frame."), String::npos) << out;

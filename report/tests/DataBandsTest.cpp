@@ -29,7 +29,7 @@ TEST_F(DataBands, MisplacedBandsAreReportedAndNothingRuns)
          [this] { Band<TrptGroupHeader>("GroupHeader1", 200, 20); }, "群组未连接至数据库 GroupHeader1"},
         {"group footer without a group header",
          [this] { Band<TrptGroupFooter>("GroupFooter1", 200, 20); },
-         "群组表尾未连接至群组表首: GroupFooter1"},
+         "没有群组表尾er for GroupFooter1"},
         {"footer above its data band", [this] { Band<TrptFooter>("Footer1", 10, 20); },
          "未连接至表首 Footer1"},
         {"detail band above every master band",

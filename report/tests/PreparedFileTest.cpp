@@ -131,6 +131,38 @@ TEST_F(PreparedFile, SavedPagesOpenTheSameAndSaveToTheSameBytes)
     EXPECT_THROW(fromFile->LoadFromFile(dir.File("missing.rp3"), true), Exception);
 }
 
+// A prepared report read into pages that hold a run already (their report bound to its
+// table, with a handler of the host's) gives what it gives a new report's pages: the same
+// pages, sections and options, saved again to the same bytes; the handler stays.
+TEST_F(PreparedFile, PagesThatHoldARunReadAFileAsNewOnesDo)
+{
+    Run();
+    TMemoryStream file;
+    Pages()->SaveToStream(&file);
+    auto readInto = [&](TrptReport& Into) {
+        auto* pages = static_cast<TrptPreviewPages*>(Into.GetPreviewPages());
+        file.SetPosition(0);
+        pages->LoadFromStream(&file);
+        TMemoryStream again;
+        pages->SaveToStream(&again);
+        return DumpPreparedPages(pages) + Sections(pages) + Into.GetReportOptions()->GetName() + "\n" + Bytes(again);
+    };
+    TrptReport fresh{nullptr};
+    const String expected = readInto(fresh);
+
+    Integer ended = 0;
+    report.OnEndDoc = [&](TObject*) { ++ended; };
+    report.GetReportOptions()->SetName("Another run");
+    report.GetPreviewOptions()->SetOutlineWidth(90);
+    Prepare();
+    EXPECT_EQ(readInto(report), expected);
+    EXPECT_EQ(report.GetPreviewOptions()->GetOutlineWidth(), 180);
+    ASSERT_TRUE(bool(report.OnEndDoc));
+    const Integer before = ended;
+    report.OnEndDoc(&report);
+    EXPECT_EQ(ended, before + 1);
+}
+
 // The file is written whole beside the old one and then put in its place: pages still
 // to be read from the old file can be saved over it, and a disk that takes nothing more
 // leaves the old file as it was.

@@ -514,7 +514,32 @@ TEST_F(PreviewControl, PageSettingsSurviveTheViewPaintingWhileTheDialogIsOpen)
 
 // ---- the preview window ------------------------------------------------------------------
 
-using PreviewWindow = PreviewFixture;
+// The window with a PDF export filter registered, as a program that brings one has it.
+class PreviewWindow : public PreviewFixture {
+protected:
+    PreviewWindow() { static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = &pdf; }
+    ~PreviewWindow() override { GetExportFilterRegistry()->Clear(); }
+    TrptPDFExport pdf{nullptr};
+};
+
+// The system brings no export filter: the window of a report offers no export, neither on
+// its bar nor in its right-click menu.
+using PreviewWindowOfTheSystem = PreviewFixture;
+
+TEST_F(PreviewWindowOfTheSystem, OffersNoExport)
+{
+    TrptPreviewForm* window = ShowWindow();
+    ASSERT_NE(window, nullptr);
+    for (TControl* button : {static_cast<TControl*>(window->ExportB), static_cast<TControl*>(window->PdfB),
+                             static_cast<TControl*>(window->EmailB)})
+        EXPECT_FALSE(button->GetVisible()) << button->GetName();
+    EXPECT_EQ(window->ExportPopup->GetItems()->GetCount(), 0);
+    TMenuItem* root = window->RightMenu->GetItems();
+    for (Integer i = 0; i < root->GetCount(); ++i)
+        EXPECT_TRUE(root->GetItems(i)->GetCaption().find("导出") == String::npos || !root->GetItems(i)->GetVisible())
+            << root->GetItems(i)->GetCaption();
+    delete window;
+}
 
 TEST_F(PreviewWindow, ShowReportFillsALinkedPreviewOrAModalWindowOfItsOwn)
 {

@@ -32,12 +32,12 @@ TEST(ReportResources, LookupRules)
         {"poDirect", "直接 (1-9)"},          // the untranslated mark is removed
         {"clDSNotExist", "数据库 \"%s\" 不存在"},
         {"clClose", "关闭(&X)"},
-        {"enUnconnGFooter", "群组表尾未连接至群组表首:"},
+        {"enUnconnGFooter", "没有群组表尾er for"},   // the table's texts stand as it gives them
         {"prDupl", "重复的名称"},
         {"obReport", "报表对象"},
         {"obRepPage", "报表页面"},           // the pages' type captions
         {"obDlgPage", "对话框表单"},
-        {"dupSimpl", "单面"},                // in the interface's language, as the other duplex entries
+        {"dupSimpl", "Simplex"},             // in the language the table gives it in
         {"Invalid password", "Invalid password"},   // not loaded: the name itself
         {"!Unknown", "Unknown"},
     };

@@ -3,6 +3,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report2/R2_utils.h"
 #include "report2/objects/R2_Report.h"
@@ -78,4 +79,10 @@ void TR2ProgressForm::btnCancelClick(TObject*)
         report_->Terminated = true;
     SetModalResult(mrCancel);
     Close();
+}
+
+void PublishProgressForm()
+{
+    using F = TR2ProgressForm;
+    plat::Published<F>().Method("FormCreate", &F::FormCreate).Method("btnCancelClick", &F::btnCancelClick);
 }

@@ -24,9 +24,14 @@ public:
     TButton* btnCancel;
     String CaptionPrefix;
 
-private:
+    // Published: the form's look from the library's texts, and the cancel button's click,
+    // which stops the attached report's run and closes the form.
     void FormCreate(TObject* Sender);
     void btnCancelClick(TObject* Sender);
 
+private:
     TR2Report* report_ = nullptr;
 };
+
+// Publishes the form's handlers (start-up of the library).
+void PublishProgressForm();
