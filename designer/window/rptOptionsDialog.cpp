@@ -1,6 +1,7 @@
 #include "designer/window/rptOptionsDialog.h"
 
 #include "designer/editors/rptEditorControls.h"
+#include "designer/window/rptFormatTools.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
@@ -39,11 +40,6 @@ void ReadGridStep(const String& Text, const String& Field, Integer Unit, Extende
     Step = value;
 }
 
-void ReadWholeNumber(const String& Text, const String& Field, Integer& Value)
-{
-    if (!TryStrToInt(Trim(Text), Value)) throw NotANumber(Field, Text);
-}
-
 String SizeFieldName(Integer WindowId, Integer SizeId)
 {
     return GetResourceString(WindowId) + " " + GetResourceString(SizeId);
@@ -60,9 +56,9 @@ void rptReadOptionFields(const TrptOptionFields& Fields, bool UnitStepsEnabled, 
         ReadGridStep(Fields.Grid2, GetResources()->Get("dsInch"), 1, read.Grid2);
         ReadGridStep(Fields.Grid3, GetResources()->Get("dsPix"), 2, read.Grid3);
     }
-    ReadWholeNumber(Fields.BandsGap, GetResourceString(3012), read.BandsGap);
-    ReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), read.ScriptFontSize);
-    ReadWholeNumber(Fields.MemoFontSize, SizeFieldName(3008, 3010), read.MemoFontSize);
+    read.BandsGap = rptReadWholeNumber(Fields.BandsGap, GetResourceString(3012), 0, rptMaxBandsGap);
+    read.ScriptFontSize = rptReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), 1, kMaxFontSize);
+    read.MemoFontSize = rptReadWholeNumber(Fields.MemoFontSize, SizeFieldName(3008, 3010), 1, kMaxFontSize);
     Values = read;
 }
 
