@@ -3,8 +3,6 @@
 // huge floats, NaN, the infinities, a word, an empty text): the component takes the
 // value or refuses it with the framework's error, and is laid out, painted and freed
 // without a fault; a word or an empty text where a number goes is always refused.
-#include "platform/rtti/Component.h"
-#include "platform/rtti/TypInfo.h"
 #include "platform/ui/testing/StreamedNumbers.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -17,11 +15,7 @@ namespace {
 TEST(PlatformStreamedNumbers, EveryRegisteredComponentTakesOrRefusesWhatAStreamHolds)
 {
     PlatformScope platform;
-    for (TClass cls : StreamedClasses([](TClass) { return true; })) {
-        SCOPED_TRACE(cls->Name);
-        for (const StreamedRead& read : ReadStreamedNumbers(cls))
-            if (read.value.kind == StreamedValue::Word) EXPECT_FALSE(read.error.empty()) << read.Shown();
-    }
+    CheckStreamedNumbers(StreamedClasses([](TClass) { return true; }));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -187,6 +189,18 @@ std::vector<StreamedRead> ReadStreamedNumbers(TClass Cls, const std::vector<Stre
         host.SetBounds(20, 20, 400, 300);
     }
     return reads;
+}
+
+void CheckStreamedNumbers(const std::vector<TClass>& Classes, const std::vector<DefinedNumber>& Defined)
+{
+    for (TClass cls : Classes) {
+        SCOPED_TRACE(cls->Name);
+        std::vector<StreamedNumber> numbers = StreamedNumbersOf(cls);
+        for (const DefinedNumber& defined : Defined)
+            if (cls->InheritsFrom(defined.Owner)) numbers.push_back(defined.number);
+        for (const StreamedRead& read : ReadStreamedNumbers(cls, numbers))
+            if (read.value.kind == StreamedValue::Word) EXPECT_FALSE(read.error.empty()) << read.Shown();
+    }
 }
 
 std::vector<TClass> StreamedClasses(const std::function<bool(TClass)>& Of)

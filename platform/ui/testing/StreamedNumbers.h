@@ -57,6 +57,18 @@ std::vector<StreamedRead> ReadStreamedNumbers(TClass Cls, const std::vector<Stre
 // The same for every published number of Cls.
 std::vector<StreamedRead> ReadStreamedNumbers(TClass Cls);
 
+// A number a class's DefineProperties reads (not published), for the classes inheriting
+// from Owner.
+struct DefinedNumber {
+    TClass Owner;
+    StreamedNumber number;
+};
+
+// Reads every published number of each class (and the defined numbers of its ancestry)
+// with each streamed value, expecting a word or an empty text where a number goes to be
+// refused.
+void CheckStreamedNumbers(const std::vector<TClass>& Classes, const std::vector<DefinedNumber>& Defined = {});
+
 // The registered component classes, among those Of takes, that can be made and that no
 // other registered class derives from: their numbers hold those of their ancestors.
 std::vector<TClass> StreamedClasses(const std::function<bool(TClass)>& Of);
