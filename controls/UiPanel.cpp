@@ -195,6 +195,12 @@ void TUiCustomPanel::AdjustClientRect(TRect& Rect)
 
 void TUiCustomPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
+    // Place and size held as a child control holds them, so the kept edge's shift is a
+    // number.
+    ALeft = std::clamp(ALeft, -plat::MaxChildReach, plat::MaxChildReach);
+    ATop = std::clamp(ATop, -plat::MaxChildReach, plat::MaxChildReach);
+    AWidth = std::clamp(AWidth, 0, plat::MaxChildReach);
+    AHeight = std::clamp(AHeight, 0, plat::MaxChildReach);
     if (GetAlign() == alBottom && AHeight != GetHeight())
         ATop += GetHeight() - AHeight;
     if (GetAlign() == alRight && AWidth != GetWidth())
