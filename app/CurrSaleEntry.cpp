@@ -156,7 +156,7 @@ bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
 {
     TField* updated = article->FieldByName("GUpdateTime");
     if (updated->IsNull() ||
-        Integer(std::trunc(std::fabs(Now() - updated->GetAsDateTime()))) > ApplicationState.MaxPriceAgeDays) {
+        DaysFromNow(updated->GetAsDateTime()) > ApplicationState.MaxPriceAgeDays) {
         ShowError("PRECIOS DE VENTA ERROR");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "app/Money.h"
 #include "app/Statements.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/data/ADODB.h"
@@ -47,6 +48,12 @@ TSaleLine ArticleLine(TADOQuery* q)
     line.qty = 1;
     line.offer = IsOfferName(line.texts[2]);
     return line;
+}
+
+Integer DaysFromNow(TDateTime moment)
+{
+    const Double days = std::trunc(std::fabs(Now() - moment));
+    return days < Double(INT32_MAX) ? Integer(days) : INT32_MAX;
 }
 
 TSaleLine StoredLine(TADOQuery* q)

@@ -40,6 +40,10 @@ TSaleLine ArticleLine(TADOQuery* article);
 // with the article view): the stored barcode, name, price and quantity.
 TSaleLine StoredLine(TADOQuery* line);
 
+// Whole days between now and the moment, either way; a moment no day count reaches (a
+// damaged date, far beyond any calendar) counts as the most days there are.
+Integer DaysFromNow(TDateTime moment);
+
 void OpenOn(TADOQuery* query, const String& sql);
 // Opens the query on the statement, its values given to the query's parameters as text
 // (the query keeps the text and the values).

@@ -40,12 +40,6 @@ String FieldText(TADOQuery* query, const char* name)
     return query->FieldByName(name)->GetAsString();
 }
 
-// Whole days between now and the moment, either way.
-Integer DaysFromNow(TDateTime moment)
-{
-    return Integer(std::trunc(std::fabs(Now() - moment)));
-}
-
 // The price age when the rule cannot be read.
 constexpr Integer kDefaultPriceAgeDays = 90;
 

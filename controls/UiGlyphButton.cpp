@@ -2,6 +2,7 @@
 // controller and action links, and the radio button's and check box's behaviour.
 #include "controls/UiGlyphButton.h"
 
+#include "controls/UiGrafx.h"
 #include "controls/UiThemeSrv.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Filer.h"
@@ -397,7 +398,10 @@ void TUiCustomGlyphButton::Paint()
 {
     if (GetComponentState().Contains(csDestroying))
         return;
-    const Integer w = GetWidth(), h = GetHeight();
+    const TPoint size = ShownBufferSize(this, TRect{0, 0, GetWidth(), GetHeight()});
+    const Integer w = size.X, h = size.Y;
+    if (w <= 0 || h <= 0)
+        return;
     const TRect all{0, 0, w, h};
     if (FUpdateBackground || FBackground->GetWidth() != w || FBackground->GetHeight() != h) {
         MakeFilled(FBackground.get(), w, h, GetColor());

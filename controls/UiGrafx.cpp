@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -462,4 +463,18 @@ void PaintParentBackground(TControl* Control, HDC DC, bool InvalidateParent)
 void PaintParentBackground(TControl* Control, TCanvas* Canvas, bool InvalidateParent)
 {
     PaintParentBackground(Control, Canvas->GetHandle(), InvalidateParent);
+}
+
+TPoint ShownBufferSize(const TControl* Control, const TRect& Area)
+{
+    // Area's far edges in the coordinates of each parent in turn, held to its client.
+    Int64 right = Area.Right, bottom = Area.Bottom, x = 0, y = 0;
+    for (const TControl* c = Control; c->GetParent(); c = c->GetParent()) {
+        x += c->GetLeft();
+        y += c->GetTop();
+        const TRect client = c->GetParent()->GetClientRect();
+        right = std::min(right, Int64(client.Right) - x);
+        bottom = std::min(bottom, Int64(client.Bottom) - y);
+    }
+    return TPoint{Integer(std::max<Int64>(0, right - Area.Left)), Integer(std::max<Int64>(0, bottom - Area.Top))};
 }

@@ -15,6 +15,12 @@ TALO_ENUM(TGradientDirection, gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdH
           gdHorizontalBox, gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox,
           gdBigSquareBox);
 
+// The size of an off-screen buffer for Area of Control (Area's top left its origin):
+// Area's, reaching no further right or down than the control's parents show of it, so a
+// control far wider or taller than its window makes a buffer of the part that can be
+// seen (a control inside its parent keeps its whole size).
+TPoint ShownBufferSize(const TControl* Control, const TRect& Area);
+
 // Fills R with a gradient between StartColor and StopColor (see each direction). With
 // ColorSteps 1 every run of equal colour is one band.
 void ShadeRect(TCanvas* Canvas, const TRect& R, TGradientDirection Direction, Integer ColorSteps,

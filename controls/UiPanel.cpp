@@ -195,8 +195,13 @@ void TUiCustomPanel::AdjustClientRect(TRect& Rect)
 
 void TUiCustomPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
-    // A bottom (right) panel that changes its size keeps its outer edge; bounds read from a
-    // stream are where the panel was and stand as they are.
+    // Place and size held as a child control holds them, so the kept edge's shift is a
+    // number. A bottom (right) panel that changes its size keeps its outer edge; bounds
+    // read from a stream are where the panel was and stand as they are.
+    ALeft = std::clamp(ALeft, -plat::MaxChildReach, plat::MaxChildReach);
+    ATop = std::clamp(ATop, -plat::MaxChildReach, plat::MaxChildReach);
+    AWidth = std::clamp(AWidth, 0, plat::MaxChildReach);
+    AHeight = std::clamp(AHeight, 0, plat::MaxChildReach);
     const bool loading = GetComponentState().Contains(csLoading);
     if (!loading && GetAlign() == alBottom && AHeight != GetHeight())
         ATop += GetHeight() - AHeight;

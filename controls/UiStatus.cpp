@@ -774,12 +774,13 @@ void TUiMarqueeStatus::DrawCaption(const String& Text)
     }
     TRect r;
     GetCaptionRect(r);
-    if (r.Width() <= 0 || r.Height() <= 0)
+    const TPoint size = ShownBufferSize(this, r);
+    if (size.X <= 0 || size.Y <= 0)
         return;
     FBuffer->SetPixelFormat(pf32bit);
-    FBuffer->SetSize(r.Width(), r.Height());
+    FBuffer->SetSize(size.X, size.Y);
     TCanvas* b = FBuffer->GetCanvas();
-    const TRect whole{0, 0, r.Width(), r.Height()};
+    const TRect whole{0, 0, size.X, size.Y};
     const bool themed = UseThemes();
     if (!((themed || GetTransparent()) && DrawBarBackground(b->GetHandle(), r, TPoint{0, 0}, themed))) {
         b->GetBrush()->SetColor(GetFillColor());

@@ -3,6 +3,7 @@
 // command list and replayed, soft shadow pixels blended into the parent's image.
 #include "controls/UiTabs.h"
 
+#include "controls/UiGrafx.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/WinApi.h"
@@ -116,8 +117,9 @@ void TUiCustomTabControl::Paint()
 {
     FPaintedOnce = true;
     PrepareLayout();
-    if (FBuffer->GetWidth() != GetWidth() || FBuffer->GetHeight() != GetHeight())
-        FBuffer->SetSize(GetWidth(), GetHeight());
+    const TPoint size = ShownBufferSize(this, TRect{0, 0, GetWidth(), GetHeight()});
+    if (FBuffer->GetWidth() != size.X || FBuffer->GetHeight() != size.Y)
+        FBuffer->SetSize(size.X, size.Y);
     TCanvas* canvas = FBuffer->GetCanvas();
     const TRect client = GetClientRect();
     const TRect background{0, 0, client.Width(), client.Height()};
@@ -754,7 +756,8 @@ void TUiCustomTabControl::ReplayOutline()
         if (list[i] == ocShadow30 || list[i] == ocShadow15) {
             parentImage = std::make_unique<TBitmap>();
             parentImage->SetPixelFormat(pf32bit);
-            parentImage->SetSize(GetWidth(), GetHeight());
+            // Under the buffer's part of the control, as far as it is shown.
+            parentImage->SetSize(FBuffer->GetWidth(), FBuffer->GetHeight());
             PaintParentBackground(this, parentImage->GetCanvas(), false);
             break;
         }
@@ -788,11 +791,14 @@ void TUiCustomTabControl::ReplayOutline()
             auto shade = [&](Integer x, Integer y) {
                 SetPixel(dc, x, y, ColorToRGB(BlendedColor(clBlack, TColor(GetPixel(parentDC, x, y)), weight)));
             };
+            // Shaded as far as the buffer reaches.
             if (pen.X == q.X)
-                for (Integer y = std::min(pen.Y, q.Y); y <= std::max(pen.Y, q.Y); ++y)
+                for (Integer y = std::max(std::min(pen.Y, q.Y), 0);
+                     y <= std::min(std::max(pen.Y, q.Y), FBuffer->GetHeight() - 1); ++y)
                     shade(q.X, y);
             else
-                for (Integer x = std::min(pen.X, q.X); x <= std::max(pen.X, q.X); ++x)
+                for (Integer x = std::max(std::min(pen.X, q.X), 0);
+                     x <= std::min(std::max(pen.X, q.X), FBuffer->GetWidth() - 1); ++x)
                     shade(x, pen.Y);
             canvas->MoveTo(q.X, q.Y);
             pen = q;

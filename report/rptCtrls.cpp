@@ -365,14 +365,19 @@ void TrptFontComboBox::ReloadFonts()
         if (reg.OpenKey(mruRegKey_, true)) {
             for (Integer n = 4; n >= 0; --n) {
                 const String name = reg.ValueExists(Slot("Font", n)) ? reg.ReadString(Slot("Font", n)) : String();
+                const String type = Slot("FontType", n);
                 if (!name.empty() && fonts.IndexOf(name) >= 0) {
-                    const Integer bits = reg.ValueExists(Slot("FontType", n)) ? reg.ReadInteger(Slot("FontType", n)) : 0;
-                    items->InsertObject(0, name, TypeBits(bits));
+                    // A type slot holding anything but a number (a text, say) is no type; of a
+                    // number only the font type flags count (all bits set would read as
+                    // the list's error value).
+                    const bool typed = reg.ValueExists(type) && reg.GetDataType(type) == rdInteger;
+                    const Integer flags = RASTER_FONTTYPE | DEVICE_FONTTYPE | TRUETYPE_FONTTYPE;
+                    items->InsertObject(0, name, TypeBits(typed ? reg.ReadInteger(type) & flags : 0));
                     ++mruCount_;
                 } else {
                     // An empty slot is stored empty; a slot already empty is not written
                     // again, so opening a window with this box leaves the store untouched.
-                    const String font = Slot("Font", n), type = Slot("FontType", n);
+                    const String font = Slot("Font", n);
                     if (!name.empty() || !reg.ValueExists(font)) reg.WriteString(font, "");
                     if (!reg.ValueExists(type) || reg.GetDataType(type) != rdInteger || reg.ReadInteger(type) != 0)
                         reg.WriteInteger(type, 0);

@@ -1,5 +1,6 @@
 #include "report/rptDesign.h"
 
+#include "platform/core/IniFiles.h"
 #include "platform/core/Lists.h"
 #include "report/rptReport.h"
 
@@ -17,6 +18,16 @@ void TrptCustomDesigner::SetModified(bool Value)
 {
     modified_ = Value;
     if (Value && report_) report_->Modified = true;
+}
+
+Byte rptUnitsOf(Integer Value)
+{
+    return Byte(Value >= unCentimetres && Value <= unCharacters ? Value : unCentimetres);
+}
+
+Byte rptReadUnits(TCustomIniFile& Store)
+{
+    return rptUnitsOf(Store.ReadInteger(rptDesignerSettingsSection, "Units", unCentimetres));
 }
 
 Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal)

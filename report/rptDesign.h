@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class TCustomIniFile;
 class TList;
 class TStrings;
 class TrptPage;
@@ -23,6 +24,11 @@ constexpr Byte unCentimetres = 0;
 constexpr Byte unInches = 1;
 constexpr Byte unPixels = 2;
 constexpr Byte unCharacters = 3;
+// The unit Value names; centimetres for a value that names none.
+Byte rptUnitsOf(Integer Value);
+// The designer's unit in a settings store (its section, key "Units"), read as rptUnitsOf
+// reads a value: a stored number that names no unit, or no number, is centimetres.
+Byte rptReadUnits(TCustomIniFile& Store);
 
 // Page pixels at 96 per inch: a millimetre, an inch and the sides of a character cell.
 constexpr Extended rptPixelsPerMM = 3.77953;

@@ -298,7 +298,7 @@ StoredBounds ReadStoredBounds(TCustomIniFile* Store, const String& Section, cons
 {
     const Integer w = std::max(Screen->GetWidth(), 1), h = std::max(Screen->GetHeight(), 1);
     auto read = [&](const char* Key, Integer Value, Integer Low, Integer High) {
-        return std::clamp(Store->ReadInteger(Section, Key, Value), Low, High);
+        return plat::ReadIntegerWithin(*Store, Section, Key, Value, Low, High);
     };
     auto readSize = [&](const char* Key, Integer Value, Integer Least, Integer High) {
         const Integer size = Store->ReadInteger(Section, Key, Value);
@@ -429,6 +429,6 @@ void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
     const StoredBounds b = ReadStoredBounds(Store, section, Site->GetBoundsRect(), Point(0, 0));
     Site->SetWidth(b.Width);
     Site->SetHeight(b.Height);
-    Site->Size = std::clamp(Store->ReadInteger(section, "Size", 100), 0, std::max(Screen->GetWidth(), Screen->GetHeight()));
+    Site->Size = plat::ReadIntegerWithin(*Store, section, "Size", 100, 0, std::max(Screen->GetWidth(), Screen->GetHeight()));
     Site->SetAutoSize(true);
 }

@@ -158,8 +158,7 @@ void TrptPageSettingsForm::FormShow(TObject*)
     ApplyToAllRB->SetCaption(GetResourceString(414));
 
     if (Report) {
-        std::unique_ptr<TCustomIniFile> ini = Report->GetIniFile();
-        Units = Byte(ini->ReadInteger(rptDesignerSettingsSection, "Units", 0));
+        Units = rptReadUnits(*Report->GetIniFile());
     }
     String unit;
     if (Units == 0 || Units == 2 || Units == 3)

@@ -55,6 +55,9 @@ TEST_F(SaleScreenEntry, ScansAddRaiseOrAreRefused)
     Article("1000000000001", "Exactly at the limit", DaysAgo(180));
     Article("1000000000002", "One day too old", DaysAgo(181));
     Article("1000000000003", "Never priced", "NULL");
+    // Dates no price can have (a damaged row): as old as can be.
+    Article("1000000000004", "Priced at 1e308", "1e308");
+    Article("1000000000005", "Priced at -1e308", "-1e308");
     struct Step {
         const char* typed;
         std::vector<String> boxes;
@@ -70,6 +73,8 @@ TEST_F(SaleScreenEntry, ScansAddRaiseOrAreRefused)
         {kStale, {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
         {"1000000000002", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
         {"1000000000003", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {"1000000000004", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {"1000000000005", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
         {"1000000000001", {}, {{kRice, "3"}, {kOil, "1"}, {"1000000000001", "1"}}, 1},
     };
     for (const Step& s : steps) {

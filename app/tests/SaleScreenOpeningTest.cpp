@@ -251,6 +251,75 @@ TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
     delete s;
 }
 
+// Every number setting of the opening given the same value at once, from the ends of the
+// 32-bit range to the floats no setting takes: the till opens, names in one message each
+// setting that cannot take the value (its default used), holds what it takes, paints and
+// sells.
+TEST_F(SaleScreenOpening, EveryNumberSettingAtTheEndsOfWhatItCanHoldLeavesATillThatSells)
+{
+    const char* const h1 = "KV_FU_FRONTINFO TKey=1 TKeyValue1";
+    const char* const h2 = "KV_FU_FRONTINFO TKey=1 TKeyValue2";
+    const char* const c1 = "KV_FU_FRONTINFO TKey=1 TKeyValue3";
+    const char* const c2 = "KV_FU_FRONTINFO TKey=1 TKeyValue4";
+    const char* const days = "KV_FU_FRONTINFO TKey=2 TKeyValue2";
+    const char* const width = "KV_TABLEPROP TNo=5 TWidth";
+    const char* const ticket = "SysSet.Conf [DefaultJieSuanPiaoFlag] JieSuanPiaoFlag";
+    const char* const cash = "SysSet.Conf [DefaultJieSuanMoneyFlag] JieSuanMoneyFlag";
+    const std::vector<const char*> all = {h1, h2, c1, c2, days, width, ticket, cash};
+    const std::vector<const char*> floats = {h1, h2, c1, c2, days, ticket, cash};
+    struct Case {
+        const char* value;
+        std::vector<const char*> named;
+        Integer heading;   // the line grid's heading height
+        TColor colour;     // its heading colour
+        Integer maxDays;
+        Integer flag;      // the checkout's flags
+    } cases[] = {
+        {"-2147483648", {h1, h2, width}, 38, TColor(INT32_MIN), 90, INT32_MIN},
+        {"2147483647", {h1, h2, width}, 38, TColor(INT32_MAX), INT32_MAX, INT32_MAX},
+        {"-1", {h1, h2, width}, 38, TColor(-1), 90, -1},
+        {"0", {}, 0, TColor(0), 90, 0},
+        {"1e308", floats, 38, TColor(11192063), 90, 0},
+        {"-1e308", floats, 38, TColor(11192063), 90, 0},
+        {"NAN", floats, 38, TColor(11192063), 90, 0},
+        {"INF", floats, 38, TColor(11192063), 90, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", c.value, c.value);
+        ExecuteSQL(FormatSQL("Update KV_FU_FRONTINFO Set TKeyValue1='%s', TKeyValue2='%s', TKeyValue3='%s', "
+                             "TKeyValue4='%s' Where TKey=1",
+                             {c.value, c.value, c.value, c.value}));
+        ExecuteSQL(FormatSQL("Update KV_FU_FRONTINFO Set TKeyValue1='1', TKeyValue2='%s' Where TKey=2", {c.value}));
+        // The layout's width column holds whole numbers only (what else it holds the till
+        // cannot read at all, and says so).
+        if (c.named != floats)
+            ExecuteSQL(FormatSQL("Update KV_TABLEPROP Set TWidth='%s' Where TNo=5", {c.value}));
+        boxes.clear();
+        pt::ClearAnswers();
+        Box();
+        TFormOfCurrSale* s = nullptr;
+        ASSERT_NO_THROW(s = Open());
+        EXPECT_FALSE(Application->GetTerminated());
+        ASSERT_EQ(boxes.size(), c.named.empty() ? 0u : 1u);
+        for (const char* setting : all) {
+            const bool named = std::find(c.named.begin(), c.named.end(), setting) != c.named.end();
+            EXPECT_EQ(!boxes.empty() && boxes[0].find(String(setting) + " = '") != String::npos, named) << setting;
+        }
+        EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), c.heading);
+        EXPECT_EQ(s->UpperGrid->GetHeadingColor(), c.colour);
+        EXPECT_EQ(ApplicationState.MaxPriceAgeDays, c.maxDays);
+        EXPECT_EQ(ApplicationState.DefaultFiscalTicket, c.flag);
+        EXPECT_EQ(ApplicationState.EnterFillsCash, c.flag);
+        pt::Snapshot(s);
+        Scan(kRice);
+        EXPECT_EQ(SaleLines(), (std::vector<std::pair<String, String>>{{kRice, "1"}}));
+        delete s;
+        screen = nullptr;
+    }
+}
+
 TEST_F(SaleScreenOpening, ARegisteredTerminalShowsItselfItsFirstNumberAndTheClock)
 {
     ExecuteSQL("Update KV_FRONTLIST Set FCODE='01', FNAME='Caja 1 一号'");

@@ -9,6 +9,7 @@
 #include "controls/UiStatus.h"
 #include "controls/UiTabs.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,11 @@ TEST_F(UiStoredLengths, LengthsNoControlCanUseLoadBoundedAndPaint)
         // borders
         {"TUiBorder\n  BorderOuter = fsPopup\n  BevelWidth = 2147483647", "BevelWidth", MaxControlExtent},
         {"TUiBorder\n  BorderWidth = -2147483648", "BorderWidth", 0},
-        // panels: the framework's widths are bounded where the frame takes them
+        // panels: the framework's widths are held to what a child window reaches
         {"TUiPanel\n  Caption = 'Total'\n  TextMargin = -2147483648", "TextMargin", -MaxControlExtent},
         {"TUiPanel\n  Caption = 'Total'\n  TextMarginVertical = 2147483647", "TextMarginVertical", MaxControlExtent},
-        {"TUiPanel\n  BorderWidth = 2147483647", "BorderWidth", 2147483647},
-        {"TUiPanel\n  BorderOuter = fsStatus\n  BevelWidth = 2147483647", "BevelWidth", 2147483647},
+        {"TUiPanel\n  BorderWidth = 2147483647", "BorderWidth", plat::MaxChildReach},
+        {"TUiPanel\n  BorderOuter = fsStatus\n  BevelWidth = 2147483647", "BevelWidth", plat::MaxChildReach},
         // status panes
         {"TUiStatusPane\n  Caption = 'Ready'\n  BorderWidth = 2147483647", "BorderWidth", MaxControlExtent},
         {"TUiStatusPane\n  Caption = 'Ready'\n  AutoSize = True\n  CaptionOffset = 2147483647", "CaptionOffset",

@@ -18,6 +18,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
+#include "designer/window/rptFormatTools.h"
 #include "designer/window/rptOptionsDialog.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptDialog.h"
@@ -25,6 +26,7 @@
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -476,6 +478,51 @@ TEST_F(DesignerWindowTools, TheStatusPanelShowsTheSelectionOrTheCaretAndTheRuler
     TypeText("x");
     EXPECT_EQ(w->GetPositionTexts().Position, "2; 2");
     AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+// Whatever the settings store holds for an option, the window takes a value it can use
+// (held to the option's range, or the default for one that is no number), draws with
+// it, and writes back what it took.
+TEST_F(DesignerWindowTools, StoredOptionsAreHeldToWhatTheWindowCanUse)
+{
+    TempDir folder{"designer-options"};
+    report.SetIniFileName(folder.File("designer.ini"));
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* Section;
+        const char* Key;
+        Extended Low, High;
+    } options[] = {
+        {rptDesignerSection, "ScriptFontSize", 1, kMaxFontSize},
+        {rptDesignerSection, "MemoFontSize", 1, kMaxFontSize},
+        {rptDesignerSection, "BandsGap", 0, rptMaxBandsGap},
+        {rptDesignerSection, "Units", unCentimetres, unCharacters},
+        {rptDesignerSection, "Scale", 1e-9, rptMaxScale},
+        {rptDesignerSection, "ToolsColor", INT32_MIN, INT32_MAX},
+        {rptDesignerSection, "WorkspaceColor", INT32_MIN, INT32_MAX},
+        {rptInspectorSection, "SplitPos", 0, Extended(w->GetInspector()->GetClientWidth())},
+        {rptInspectorSection, "Split1Pos", 0, Extended(w->GetInspector()->GetClientHeight())},
+    };
+    const char* const values[] = {"-2147483648", "2147483647", "-1", "0", "1e308", "-1e308", "NAN", "INF", "lots", ""};
+    for (const auto& option : options)
+        for (const char* value : values) {
+            SCOPED_TRACE(String(option.Key) + "=" + value);
+            {
+                std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+                store->WriteString(rptDesignerSection, "Scale", "1");
+                store->WriteString(rptDesignerSection, "WorkspaceColor", IntToStr(Integer(clWhite)));
+                store->WriteString(option.Section, option.Key, value);
+            }
+            TrptDesignerSettings read;
+            LoadDesignerSettings(&report, false, false, false, w->GetInspector()->GetHeight(), read, {});
+            w->ApplySettings(read);
+            RunUntilIdle();
+            ASSERT_TRUE(SaveDesignerSettings(&report, false, w->CurrentSettings(), {}));
+            const Extended written = report.GetIniFile()->ReadFloat(option.Section, option.Key, std::nan(""));
+            EXPECT_TRUE(written >= option.Low && written <= option.High) << written;
+        }
     Close(w);
 }
 

@@ -1,7 +1,8 @@
 // The designer options dialog: its number fields read with either decimal separator, a
-// step of 0 or less kept as it was, and a text that is not a number refusing OK with a
-// message and no setting changed; the unit choices locked on dialog and dot-matrix pages;
-// Cancel writing nothing; Restore defaults closing with OK for the designer to read them.
+// step of 0 or less kept as it was, and a text that is not a number (or a gap or font
+// size out of its range) refusing OK with a message and no setting changed; the unit
+// choices locked on dialog and dot-matrix pages; Cancel writing nothing; Restore defaults
+// closing with OK for the designer to read them.
 #include "designer/window/rptOptionsDialog.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -112,6 +113,48 @@ TEST(OptionFields, GridStepsOutsideTheUsableRangeAreRefused)
             EXPECT_EQ(v.Grid3, before.Grid3);
             EXPECT_EQ(v.Grid4, before.Grid4);
             EXPECT_EQ(v.BandsGap, before.BandsGap);
+        }
+    }
+}
+
+// A gap or a font size beyond what the designer can use is refused with the field and
+// its range, and nothing is taken; the ends of the ranges are taken.
+TEST(OptionFields, WholeNumbersOutsideTheirRangesAreRefused)
+{
+    PlatformScope platform;
+    using Field = String TrptOptionFields::*;
+    const struct {
+        Field field;
+        const char* text;
+        const char* message;  // empty: taken
+    } cases[] = {
+        {&TrptOptionFields::BandsGap, "-1", "间距: \"-1\" 必须在 0 到 1000 之间"},
+        {&TrptOptionFields::BandsGap, "2147483647", "间距: \"2147483647\" 必须在 0 到 1000 之间"},
+        {&TrptOptionFields::ScriptFontSize, "0", "代码编辑器 大小: \"0\" 必须在 1 到 1638 之间"},
+        {&TrptOptionFields::MemoFontSize, "-2147483648", "文本编辑器 大小: \"-2147483648\" 必须在 1 到 1638 之间"},
+        {&TrptOptionFields::MemoFontSize, "1639", "文本编辑器 大小: \"1639\" 必须在 1 到 1638 之间"},
+        {&TrptOptionFields::BandsGap, "0", ""},
+        {&TrptOptionFields::BandsGap, "1000", ""},
+        {&TrptOptionFields::ScriptFontSize, "1", ""},
+        {&TrptOptionFields::MemoFontSize, "1638", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TrptDesignerSettings v;
+        const TrptDesignerSettings before = v;
+        TrptOptionFields f = OptionsFieldsOf(v);
+        f.*(c.field) = c.text;
+        try {
+            rptReadOptionFields(f, true, v);
+            EXPECT_STREQ(c.message, "") << "taken";
+            EXPECT_EQ(f.*(c.field), IntToStr(c.field == &TrptOptionFields::BandsGap         ? v.BandsGap
+                                             : c.field == &TrptOptionFields::ScriptFontSize ? v.ScriptFontSize
+                                                                                            : v.MemoFontSize));
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(v.BandsGap, before.BandsGap);
+            EXPECT_EQ(v.ScriptFontSize, before.ScriptFontSize);
+            EXPECT_EQ(v.MemoFontSize, before.MemoFontSize);
         }
     }
 }

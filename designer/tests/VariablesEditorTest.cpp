@@ -1,12 +1,14 @@
 // The variables editor in the designer: new categories and variables from the keys and
 // the tool bar, an expression typed and kept by Ctrl+Enter, a rename to a name in use
 // refused with a message, the list editor's lines, data tree items put into the
-// expression, Cancel leaving the report as it was, and the picture of the window.
+// expression, Cancel leaving the report as it was, the stored splitter positions held to
+// the window, and the picture of the window.
 #include "OneMemoReport.h"
 
 #include "designer/tools/rptDataTree.h"
 #include "designer/tools/rptDataTreeItems.h"
 #include "designer/window/rptVariablesEditor.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
@@ -191,6 +193,42 @@ TEST_F(VariablesEditorWindow, ADataTreeItemDoubleClickedGoesIntoTheSelectedVaria
         Click(f->OkB);
     });
     EXPECT_EQ(VarToStr(report.GetVariables()->GetVariables("Tax")), "<Page#>*0.17");
+}
+
+// Whatever the settings hold for the two splitter positions, the window opens with the
+// variable tree, the data tree and the expression each keeping a splitter's least size,
+// and closing writes back the positions it showed.
+TEST_F(VariablesEditorWindow, StoredSplitterPositionsAreHeldToTheWindow)
+{
+    const char* const section = "Form4.TrptVarEditorForm";
+    const char* const values[] = {"2147483647", "-2147483648", "-1", "0", "99999999", "2000000000", "1e308", "lots", ""};
+    for (const char* key : {"Split1Pos", "Split2Pos"})
+        for (const char* value : values) {
+            SCOPED_TRACE(String(key) + "=" + value);
+            {
+                TIniFile ini(folder.File("designer.ini"));
+                ini.EraseSection(section);
+                ini.WriteString(section, key, value);
+            }
+            Integer memoHeight = 0, panelWidth = 0;
+            RunVariables([&](TrptVarEditorForm* f) {
+                RunUntilIdle();
+                const Integer least = f->Splitter1->GetMinSize();
+                const TRect client = f->GetClientRect();
+                EXPECT_GE(f->VarTree->GetWidth(), least);
+                EXPECT_GE(f->VarTree->GetHeight(), least);
+                EXPECT_GE(f->ExprMemo->GetHeight(), least);
+                EXPECT_GE(f->Panel->GetWidth(), least);
+                EXPECT_LE(f->Panel->GetLeft() + f->Panel->GetWidth(), client.Width());
+                EXPECT_LE(f->ExprMemo->GetTop() + f->ExprMemo->GetHeight(), client.Height());
+                memoHeight = f->ExprMemo->GetHeight();
+                panelWidth = f->Panel->GetWidth();
+                Click(f->CancelB);
+            });
+            TIniFile ini(folder.File("designer.ini"));
+            EXPECT_EQ(ini.ReadInteger(section, "Split1Pos", -1), memoHeight);
+            EXPECT_EQ(ini.ReadInteger(section, "Split2Pos", -1), panelWidth);
+        }
 }
 
 TEST_F(VariablesEditorWindow, ThePicture)

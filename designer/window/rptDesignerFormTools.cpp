@@ -121,9 +121,7 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     SetShowRulers(Settings.ShowRulers);
     SetShowGuides(Settings.ShowGuides);
     GridSizes = TrptGridSizes{Settings.Grid1, Settings.Grid2, Settings.Grid3, Settings.Grid4};
-    // A stored unit the designer does not know is read as its default, centimetres.
-    userUnits_ = Byte(Settings.Units >= unCentimetres && Settings.Units <= unCharacters ? Settings.Units
-                                                                                       : unCentimetres);
+    userUnits_ = rptUnitsOf(Settings.Units);
     Units = userUnits_;
     codeWindow_->GetFont()->SetName(Settings.ScriptFontName);
     codeWindow_->GetFont()->SetSize(Settings.ScriptFontSize);

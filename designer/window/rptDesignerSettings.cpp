@@ -1,11 +1,13 @@
 #include "designer/window/rptDesignerSettings.h"
 
+#include "designer/window/rptFormatTools.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Forms.h"
+#include "report/rptDesign.h"
 #include "report/rptDock.h"
 #include "report/rptReport.h"
 
@@ -97,11 +99,11 @@ void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
     Grid2 = ReadStep(Store, "Grid2", 1, 0.1);
     Grid3 = ReadStep(Store, "Grid3", 2, 4);
     Grid4 = ReadStep(Store, "Grid4", 2, 4);
-    Units = Store->ReadInteger(s, "Units", 0);
+    Units = rptReadUnits(*Store);
     ScriptFontName = Store->ReadString(s, "ScriptFontName", "Courier New");
-    ScriptFontSize = Store->ReadInteger(s, "ScriptFontSize", 10);
+    ScriptFontSize = plat::ReadIntegerWithin(*Store, s, "ScriptFontSize", 10, 1, kMaxFontSize);
     MemoFontName = Store->ReadString(s, "MemoFontName", "Arial");
-    MemoFontSize = Store->ReadInteger(s, "MemoFontSize", 10);
+    MemoFontSize = plat::ReadIntegerWithin(*Store, s, "MemoFontSize", 10, 1, kMaxFontSize);
     UseObjectFont = Store->ReadBool(s, "UseObjectFont", true);
     WorkspaceColor = TColor(Store->ReadInteger(s, "WorkspaceColor", Integer(clWindow)));
     ToolsColor = TColor(Store->ReadInteger(s, "ToolsColor", Integer(clWindow)));
@@ -109,7 +111,7 @@ void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
     EditAfterInsert = Store->ReadBool(s, "EditAfterInsert", false);
     RecentFiles = ReadList(Store, "RecentFiles", false);
     FreeBands = Store->ReadBool(s, "FreeBands", false);
-    BandsGap = Store->ReadInteger(s, "BandsGap", 4);
+    BandsGap = plat::ReadIntegerWithin(*Store, s, "BandsGap", 4, 0, rptMaxBandsGap);
     ShowBandCaptions = Store->ReadBool(s, "ShowBandCaptions", true);
     DropFields = Store->ReadBool(s, "DropFields", true);
     ShowStartup = Store->ReadBool(s, "ShowStartup", true);

@@ -23,6 +23,10 @@ class TrptReport;
 inline const char* const rptDesignerSection = rptDesignerSettingsSection;
 inline const char* const rptInspectorSection = "Form4.TrptObjectInspector";
 
+// The most pixels the designer leaves between bands it stacks: more than a screen's
+// height, beyond which the next band would only be out of sight.
+constexpr Integer rptMaxBandsGap = 1000;
+
 struct TrptDesignerSettings {
     Extended Scale = 1;
     bool ShowGrid = true;
@@ -59,9 +63,11 @@ struct TrptDesignerSettings {
     Integer SplitPos = 0;
     Integer Split1Pos = 65;
 
-    // Reads every value (absent keys give the defaults above; SplitPos defaults to half
-    // the inspector's height and is held below that height less 10; with the height not
-    // known (0) it is taken as stored, or as the default layout's 75).
+    // Reads every value (absent keys give the defaults above; the font sizes are held to
+    // 1..kMaxFontSize, the gap to 0..rptMaxBandsGap, a unit the designer does not know is
+    // centimetres; SplitPos defaults to half the inspector's height and is held below
+    // that height less 10; with the height not known (0) it is taken as stored, or as the
+    // default layout's 75).
     void Read(TCustomIniFile* Store, Integer InspectorHeight);
     // Writes every value; in an INI file the recent files and the watch list go as comma
     // text in double quotes, in the registry the watch list as lines.

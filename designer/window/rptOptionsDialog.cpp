@@ -33,9 +33,6 @@ void ReadGridStep(const String& Text, const String& Field, Integer Unit, Extende
     Step = value;
 }
 
-// The widest gap the designer leaves between bands, in pixels.
-constexpr Integer kMaxBandsGap = 1000;
-
 String SizeFieldName(Integer WindowId, Integer SizeId)
 {
     return GetResourceString(WindowId) + " " + GetResourceString(SizeId);
@@ -52,7 +49,7 @@ void rptReadOptionFields(const TrptOptionFields& Fields, bool UnitStepsEnabled, 
         ReadGridStep(Fields.Grid2, GetResources()->Get("dsInch"), 1, read.Grid2);
         ReadGridStep(Fields.Grid3, GetResources()->Get("dsPix"), 2, read.Grid3);
     }
-    read.BandsGap = rptReadWholeNumber(Fields.BandsGap, GetResourceString(3012), 0, kMaxBandsGap);
+    read.BandsGap = rptReadWholeNumber(Fields.BandsGap, GetResourceString(3012), 0, rptMaxBandsGap);
     read.ScriptFontSize = rptReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), 1, kMaxFontSize);
     read.MemoFontSize = rptReadWholeNumber(Fields.MemoFontSize, SizeFieldName(3008, 3010), 1, kMaxFontSize);
     Values = read;

@@ -162,8 +162,16 @@ void TrptVarEditorForm::FormShow(TObject*)
     std::unique_ptr<TCustomIniFile> settings = report_->GetIniFile();
     settings->WriteBool(kVarEditorSection, "Visible", true);
     RestoreFormPosition(settings.get(), this);
-    ExprMemo->SetHeight(settings->ReadInteger(kVarEditorSection, "Split1Pos", 76));
-    Panel->SetWidth(settings->ReadInteger(kVarEditorSection, "Split2Pos", 400));
+    // The splitters' positions as the window can show them: every part on either side of
+    // a splitter keeps the splitter's least size.
+    const TRect client = GetClientRect();
+    const Integer memoRoom = client.Height() - ToolBar->GetHeight() - ExprPanel->GetHeight() -
+                             Splitter1->GetHeight() - Splitter1->GetMinSize();
+    ExprMemo->SetHeight(plat::ReadIntegerWithin(*settings, kVarEditorSection, "Split1Pos", 76,
+                                                Splitter1->GetMinSize(), memoRoom));
+    const Integer panelRoom = client.Width() - Splitter2->GetWidth() - Splitter2->GetMinSize();
+    Panel->SetWidth(plat::ReadIntegerWithin(*settings, kVarEditorSection, "Split2Pos", 400,
+                                            Splitter2->GetMinSize(), panelRoom));
     DataTree->UpdateSize();
     BuildTree();
     if (VarTree->CanFocus()) VarTree->SetFocus();

@@ -265,10 +265,11 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
 namespace {
 
 // The base grid's fixed lines for a published frozen count: the row bar (heading) and the
-// frozen lines, leaving at least one scrollable line; none without lines.
+// frozen lines, leaving at least one scrollable line; none without lines. (A count of
+// frozen lines beyond the grid's, up to the largest integer, freezes all but one.)
 Integer FixedLinesFor(Integer lineCount, Integer frozen)
 {
-    return lineCount <= 1 ? 0 : IntMin(lineCount - 1, frozen + 1);
+    return lineCount <= 1 ? 0 : frozen >= lineCount - 1 ? lineCount - 1 : frozen + 1;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_set>
@@ -528,4 +529,10 @@ void TMemIniFile::SetStrings(const TStrings& list)
     for (Integer i = 0; i < list.Count(); ++i)
         doc_->AddLine(list[i]);
     loadError_ = 0;
+}
+
+Integer plat::ReadIntegerWithin(TCustomIniFile& Store, const String& Section, const String& Ident, Integer Default,
+                                Integer Low, Integer High)
+{
+    return std::clamp(Store.ReadInteger(Section, Ident, Default), Low, std::max(Low, High));
 }

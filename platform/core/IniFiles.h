@@ -119,3 +119,15 @@ private:
     std::unique_ptr<plat::IniDocument> doc_;
     int loadError_ = 0;   // errno of a failed load of an existing file, else 0
 };
+
+namespace plat {
+
+// A whole-number setting held to Low..High: a value beyond either end reads as that end,
+// one that is absent or no number as Default (held likewise); a High below Low (a window
+// with less room than its least sizes) stands for Low. A setting that places or
+// sizes a window, or counts or sizes anything, is read through it, so a damaged store
+// moves nothing out of reach and sizes nothing beyond what can be shown.
+Integer ReadIntegerWithin(TCustomIniFile& Store, const String& Section, const String& Ident, Integer Default,
+                          Integer Low, Integer High);
+
+}  // namespace plat

@@ -52,14 +52,16 @@ bool OffsetRect(TRect& r, Integer dx, Integer dy)
     return true;
 }
 
-Integer MulDiv(Integer a, Integer b, Integer c)
+Integer MulDiv(Integer a, Integer b, Integer c) { return MulDivWide(a, b, c); }
+
+Integer MulDivWide(Int64 a, Int64 b, Int64 c)
 {
     if (c == 0)
         return -1;
-    Int64 num = Int64(a) * Int64(b);
+    Int64 num = a * b;
     bool negative = (num < 0) != (c < 0);
-    UInt64 n = UInt64(num < 0 ? -num : num);
-    UInt64 d = UInt64(c < 0 ? -Int64(c) : Int64(c));
+    UInt64 n = num < 0 ? UInt64(0) - UInt64(num) : UInt64(num);
+    UInt64 d = c < 0 ? UInt64(0) - UInt64(c) : UInt64(c);
     UInt64 q = (n + d / 2) / d;
     if (q > UInt64(INT32_MAX) + (negative ? 1 : 0))
         return -1;

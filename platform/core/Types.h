@@ -81,6 +81,9 @@ bool OffsetRect(TRect& r, Integer dx, Integer dy);
 
 // a * b / c with 64-bit intermediate, rounded half away from zero; -1 when c is 0.
 Integer MulDiv(Integer a, Integer b, Integer c);
+// MulDiv over wider values, for ranges that may span every integer (a * b within 63
+// bits): rounded the same way, -1 for a zero divisor or a quotient beyond 32 bits.
+Integer MulDivWide(Int64 a, Int64 b, Int64 c);
 // Round half to even, as the framework's Round does; raises EInvalidOp when out of range.
 Int64 Round(Extended x);
 Int64 Trunc(Extended x);

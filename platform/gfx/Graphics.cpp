@@ -140,6 +140,8 @@ void TFont::SetSize(Integer Value)
 
 void TFont::SetHeight(Integer Value)
 {
+    // The most negative height has no magnitude in the 32-bit range: it is held one above.
+    Value = std::max(Value, -INT32_MAX);
     if (Value == height_)
         return;
     height_ = Value;

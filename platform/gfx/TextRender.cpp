@@ -357,10 +357,12 @@ const FontInfo& Realize(const LOGFONT& lf)
         em = double(lf.lfHeight) * 100.0 / Max(asc + desc, 1);
         em = std::floor(em + 0.5);
     } else em = 12;
+    // Asked beyond the largest em, the font is the largest: its cell is that font's.
+    const bool held = em > kMaxEmPixels;
     em = std::min(em, kMaxEmPixels);
     pango_font_description_set_absolute_size(fi.desc, em * PANGO_SCALE);
     ReadMetrics(fi.desc, asc, desc, line, avg, &fi);
-    if (lf.lfHeight > 0 && asc + desc != lf.lfHeight) {
+    if (lf.lfHeight > 0 && !held && asc + desc != lf.lfHeight) {
         // Keep the cell height exactly as asked: the difference goes to the descent.
         desc = Max(0, Integer(lf.lfHeight) - asc);
     }

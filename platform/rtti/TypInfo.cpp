@@ -1043,6 +1043,14 @@ TClass FindClass(const String& name)
     return cls;
 }
 
+std::vector<TClass> GetRegisteredClasses()
+{
+    std::vector<TClass> classes;
+    for (const auto& entry : Tables().registry)
+        classes.push_back(entry.second);
+    return classes;
+}
+
 TObject* CreateObject(TClass cls, TObject* owner)
 {
     if (!cls || !cls->Factory)

@@ -342,6 +342,8 @@ void RegisterClasses(std::initializer_list<TClass> classes);
 void UnRegisterClass(TClass cls);
 TClass GetClass(const String& name);        // nullptr when not registered
 TClass FindClass(const String& name);       // EClassNotFound "Class %s not found"
+// Every registered class (ancestors brought along included), by name.
+std::vector<TClass> GetRegisteredClasses();
 // Creates an instance of cls (owner: the owner of a component or the collection of a
 // collection item); EInvalidOperation when the class is abstract.
 TObject* CreateObject(TClass cls, TObject* owner = nullptr);

@@ -489,8 +489,8 @@ BarParts PartsOf(const Bar& b)
     p.arrow2 = mk(len - arrow, len);
     p.track = mk(arrow, len - arrow);
     p.trackLen = std::max<Integer>(0, len - 2 * arrow);
-    Integer range = b.max - b.min + 1;
-    p.thumbLen = b.page ? MulDiv(p.trackLen, Integer(b.page), std::max<Integer>(range, 1)) : thick;
+    const Int64 range = Int64(b.max) - b.min + 1;
+    p.thumbLen = b.page ? MulDivWide(p.trackLen, b.page, range) : thick;
     p.thumbLen = std::clamp<Integer>(p.thumbLen, std::min<Integer>(8, p.trackLen), p.trackLen);
     Integer span = b.MaxPos() - b.min;
     Integer shown = b.dragging ? b.track : b.pos;
@@ -624,7 +624,7 @@ LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
         b.min = Integer(wp);
-        b.max = std::max(b.min, Integer(lp));
+        b.max = ScrollRangeEnd(b.min, Integer(lp));
         b.pos = std::clamp<Integer>(b.pos, b.min, b.MaxPos());
         InvalidateRect(wnd, nullptr, FALSE);
         return b.pos;
@@ -637,9 +637,9 @@ LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         if (!si) return b.pos;
         if (si->fMask & SIF_RANGE) {
             b.min = si->nMin;
-            b.max = std::max(si->nMin, si->nMax);
+            b.max = ScrollRangeEnd(si->nMin, si->nMax);
         }
-        if (si->fMask & SIF_PAGE) b.page = std::min<UINT>(si->nPage, UINT(b.max - b.min + 1));
+        if (si->fMask & SIF_PAGE) b.page = ScrollRangePage(si->nPage, b.min, b.max);
         if (si->fMask & SIF_POS) b.pos = si->nPos;
         b.pos = std::clamp<Integer>(b.pos, b.min, b.MaxPos());
         if (wp) InvalidateRect(wnd, nullptr, FALSE);

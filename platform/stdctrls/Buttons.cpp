@@ -1,9 +1,15 @@
 // TBitBtn and TSpeedButton.
 #include "platform/stdctrls/Buttons.h"
 
+#include "platform/ui/WinApi.h"
+
 #include <algorithm>
 
 namespace {
+
+// A glyph's margin or spacing as a button lays it out: negative (centred, or glyph and
+// text drawn over each other) or positive, no longer than a control can be.
+Integer HeldButtonLength(Integer Value) { return std::clamp(Value, -plat::MaxChildReach, plat::MaxChildReach); }
 
 struct KindInfo {
     const char* caption;
@@ -197,13 +203,13 @@ void TBitBtn::SetLayout(TButtonLayout Value)
 
 void TBitBtn::SetMargin(Integer Value)
 {
-    margin_ = Value;
+    margin_ = HeldButtonLength(Value);
     Invalidate();
 }
 
 void TBitBtn::SetSpacing(Integer Value)
 {
-    spacing_ = Value;
+    spacing_ = HeldButtonLength(Value);
     Invalidate();
 }
 
@@ -314,13 +320,13 @@ void TSpeedButton::SetLayout(TButtonLayout Value)
 
 void TSpeedButton::SetMargin(Integer Value)
 {
-    margin_ = Value;
+    margin_ = HeldButtonLength(Value);
     Invalidate();
 }
 
 void TSpeedButton::SetSpacing(Integer Value)
 {
-    spacing_ = Value;
+    spacing_ = HeldButtonLength(Value);
     Invalidate();
 }
 

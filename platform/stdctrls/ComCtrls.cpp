@@ -89,10 +89,20 @@ TRect TTrackBar::ThumbRect()
     bool h = orientation_ == trHorizontal;
     TRect ch = ChannelRect();
     Integer len = (h ? ch.Width() : ch.Height()) - ThumbLength;
-    Integer off = max_ > min_ ? MulDiv(len, position_ - min_, max_ - min_) : 0;
+    const Integer off = max_ > min_ ? TickOffset(len, position_) : 0;
     Integer mid = h ? (ch.Top + ch.Bottom) / 2 : (ch.Left + ch.Right) / 2;
     return h ? Bounds(ch.Left + off, mid - ThumbThickness / 2, ThumbLength, ThumbThickness)
              : Bounds(mid - ThumbThickness / 2, ch.Top + off, ThumbThickness, ThumbLength);
+}
+
+Integer TTrackBar::TickOffset(Integer Length, Integer Value) const
+{
+    return MulDivWide(Length, Int64(Value) - min_, Int64(max_) - min_);
+}
+
+void TTrackBar::MoveBy(Int64 Delta)
+{
+    SetPosition(Integer(std::clamp<Int64>(position_ + Delta, min_, max_)));
 }
 
 Integer TTrackBar::PosFromPixel(Integer pixel)
@@ -102,7 +112,7 @@ Integer TTrackBar::PosFromPixel(Integer pixel)
     Integer len = (h ? ch.Width() : ch.Height()) - ThumbLength;
     if (len <= 0) return min_;
     Integer off = pixel - (h ? ch.Left : ch.Top);
-    return min_ + (std::clamp(off, 0, len) * (max_ - min_) + len / 2) / len;
+    return Integer(min_ + (std::clamp(off, 0, len) * (Int64(max_) - min_) + len / 2) / len);
 }
 
 void TTrackBar::Paint()
@@ -118,8 +128,11 @@ void TTrackBar::Paint()
         TRect thumb = ThumbRect();
         c->GetPen()->SetColor(clBtnText);
         Integer len = (h ? ChannelRect().Width() : ChannelRect().Height()) - ThumbLength;
-        for (Integer v = min_; v <= max_; v += frequency_) {
-            Integer at = (h ? ChannelRect().Left : ChannelRect().Top) + ThumbLength / 2 + MulDiv(len, v - min_, max_ - min_);
+        // Ticks closer than a pixel fall on each other: no more are drawn than the channel
+        // has pixels.
+        const Int64 step = std::max<Int64>(frequency_, (Int64(max_) - min_) / std::max(len, 1));
+        for (Int64 v = min_; v <= max_; v += step) {
+            Integer at = (h ? ChannelRect().Left : ChannelRect().Top) + ThumbLength / 2 + TickOffset(len, Integer(v));
             if (tickMarks_ != tmTopLeft) {
                 Integer y = (h ? thumb.Bottom : thumb.Right) + 2;
                 if (h) { c->MoveTo(at, y); c->LineTo(at, y + 3); }
@@ -144,10 +157,10 @@ void TTrackBar::KeyDown(Word& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     switch (Key) {
-    case VK_LEFT: case VK_UP: SetPosition(position_ - lineSize_); break;
-    case VK_RIGHT: case VK_DOWN: SetPosition(position_ + lineSize_); break;
-    case VK_PRIOR: SetPosition(position_ - pageSize_); break;
-    case VK_NEXT: SetPosition(position_ + pageSize_); break;
+    case VK_LEFT: case VK_UP: MoveBy(-Int64(lineSize_)); break;
+    case VK_RIGHT: case VK_DOWN: MoveBy(lineSize_); break;
+    case VK_PRIOR: MoveBy(-Int64(pageSize_)); break;
+    case VK_NEXT: MoveBy(pageSize_); break;
     case VK_HOME: SetPosition(min_); break;
     case VK_END: SetPosition(max_); break;
     default: return;
@@ -169,7 +182,7 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
         return;
     }
     Integer at = h ? X : Y, thumbStart = h ? t.Left : t.Top;
-    SetPosition(position_ + (at < thumbStart ? -pageSize_ : pageSize_));
+    MoveBy(at < thumbStart ? -Int64(pageSize_) : pageSize_);
 }
 
 void TTrackBar::MouseMove(TShiftState Shift, Integer X, Integer Y)
@@ -247,9 +260,10 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
 
 void TProgressBar::StepBy(Integer Delta)
 {
-    Integer p = position_ + Delta;
+    // Counted wide: a step past the end of the range starts again from its beginning.
+    Int64 p = Int64(position_) + Delta;
     if (p > max_) p = min_ + (p - max_) - 1;
-    SetPosition(p);
+    SetPosition(Integer(std::clamp<Int64>(p, min_, std::max(min_, max_))));
 }
 
 void TProgressBar::StepIt() { StepBy(step_); }
@@ -266,7 +280,8 @@ void TProgressBar::Paint()
     if (max_ <= min_) return;
     bool h = orientation_ == pbHorizontal;
     Integer len = h ? r.Width() : r.Height();
-    Integer filled = MulDiv(len, position_ - min_, max_ - min_);
+    // Counted wide: the range may span every integer.
+    const Integer filled = MulDivWide(len, Int64(position_) - min_, Int64(max_) - min_);
     c->GetBrush()->SetColor(clHighlight);
     if (smooth_) {
         c->FillRect(h ? TRect{r.Left, r.Top, r.Left + filled, r.Bottom} : TRect{r.Left, r.Bottom - filled, r.Right, r.Bottom});

@@ -58,6 +58,10 @@ protected:
 private:
     TRect ChannelRect();
     Integer PosFromPixel(Integer pixel);
+    // Pixels from the channel's start of Value along Length (counted wide: the range may
+    // span every integer); the position moved by Delta within the range.
+    Integer TickOffset(Integer Length, Integer Value) const;
+    void MoveBy(Int64 Delta);
     Integer min_ = 0, max_ = 10, position_ = 0, frequency_ = 1, lineSize_ = 1, pageSize_ = 2;
     TTrackBarOrientation orientation_ = trHorizontal;
     TTickMark tickMarks_ = tmBottomRight;

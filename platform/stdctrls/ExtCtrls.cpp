@@ -12,7 +12,13 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
     pen->SetStyle(psSolid);
     --Rect.Bottom;
     --Rect.Right;
+    // Once nothing is left inside, further frames would draw over the same pixels: the
+    // rest of a wider frame leaves the inside empty.
     for (Integer i = 0; i < Width; ++i) {
+        if (Rect.Left > Rect.Right || Rect.Top > Rect.Bottom) {
+            Rect = TRect(Rect.Left, Rect.Top, Rect.Left - 1, Rect.Top - 1);
+            break;
+        }
         pen->SetColor(TopColor);
         Canvas->Polyline({{Rect.Left, Rect.Bottom}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}});
         pen->SetColor(BottomColor);
@@ -108,7 +114,7 @@ void TCustomPanel::SetBevelOuter(TPanelBevel Value)
 
 void TCustomPanel::SetBevelWidth(Integer Value)
 {
-    bevelWidth_ = std::max<Integer>(1, Value);
+    bevelWidth_ = std::clamp<Integer>(Value, 1, plat::MaxChildReach);
     Realign();
     Invalidate();
 }

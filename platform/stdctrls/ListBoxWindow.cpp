@@ -1065,11 +1065,13 @@ LRESULT ListProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case LB_SETTABSTOPS: {
         lb.tabs.clear();
         const Integer* t = reinterpret_cast<const Integer*>(lp);
-        for (WPARAM i = 0; t && i < wp; ++i) lb.tabs.push_back(t[i]);
+        // A stop no list reaches stands where the farthest list ends.
+        auto held = [](Int64 stop) { return Integer(std::clamp<Int64>(stop, 0, MaxChildReach)); };
+        for (WPARAM i = 0; t && i < wp; ++i) lb.tabs.push_back(held(t[i]));
         if (wp == 1 && t) {
-            Integer step = t[0];
+            const Int64 step = t[0];
             lb.tabs.clear();
-            for (Integer k = 1; k <= 64; ++k) lb.tabs.push_back(step * k);
+            for (Integer k = 1; k <= 64; ++k) lb.tabs.push_back(held(step * k));
         }
         InvalidateRect(wnd, nullptr, TRUE);
         return TRUE;

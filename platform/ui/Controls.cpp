@@ -653,8 +653,10 @@ void TControl::SetClientHeight(Integer Value) { SetClientSize({GetClientWidth(),
 
 void TControl::SetClientSize(TPoint Value)
 {
+    // The frame's part of the size added to a client size held as a size is.
     TRect c = GetClientRect();
-    SetBounds(left_, top_, width_ - c.Right + Value.X, height_ - c.Bottom + Value.Y);
+    SetBounds(left_, top_, width_ - c.Right + std::clamp(Value.X, 0, plat::MaxChildReach),
+              height_ - c.Bottom + std::clamp(Value.Y, 0, plat::MaxChildReach));
 }
 
 TPoint TControl::GetClientOrigin()
@@ -728,9 +730,27 @@ bool TControl::CheckNewSize(Integer& NewWidth, Integer& NewHeight)
     return true;
 }
 
+namespace {
+
+// A control's place and size as its window can have them (a control without a window
+// as a child window's): a stream, a setting or a caller asking for more is held there,
+// so that no edge or offset computed from them overflows.
+void HoldBounds(const TControl* Control, Integer& Left, Integer& Top, Integer& Width, Integer& Height)
+{
+    const bool screenWindow = Control->IsWindowed() && !Control->GetParent();
+    const TRect held = plat::HeldWindowRect(!screenWindow, Left, Top, Width, Height);
+    Left = held.Left;
+    Top = held.Top;
+    Width = held.Width();
+    Height = held.Height();
+}
+
+} // namespace
+
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
     if (!CheckNewSize(AWidth, AHeight)) return;
+    HoldBounds(this, ALeft, ATop, AWidth, AHeight);
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
     InvalidateControl(visible_, false);
     left_ = ALeft;
@@ -2363,6 +2383,7 @@ TPoint TWinControl::GetClientOrigin()
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
     if (!CheckNewSize(AWidth, AHeight)) return;
+    HoldBounds(this, ALeft, ATop, AWidth, AHeight);
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
     if (handle_ && !IsIconic(handle_)) {
         SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -2463,6 +2484,8 @@ void TWinControl::UpdateDockManager()
 
 void TWinControl::SetBorderWidth(Integer Value)
 {
+    // No border is wider than a control can be.
+    Value = std::clamp(Value, 0, plat::MaxChildReach);
     if (borderWidth_ == Value) return;
     borderWidth_ = Value;
     Perform(CM_BORDERCHANGED, 0, 0);

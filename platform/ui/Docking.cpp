@@ -318,8 +318,10 @@ StoredZone ReadZone(TStream* S, Integer Depth)
     z.orientation = TDockOrientation(kind);
     const Int64 left = S->GetSize() - S->GetPosition();
     if (z.orientation == doNoOrient) {
-        z.width = ReadInt(S);
-        z.height = ReadInt(S);
+        // A stored client size is a share of its site: read as a window of the screen can
+        // be, never below nothing, so that shares add up without overflow or sign flips.
+        z.width = std::clamp(ReadInt(S), 0, plat::MaxWindowReach);
+        z.height = std::clamp(ReadInt(S), 0, plat::MaxWindowReach);
         const Integer len = ReadInt(S);
         if (len < 0 || len > left) throw EReadError("Invalid dock client name length %d", {len});
         z.name.resize(size_t(len));

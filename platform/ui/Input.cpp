@@ -1251,6 +1251,16 @@ void ShowBar(Window* w, Integer bar, bool show)
 
 } // namespace
 
+Integer plat::ScrollRangeEnd(Integer Min, Integer Max)
+{
+    return Integer(std::clamp<Int64>(Max, Min, Int64(Min) + INT32_MAX));
+}
+
+UINT plat::ScrollRangePage(UINT Page, Integer Min, Integer Max)
+{
+    return UINT(std::min<Int64>(Page, Int64(Max) - Min + 1));
+}
+
 Integer SetScrollInfo(HWND wnd, Integer bar, const SCROLLINFO* si, BOOL redraw)
 {
     if (!si) return 0;
@@ -1260,14 +1270,14 @@ Integer SetScrollInfo(HWND wnd, Integer bar, const SCROLLINFO* si, BOOL redraw)
     ScrollBarState& s = BarState(w, bar);
     if (si->fMask & SIF_RANGE) {
         s.min = si->nMin;
-        s.max = Max(si->nMin, si->nMax);
+        s.max = plat::ScrollRangeEnd(si->nMin, si->nMax);
     }
-    if (si->fMask & SIF_PAGE) s.page = Min<UINT>(si->nPage, UINT(Max(0, s.max - s.min + 1)));
+    if (si->fMask & SIF_PAGE) s.page = plat::ScrollRangePage(si->nPage, s.min, s.max);
     if (si->fMask & SIF_POS) s.pos = si->nPos;
     s.pos = Max(s.min, Min(s.pos, MaxScrollPos(s)));
     if (!s.tracking) s.trackPos = s.pos;
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
-        bool needed = s.max > s.min && (s.page == 0 || Integer(s.page) <= s.max - s.min);
+        bool needed = s.max > s.min && (s.page == 0 || Int64(s.page) <= Int64(s.max) - s.min);
         if (si->fMask & SIF_DISABLENOSCROLL) {
             if (needed) s.disabledArrows = ESB_ENABLE_BOTH;
             else s.disabledArrows = ESB_DISABLE_BOTH;

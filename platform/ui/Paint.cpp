@@ -179,11 +179,11 @@ ScrollParts ScrollBarParts(const Window* w, Integer bar)
     }
     p.trackLen = Max(0, length - 2 * arrow);
     const ScrollBarState& s = BarState(w, bar);
-    Integer range = s.max - s.min + 1;
-    bool scrollable = s.max > s.min && (s.page == 0 || Integer(s.page) < range) &&
+    const Int64 range = Int64(s.max) - s.min + 1;
+    bool scrollable = s.max > s.min && (s.page == 0 || Int64(s.page) < range) &&
                       (s.disabledArrows & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
     Integer minThumb = Min(8, p.trackLen);
-    p.thumbLen = s.page ? Max(minThumb, Integer(Int64(p.trackLen) * s.page / Max(range, 1))) : Min(thick, p.trackLen);
+    p.thumbLen = s.page ? Max(minThumb, Integer(Int64(p.trackLen) * s.page / range)) : Min(thick, p.trackLen);
     if (!scrollable || p.trackLen < p.thumbLen || p.trackLen < minThumb) return p;
     p.thumbShown = true;
     Integer span = MaxScrollPos(s) - s.min;

@@ -601,3 +601,22 @@ Integer MessageBoxEx(HWND owner, const char* text, const char* caption, UINT typ
 // This library's start-up and shut-down (run by plat::StartModules/StopModules).
 void InitializeUi();
 void FinalizeUi();
+
+namespace plat {
+
+// The farthest a child window's or a control's place and size reach: far inside the
+// integer range, so that places and sizes summed along a chain of parents cannot
+// overflow, and far beyond any screen (a design surface at its largest zoom is some two
+// million pixels wide). Places and sizes asked beyond are held there.
+constexpr Integer MaxChildReach = 1 << 24;
+// A window of the screen keeps its place within the window system's 16-bit range, the
+// largest tracking size (its size stays within twice the screen's).
+constexpr Integer MaxWindowReach = 0x7FFF;
+
+// A scroll range's end as scroll bars keep it: not below Min, and no farther from it
+// than the largest integer (the ends' difference must fit, as Windows asks of a range).
+Integer ScrollRangeEnd(Integer Min, Integer Max);
+// A scroll page as scroll bars keep it: no more than the range's positions.
+UINT ScrollRangePage(UINT Page, Integer Min, Integer Max);
+
+}  // namespace plat

@@ -328,6 +328,18 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     return vis;
 }
 
+TRect HeldWindowRect(bool Child, Integer X, Integer Y, Integer Width, Integer Height)
+{
+    const Integer reach = Child ? MaxChildReach : MaxWindowReach;
+    const Integer x = std::clamp(X, -reach - 1, reach), y = std::clamp(Y, -reach - 1, reach);
+    if (Child) return Bounds(x, y, std::clamp(Width, 0, reach), std::clamp(Height, 0, reach));
+    // A window of the screen is drawn whole into pixels of its own: no larger than twice
+    // the screen each way.
+    const TSize screen = CurrentBackend().ScreenSize();
+    return Bounds(x, y, std::clamp(Width, 0, std::min(reach, 2 * screen.cx)),
+                  std::clamp(Height, 0, std::min(reach, 2 * screen.cy)));
+}
+
 void RecalcClient(Window* w)
 {
     NCCALCSIZE_PARAMS p;
@@ -561,7 +573,7 @@ HWND MakeWindow(DWORD exStyle, const char* className, const char* windowName, DW
         width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
         height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
     }
-    w->rect = Bounds(x, y, Max(width, 0), Max(height, 0));
+    w->rect = HeldWindowRect(w->IsChild(), x, y, width, height);
     w->restoreRect = w->rect;
     HWND h = w->handle;
     Table().windows[reinterpret_cast<uintptr_t>(h)] = std::move(owned);
@@ -795,6 +807,11 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
         if (!WindowOf(wnd)) return false;
         flags = wp.flags;
     }
+    const TRect held = HeldWindowRect(w->IsChild(), wp.x, wp.y, wp.cx, wp.cy);
+    wp.x = held.Left;
+    wp.y = held.Top;
+    wp.cx = held.Width();
+    wp.cy = held.Height();
     TRect oldRect = w->rect;
     TRect oldClient = w->client;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;

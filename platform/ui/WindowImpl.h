@@ -14,6 +14,11 @@
 
 namespace plat {
 
+// A place and size held to MaxChildReach (Child: of a child window or a control) or, for
+// a window of the screen, its place to MaxWindowReach and its size to twice the screen's
+// (its pixels are kept whole); a size is never below 0.
+TRect HeldWindowRect(bool Child, Integer X, Integer Y, Integer Width, Integer Height);
+
 struct WindowClassEntry {
     String name;
     WNDCLASS wc;

@@ -353,6 +353,42 @@ TEST_F(FontComboBox, ABoxOverEmptySlotsLeavesTheStoreUnwritten)
     EXPECT_EQ(reg.ReadInteger("FontType2"), 0);
 }
 
+// A recent font's type slot that holds no number (a text, say) or any number at all
+// still lists the font; the slot is read as no type.
+TEST_F(FontComboBox, ARecentFontsTypeSlotOfAnyKindStillListsTheFont)
+{
+    const String font = combo->GetItems()->Get(2);
+    const struct {
+        const char* Shown;
+        std::function<void(TRegistry&)> Write;
+    } cases[] = {
+        {"a word", [](TRegistry& r) { r.WriteString("FontType0", "lots"); }},
+        {"empty", [](TRegistry& r) { r.WriteString("FontType0", ""); }},
+        {"1e308", [](TRegistry& r) { r.WriteString("FontType0", "1e308"); }},
+        {"a float", [](TRegistry& r) { r.WriteFloat("FontType0", 1e308); }},
+        {"INT_MIN", [](TRegistry& r) { r.WriteInteger("FontType0", INT32_MIN); }},
+        {"INT_MAX", [](TRegistry& r) { r.WriteInteger("FontType0", INT32_MAX); }},
+        {"-1", [](TRegistry& r) { r.WriteInteger("FontType0", -1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", true));
+            reg.WriteString("Font0", font);
+            c.Write(reg);
+        }
+        delete combo;
+        combo = NewCombo();
+        EXPECT_EQ(Recent(), std::vector<String>{font});
+        // The box draws the recent font with the picture of its type.
+        form->Show();
+        combo->SetItemIndex(0);
+        Snapshot(combo);
+    }
+}
+
 // When the system's fonts change the box lists them again, with the recently used ones
 // as the store holds them then.
 TEST_F(FontComboBox, TheListIsMadeAgainWhenTheSystemsFontsChange)

@@ -1,6 +1,7 @@
 // The page settings dialog: values shown in the designer's unit, values the user leaves
 // alone keep their exact millimetres, edited ones are taken, the orientation of a
-// custom size swaps its sides, Cancel changes nothing.
+// custom size swaps its sides, Cancel changes nothing, a stored unit that is none of the
+// designer's reads as centimetres.
 #include "report/rptPageSettingsForm.h"
 
 #include "platform/core/IniFiles.h"
@@ -81,6 +82,29 @@ TEST_F(PageSettingsDialog, UnchangedValuesKeepTheirMillimetresInAnyUnit)
         EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
         EXPECT_DOUBLE_EQ(page->GetBottomMargin(), 10);
         EXPECT_FALSE(applyToAll);
+    }
+}
+
+// A unit the designer's settings hold that is none of its own (or no number) is read as
+// centimetres, as the designer reads it: the sizes are shown and kept, never zeroed.
+TEST_F(PageSettingsDialog, AStoredUnitThatIsNoneOfTheDesignersReadsAsCentimetres)
+{
+    for (const char* stored : {"-2147483648", "2147483647", "-1", "4", "257", "1e308", "NAN", "inch", ""}) {
+        SCOPED_TRACE(stored);
+        {
+            TIniFile ini(temp.File("report.ini"));
+            ini.WriteString("Form4.TrptDesignerForm", "Units", stored);
+        }
+        String shownWidth, unit;
+        Run([&](TrptPageSettingsForm* d) {
+            shownWidth = d->WidthE->GetText();
+            unit = d->UnitL1->GetCaption();
+        });
+        EXPECT_EQ(shownWidth, "21");
+        EXPECT_EQ(unit, "cm");
+        EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 210);
+        EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
     }
 }
 

@@ -33,7 +33,11 @@ void WriteTStrings(TCustomIniFile& ini, const String& section, const TStrings& l
 
 void ReadTStrings(TCustomIniFile& ini, const String& section, TStrings& list, bool isClear)
 {
-    const Integer count = ini.ReadInteger(section, "Count", 0);
+    // A list stored in the section has no more lines than the section has keys besides
+    // Count: a larger Count (a damaged file) reads no lines that are not there.
+    TStringList keys;
+    ini.ReadSection(section, keys);
+    const Integer count = plat::ReadIntegerWithin(ini, section, "Count", 0, 0, keys.GetCount() - 1);
     if (isClear)
         list.Clear();
     for (Integer i = 0; i < count; ++i)

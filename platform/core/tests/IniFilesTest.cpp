@@ -1,17 +1,21 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "CoreTestTexts.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -109,6 +113,64 @@ TEST_F(IniFiles, ReadingFollowsTheProfileRules)
     EXPECT_EQ(list[9], "Key=first");
     mem.ReadSectionValues("Main", list);
     EXPECT_EQ(list[0], "Name=\"quoted value\"");
+}
+
+// What a damaged file can hold where a number is read, through every typed reader of
+// both kinds of INI file and of the registry store: a number the reader's type holds is
+// read as it stands, anything else (a number beyond the type, a float where a whole
+// number goes, NaN, an infinity, a word, an empty text) as the default;
+// ReadIntegerWithin holds what it reads to its range.
+TEST_F(IniFiles, EveryTypedReaderTakesWhatItsTypeHoldsAndTheDefaultForTheRest)
+{
+    const struct {
+        const char* stored;
+        std::optional<Integer> whole;   // empty: the default
+        std::optional<Double> real;
+        std::optional<Double> time;   // a date and time or a time of day
+    } cases[] = {
+        {"-2147483648", INT32_MIN, -2147483648.0, {}},
+        {"2147483647", INT32_MAX, 2147483647.0, {}},
+        {"2147483648", {}, 2147483648.0, {}},
+        {"-1", -1, -1.0, {}},
+        {"0", 0, 0.0, 0.0},   // midnight
+        {"1e308", {}, 1e308, {}},
+        {"-1e308", {}, -1e308, {}},
+        {"1e309", {}, {}, {}},
+        {"NAN", {}, {}, {}},
+        {"INF", {}, {}, {}},
+        {"-INF", {}, {}, {}},
+        {"lots", {}, {}, {}},
+        {"", {}, {}, {}},
+    };
+    plat::test::TempRegistry registry;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Put(String("[S]\r\nK=") + c.stored + "\r\n");
+        TIniFile ini(file_);
+        TMemIniFile mem(file_);
+        TRegistryIniFile key("\\Software\\TaloTest\\Typed");
+        key.WriteString("S", "K", c.stored);
+        for (TCustomIniFile* store : {static_cast<TCustomIniFile*>(&ini), static_cast<TCustomIniFile*>(&mem),
+                                      static_cast<TCustomIniFile*>(&key)}) {
+            SCOPED_TRACE(store->ClassName());
+            EXPECT_EQ(store->ReadInteger("S", "K", 7), c.whole.value_or(7));
+            EXPECT_EQ(store->ReadBool("S", "K", true), c.whole ? *c.whole != 0 : true);
+            EXPECT_EQ(store->ReadFloat("S", "K", 7.5), c.real.value_or(7.5));
+            EXPECT_EQ(store->ReadDate("S", "K", 7.5), 7.5);
+            EXPECT_EQ(store->ReadDateTime("S", "K", 7.5), c.time.value_or(7.5));
+            EXPECT_EQ(store->ReadTime("S", "K", 7.5), c.time.value_or(7.5));
+            EXPECT_EQ(plat::ReadIntegerWithin(*store, "S", "K", 50, 10, 100),
+                      c.whole ? std::clamp(*c.whole, 10, 100) : 50);
+            // Bytes: as many as the text's hex pairs, each read into the stream.
+            TMemoryStream bytes;
+            const Integer read = store->ReadBinaryStream("S", "K", bytes);
+            EXPECT_EQ(read, bytes.GetSize());
+        }
+    }
+    // A default beyond the range is held too; a range with no room holds to its low end.
+    TMemIniFile none("");
+    EXPECT_EQ(plat::ReadIntegerWithin(none, "S", "K", 500, 10, 100), 100);
+    EXPECT_EQ(plat::ReadIntegerWithin(none, "S", "K", 50, 10, -100), 10);
 }
 
 TEST_F(IniFiles, TypedRoundTripWithChineseTextOnDiskAsCp936)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 using gfxtest::FillBitmap;
 using gfxtest::Table;
@@ -75,6 +76,12 @@ TEST_F(GraphicsClasses, FontSizeAndHeightFollowPixelsPerInch)
         TFont f;
         f.SetSize(c.size);
         EXPECT_EQ(f.GetHeight(), c.height) << c.size;
+    }
+    // A height's magnitude stays within the range: the most negative one is held one above.
+    for (const auto& [set, held] : {std::pair{INT32_MIN, -INT32_MAX}, {INT32_MAX, INT32_MAX}, {-1, -1}, {0, 0}}) {
+        TFont f;
+        f.SetHeight(set);
+        EXPECT_EQ(f.GetHeight(), held) << set;
     }
     // Assigning between resolutions keeps the point size.
     TFont screen, printer;

@@ -1,6 +1,6 @@
 // The control classes on a form: focus and tab order, dialog keys and key preview, mouse
 // enter/leave and capture, painting into a given DC, alignment and anchors, parent
-// notifications, window re-creation and TTimer.
+// notifications, window re-creation, places and sizes held within reach, and TTimer.
 #include "platform/core/Stream.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/rtti/Filer.h"
@@ -472,6 +472,57 @@ TEST_F(ControlsOnAForm, AlignedControlsShareTheClientAreaAndAnchorsFollowResizes
     f->SetClientHeight(250);
     EXPECT_EQ(client->GetBoundsRect(), Rect(50, 30, 400, 230));
     EXPECT_EQ(corner->GetBoundsRect(), Rect(360, 220, 390, 240));
+}
+
+// Places and sizes asked far beyond any screen (a damaged setting or stream) are held:
+// a child control's or window's to the child reach, a form's place to the window
+// system's 16-bit range and its size to twice the screen's, a size never below 0;
+// aligned neighbours and painting then work on them without overflow.
+TEST_F(ControlsOnAForm, PlacesAndSizesBeyondReachAreHeld)
+{
+    const Integer far = plat::MaxChildReach, place = plat::MaxWindowReach;
+    const Integer wide = 2 * Screen->GetWidth(), high = 2 * Screen->GetHeight();
+    const struct {
+        TRect asked;   // left, top, width, height
+        TRect child, window;
+    } cases[] = {
+        {{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}, {far, -far - 1, far, far}, {place, -place - 1, wide, high}},
+        {{INT32_MIN, INT32_MAX, INT32_MIN, -1}, {-far - 1, far, 0, 0}, {-place - 1, place, 0, 0}},
+        {{-1, 0, 0, 1}, {-1, 0, 0, 1}, {-1, 0, 0, 1}},
+        {{10, 20, 300, 200}, {10, 20, 300, 200}, {10, 20, 300, 200}},
+    };
+    auto* f = new TForm(Application);
+    f->SetBounds(0, 0, 300, 200);
+    auto* bottom = Add<TBox>(f, "Bottom", Bounds(0, 0, 10, 20));
+    bottom->SetAlign(alBottom);
+    auto* right = Add<TMark>(f, "Right", Bounds(0, 0, 20, 10));
+    right->SetAlign(alRight);
+    f->Show();
+    auto bounds = [](TControl* c) { return TRect(c->GetLeft(), c->GetTop(), c->GetWidth(), c->GetHeight()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked.Left) + "," + std::to_string(c.asked.Top) + " " +
+                     std::to_string(c.asked.Right) + "x" + std::to_string(c.asked.Bottom));
+        auto* box = Add<TBox>(f, "Box", Bounds(0, 0, 10, 10));
+        auto* mark = Add<TMark>(f, "Mark", Bounds(0, 0, 10, 10));
+        auto* window = new TForm(Application);
+        window->Show();
+        for (TControl* control : {static_cast<TControl*>(box), static_cast<TControl*>(mark),
+                                  static_cast<TControl*>(window)}) {
+            control->SetBounds(c.asked.Left, c.asked.Top, c.asked.Right, c.asked.Bottom);
+            EXPECT_EQ(bounds(control), control == window ? c.window : c.child) << control->ClassName();
+        }
+        // Neighbours aligned beside one as tall as can be are laid out and drawn.
+        bottom->SetHeight(c.asked.Bottom);
+        right->SetWidth(c.asked.Right);
+        RunUntilIdle();
+        Snapshot(f);
+        delete window;
+        delete mark;
+        delete box;
+        bottom->SetHeight(20);
+        right->SetWidth(20);
+    }
+    delete f;
 }
 
 TEST_F(ControlsOnAForm, ParentPropertiesFlowDownUntilAChildSetsItsOwn)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat::test;
@@ -232,6 +233,49 @@ TEST_F(Docking, ClientsShareTheSiteBesideEachOtherAndTheLayoutComesBack)
     EXPECT_GT(a->GetHeight(), ra.Height());
     EXPECT_EQ(b->GetTop(), a->GetTop() + a->GetHeight());
     EXPECT_EQ(b->GetBoundsRect().Bottom, 300);
+}
+
+// A stored layout names its clients' sizes; whatever sizes it holds, the clients it
+// names share the site between them and none reaches out of it.
+TEST_F(Docking, AStoredLayoutsSizesAreHeldToTheSite)
+{
+    // A and B stacked or side by side, each stored with one size for its width and height.
+    auto layout = [](TMemoryStream& s, Integer SizeA, Integer SizeB, TDockOrientation Orientation) {
+        auto put = [&s](Integer V) { s.WriteBuffer(&V, sizeof V); };
+        auto kind = [&s](TDockOrientation O) {
+            const Byte b = Byte(O);
+            s.WriteBuffer(&b, 1);
+        };
+        put(1);
+        kind(doHorizontal);   // hasTop
+        kind(Orientation);
+        put(2);
+        for (const auto& [name, size] : {std::pair{"A", SizeA}, std::pair{"B", SizeB}}) {
+            kind(doNoOrient);
+            put(size);
+            put(size);
+            put(1);
+            s.WriteBuffer(name, 1);
+        }
+        s.SetPosition(0);
+    };
+    const Integer sizes[] = {INT32_MIN, INT32_MAX, -1, 0, 40};
+    for (TDockOrientation orientation : {doHorizontal, doVertical})
+        for (Integer sizeA : sizes)
+            for (Integer sizeB : sizes) {
+                SCOPED_TRACE(std::to_string(orientation) + ": " + std::to_string(sizeA) + ", " + std::to_string(sizeB));
+                TMemoryStream stored;
+                layout(stored, sizeA, sizeB, orientation);
+                plat::DockTreeOf(site)->LoadFromStream(&stored);
+                RunUntilIdle();
+                const TRect client = site->GetClientRect();
+                for (TControl* control : {static_cast<TControl*>(a), static_cast<TControl*>(b)}) {
+                    ASSERT_EQ(control->GetHostDockSite(), site) << control->GetName();
+                    const TRect r = control->GetBoundsRect();
+                    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Right && r.Bottom <= client.Bottom)
+                        << control->GetName() << " " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+                }
+            }
 }
 
 TEST_F(Docking, AFreedClientLeavesItsSiteAndAFreedFloatingOneTakesItsWindow)

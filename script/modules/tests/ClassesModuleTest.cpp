@@ -208,6 +208,41 @@ TEST(ScriptIniModule, StringListsInSections)
     EXPECT_EQ(order.Execute(), "[S],Items0=p,Items1=q,Items2=r,Count=3");
 }
 
+// A list's Count as the file holds it: whatever number (or no number) stands there, no
+// more lines are read than the section holds keys besides Count, and the reading ends.
+TEST(ScriptIniModule, AStringListsStoredCountIsHeldToItsSection)
+{
+    plat::test::TempDir dir("script-modules");
+    const struct {
+        const char* Count;
+        const char* Read;
+    } cases[] = {{"2147483647", "a,b"}, {"-2147483648", ""}, {"-1", ""}, {"0", ""}, {"2", "a,b"},
+                 {"1e308", ""}, {"lots", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Count);
+        const String path = dir.File("count.ini");
+        {
+            TMemIniFile ini(path);
+            ini.Clear();
+            ini.WriteString("S", "Items0", "a");
+            ini.WriteString("S", "Items1", "b");
+            ini.WriteString("S", "Count", c.Count);
+            ini.UpdateFile();
+        }
+        for (const char* kind : {"TIniFile", "TMemIniFile"}) {
+            Harness h;
+            h.Script.AddVariable("Path", "String", path);
+            EXPECT_EQ(h.Run(String("var I: ") + kind + "; R: TStringList;\n"
+                            "begin\n"
+                            "  I := " + kind + ".Create(Path); R := TStringList.Create;\n"
+                            "  I.ReadTStrings('S', R); Print(R.CommaText); I.Free; R.Free;\n"
+                            "end."),
+                      c.Read)
+                << kind;
+        }
+    }
+}
+
 TEST(ScriptIniModule, SectionValuesAndStreams)
 {
     plat::test::TempDir dir("script-modules");
