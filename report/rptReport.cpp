@@ -780,7 +780,6 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
         TrptComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    // By address: a component being destroyed is no longer of its own class.
     bool used = false;
     for (TrptReportDataSets* list : {dataSets_.get(), allowedDataSets_.get()})
         for (Integer i = list->GetCount() - 1; i >= 0; --i)
@@ -789,7 +788,6 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
                 used = true;
             }
     dataSet_.Removed(AComponent);
-    // By address as well: the control is past its own destructor.
     if (AComponent && AComponent == previewComponent_) {
         preview_ = nullptr;
         previewComponent_ = nullptr;

@@ -428,15 +428,18 @@ void TCustomForm::AfterConstruction()
 
 void TCustomForm::BeforeDestruction()
 {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Destroying();
-    if (!created_) return;
-    try {
-        DoDestroy();
-    } catch (...) {
-        if (Application) Application->HandleException(this);
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroying();
+        if (created_) {
+            try {
+                DoDestroy();
+            } catch (...) {
+                if (Application) Application->HandleException(this);
+            }
+        }
     }
+    TScrollingWinControl::BeforeDestruction();
 }
 
 TBitmap* TCustomForm::GetFormImage()
@@ -1591,15 +1594,18 @@ void TDataModule::AfterConstruction()
 
 void TDataModule::BeforeDestruction()
 {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Destroying();
-    if (!created_) return;
-    try {
-        if (OnDestroy) OnDestroy(this);
-    } catch (...) {
-        if (Application) Application->HandleException(this);
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroying();
+        if (created_) {
+            try {
+                if (OnDestroy) OnDestroy(this);
+            } catch (...) {
+                if (Application) Application->HandleException(this);
+            }
+        }
     }
+    TComponent::BeforeDestruction();
 }
 
 void TApplication::ControlDestroyed(TControl* Control)

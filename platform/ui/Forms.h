@@ -137,9 +137,9 @@ public:
     // this form (GlobalFixupReferences): Application->CreateForm and the first Show call
     // it; code that creates a form with new and wires OnCreate afterwards may call it.
     virtual void AfterConstruction();
-    // Runs OnDestroy once; Release, caFree and the application's shut-down call it
-    // before freeing the form, the destructor if nobody did.
-    virtual void BeforeDestruction();
+    // Runs OnDestroy once, then tells the others the form goes; delete, Release, caFree
+    // and the application's shut-down call it before the form is freed.
+    void BeforeDestruction() override;
 
     void Show();
     void Hide() { SetVisible(false); }
@@ -316,7 +316,7 @@ public:
     explicit TDataModule(TComponent* AOwner);
     ~TDataModule() override;
     virtual void AfterConstruction();
-    virtual void BeforeDestruction();
+    void BeforeDestruction() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
