@@ -433,13 +433,16 @@ String ButtonNames(TMessageForm* f)
     return s;
 }
 
-// Shows the dialog, records it and frees it; returns its modal result.
-TModalResult RunDialog(TMessageForm* f, Integer x = -1, Integer y = -1)
+// Shows the dialog, records it and frees it; returns its modal result. A given owner
+// window owns the box (else the window active when it opens does, as for any modal form).
+TModalResult RunDialog(TMessageForm* f, Integer x = -1, Integer y = -1, HWND owner = nullptr)
 {
     struct Free {
         TMessageForm* f;
         ~Free() { delete f; }
     } guard{f};
+    if (owner && IsWindow(owner))
+        SetWindowLongPtr(f->GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetAncestor(owner, GA_ROOT)));
     f->Layout();
     if (x >= 0 || y >= 0) {
         f->SetPosition(poDesigned);
@@ -587,7 +590,7 @@ Integer MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     return MessageBoxEx(owner, text, caption, type, LANG_NEUTRAL);
 }
 
-Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Word language)
+Integer MessageBoxEx(HWND owner, const char* text, const char* caption, UINT type, Word language)
 {
     String msg = text ? text : "";
     String cap = caption ? caption : "错误";
@@ -621,5 +624,5 @@ Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Wor
         f->AddButton(ButtonCaption(list[i].first, language), list[i].second, i == defIndex, list[i].second == escape);
     f->escapeResult = escape;
     f->SetActiveControl(f->buttons[defIndex]);
-    return RunDialog(f);
+    return RunDialog(f, -1, -1, owner);
 }

@@ -148,7 +148,9 @@ public:
     // Frees the form once the messages it is handling are done.
     void Release();
     // Shows the form in a nested message loop with the other windows disabled; returns
-    // the modal result (EInvalidOperation "Cannot make a visible window modal").
+    // the modal result (EInvalidOperation "Cannot make a visible window modal"). A form
+    // without an owner window answers the window the user was in: that window owns it
+    // while it is shown, so it stays in front of it, also of one kept on top.
     virtual Integer ShowModal();
     void FocusControl(TWinControl* Control);
     // A new bitmap (the caller's) holding what the client area shows.
@@ -281,6 +283,7 @@ private:
     bool created_ = false;
     bool destroyed_ = false;
     bool placed_ = false;
+    HWND modalOwner_ = nullptr;   // the window owning the form while it is shown modally
 };
 
 class TForm : public TCustomForm {
