@@ -6,7 +6,8 @@
 
 #include "dbgrid/tests/DBGridTestSupport.h"
 
-#include "platform/ui/testing/References.h"
+#include "platform/rtti/testing/References.h"
+#include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,8 @@ TEST(DBGridReferences, APersistentFieldAColumnShows)
                       plat::test::PressKeys("Down");
                       EXPECT_EQ(f.ds->FieldByName("Name")->GetAsString(), "Name 2");
                       f.ds->First();
-                  }}});
+                  }}},
+        plat::test::RepaintAllWindows);
 }
 
 // The grid's data source, the dataset behind it and the dataset a combo list looks up go
@@ -142,5 +144,6 @@ TEST(DBGridReferences, SourcesAndDatasets)
                      [&](TComponent* t) { list->SetAutoLookupDataset(static_cast<TDataSet*>(t)); },
                      [&]() -> TComponent* { return list->GetAutoLookupDataset(); },
                      [&]() { EXPECT_EQ(list->GetDBRows(), 0); }},
-                });
+                },
+        plat::test::RepaintAllWindows);
 }

@@ -403,6 +403,17 @@ void AnswerNextDialog(std::function<void(TCustomForm* form)> work) { Answers().p
 Integer PendingAnswers() { return Integer(Answers().size()); }
 void ClearAnswers() { Answers().clear(); }
 
+void RepaintAllWindows()
+{
+    std::vector<HWND> shown;
+    for (Window* w : TopLevels())
+        if (w->style & WS_VISIBLE) shown.push_back(w->handle);
+    for (HWND wnd : shown)
+        if (IsWindow(wnd))
+            RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunUntilIdle();
+}
+
 HWND TopLevelSeenAt(TPoint screen)
 {
     for (Window* w : TopLevels())

@@ -134,6 +134,8 @@ HWND TopLevelSeenAt(TPoint screen);
 String BoxSeenAbove(TCustomForm* box, HWND answered);
 
 // ---- pictures ----
+// Paints every visible top-level window whole, children and frames included.
+void RepaintAllWindows();
 // What the control shows on screen (painted first), as pixels.
 Picture Snapshot(TControl* control);
 Picture SnapshotWindow(HWND wnd);

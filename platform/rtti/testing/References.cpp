@@ -1,9 +1,7 @@
-#include "platform/ui/testing/References.h"
+#include "platform/rtti/testing/References.h"
 
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
-#include "platform/ui/WinApi.h"
-#include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +18,6 @@ const char* GoingName(Going way)
     case Going::Custom: return "gone the program's way";
     }
     return "?";
-}
-
-void RepaintAllWindows()
-{
-    std::vector<HWND> shown;
-    EnumWindows(
-        [](HWND wnd, LPARAM data) -> BOOL {
-            if (IsWindowVisible(wnd)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(wnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&shown));
-    for (HWND wnd : shown)
-        if (IsWindow(wnd))
-            RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RunUntilIdle();
 }
 
 namespace {
@@ -56,7 +39,6 @@ void Go(const Reference& ref, Going way, TComponent* root)
     TComponent* target = ref.make(owner);
     ref.link(target);
     ASSERT_EQ(ref.linked(), target) << "not linked";
-    RunUntilIdle();
     if (ownOwner)
         ownOwner.reset();
     else
@@ -65,7 +47,8 @@ void Go(const Reference& ref, Going way, TComponent* root)
 
 } // namespace
 
-void CheckReferencesLetGo(TComponent* root, const std::vector<Reference>& references)
+void CheckReferencesLetGo(TComponent* root, const std::vector<Reference>& references,
+                          const std::function<void()>& redraw)
 {
     for (const Reference& ref : references)
         for (Going way : ref.ways) {
@@ -77,7 +60,7 @@ void CheckReferencesLetGo(TComponent* root, const std::vector<Reference>& refere
                 ADD_FAILURE() << "still points at what went";
                 return;
             }
-            RepaintAllWindows();
+            if (redraw) redraw();
             TMemoryStream stream;
             WriteComponent(&stream, root);
             EXPECT_GT(stream.GetSize(), 0);

@@ -8,7 +8,7 @@
 //         {"PopupMenu", [](TComponent* o) { return new TPopupMenu(o); },
 //          [&](TComponent* t) { edit->SetPopupMenu(static_cast<TPopupMenu*>(t)); },
 //          [&]() -> TComponent* { return edit->GetPopupMenu(); }},
-//     });
+//     }, plat::test::RepaintAllWindows);
 #pragma once
 
 #include "platform/core/Types.h"
@@ -70,12 +70,11 @@ struct Reference {
 };
 
 // For each reference and each of its ways: makes the target, links it and checks the
-// link; makes it go; checks that the holder let go of it; repaints every window on the
-// screen; writes `root` (the holder's form or owner) to a component stream; runs
-// `afterwards`. Failures name the reference and the way.
-void CheckReferencesLetGo(TComponent* root, const std::vector<Reference>& references);
-
-// Paints every visible top-level window whole, children and frames included.
-void RepaintAllWindows();
+// link; makes it go; checks that the holder let go of it; redraws (the test robot's
+// RepaintAllWindows for holders on the screen, nothing by default); writes `root` (the
+// holder's form or owner) to a component stream; runs `afterwards`. Failures name the
+// reference and the way.
+void CheckReferencesLetGo(TComponent* root, const std::vector<Reference>& references,
+                          const std::function<void()>& redraw = {});
 
 } // namespace plat::test
