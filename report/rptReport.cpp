@@ -792,9 +792,11 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
         preview_ = nullptr;
         previewComponent_ = nullptr;
     }
-    // The open designer's data tree no longer lists it.
+    // The open designer's data tree no longer lists it; the designer lets go of it.
     if (used && Designer)
         Designer->UpdateDataTree();
+    if (Designer && AComponent)
+        Designer->ObjectRemoved(AComponent);
 }
 
 void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)

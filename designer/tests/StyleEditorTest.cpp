@@ -11,6 +11,7 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TestPaths.h"
