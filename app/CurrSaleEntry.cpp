@@ -1,5 +1,6 @@
 // The sale screen's article entry: by barcode and by name, a repeated article raising its
 // line, typed quantity commands, and the totals recomputed after every change.
+#include "app/CashierNumbers.h"
 #include "app/CurrSaleLines.h"
 #include "app/Money.h"
 #include "app/Statements.h"
@@ -31,18 +32,6 @@ namespace {
 void PlayOK()
 {
     sndPlaySound(SoundOK.data(), SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
-}
-
-// The count of a quantity command: 1 when empty; nothing when it is not a whole number
-// of at least 1.
-std::optional<Integer> CommandCount(const String& text)
-{
-    if (Trim(text).empty())
-        return 1;
-    Integer n = 0;
-    if (!TryStrToInt(Trim(text), n) || n < 1)
-        return std::nullopt;
-    return n;
 }
 
 // The lookup dialog over articles with single selection: the barcode of the chosen
@@ -295,10 +284,10 @@ void TFormOfCurrSale::IncreaseQty(const String& text)
 {
     const Integer row = UpperGrid->GetCurrentDataRow();
     // Counted in 64 bits: a count near the integer's end must not wrap the quantity.
-    const auto n = CommandCount(text);
-    const Int64 qty = n ? Int64(LineQty(row)) + *n : 0;
-    if (!n) {
-        ShowError("Error + ");
+    const TQuantityCount n = QuantityCount(text);
+    const Int64 qty = Int64(LineQty(row)) + n.Count;
+    if (!n.Refusal.empty()) {
+        ShowError("Error + \r" + n.Refusal);
     } else if (const String why = BeyondLimits(row, qty, LinePriceCents(row)); !why.empty()) {
         ShowError("Error + \r" + why);
     } else {
@@ -316,10 +305,13 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
         FocusBarcode();
         return;
     }
-    const auto n = CommandCount(text);
-    const Integer left = n ? LineQty(row) - *n : -1;
-    if (left < 0) {
-        ShowError("Error - ");
+    const TQuantityCount n = QuantityCount(text);
+    const Int64 left = LineQty(row) - n.Count;
+    if (!n.Refusal.empty()) {
+        ShowError("Error - \r" + n.Refusal);
+    } else if (left < 0) {
+        ShowError("Error - \rLa línea tiene " + IntToStr(LineQty(row)) + ": no se pueden quitar " + IntToStr(n.Count) +
+                  ".");
     } else if (const String why = BeyondLimits(row, left, LinePriceCents(row)); !why.empty()) {
         // a negative line lowered raises the total; a line lowered or gone may leave it below zero
         ShowError("Error - \r" + why);
@@ -327,7 +319,7 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
         UpperGrid->DeleteRows(row, row);
         RecalcTotals();
     } else {
-        SetLineQty(row, left);
+        SetLineQty(row, Integer(left));
         ShowTotals();
         PlayOK();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypedNumber.h"
 
 namespace {
 
@@ -10,8 +11,7 @@ constexpr Integer kShownChars = 40;
 
 String ValueShown(const String& text)
 {
-    const Integer bytes = CharToByteLen(text, kShownChars);
-    return Integer(text.size()) > bytes ? text.substr(0, size_t(bytes)) + "..." : text;
+    return plat::ShortenedText(text, kShownChars);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/UnitOfJieZhang.h"
 
+#include "app/CashierNumbers.h"
 #include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/Money.h"
@@ -75,12 +76,14 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiNumericEdit5->SetMax(100);
     UiNumericEdit5->SetValue(0);
     UiNumericEdit5->OnRangeError = TUiRangeErrorEvent(this, &TFormOfJieZhang::UiNumericEdit5RangeError);
+    RefuseInSpanish(UiNumericEdit5, "Descuento");
     UiNumericEdit4 = field("PAGA：", true);
     UiNumericEdit2 = field("(F2)EFECTIVO：", false);
     // Empty until the cashier types the cash (entering it does not write 0.00 in).
     UiNumericEdit2->SetAllowBlank(true);
     UiNumericEdit2->SetBlankValue(0);
     UiNumericEdit2->SetText("");
+    RefuseInSpanish(UiNumericEdit2, "Efectivo");
     UiNumericEdit3 = field("CAMBIO：", true);
     auto hidden = [this]() {
         auto* e = new TUiNumericEdit(this);

@@ -1,5 +1,6 @@
 #include "app/UnitOfNewInput.h"
 
+#include "app/CashierNumbers.h"
 #include "app/DialogLook.h"
 #include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
@@ -80,6 +81,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     UiNumericEdit1->SetDisplayFormat(",0.00;(,0.00)");
     UiNumericEdit1->SetValue(0);
     UiNumericEdit1->OnKeyPress = TKeyPressEvent(this, &TFormOfNewInput::UiNumericEdit1KeyPress);
+    RefuseInSpanish(UiNumericEdit1, "Precio");
 
     UiCheckBox1 = new TUiCheckBox(this);
     UiCheckBox1->SetParent(this);

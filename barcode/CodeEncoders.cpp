@@ -102,8 +102,9 @@ int Code93Value(char c)
     return -1;
 }
 
-// Code 93 check character over the values: weights 1..maxWeight from the right, cycling.
-int Code93Check(const std::vector<int>& values, int maxWeight)
+// The weighted sum of a check character: weights 1, 2 ... maxWeight from the rightmost
+// value, then again from 1.
+int CyclingWeightedSum(const std::vector<int>& values, int maxWeight)
 {
     int sum = 0;
     int w = 1;
@@ -111,8 +112,11 @@ int Code93Check(const std::vector<int>& values, int maxWeight)
         sum += values[i] * w;
         w = w == maxWeight ? 1 : w + 1;
     }
-    return sum % 47;
+    return sum;
 }
+
+// Code 93 check character over the values: weights cycling at maxWeight, modulo 47.
+int Code93Check(const std::vector<int>& values, int maxWeight) { return CyclingWeightedSum(values, maxWeight) % 47; }
 
 String Code93Pattern(EncodeContext& ctx, std::vector<int> values)
 {
@@ -310,15 +314,16 @@ const char* const kCode11Set = "0123456789-";
 const char* const kCode11[11] = {"00001", "10001", "01001", "11000", "00101", "10100",
                                  "01100", "00011", "10010", "10000", "00100"};
 
-// The check character of a text: its values weighted 1, 2, 3 ... from the right.
-char Code11Check(const String& text)
+// The check character of a text: its values weighted 1, 2 ... maxWeight from the right and
+// then again from 1 (the symbology's C character cycles at 10, its K character at 9).
+char Code11Check(const String& text, int maxWeight)
 {
-    size_t sum = 0, w = 1;
-    for (size_t i = text.size(); i-- > 0; ++w) {
-        const char* p = std::char_traits<char>::find(kCode11Set, 11, text[i]);
-        sum += static_cast<size_t>(p ? p - kCode11Set : 0) * w;
+    std::vector<int> values;
+    for (char c : text) {
+        const char* p = std::char_traits<char>::find(kCode11Set, 11, c);
+        values.push_back(p ? static_cast<int>(p - kCode11Set) : 0);
     }
-    return kCode11Set[sum % 11];
+    return kCode11Set[CyclingWeightedSum(values, maxWeight) % 11];
 }
 
 }  // namespace
@@ -438,8 +443,8 @@ String EncodeCode11(EncodeContext& ctx, const String& Text)
 {
     // Two check characters: C over the text, then K over the text with C.
     String text = Text;
-    text += Code11Check(text);
-    text += Code11Check(text);
+    text += Code11Check(text, 10);
+    text += Code11Check(text, 9);
     String p = "20220020";
     ctx.Markers[0] = static_cast<Integer>(p.size()) + 1;
     for (size_t i = 0; i < text.size(); ++i) {

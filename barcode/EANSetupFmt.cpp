@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypedNumber.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -13,6 +14,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 const char* const BarcodeColorNames[BarcodeColorCount] = {
@@ -28,8 +30,16 @@ const TColor kColorValues[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128,
                                  RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
                                  RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-// The number a field holds, or Default when it holds none.
-Integer FieldInt(TEdit* Edit, Integer Default) { return StrToIntDef(Trim(Edit->GetText()), Default); }
+// The whole number a field holds (one reading: "1,500" holds none), or Current, the
+// value it sets, while it holds none: a text that is no number is never taken for another.
+Integer FieldInt(TEdit* Edit, Integer Current)
+{
+    const plat::TTypedNumber read = plat::ReadTypedNumber(Edit->GetText(), {.Whole = true});
+    const bool whole = read.Fault == plat::TTypedNumberFault::None &&
+                       read.Value >= std::numeric_limits<Integer>::min() &&
+                       read.Value <= std::numeric_limits<Integer>::max();
+    return whole ? Integer(read.Value) : Current;
+}
 
 } // namespace
 
@@ -526,8 +536,8 @@ void TEANSetupFmt::ApplyTo(TCustomEAN* e)
     if (PDF_ErrorLevel->GetItemIndex() >= 0)
         pdf->SetSecurityLevel(bkPDF417ErrorCorrection(PDF_ErrorLevel->GetItemIndex()));
     if (PDF_MODE->GetItemIndex() >= 0) pdf->SetMode(bkPDF417Mode(PDF_MODE->GetItemIndex()));
-    pdf->SetCols(FieldInt(PDF_COLS, 5));
-    pdf->SetRows(FieldInt(PDF_ROWS, 0));
+    pdf->SetCols(FieldInt(PDF_COLS, pdf->GetCols()));
+    pdf->SetRows(FieldInt(PDF_ROWS, pdf->GetRows()));
     pdf->SetTruncated(PDF_TRUNCATED->GetChecked());
     if (example) return;
     // What no page shows is taken from the example (a settings file loaded into it).
@@ -628,9 +638,15 @@ void TEANSetupFmt::PDF_MODEChange(TObject*)
     Ean->GetPDF417()->SetMode(bkPDF417Mode(std::max<Integer>(PDF_MODE->GetItemIndex(), 0)));
 }
 
-void TEANSetupFmt::PDF_COLSChange(TObject*) { Ean->GetPDF417()->SetCols(FieldInt(PDF_COLS, 5)); }
+void TEANSetupFmt::PDF_COLSChange(TObject*)
+{
+    Ean->GetPDF417()->SetCols(FieldInt(PDF_COLS, Ean->GetPDF417()->GetCols()));
+}
 
-void TEANSetupFmt::PDF_ROWSChange(TObject*) { Ean->GetPDF417()->SetRows(FieldInt(PDF_ROWS, 0)); }
+void TEANSetupFmt::PDF_ROWSChange(TObject*)
+{
+    Ean->GetPDF417()->SetRows(FieldInt(PDF_ROWS, Ean->GetPDF417()->GetRows()));
+}
 
 void TEANSetupFmt::PDF_TRUNCATEDClick(TObject*) { Ean->GetPDF417()->SetTruncated(PDF_TRUNCATED->GetChecked()); }
 
@@ -638,14 +654,14 @@ void TEANSetupFmt::QZ_LEFTChange(TObject* Sender)
 {
     TQuietZone* qz = Ean->GetQuietZone();
     if (Sender == QZ_VISIBLE) qz->SetVisible(QZ_VISIBLE->GetChecked());
-    else if (Sender == QZ_LEFT) qz->SetMargin(0, FieldInt(QZ_LEFT, 0));
-    else if (Sender == QZ_TOP) qz->SetMargin(1, FieldInt(QZ_TOP, 0));
-    else if (Sender == QZ_RIGHT) qz->SetMargin(2, FieldInt(QZ_RIGHT, 0));
-    else if (Sender == QZ_BOTTOM) qz->SetMargin(3, FieldInt(QZ_BOTTOM, 0));
+    else if (Sender == QZ_LEFT) qz->SetMargin(0, FieldInt(QZ_LEFT, qz->GetMargin(0)));
+    else if (Sender == QZ_TOP) qz->SetMargin(1, FieldInt(QZ_TOP, qz->GetMargin(1)));
+    else if (Sender == QZ_RIGHT) qz->SetMargin(2, FieldInt(QZ_RIGHT, qz->GetMargin(2)));
+    else if (Sender == QZ_BOTTOM) qz->SetMargin(3, FieldInt(QZ_BOTTOM, qz->GetMargin(3)));
     else if (Sender == QZ_STYLE) qz->SetStyle(TQuietZoneIndicatorStyle(std::max<Integer>(QZ_STYLE->GetItemIndex(), 0)));
-    else if (Sender == QZ_SIZE) qz->SetIndicatorSize(FieldInt(QZ_SIZE, 0));
+    else if (Sender == QZ_SIZE) qz->SetIndicatorSize(FieldInt(QZ_SIZE, qz->GetIndicatorSize()));
     else if (Sender == QZ_PENCOLOR) qz->GetPen()->SetColor(BarcodeColorValue(QZ_PENCOLOR->GetItemIndex()));
-    else if (Sender == QZ_PENWIDTH) qz->GetPen()->SetWidth(FieldInt(QZ_PENWIDTH, 1));
+    else if (Sender == QZ_PENWIDTH) qz->GetPen()->SetWidth(FieldInt(QZ_PENWIDTH, qz->GetPen()->GetWidth()));
 }
 
 // ---- label sheet ----

@@ -3,8 +3,9 @@
 #include "barcode/rptBarcod.h"
 #include "barcode/rptBarcodeView.h"
 #include "platform/core/Format.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
 #include "report/rptHelp.h"
+#include "report/rptReport.h"
+#include "report/rptUtils.h"
 #include "report/rptResources.h"
 
 #include <cmath>
@@ -38,7 +41,7 @@ const char8_t kEditorResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="3511" Text="270度"/>
   <StrRes Name="bcCalcChecksum" Text="计算检查码"/>
   <StrRes Name="bcShowText" Text="显示文本"/>
-  <StrRes Name="bcBadZoom" Text="比率必须是数字: %s"/>
+  <StrRes Name="bcBadCode" Text="%s&#13;&#10;固定的条码请写在单引号中，例如 %s"/>
 </Resources>
 )RES";
 
@@ -54,14 +57,47 @@ C* Place(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, Integer Wi
     return control;
 }
 
+// A label of a fixed box: a mirrored layout mirrors the box and sets the text against its
+// right edge.
+TLabel* PlaceLabel(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, Integer Width, const String& Caption)
+{
+    auto* label = Place<TLabel>(Form, Parent, Left, Top, Width, 13);
+    label->SetAutoSize(false);
+    label->SetCaption(Caption);
+    return label;
+}
+
+// Why the object could not print the code: the report's message about the expression,
+// with the code quoted as a fixed code would be written; empty for a code it can print:
+// none (the object's own text), a dataset field (the program may give the dataset only
+// when it prints), or an expression the report calculates.
+String CodeRefusal(TrptBarCodeView* View, const String& Code)
+{
+    TrptReport* report = View ? View->GetReport() : nullptr;
+    if (!report || Trim(Code).empty() || Code.find(".\"") != String::npos) return String();
+    TStringList* log = report->GetErrorLog();
+    const Integer logged = log->Count();
+    String failure;
+    try {
+        report->Calc(Code);
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    // The check is no run of the report: it leaves nothing in the report's error log.
+    while (log->Count() > logged) log->Delete(log->Count() - 1);
+    return failure.empty() ? String() : Format(GetResources()->Get("bcBadCode"), {failure, QuotedStr(Code)});
+}
+
 } // namespace
 
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
 {
-    String normalised = Text;
-    for (char& c : normalised)
-        if (c == ',' || c == '.') c = FormatSettings.DecimalSeparator;
-    return TryStrToFloat(normalised, Zoom);
+    try {
+        Zoom = rptTypedNumber(Text, String(), 0, kMaxBarcodeZoom);
+        return true;
+    } catch (const ErptTypedNumber&) {
+        return false;
+    }
 }
 
 TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
@@ -81,16 +117,14 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     ExamplePB = Place<TPaintBox>(this, this, 277, 9, 253, 233);
     ExamplePB->OnPaint = TNotifyEvent(this, &TrptBarcodeEditorForm::ExamplePaint);
 
-    CodeLbl = Place<TLabel>(this, this, 8, 8, 256, 13);
-    CodeLbl->SetCaption(GetResourceString(3501));
+    CodeLbl = PlaceLabel(this, this, 8, 8, 256, GetResourceString(3501));
     CodeE = Place<TEdit>(this, this, 8, 24, 234, 21);
     CodeE->SetText("0");
     CodeExprB = Place<TSpeedButton>(this, this, 243, 24, 21, 21);
     CodeExprB->SetCaption("...");
     CodeExprB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::CodeExprClick);
 
-    TypeLbl = Place<TLabel>(this, this, 8, 52, 256, 13);
-    TypeLbl->SetCaption(GetResourceString(3502));
+    TypeLbl = PlaceLabel(this, this, 8, 52, 256, GetResourceString(3502));
     TypeCB = Place<TComboBox>(this, this, 8, 68, 256, 21);
     TypeCB->SetStyle(csDropDownList);
     TypeCB->OnChange = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
@@ -103,8 +137,7 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     ViewTextCB = Place<TCheckBox>(this, OptionsLbl, 12, 42, 124, 17);
     ViewTextCB->SetCaption(GetResourceString(3507));
     ViewTextCB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
-    ZoomLbl = Place<TLabel>(this, OptionsLbl, 140, 20, 44, 13);
-    ZoomLbl->SetCaption(GetResourceString(3503));
+    ZoomLbl = PlaceLabel(this, OptionsLbl, 140, 20, 44, GetResourceString(3503));
     ZoomE = Place<TEdit>(this, OptionsLbl, 140, 36, 88, 21);
     ZoomE->SetText("1");
     UpDown1 = Place<TUpDown>(this, OptionsLbl, 228, 36, 16, 21);
@@ -142,6 +175,8 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     OnShow = TNotifyEvent(this, &TrptBarcodeEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptBarcodeEditorForm::FormHide);
     OnCloseQuery = TCloseQueryEvent(this, &TrptBarcodeEditorForm::FormCloseQuery);
+    // A right-to-left user interface shows the dialog mirrored.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 void TrptBarcodeEditorForm::FormShow(TObject*)
@@ -164,15 +199,26 @@ void TrptBarcodeEditorForm::FormShow(TObject*)
     ExamplePB->Invalidate();
 }
 
-// OK is accepted only with a zoom that reads as a number, so the object is never left
-// half written by a failure while applying the dialog.
+// OK is accepted only with a code the object can print and a zoom read one way from 0 to
+// kMaxBarcodeZoom, so the owner learns of a code the report cannot calculate here, not
+// when the program prints, and the object is never left half written by a failure while
+// applying the dialog.
 void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
 {
-    Extended zoom;
-    if (GetModalResult() != mrOk || ParseBarcodeZoom(ZoomE->GetText(), zoom)) return;
-    CanClose = false;
-    MessageDlg(Format(GetResources()->Get("bcBadZoom"), {ZoomE->GetText()}), mtError, {mbOK}, 0);
-    ZoomE->SetFocus();
+    if (GetModalResult() != mrOk) return;
+    if (const String refusal = CodeRefusal(BarcodeView, CodeE->GetText()); !refusal.empty()) {
+        CanClose = false;
+        MessageDlg(refusal, mtError, {mbOK}, 0);
+        CodeE->SetFocus();
+        return;
+    }
+    try {
+        rptTypedNumber(ZoomE->GetText(), ZoomLbl->GetCaption(), 0, kMaxBarcodeZoom);
+    } catch (const ErptTypedNumber& e) {
+        CanClose = false;
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+        ZoomE->SetFocus();
+    }
 }
 
 void TrptBarcodeEditorForm::FormHide(TObject*)

@@ -59,8 +59,11 @@ private:
     Integer CheckedRotation() const;
 };
 
-// The zoom a text gives, written with a comma or a point as the decimal separator; false
-// for a text that is not a number.
+// The largest zoom the dialog takes: a bar of a thousand modules is wider than a page.
+inline constexpr Extended kMaxBarcodeZoom = 1000;
+// The zoom a text gives, written with a comma or a point as the decimal separator (one
+// reading: "2,500" is refused); false for a text that is no such number from 0 to
+// kMaxBarcodeZoom.
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom);
 
 class TrptBarcodeEditor : public TrptViewEditor {

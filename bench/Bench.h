@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,9 +46,46 @@ inline double Percentile(std::vector<double> samples, double fraction) {
   return samples[std::min(i, samples.size() - 1)];
 }
 
-// Runs `work` once to warm up, then `runs` times, and returns its figure in seconds.
+// A quick run (TALO_BENCH_QUICK=1, as the tests run every benchmark to see that it runs
+// to its end): each piece of work runs once, at the benchmark's smallest size. Its
+// figures mean nothing.
+inline bool Quick() {
+  static const bool quick = [] {
+    const char* value = std::getenv("TALO_BENCH_QUICK");
+    return value && *value && std::strcmp(value, "0") != 0;
+  }();
+  return quick;
+}
+
+// How many times a figure's work runs: `runs`, once in a quick run.
+inline int Runs(int runs) { return Quick() ? 1 : runs; }
+
+// A size the benchmark measures: `full`, or `smallest` in a quick run.
+inline int Size(int full, int smallest) { return Quick() ? smallest : full; }
+
+// The sizes the benchmark measures: all of them, or only `smallest` in a quick run.
+template <class T>
+std::vector<T> Sizes(std::initializer_list<T> sizes, T smallest) {
+  return Quick() ? std::vector<T>{smallest} : std::vector<T>(sizes);
+}
+
+// Work of the benchmark that went wrong: said on the error stream, and the program then
+// ends with ExitStatus() 1, so that a quick run of it fails the tests.
+inline int& Failures() {
+  static int failures = 0;
+  return failures;
+}
+inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  ++Failures();
+}
+inline int ExitStatus() { return Failures() > 0 ? 1 : 0; }
+
+// Runs `work` once to warm up, then `runs` times, and returns its figure in seconds (in a
+// quick run, once without the warm-up).
 inline Figure Time(int runs, const std::function<void()>& work) {
-  work();
+  if (!Quick()) work();
+  runs = Runs(runs);
   std::vector<double> samples;
   samples.reserve(size_t(runs));
   for (int i = 0; i < runs; ++i) {

@@ -30,8 +30,8 @@ using bench::Barcode;
 using bench::Check;
 using bench::FillArticles;
 
-constexpr int kArticles = 100000;
-constexpr int kLookups = 10000;
+const int kArticles = bench::Size(100000, 1000);
+const int kLookups = bench::Size(10000, 100);
 const char* const kWalkSql = "Select * From KV_View_GoodListInfo";
 
 // The process's own resident memory in bytes (RssAnon: the database file's pages, read

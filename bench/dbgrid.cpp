@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
-constexpr int kRuns = 20;
+const int kRecords = bench::Size(100000, 1000);
+const int kRuns = bench::Runs(20);
 
 void Fill(TMemoryDataSet& ds)
 {

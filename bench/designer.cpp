@@ -137,6 +137,10 @@
 
 namespace {
 
+// The pages of the large templates; a quick run (bench/Bench.h) takes every template, text
+// and sequence of steps small.
+const Integer kPages = bench::Size(50, 2);
+
 // ---- design surface -------------------------------------------------------------------
 
 // A report page of Bands bands with PerBand text objects each, shown on a surface window
@@ -276,7 +280,7 @@ void SurfaceDragStep()
     };
     for (bool release : {false, true}) {
         std::vector<double> samples;
-        for (Integer i = 0; i < 21; ++i)
+        for (Integer i = 0; i <= bench::Runs(20); ++i)
             samples.push_back(step(release));
         samples.erase(samples.begin());
         bench::Report(release ? "drag step of 100 selected + release (band layout)" : "drag step of 100 selected",
@@ -433,7 +437,7 @@ void DragStepRepaint(Integer Count, Integer Stacked = 0)
     plat::InjectMouseMove(at);
     Application->ProcessMessages();
     std::vector<double> samples;
-    for (Integer i = 0; i < 40; ++i) {
+    for (Integer i = 0; i < bench::Runs(40); ++i) {
         at.X += i % 2 ? 8 : -8;
         const double t0 = bench::Now();
         plat::InjectMouseMove(at);
@@ -443,7 +447,7 @@ void DragStepRepaint(Integer Count, Integer Stacked = 0)
     plat::InjectMouseButton(plat::MouseButton::Left, false, at);
     Application->ProcessMessages();
     if (page.selected_.Count() != Count)
-        std::fprintf(stderr, "designer bench: the drag did not keep the selection\n");
+        bench::Fail("designer bench: the drag did not keep the selection");
     const std::string objects = Stacked ? std::to_string(Stacked) + " stacked" : "500";
     bench::Report("drag step (8 px) on the window, " + std::to_string(Count) + " of " + objects + " selected",
                   bench::Summarise(samples), std::to_string(direct.Count()) + " visible objects drawn directly",
@@ -454,7 +458,7 @@ void DragStepBenchmarks()
 {
     DragStepRepaint(1);
     DragStepRepaint(100);
-    DragStepRepaint(100, 1000);
+    DragStepRepaint(100, bench::Size(1000, 500));
 }
 
 // ---- the floor of saving and of the history: an XML library ----------------------------
@@ -466,7 +470,7 @@ public:
     explicit LibXmlTree(const std::string& Bytes)
         : doc_(xmlReadMemory(Bytes.data(), int(Bytes.size()), nullptr, nullptr, XML_PARSE_HUGE))
     {
-        if (!doc_) std::fprintf(stderr, "designer bench: libxml2 does not read the report's XML\n");
+        if (!doc_) bench::Fail("designer bench: libxml2 does not read the report's XML");
     }
     ~LibXmlTree() { xmlFreeDoc(doc_); }
     LibXmlTree(const LibXmlTree&) = delete;
@@ -571,7 +575,7 @@ void PropertyListBuild()
 void UndoSnapshots()
 {
     TrptReport report(nullptr);
-    FillReport(report, 50, 10, 50);
+    FillReport(report, kPages, 10, 50);
     TrptComponent* memo = report.FindObject("Memo1");
     LibXmlTree tree(LibXmlTree::ReportBytes(report));
     // With a picture cache, as the designer's window gives its history one.
@@ -588,7 +592,7 @@ void UndoSnapshots()
     // An undo as the designer's command makes it, and the redo after it (reading 25 000
     // objects back takes long: three of each).
     std::vector<double> undos, redos;
-    for (Integer i = 0; i < 3; ++i) {
+    for (Integer i = 0; i < bench::Runs(3); ++i) {
         double t0 = bench::Now();
         buffer.AddRedo(&report);
         buffer.RestoreUndo(&report);
@@ -607,7 +611,7 @@ void UndoSnapshots()
         TrptUndoBuffer history;
         history.SizeLimit = limit;
         history.AddUndo(&report);
-        for (Integer i = 0; i < 100; ++i) {
+        for (Integer i = 0; i < bench::Size(100, 3); ++i) {
             report.FindObject("Memo1")->SetLeft(10 + i % 7);
             history.AddUndo(&report);
         }
@@ -686,7 +690,8 @@ void CodeEditorBenchmarks()
     form->Show();
     Application->ProcessMessages();
     TStringList script;
-    FillScript(&script, 10000);
+    const Integer lines = bench::Size(10000, 400);
+    FillScript(&script, lines);
     auto paint = [&] {
         memo->Invalidate();
         memo->Update();
@@ -698,7 +703,7 @@ void CodeEditorBenchmarks()
                   }));
 
     TrptCodeText& text = memo->CodeText();
-    text.SetPos(5, 5000);
+    text.SetPos(5, lines / 2);
     paint();
     // The floor of the figures below: painting a screen whose colouring is known.
     const bench::Figure repaint = bench::Time(50, paint);
@@ -713,7 +718,7 @@ void CodeEditorBenchmarks()
     memo->SetLines(&script);
     paint();
     std::vector<double> samples;
-    for (Integer i = 0; i < 60; ++i) {
+    for (Integer i = 0; i < bench::Runs(60); ++i) {
         const double t0 = bench::Now();
         text.KeyDown(VK_NEXT, false, false, false);
         paint();
@@ -732,7 +737,9 @@ void CodeEditorBenchmarks()
                       GetEventHandlers(&script, "PascalScript", notify, &handlers);
                   }));
     bench::Report("FindEventHandler of the last handler", bench::Time(20, [&] {
-                      FindEventHandler(&script, "PascalScript", "Memo999OnBeforePrint");
+                      // FillScript writes a handler every ten lines.
+                      FindEventHandler(&script, "PascalScript",
+                                       "Memo" + std::to_string((lines - 3 + 9) / 10 - 1) + "OnBeforePrint");
                   }));
     delete form;
 }
@@ -761,9 +768,9 @@ void DataTreeFill()
 void ReportTreeFill()
 {
     TrptReport report(nullptr);
-    FillReport(report, 50, 10, 49);
+    FillReport(report, kPages, 10, 49);
     BenchDesigner designer(&report);
-    designer.GetSelectedObjects()->Add(report.FindObject("Memo12000"));
+    designer.GetSelectedObjects()->Add(report.FindObject("Memo" + std::to_string(kPages * 10 * 49 / 2)));
     auto* tree = new TrptReportTreeForm(&designer);
     bench::Report("report tree fill, 50 pages of 500 objects", bench::Time(10, [&] { tree->UpdateItems(); }));
     bench::Report("report tree contents alone", bench::Time(10, [&] { ReportTreeItems(&report); }));
@@ -864,10 +871,11 @@ void EditorDialogBenchmarks()
     {
         TBitmap bitmap;
         bitmap.SetPixelFormat(pf24bit);
-        bitmap.SetSize(4000, 3000);
+        const Integer width = bench::Size(4000, 400), height = width * 3 / 4;
+        bitmap.SetSize(width, height);
         bitmap.GetCanvas()->GetBrush()->SetColor(TColor(0x2080F0));
-        bitmap.GetCanvas()->FillRect(Rect(0, 0, 4000, 3000));
-        bitmap.GetCanvas()->Ellipse(200, 200, 3800, 2800);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, width, height));
+        bitmap.GetCanvas()->Ellipse(width / 20, height / 15, width * 19 / 20, height * 14 / 15);
         TJPEGImage jpeg;
         jpeg.Assign(&bitmap);
         jpeg.SaveToFile(file);
@@ -916,10 +924,11 @@ void VariablesEditorBenchmark()
     TrptReport report(nullptr);
     FillReport(report, 1, 1, 10);
     TrptVariables* vars = report.GetVariables();
+    const Integer perCategory = bench::Size(50, 5);
     for (Integer c = 0; c < 20; ++c) {
         vars->SetVariables(" Category" + std::to_string(c + 1), "");
-        for (Integer v = 0; v < 50; ++v)
-            vars->SetVariables("Var" + std::to_string(c * 50 + v + 1), "[Sum] * " + std::to_string(v));
+        for (Integer v = 0; v < perCategory; ++v)
+            vars->SetVariables("Var" + std::to_string(c * perCategory + v + 1), "[Sum] * " + std::to_string(v));
     }
     TrptDesignerForm* window = OpenDesigner(report);
     // The editor, once shown, is closed with its OK button.
@@ -952,7 +961,7 @@ void DesignerWindowBenchmarks()
                       }));
     }
     TrptReport big(nullptr);
-    FillReport(big, 50, 4, 50);
+    FillReport(big, kPages, 4, 50);
     bench::Report("designer open on 50 pages of 200 objects", bench::Time(5, [&] {
                       OpenDesigner(big);
                       CloseDesigner(big);
@@ -1004,7 +1013,8 @@ void SelectPage(TrptDesignerForm* Window)
 bench::Figure TimePrepared(int Runs, const std::function<void()>& Prepare, const std::function<void()>& Work)
 {
     std::vector<double> samples;
-    for (int i = 0; i <= Runs; ++i) {
+    // The first run warms up; a quick run has only the one it times.
+    for (int i = bench::Quick() ? 1 : 0; i <= bench::Runs(Runs); ++i) {
         Prepare();
         const double t0 = bench::Now();
         Work();
@@ -1022,7 +1032,7 @@ void EditCommandBenchmarks()
     auto* band = new TrptMasterData(page);
     band->SetName("Band1");
     band->SetBounds(0, 0, 700, 960);
-    for (Integer i = 0; i < 500; ++i) {
+    for (Integer i = 0; i < bench::Size(500, 50); ++i) {
         auto* memo = new TrptMemoView(band);
         memo->SetName("Memo" + std::to_string(i + 1));
         memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
@@ -1149,9 +1159,9 @@ bench::Figure SelectMoveSave(Integer Count)
 
 void ManyObjectsBenchmarks()
 {
-    const bench::Figure small = SelectMoveSave(2000);
+    const bench::Figure small = SelectMoveSave(bench::Size(2000, 50));
     bench::Report("select all, move and save, 2,000 objects", small);
-    const bench::Figure large = SelectMoveSave(20000);
+    const bench::Figure large = SelectMoveSave(bench::Size(20000, 500));
     bench::Report("select all, move and save, 20,000 objects", large, "ten times 2,000",
                   bench::Figure{small.median * 10, small.min * 10});
 }
@@ -1237,10 +1247,11 @@ void DebuggerLineHook()
 {
     TrptReport report(nullptr);
     // Two statements a turn: 100,000 executed lines.
-    report.GetScriptText()->SetText("var i, x, y: Integer;\r\nbegin\r\n  for i := 1 to 50000 do\r\n  begin\r\n"
-                                    "    x := x + 1;\r\n    y := y + 2;\r\n  end;\r\nend.");
+    report.GetScriptText()->SetText("var i, x, y: Integer;\r\nbegin\r\n  for i := 1 to " +
+                                    std::to_string(bench::Size(50000, 500)) +
+                                    " do\r\n  begin\r\n    x := x + 1;\r\n    y := y + 2;\r\n  end;\r\nend.");
     if (!report.PrepareScript()) {
-        std::fprintf(stderr, "debugger bench: the script does not compile\n");
+        bench::Fail("debugger bench: the script does not compile");
         return;
     }
     TrptCodeText code;
@@ -1271,7 +1282,7 @@ void FileCommandsSaveOpen()
         return true;
     });
     TrptReport big(nullptr);
-    FillReport(big, 50, 4, 50);
+    FillReport(big, kPages, 4, 50);
     TrptDesignerForm* window = OpenDesigner(big);
     TrptFileCommands* commands = window->GetFileCommands();
     const bench::Figure saveAs = bench::Time(5, [&] { commands->SaveFile(true, false); });
@@ -1295,7 +1306,7 @@ void PreviewAndDebuggerBenchmarks()
     }
     {
         TrptReport pages(nullptr);
-        for (Integer p = 0; p < 50; ++p) {
+        for (Integer p = 0; p < kPages; ++p) {
             auto* page = new TrptReportPage(&pages);
             page->SetName("Page" + std::to_string(p + 1));
             auto* title = new TrptReportTitle(page);
@@ -1391,7 +1402,7 @@ void DesignSessionBenchmarks()
                   tree.SaveFile(30, file + ".libxml2"));
     report->GetEngineOptions()->SetSilentMode(true);
     std::vector<double> samples;
-    for (int i = 0; i <= 5; ++i) {
+    for (int i = 0; i <= bench::Runs(5); ++i) {
         FirstPageWatch watch(*report);
         const double t0 = bench::Now();
         window->PreviewReport();
@@ -1441,5 +1452,5 @@ int main(int argc, char** argv)
     }
     plat::StopModules();
     std::filesystem::remove_all(settings);
-    return 0;
+    return bench::ExitStatus();
 }

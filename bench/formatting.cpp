@@ -8,7 +8,7 @@
 #include "platform/core/Format.h"
 
 int main() {
-  const int N = 1000000;
+  const int N = bench::Size(1000000, 1000);
   size_t sink = 0;
 
   auto ff = bench::Time(5, [&] {

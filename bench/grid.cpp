@@ -144,7 +144,7 @@ int main()
 {
     setenv("TALO_BACKEND", "headless", 0);
     plat::StartModules();
-    for (Integer rows : {1000, 100000}) {
+    for (Integer rows : bench::Sizes<Integer>({1000, 100000}, 1000)) {
         auto* form = new TForm(Application);
         form->SetBounds(0, 0, 820, 640);
         TgdGrid* grid = MakeGrid(form, rows);

@@ -140,8 +140,7 @@ void Measure(const std::string& name, int rows, bool estimate, int runs)
         report.GetPreviewPages()->Clear();
         const long before = ResidentKb();
         if (!report.PrepareReport())
-            std::fprintf(stderr, "%s: the report did not prepare: %s\n", name.c_str(),
-                         report.GetErrorLog()->GetText().c_str());
+            bench::Fail(name + ": the report did not prepare: " + report.GetErrorLog()->GetText());
         grown = std::max(grown, ResidentKb() - before);
         pages = report.GetPreviewPages()->PageCount();
     });
@@ -245,9 +244,10 @@ void MeasureOutput(int rows, int runs)
     const bench::Figure exporting = bench::Time(runs, [&] {
         pages->FlushPageCache();
         TrptPDFExport pdf(nullptr);
+        pdf.AskSettings = false;   // no one answers a settings dialog here
         pdf.FileName = exported;
         if (!pages->Export(&pdf))
-            std::fprintf(stderr, "%s: the export failed: %s\n", name.c_str(), report.GetErrorLog()->GetText().c_str());
+            bench::Fail(name + ": the export failed: " + report.GetErrorLog()->GetText());
     });
     bench::Report(name + ", PDF export", exporting, "direct cairo PDF", floor);
     bench::Report(name + ", prepare + PDF export", {prepare.median + exporting.median, prepare.min + exporting.min},
@@ -261,7 +261,7 @@ void MeasureOutput(int rows, int runs)
         GetPrinters()->SetCurrentIndex(GetPrinters()->IndexOf("PDF"));
         GetPrinters()->GetCurrentPrinter()->SetFileName(printed);
         if (!report.Print())
-            std::fprintf(stderr, "%s: printing failed\n", name.c_str());
+            bench::Fail(name + ": printing failed");
     });
     bench::Report(name + ", printing on the PDF printer", printing, "direct cairo PDF", floor);
     std::printf("%-48s export %ld kB  print %ld kB  | direct %ld kB\n", (name + ", PDF size").c_str(), FileKb(exported),
@@ -277,11 +277,15 @@ int main()
     setenv("TALO_BACKEND", "headless", 0);
     setenv("TALO_PRINTERS", "pdf", 0);
     plat::StartModules();
-    MeasureOutput(1000, 5);
+    // A quick run (bench/Bench.h) prepares and prints a list of 100 rows alone.
+    const int rows = bench::Size(1000, 100);
+    MeasureOutput(rows, 5);
     Measure("report estimate, 50 lines", 50, true, 20);
-    Measure("report list, 1,000 rows", 1000, false, 5);
-    Measure("report list, 10,000 rows", 10000, false, 3);
-    Measure("report list, 100,000 rows", 100000, false, 1);
+    Measure("report list, 1,000 rows", rows, false, 5);
+    if (!bench::Quick()) {
+        Measure("report list, 10,000 rows", 10000, false, 3);
+        Measure("report list, 100,000 rows", 100000, false, 1);
+    }
     plat::StopModules();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -53,7 +53,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -64,8 +66,11 @@
 
 namespace {
 
-constexpr int kArticles = 100000;
-constexpr int kScans = 1000;
+// A quick run (bench/Bench.h) scans and saves a few sales of a small article master.
+const int kArticles = bench::Size(100000, 1000);
+const int kScans = bench::Size(1000, 40);
+// The lines of a held sale, and the lines a sale has before its scans are measured.
+const int kSaleLines = bench::Size(50, 10);
 
 void Idle()
 {
@@ -337,7 +342,7 @@ CheckoutTimes Checkouts(TFormOfCurrSale* screen, const std::vector<int>& order, 
     return times;
 }
 
-constexpr int kCheckouts = 30;
+const int kCheckouts = bench::Size(30, 2);
 
 // The checkouts beside their floor. The floor is timed twice: in a row, where its code and
 // data stay hot from one write to the next, and once after each checkout (the first
@@ -431,12 +436,13 @@ int CheckoutOnly(const std::string& dir)
 }
 
 // The checkouts again on a private X server, by this program run with the X back end.
-void CheckoutOnX(const char* self, const std::string& dir)
+// False when the run failed.
+bool CheckoutOnX(const char* self, const std::string& dir)
 {
     plat::test::XServer server;
     if (!server.Start()) {
         std::printf("checkout on X: skipped (%s)\n", server.Why().c_str());
-        return;
+        return true;
     }
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -448,8 +454,10 @@ void CheckoutOnX(const char* self, const std::string& dir)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::printf("checkout on X: the run failed\n");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    std::fprintf(stderr, "checkout on X: the run failed\n");
+    return false;
 }
 
 }  // namespace
@@ -515,7 +523,8 @@ int main(int argc, char** argv)
                 "scan to line (100,000 articles)", s.median * 1e3, bench::Percentile(scans, 0.99) * 1e3,
                 screen->UpperGrid->GetRows());
     // The same in the first and the last hundred scans: growth with the lines on screen.
-    const std::vector<double> first(scans.begin(), scans.begin() + 100), last(scans.end() - 100, scans.end());
+    const std::ptrdiff_t window = std::min<std::ptrdiff_t>(100, std::ssize(scans) / 2);
+    const std::vector<double> first(scans.begin(), scans.begin() + window), last(scans.end() - window, scans.end());
     std::printf("%-40s median %8.3f ms  | last 100: median %8.3f ms\n", "  first 100 scans",
                 bench::Summarise(first).median * 1e3, bench::Summarise(last).median * 1e3);
 
@@ -532,16 +541,16 @@ int main(int argc, char** argv)
         grid->OnPaintCell = [&](TObject*, Integer, Integer, const TRect&, Integer, bool&) { ++cells; };
         std::vector<double> times, paintCounts, cellCounts;
         size_t next = 0;
-        for (int sale = 0; sale < 4; ++sale) {
+        for (int sale = 0; sale < bench::Size(4, 1); ++sale) {
             grid->SetRows(0);
             screen->RecalcTotals();
             Idle();
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < 2 * kSaleLines; ++i) {
                 const std::string code = bench::Barcode(order[next++ % size_t(kArticles)]);
                 paints = cells = 0;
                 const double t0 = bench::Now();
                 Scan(code);
-                if (i < 50)
+                if (i < kSaleLines)
                     continue;
                 times.push_back(bench::Now() - t0);
                 paintCounts.push_back(paints);
@@ -567,11 +576,11 @@ int main(int argc, char** argv)
     // Saving: 50 lines held (the supervisor password is empty: the dialog is answered by
     // Enter), then the next sale.
     std::vector<double> saves;
-    for (int sale = 0; sale < 200; ++sale) {
+    for (int sale = 0; sale < bench::Size(200, 2); ++sale) {
         screen->UpperGrid->SetRows(0);
         screen->RecalcTotals();
-        for (int i = 0; i < 50; ++i)
-            Scan(bench::Barcode(order[size_t((sale * 50 + i) % kArticles)]));
+        for (int i = 0; i < kSaleLines; ++i)
+            Scan(bench::Barcode(order[size_t((sale * kSaleLines + i) % kArticles)]));
         const double t0 = bench::Now();
         Key(VK_F7);
         Key(VK_RETURN);   // "Cuelgue el documento actual"
@@ -588,8 +597,8 @@ int main(int argc, char** argv)
     CheckoutAfterAFullDay(screen, order, firstSales);
     delete screen;
     FreeDBConnection();
-    CheckoutOnX(argv[0], dir.string());
+    const bool onX = CheckoutOnX(argv[0], dir.string());
     fs::remove_all(dir);
     plat::StopModules();
-    return 0;
+    return onX ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,58 +34,82 @@
 
 namespace {
 
-constexpr int kPasses = 10000000;
 constexpr const char* kLargeProgramAlone = "--large-program";
-constexpr int kFibCalls = 635621;   // fib(n) makes 2 fib(n + 1) - 1 calls
 
 struct Program {
-    const char* name;
+    std::string name;
     double units;         // passes, calls or appends of one run
     const char* unit;     // "pass", "call" or "append"
-    const char* pascal;   // PascalScript; after a "program" heading the interpreter's text
-    const char* lua;
+    std::string pascal;   // PascalScript; after a "program" heading the interpreter's text
+    std::string lua;
     int engineRuns;       // the interpreter runs from the text, slow by design: fewer runs
     int interpreterRuns;  // 0: not run
 };
 
-const Program kPrograms[] = {
-    {"loop of 10,000,000 passes", kPasses, "pass",
-     "var i, n: Integer;\n"
-     "begin\n"
-     "  n := 0;\n"
-     "  for i := 1 to 10000000 do begin\n"
-     "    n := n + i mod 7 * 3;\n"
-     "    if n > 100000 then n := n - 100000;\n"
-     "  end;\n"
-     "end.",
-     "local n = 0\n"
-     "for i = 1, 10000000 do\n"
-     "  n = n + i % 7 * 3\n"
-     "  if n > 100000 then n = n - 100000 end\n"
-     "end\n",
-     5, 3},
-    {"recursive fib(27)", kFibCalls, "call",
-     "function Fib(n: Integer): Integer;\n"
-     "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
-     "var r: Integer;\n"
-     "begin r := Fib(27); end.",
-     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
-     "local r = fib(27)\n",
-     5, 3},
-    {"60,000 appends to a text, then a scan", 60000, "append",
-     "var s: String; i, n: Integer;\n"
-     "begin\n"
-     "  s := '';\n"
-     "  for i := 1 to 60000 do s := s + 'x';\n"
-     "  n := 0;\n"
-     "  for i := 1 to 60000 do if s[i] = 'x' then n := n + 1;\n"
-     "end.",
-     "local s = ''\n"
-     "for i = 1, 60000 do s = s .. 'x' end\n"
-     "local n = 0\n"
-     "for i = 1, 60000 do if string.sub(s, i, i) == 'x' then n = n + 1 end end\n",
-     5, 3},
-};
+// A count as the programs' texts and names write it ("10,000,000").
+std::string Grouped(long long n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The programs at their size (smaller in a quick run).
+std::vector<Program> Programs()
+{
+    const int passes = bench::Size(10000000, 10000);
+    const int fib = bench::Size(27, 12);
+    long long previous = 0, current = 1;   // fib(0), fib(1); then fib(fib), fib(fib + 1)
+    for (int i = 0; i < fib; ++i) {
+        current += previous;
+        previous = current - previous;
+    }
+    const long long fibCalls = 2 * current - 1;   // fib(n) makes 2 fib(n + 1) - 1 calls
+    const int appends = bench::Size(60000, 600);
+    const std::string p = std::to_string(passes), f = std::to_string(fib), n = std::to_string(appends);
+    return {
+        {"loop of " + Grouped(passes) + " passes", double(passes), "pass",
+         "var i, n: Integer;\n"
+         "begin\n"
+         "  n := 0;\n"
+         "  for i := 1 to " + p + " do begin\n"
+         "    n := n + i mod 7 * 3;\n"
+         "    if n > 100000 then n := n - 100000;\n"
+         "  end;\n"
+         "end.",
+         "local n = 0\n"
+         "for i = 1, " + p + " do\n"
+         "  n = n + i % 7 * 3\n"
+         "  if n > 100000 then n = n - 100000 end\n"
+         "end\n",
+         5, 3},
+        {"recursive fib(" + f + ")", double(fibCalls), "call",
+         "function Fib(n: Integer): Integer;\n"
+         "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
+         "var r: Integer;\n"
+         "begin r := Fib(" + f + "); end.",
+         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+         "local r = fib(" + f + ")\n",
+         5, 3},
+        {Grouped(appends) + " appends to a text, then a scan", double(appends), "append",
+         "var s: String; i, n: Integer;\n"
+         "begin\n"
+         "  s := '';\n"
+         "  for i := 1 to " + n + " do s := s + 'x';\n"
+         "  n := 0;\n"
+         "  for i := 1 to " + n + " do if s[i] = 'x' then n := n + 1;\n"
+         "end.",
+         "local s = ''\n"
+         "for i = 1, " + n + " do s = s .. 'x' end\n"
+         "local n = 0\n"
+         "for i = 1, " + n + " do if string.sub(s, i, i) == 'x' then n = n + 1 end end\n",
+         5, 3},
+    };
+}
 
 void PerUnit(const char* unit, bench::Figure f, double units)
 {
@@ -99,7 +124,7 @@ void Report(const std::string& name, bench::Figure f, const std::optional<bench:
         bench::Report(name, f);
 }
 
-TscScript* Compiled(TscScript& script, const char* text)
+TscScript* Compiled(TscScript& script, const std::string& text)
 {
     script.GetLines()->SetText(text);
     if (!script.Compile()) {
@@ -116,7 +141,7 @@ std::optional<bench::Figure> LuaFloor(const Program& p)
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     std::optional<bench::Figure> figure;
-    if (luaL_loadstring(L, p.lua) == LUA_OK) {
+    if (luaL_loadstring(L, p.lua.c_str()) == LUA_OK) {
         bool failed = false;
         figure = bench::Time(p.engineRuns, [&] {
             lua_pushvalue(L, -1);
@@ -126,7 +151,7 @@ std::optional<bench::Figure> LuaFloor(const Program& p)
             figure.reset();
     }
     if (!figure)
-        std::printf("Lua failed on %s: %s\n", p.name, lua_tostring(L, -1));
+        std::printf("Lua failed on %s: %s\n", p.name.c_str(), lua_tostring(L, -1));
     lua_close(L);
     return figure;
 }
@@ -140,14 +165,15 @@ std::optional<bench::Figure> LuaFloor(const Program&)
 // The same appends in each language; the figure per append.
 int Appends()
 {
-    constexpr double kAppends = 100000;
+    const int appends = bench::Size(100000, 1000);
+    const std::string n = std::to_string(appends);
     const struct {
         const char* language;
-        const char* text;
+        std::string text;
     } programs[] = {
-        {"PascalScript", "var s: String; i: Integer; begin s := ''; for i := 1 to 100000 do s := s + 'x'; end."},
-        {"JScript", "var s = \"\", i; for (i = 1; i <= 100000; i++) s = s + \"x\";"},
-        {"BasicScript", "Dim s\ns = \"\"\nFor i = 1 To 100000\ns = s & \"x\"\nNext\n"},
+        {"PascalScript", "var s: String; i: Integer; begin s := ''; for i := 1 to " + n + " do s := s + 'x'; end."},
+        {"JScript", "var s = \"\", i; for (i = 1; i <= " + n + "; i++) s = s + \"x\";"},
+        {"BasicScript", "Dim s\ns = \"\"\nFor i = 1 To " + n + "\ns = s & \"x\"\nNext\n"},
     };
     int failed = 0;
     for (const auto& p : programs) {
@@ -156,8 +182,8 @@ int Appends()
         script.SyntaxType = p.language;
         if (TscScript* s = Compiled(script, p.text)) {
             const auto f = bench::Time(5, [&] { s->Execute(); });
-            bench::Report(std::string("script engine: 100,000 appends, ") + p.language, f);
-            PerUnit("append", f, kAppends);
+            bench::Report("script engine: " + Grouped(appends) + " appends, " + p.language, f);
+            PerUnit("append", f, appends);
         } else {
             ++failed;
         }
@@ -170,7 +196,7 @@ int Appends()
 int LongCompiles()
 {
     int failed = 0;
-    for (int lines : {10000, 40000}) {
+    for (int lines : bench::Sizes({10000, 40000}, 1000)) {
         std::string text = "var n: Integer;\nbegin\n";
         for (int i = 0; i < lines - 3; ++i)
             text += "  n := n + 1;\n";
@@ -199,7 +225,8 @@ int LongCompiles()
 String LargeProgram()
 {
     String text = "program Large;\nvar Total: Integer;\n";
-    for (int r = 0; r < 2000; ++r) {
+    const int routines = bench::Size(2000, 20);
+    for (int r = 0; r < routines; ++r) {
         const std::string n = std::to_string(r);
         text += "procedure P" + n + ";\nvar a, b: Integer; s: String;\nbegin\n  a := " + n + "; s := '';\n";
         for (int k = 0; k < 150; ++k)
@@ -207,7 +234,7 @@ String LargeProgram()
         text += "  Total := Total + a;\nend;\n";
     }
     text += "begin\n  Total := 0;\n";
-    for (int r = 0; r < 2000; ++r)
+    for (int r = 0; r < routines; ++r)
         text += "  P" + std::to_string(r) + "; P" + std::to_string(r) + ";\n";
     return text + "end.\n";
 }
@@ -216,10 +243,11 @@ String LargeProgram()
 // size): each call goes into the unit's text and back into the program's.
 int CallsIntoAUnit()
 {
-    constexpr int kCalls = 100000;
+    const int calls = bench::Size(100000, 1000);
+    const size_t unitSize = size_t(bench::Size(1 << 20, 1 << 14));
     String unit = "unit Big;\ninterface\nfunction Twice(n: Integer): Integer;\nimplementation\n"
                   "function Twice(n: Integer): Integer;\nbegin Result := n * 2; end;\n";
-    for (int r = 0; unit.size() < (1u << 20); ++r)
+    for (int r = 0; unit.size() < unitSize; ++r)
         unit += "procedure Filler" + std::to_string(r) + ";\nvar a: Integer;\nbegin a := " + std::to_string(r) +
                 "; a := a * 3 + 1; a := a mod 7; a := a - 1; a := a + 2; end;\n";
     unit += "end.\n";
@@ -231,12 +259,13 @@ int CallsIntoAUnit()
         }
     };
     program.GetPas()->SetText("program P;\nuses Big;\nvar i, n: Integer;\n"
-                              "begin n := 0; for i := 1 to " + std::to_string(kCalls) +
+                              "begin n := 0; for i := 1 to " + std::to_string(calls) +
                               " do n := n + Twice(i) mod 5; end.");
     try {
         const auto f = bench::Time(3, [&] { program.Run(); });
-        bench::Report("interpreter: 100,000 calls into a unit of " + std::to_string(unit.size() >> 10) + " KB", f);
-        PerUnit("call", f, kCalls);
+        bench::Report("interpreter: " + Grouped(calls) + " calls into a unit of " + std::to_string(unit.size() >> 10) +
+                          " KB", f);
+        PerUnit("call", f, calls);
     } catch (const Exception& e) {
         std::printf("interpreter failed on the calls into a unit: %s\n", e.Message().c_str());
         return 1;
@@ -313,10 +342,10 @@ int main(int argc, char** argv)
         return ok ? 0 : 1;
     }
     int failed = 0;
-    for (const Program& p : kPrograms) {
+    for (const Program& p : Programs()) {
         const std::optional<bench::Figure> floor = LuaFloor(p);
         if (floor) {
-            bench::Report(std::string("Lua 5.4: ") + p.name, *floor);
+            bench::Report("Lua 5.4: " + p.name, *floor);
             PerUnit(p.unit, *floor, p.units);
         }
         {
@@ -324,7 +353,7 @@ int main(int argc, char** argv)
             script.AddRTTI();
             if (TscScript* s = Compiled(script, p.pascal)) {
                 const auto f = bench::Time(p.engineRuns, [&] { s->Execute(); });
-                Report(std::string("script engine: ") + p.name, f, floor);
+                Report("script engine: " + p.name, f, floor);
                 PerUnit(p.unit, f, p.units);
             } else {
                 ++failed;
@@ -332,13 +361,13 @@ int main(int argc, char** argv)
         }
         if (p.interpreterRuns > 0) {
             TPasInterpreterProgram program;
-            program.GetPas()->SetText(String("program P;\n") + p.pascal);
+            program.GetPas()->SetText("program P;\n" + p.pascal);
             try {
                 const auto f = bench::Time(p.interpreterRuns, [&] { program.Run(); });
-                Report(std::string("interpreter: ") + p.name, f, floor);
+                Report("interpreter: " + p.name, f, floor);
                 PerUnit(p.unit, f, p.units);
             } catch (const Exception& e) {
-                std::printf("interpreter failed on %s: %s\n", p.name, e.Message().c_str());
+                std::printf("interpreter failed on %s: %s\n", p.name.c_str(), e.Message().c_str());
                 ++failed;
             }
         }
@@ -353,12 +382,12 @@ int main(int argc, char** argv)
                              sum += a;
                              return Variant(a + params.GetElement({1}).AsInteger());
                          });
-        if (TscScript* s = Compiled(script,
-                                    "var i, n: Integer;\n"
-                                    "begin for i := 1 to 100000 do n := Host(i, 1); end.")) {
+        const int calls = bench::Size(100000, 1000);
+        if (TscScript* s = Compiled(script, "var i, n: Integer;\n"
+                                            "begin for i := 1 to " + std::to_string(calls) + " do n := Host(i, 1); end.")) {
             const auto f = bench::Time(5, [&] { s->Execute(); });
-            bench::Report("script engine: host function called 100,000 times", f);
-            PerUnit("call", f, 1e5);
+            bench::Report("script engine: host function called " + Grouped(calls) + " times", f);
+            PerUnit("call", f, calls);
         } else {
             ++failed;
         }

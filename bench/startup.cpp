@@ -222,10 +222,10 @@ int StartupOn(const std::string& screen, const std::string& tillExe, const std::
         std::printf("startup: a window did not show within 30 s\n");
         return 1;
     }
-    constexpr int kRuns = 15;
+    const int runs = bench::Runs(15);
     std::vector<double> tillTimes, floorTimes, designerTimes, tillCpu, floorCpu, designerCpu, tillRss, floorRss;
     Run last{};
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         Run t, f, d;
         if (!tillScreen.Measure(till, env, t) || !floorScreen.Measure(floor, env, f) ||
             !designerScreen.Measure(designer, env, d)) {
@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     const std::string designer = argc > 2 ? argv[2] : TALO_DESIGNER_EXE;
     // The till's own screen, and a large one, where the designer's window has the most to
     // draw.
-    for (const char* screen : {"1024x768x24", "1920x1200x24"})
+    for (const char* screen : bench::Sizes<const char*>({"1024x768x24", "1920x1200x24"}, "1024x768x24"))
         if (const int failed = StartupOn(screen, till, designer)) return failed;
     return 0;
 }

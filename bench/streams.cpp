@@ -111,7 +111,7 @@ int main()
     RegisterClasses({TBenchItem::StaticClass(), TBenchRoot::StaticClass()});
 
     const auto baseline = RunBaseline();
-    for (int n : {2000, 8000}) {
+    for (int n : bench::Sizes({2000, 8000}, 2000)) {
         std::unique_ptr<TBenchRoot> source = MakeRoot(n);
         TMemoryStream stream;
         auto write = bench::Time(7, [&] {

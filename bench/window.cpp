@@ -169,7 +169,7 @@ int main()
 {
     setenv("TALO_BACKEND", "headless", 0);
     plat::StartModules();
-    for (Integer count : {300, 1200}) {
+    for (Integer count : bench::Sizes<Integer>({300, 1200}, 300)) {
         TForm* form = MakeForm(count);
         auto painted = bench::Time(count <= 300 ? 20 : 5, [&] { RepaintAll(form); });
         delete form;

@@ -15,8 +15,8 @@ function(talo_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  # The checking builds compile the sources 32 at a time in one unit (TALO_UNITY_BATCH_SIZE),
-  # as the test programs (see talo_test): a source's own code is the smaller part of its
+  # Every build compiles the sources 32 at a time in one unit (TALO_UNITY_BATCH_SIZE), as
+  # the test programs (see talo_test): a source's own code is the smaller part of its
   # cost, the larger the headers and the inline functions and templates they make it
   # compile, which a unit then compiles once for all its sources (under the sanitizers 16
   # a unit take a quarter less time than 8, and 32 a sixth less than 16). A source whose

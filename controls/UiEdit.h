@@ -7,11 +7,17 @@
 #pragma once
 
 #include "controls/UiFieldLook.h"
+#include "platform/core/TypedNumber.h"
 #include "platform/stdctrls/Mask.h"
+
+#include <optional>
 
 using TUiValidateErrorEvent = TEvent<void(TObject* Sender, String& Message)>;
 using TUiRangeErrorEvent =
     TEvent<void(TObject* Sender, Extended EnteredValue, Extended AdjustedValue, bool& AutoCorrect)>;
+// A numeric edit refused Text for the reason given in Read (its Fault, and with two
+// readings both numbers); the handler tells the user in its window's language.
+using TUiTextRefusedEvent = TEvent<void(TObject* Sender, const String& Text, const plat::TTypedNumber& Read)>;
 
 class TUiCustomEdit : public TCustomMaskEdit {
     TALO_CLASS(TUiCustomEdit, TCustomMaskEdit)
@@ -182,23 +188,27 @@ public:
     // Whether a typed character may go into the text where the caret is.
     virtual bool IsValidChar(char Key);
     virtual String FormatText(Extended Value);
-    // The number the text holds, read as the field's kind of number: a sign or "(...)"
-    // around it, the whole part plain or grouped by threes with thousands separators, and
-    // where decimals are taken the decimal separator and the decimals (a lone thousands
-    // separator that cannot group, as in "1,50", is the decimal one; "1,500" is 1500) and
-    // an exponent where the display format writes one. What the field shows itself reads
-    // back, up to 15 whole digits. EConvertError for any other text and for more than 15
-    // significant digits (it would be read as another number); ERangeError for a text
-    // longer than 255 characters. An empty text is 0.
+    // The number the text holds. The text the field wrote itself reads back, up to 15
+    // whole digits; any other text is read as a typed number (platform/core/TypedNumber.h):
+    // a point or a comma as the decimal separator, the other grouping by threes, a sign or
+    // "(...)" around it, decimals only where they are taken and an exponent only where the
+    // display format writes one. EConvertError for a text without one reading ("2,500" is
+    // 2.5 or 2500) and for more than 15 significant digits; ERangeError for a text longer
+    // than 255 characters. An empty text is 0.
     virtual Extended ParseText();
+    // Why the text is no number of the field's kind; Fault None when it is one (or empty).
+    plat::TTypedNumber TextFault();
     // Refuses a text that is no number of the field's kind: the field takes the focus back
-    // with its text selected and EConvertError names the text. Leaving the field runs it.
+    // with its text selected, and OnTextRefused tells why (then the silent EAbort ends the
+    // caller's work), or without a handler EConvertError names the text. Leaving the field
+    // runs it.
     void ValidateEdit() override;
     // Value within Min..Max: outside, OnRangeError may keep it (RangeExceeded set) or let
     // it become the limit.
     virtual Extended CheckValue(Extended Value, bool& RangeExceeded);
 
     TUiRangeErrorEvent OnRangeError;
+    TUiTextRefusedEvent OnTextRefused;
 
 protected:
     void Loaded() override;
@@ -211,6 +221,12 @@ private:
     // The number the loose way: the digits, the decimal separator and an exponent kept,
     // everything else dropped (0 when that is no number).
     Extended LooseValue(const String& Text) const;
+    // Writes the value into the text in the display format, as the field's own text.
+    void ShowValue(Extended Value);
+    // The value of the text the field wrote itself; nothing for any other text.
+    std::optional<Extended> ShownValue(const String& Text);
+    // Whether typed exponents are read: decimals are taken and the display format writes one.
+    bool ReadsExponent() const;
     // The message naming a text that is no number of the field's kind.
     String UnreadableText(const String& Text) const;
 
@@ -224,6 +240,8 @@ private:
     bool FBeepOnInvalidKey = true;
     Extended FConfirmedValue = 0;
     bool FReformatting = false;
+    // The text the field last wrote itself: it reads back as the value it shows.
+    String FShownText;
     // A value read from a stream waits for the format and kind read after it.
     bool FHasLoadedValue = false;
     Extended FLoadedValue = 0;

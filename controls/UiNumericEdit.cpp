@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypedNumber.h"
 #include "platform/ui/WinApi.h"
 
 #include <cmath>
@@ -13,9 +14,6 @@
 
 namespace {
 
-// The most significant digits a value holds exactly: a text with more would be read as
-// another number.
-constexpr size_t kExactDigits = 15;
 // A text beyond reading is named in the message by its first characters.
 constexpr Integer kShownChars = 30;
 // The smallest value whose whole part has more digits than a value keeps exactly; the
@@ -71,87 +69,13 @@ bool FormatHasExponent(const String& Format)
     return false;
 }
 
-// How a field reads its text.
-struct TNumberRules {
-    char Decimal;       // nothing when only whole numbers are read
-    char Thousands;
-    bool Exponent;
-};
-
-// The digits of a number written as people write it: a sign or parentheses around it, the
-// whole part plain or grouped by threes, the decimals after the decimal separator, an
-// exponent where the rules take one. Answers the number in the form StrToFloat reads
-// (FormatSettings' decimal separator); nothing when the text is not such a number or holds
-// more significant digits than a value keeps exactly.
-std::optional<String> PlainNumber(const String& Text, const TNumberRules& Rules)
-{
-    String text = Trim(Text);
-    bool negative = false;
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-        negative = true;
-        text = Trim(text.substr(1, text.size() - 2));
-    } else if (!text.empty() && IsSign(text.front())) {
-        negative = text.front() == '-';
-        text.erase(0, 1);
-    }
-    size_t i = 0;
-    // The whole part: digits, grouped by threes when separators are used at all.
-    String whole;
-    size_t groupDigits = 0;
-    bool grouped = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (IsDigit(c)) {
-            whole += c;
-            ++groupDigits;
-        } else if (c == Rules.Thousands && !whole.empty() && (grouped ? groupDigits == 3 : groupDigits <= 3)) {
-            grouped = true;
-            groupDigits = 0;
-        } else {
-            break;
-        }
-    }
-    if (grouped && groupDigits != 3)
-        return std::nullopt;
-    String decimals;
-    if (i < text.size() && Rules.Decimal && text[i] == Rules.Decimal)
-        for (++i; i < text.size() && IsDigit(text[i]); ++i)
-            decimals += text[i];
-    if (whole.empty() && decimals.empty())
-        return std::nullopt;
-    String exponent;
-    if (i < text.size() && Rules.Exponent && (text[i] == 'E' || text[i] == 'e')) {
-        exponent = "E";
-        if (++i < text.size() && IsSign(text[i]))
-            exponent += text[i++];
-        const size_t digits = i;
-        for (; i < text.size() && IsDigit(text[i]); ++i)
-            exponent += text[i];
-        if (i == digits)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    // Zeros in front of the whole part and after the last decimal change nothing.
-    const size_t wholeDigits = whole.size() - std::min(whole.find_first_not_of('0'), whole.size());
-    const size_t lastDecimal = decimals.find_last_not_of('0');
-    const size_t decimalDigits = lastDecimal == String::npos ? 0 : lastDecimal + 1;
-    if (wholeDigits + decimalDigits > kExactDigits)
-        return std::nullopt;
-    String number = negative ? "-" : "";
-    number += whole.empty() ? "0" : whole;
-    if (!decimals.empty())
-        number += FormatSettings.DecimalSeparator + decimals;
-    return number + exponent;
-}
-
 } // namespace
 
 TUiNumericEdit::TUiNumericEdit(TComponent* AOwner) : TUiEdit(AOwner)
 {
     SetBounds(GetLeft(), GetTop(), 65, 21);
     SetAlignment(taRightJustify);
-    SetText(FormatText(0));
+    ShowValue(0);
 }
 
 // ---- text and value --------------------------------------------------------------------------------
@@ -181,6 +105,42 @@ Extended TUiNumericEdit::LooseValue(const String& Text) const
     return TryStrToFloat(digits, value) ? value : 0;
 }
 
+void TUiNumericEdit::ShowValue(Extended Value)
+{
+    FShownText = FormatText(Value);
+    SetText(FShownText);
+}
+
+std::optional<Extended> TUiNumericEdit::ShownValue(const String& Text)
+{
+    // What the field wrote itself reads back, whatever its display format adds; a text
+    // typed or set like it is read as typed, so that a comma the format groups with is
+    // never taken for a thousands separator in "2,500". A value beyond the exact digits
+    // is written with an exponent, which only a field whose format has one reads.
+    if (Text != FShownText)
+        return std::nullopt;
+    const Extended shown = LooseValue(Text);
+    if ((ReadsExponent() || std::fabs(shown) < kExactLimit) && FormatText(shown) == Text &&
+        (!FIntegersOnly || shown == std::trunc(shown)))
+        return shown;
+    return std::nullopt;
+}
+
+bool TUiNumericEdit::ReadsExponent() const
+{
+    return !FIntegersOnly && FormatHasExponent(FDisplayFormat);
+}
+
+plat::TTypedNumber TUiNumericEdit::TextFault()
+{
+    const String text = GetText();
+    if (text.empty() || ShownValue(text))
+        return {};
+    if (text.size() > 255)
+        return {plat::TTypedNumberFault::TooManyDigits};
+    return plat::ReadTypedNumber(text, {.Whole = FIntegersOnly, .Exponent = ReadsExponent(), .Parentheses = true});
+}
+
 Extended TUiNumericEdit::ParseText()
 {
     const String text = GetText();
@@ -188,35 +148,19 @@ Extended TUiNumericEdit::ParseText()
         return 0;
     if (text.size() > 255)
         throw ERangeError();
-    const bool exponent = !FIntegersOnly && FormatHasExponent(FDisplayFormat);
-    // What the field writes itself always reads back, whatever its display format adds;
-    // but a value beyond the exact digits is written with an exponent, which only a field
-    // whose format has one reads ("1E17" typed is no amount).
-    const Extended shown = LooseValue(text);
-    if ((exponent || std::fabs(shown) < kExactLimit) && FormatText(shown) == text &&
-        (!FIntegersOnly || shown == std::trunc(shown)))
-        return shown;
-    const char decimal = FormatSettings.DecimalSeparator, thousands = FormatSettings.ThousandSeparator;
-    std::optional<String> number = PlainNumber(text, {FIntegersOnly ? char(0) : decimal, thousands, exponent});
-    // Where decimals are taken, a lone thousands separator that cannot group the digits
-    // (three must follow it) is a decimal one written the other way: "1,50" is 1.50, while
-    // "1,500" stays 1500.
-    const size_t first = text.find(thousands);
-    if (!number && !FIntegersOnly && thousands != decimal && text.find(decimal) == String::npos &&
-        first != String::npos && text.find(thousands, first + 1) == String::npos)
-        number = PlainNumber(text, {thousands, char(0), exponent});
-    Extended value = 0;
-    if (!number || !TryStrToFloat(*number, value))
+    if (const std::optional<Extended> shown = ShownValue(text))
+        return *shown;
+    const plat::TTypedNumber read =
+        plat::ReadTypedNumber(text, {.Whole = FIntegersOnly, .Exponent = ReadsExponent(), .Parentheses = true});
+    if (read.Fault != plat::TTypedNumberFault::None)
         throw EConvertError(UnreadableText(text));
-    return value;
+    return read.Value;
 }
 
 String TUiNumericEdit::UnreadableText(const String& Text) const
 {
-    const Integer bytes = CharToByteLen(Text, kShownChars);
-    const String shown = Integer(Text.size()) > bytes ? Text.substr(0, size_t(bytes)) + "..." : Text;
     return Format(FIntegersOnly ? "'%s' is not a valid integer value" : "'%s' is not a valid floating point value",
-                  {shown});
+                  {plat::ShortenedText(Text, kShownChars)});
 }
 
 Extended TUiNumericEdit::GetValue()
@@ -226,7 +170,7 @@ Extended TUiNumericEdit::GetValue()
             return ParseText();
         if (FAllowBlank)
             return FBlankValue;
-        SetText(FormatText(FMin));
+        ShowValue(FMin);
         return ParseText();
     } catch (const Exception&) {
         return FMin;
@@ -248,7 +192,7 @@ void TUiNumericEdit::SetValue(Extended Value)
     } catch (const Exception&) {
     }
     if (!same)
-        SetText(FormatText(Value));
+        ShowValue(Value);
 }
 
 Integer TUiNumericEdit::GetAsInteger()
@@ -266,7 +210,7 @@ void TUiNumericEdit::SetDisplayFormat(const String& Value)
     const Extended value = GetValue();
     FDisplayFormat = Value;
     if (!GetComponentState().Contains(csLoading))
-        SetText(FormatText(value));
+        ShowValue(value);
 }
 
 void TUiNumericEdit::SetIntegersOnly(bool Value)
@@ -386,7 +330,7 @@ void TUiNumericEdit::Enter(TMessage& Message)
     }
     // A text that is no number stays as it is, for the user to see and mend.
     if (!FAllowBlank && readable)
-        SetText(FormatText(FConfirmedValue));
+        ShowValue(FConfirmedValue);
     TUiEdit::Dispatch(Message);
 }
 
@@ -395,15 +339,18 @@ void TUiNumericEdit::ValidateEdit()
     TUiEdit::ValidateEdit();
     if (FAllowBlank && GetText().empty())
         return;
-    try {
-        ParseText();
-    } catch (const Exception&) {
-        // The user stays in the field, the text selected, and is told why.
-        if (CanFocus())
-            SetFocus();
-        SelectAll();
-        throw EConvertError(UnreadableText(GetText()));
+    const plat::TTypedNumber read = TextFault();
+    if (read.Fault == plat::TTypedNumberFault::None)
+        return;
+    // The user stays in the field, the text selected, and is told why.
+    if (CanFocus())
+        SetFocus();
+    SelectAll();
+    if (OnTextRefused) {
+        OnTextRefused(this, GetText(), read);
+        Abort();
     }
+    throw EConvertError(UnreadableText(GetText()));
 }
 
 void TUiNumericEdit::Exit(TMessage& Message)
@@ -431,7 +378,7 @@ void TUiNumericEdit::Exit(TMessage& Message)
         SetFocus();
         return;
     }
-    SetText(FormatText(result));
+    ShowValue(result);
     TUiEdit::Dispatch(Message);
     if (failure)
         std::rethrow_exception(failure);
@@ -452,7 +399,7 @@ void TUiNumericEdit::Loaded()
     FHasLoadedValue = false;
     FReformatting = true;
     try {
-        SetText(FormatText(FConfirmedValue));
+        ShowValue(FConfirmedValue);
     } catch (...) {
         FReformatting = false;
         throw;

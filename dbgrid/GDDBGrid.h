@@ -1449,8 +1449,9 @@ private:
     void EngineScrollMessage(TWMScroll& message);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
-    // A row of the window as the cell-button and spin events name it: its record's bookmark.
-    Variant ButtonRowKey(const Variant& row);
+    // A row of the window as the button, spin, combo and date/time events name it: its
+    // record's bookmark.
+    Variant BookmarkRowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
     bool CanMoveRecords() const;
     bool IsBrowseState();

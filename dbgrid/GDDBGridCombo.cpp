@@ -18,6 +18,7 @@
 #include "platform/ui/WinApi.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -77,8 +78,8 @@ TgdDBComboGrid::TgdDBComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid)
 
 void TgdDBComboGrid::SetAutoLookup(bool value)
 {
-    if (value == autoLookup_)
-        return;
+    // Also when it is on already, turning it on leaves the list without values or a data
+    // source of its own: the lookup field's dataset is the one it shows.
     autoLookup_ = value;
     if (!value) {
         if (GetAutoLookupSource())
@@ -389,7 +390,7 @@ void TgdCustomDBGrid::GetComboValue(Integer valueCol, Variant& value)
 void TgdCustomDBGrid::ReadChosenComboValue(TgdDBComboGrid* list, Integer valueCol, const Variant& chosen,
                                            Variant& value)
 {
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), chosen, value);
+    DoComboGetValue(list, GetCurrentDataCol(), Variant(GetCurrentDataRow()), chosen, value);
     const TgdControlType type = GetCurrentControlType();
     if (!VarIsEmpty(value)) {
         if (type == ctText)
@@ -462,18 +463,31 @@ void TgdCustomDBGrid::ShowComboRecord(const String& bookmark)
     {
         TgdDrawLockScope drawLock(list);
         list->GetSelection()->Clear();
-        // The record ends on the list's first, last or middle line.
+        // The record heads the list (near the end of the records it stays lower), then
+        // moves down to the last line, or towards the middle while it is still in the upper
+        // half, as AutoSearch says. The records before it are read first: reading them may
+        // move the list's window.
+        const TgdComboAutoSearchType autoSearch = list->GetAutoSearch();
         const Integer lines = IntMax(1, list->FullVisibleRowCount());
-        Integer back = 0;
-        switch (list->GetAutoSearch()) {
-        case asBottom: back = lines - 1; break;
-        case asCenter: back = (lines - 1) / 2; break;
-        default: break;
+        std::vector<String> before;
+        if (autoSearch == asBottom || autoSearch == asCenter) {
+            String at = bookmark, prior;
+            while (Integer(before.size()) < 2 * (lines - 1) && list->GetGridData()->GetPriorBookmark(at, prior) &&
+                   !prior.empty())
+                before.push_back(at = prior);
         }
-        String top = bookmark, prior;
-        while (back-- > 0 && list->GetGridData()->GetPriorBookmark(top, prior) && !prior.empty())
-            top = prior;
-        list->SetTopDataRow(Variant(top));
+        list->MakeTopDataRow(Variant(bookmark));
+        const Integer row = list->GetGridData()->FindBookmarkRow(bookmark);
+        Integer back = 0;
+        if (autoSearch == asBottom && row >= 1 && row < lines)
+            back = lines - row;
+        else if (autoSearch == asCenter && row >= 1 && row < lines / 2)
+            back = (lines - row) / 2;
+        // The window's first record is row - 1 records before the found one; it starts back
+        // records earlier, as far as there are records.
+        const Integer first = IntMin(row - 1 + back, Integer(before.size()));
+        if (back > 0 && first > 0 && list->GetGridData()->GetBookmark(1) != before[size_t(first - 1)])
+            list->MakeTopDataRow(Variant(before[size_t(first - 1)]));
         list->SetCurrentDataRow(Variant(bookmark));
         list->SelectCurrentRow(true);
     }
@@ -588,7 +602,7 @@ void TgdCustomDBGrid::ComboSearchValue(char ch, Variant& value)
         return;
     ShowComboRecord(bookmark);
     const Variant found = ComboListMayMove() ? list->GetCurrentDataRowKey() : Variant(bookmark);
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), found, value);
+    DoComboGetValue(list, GetCurrentDataCol(), Variant(GetCurrentDataRow()), found, value);
     if (!VarIsEmpty(value))
         return;
     if (TField* lookup = AutoLookupField()) {
@@ -615,7 +629,7 @@ bool TgdCustomDBGrid::ComboAutoFill(bool onExit)
     ShowComboRecord(bookmark);
     Variant value;
     const Variant found = ComboListMayMove() ? list->GetCurrentDataRowKey() : Variant(bookmark);
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), found, value);
+    DoComboGetValue(list, GetCurrentDataCol(), Variant(GetCurrentDataRow()), found, value);
     if (VarIsEmpty(value)) {
         const String text = ComboRecordText(bookmark);
         if (!text.empty())

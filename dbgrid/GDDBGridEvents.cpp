@@ -1,7 +1,8 @@
 // The data-aware grid's event dispatchers: rows reach the handlers as DataRow Variants
-// (the record's bookmark, or its record id; the row number while unbound). Var answers
-// start at the value that lets the grid proceed; some events stay silent while the grid
-// is loaded from a stream.
+// (the record's bookmark, or its record id; the row number while unbound), save that the
+// events of cell buttons, combos and date/time drop-downs always name the record by its
+// bookmark. Var answers start at the value that lets the grid proceed; some events stay
+// silent while the grid is loaded from a stream.
 #include "dbgrid/GDDBGrid.h"
 
 Variant TgdCustomDBGrid::RowKey(const Variant& row)
@@ -11,9 +12,10 @@ Variant TgdCustomDBGrid::RowKey(const Variant& row)
     return row;
 }
 
-Variant TgdCustomDBGrid::ButtonRowKey(const Variant& row)
+Variant TgdCustomDBGrid::BookmarkRowKey(const Variant& row)
 {
-    // Cell buttons and spin buttons name their record by its bookmark, record ids or not.
+    // Cell buttons, spin buttons, combos and date/time drop-downs name their record by its
+    // bookmark, record ids or not.
     if (dataBound_ && sourceActive_ && !VarIsStr(row) && !VarIsEmpty(row))
         return Variant(gridData_->GetBookmark(row.AsInteger()));
     return row;
@@ -65,50 +67,50 @@ void TgdCustomDBGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integ
 void TgdCustomDBGrid::DoButtonClick(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonClick)
-        OnButtonClick(this, dataCol, ButtonRowKey(dataRow));
+        OnButtonClick(this, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoButtonDown(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonDown)
-        OnButtonDown(this, dataCol, ButtonRowKey(dataRow));
+        OnButtonDown(this, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoButtonUp(Integer dataCol, const Variant& dataRow)
 {
     if (OnButtonUp)
-        OnButtonUp(this, dataCol, ButtonRowKey(dataRow));
+        OnButtonUp(this, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoSpinButtonClick(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonClick)
-        OnSpinButtonClick(this, dataCol, ButtonRowKey(dataRow), spinButton);
+        OnSpinButtonClick(this, dataCol, BookmarkRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinButtonDown(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonDown)
-        OnSpinButtonDown(this, dataCol, ButtonRowKey(dataRow), spinButton);
+        OnSpinButtonDown(this, dataCol, BookmarkRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinButtonUp(Integer dataCol, const Variant& dataRow, Integer spinButton)
 {
     if (OnSpinButtonUp)
-        OnSpinButtonUp(this, dataCol, ButtonRowKey(dataRow), spinButton);
+        OnSpinButtonUp(this, dataCol, BookmarkRowKey(dataRow), spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinRepeat(Integer dataCol, const Variant& dataRow, Integer count, Integer spinButton)
 {
     if (OnSpinRepeat)
-        OnSpinRepeat(this, dataCol, ButtonRowKey(dataRow), count, spinButton);
+        OnSpinRepeat(this, dataCol, BookmarkRowKey(dataRow), count, spinButton);
 }
 
 void TgdCustomDBGrid::DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
                                       Integer& pos, Integer& len, bool& accept)
 {
     if (OnSpinIncrement)
-        OnSpinIncrement(this, dataCol, ButtonRowKey(dataRow), spinButton, value, pos, len, accept);
+        OnSpinIncrement(this, dataCol, BookmarkRowKey(dataRow), spinButton, value, pos, len, accept);
 }
 
 void TgdCustomDBGrid::DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser)
@@ -125,7 +127,7 @@ void TgdCustomDBGrid::DoCellEdit(Integer dataCol, const Variant& dataRow, bool b
 void TgdCustomDBGrid::DoComboDropDown(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow)
 {
     if (OnComboDropDown)
-        OnComboDropDown(this, combo, dataCol, RowKey(dataRow));
+        OnComboDropDown(this, combo, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoComboGetValue(TgdBaseGrid* combo, Integer gridDataCol, const Variant& gridDataRow,
@@ -138,38 +140,38 @@ void TgdCustomDBGrid::DoComboGetValue(TgdBaseGrid* combo, Integer gridDataCol, c
 void TgdCustomDBGrid::DoComboInit(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow)
 {
     if (OnComboInit)
-        OnComboInit(this, combo, dataCol, RowKey(dataRow));
+        OnComboInit(this, combo, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoComboRollUp(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow)
 {
     if (OnComboRollUp)
-        OnComboRollUp(this, combo, dataCol, RowKey(dataRow));
+        OnComboRollUp(this, combo, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoDateTimeInit(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow)
 {
     if (OnDateTimeInit)
-        OnDateTimeInit(this, def, dataCol, RowKey(dataRow));
+        OnDateTimeInit(this, def, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoDateTimeDropDown(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow)
 {
     if (OnDateTimeDropDown)
-        OnDateTimeDropDown(this, def, dataCol, RowKey(dataRow));
+        OnDateTimeDropDown(this, def, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow)
 {
     if (OnDateTimeRollUp)
-        OnDateTimeRollUp(this, def, dataCol, RowKey(dataRow));
+        OnDateTimeRollUp(this, def, dataCol, BookmarkRowKey(dataRow));
 }
 
 void TgdCustomDBGrid::DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
                                          Variant& value)
 {
     if (OnDateTimeGetValue)
-        OnDateTimeGetValue(this, def, dataCol, RowKey(dataRow), value);
+        OnDateTimeGetValue(this, def, dataCol, BookmarkRowKey(dataRow), value);
 }
 
 void TgdCustomDBGrid::DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos)

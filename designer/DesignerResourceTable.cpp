@@ -790,10 +790,8 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="bcRotation" Text="旋转"/>
   <StrRes Name="bcCode" Text="码"/>
   <StrRes Name="dbNotAssigned" Text="[未指定]"/>
-  <StrRes Name="peNotANumber" Text="%s: &#34;%s&#34; 不是有效的数字"/>
-  <StrRes Name="peOutOfRange" Text="%s: &#34;%s&#34; 必须在 %d 到 %d 之间"/>
-  <StrRes Name="peStepRange" Text="%s: &#34;%s&#34; 必须在 %s 到 %s 之间"/>
-  <StrRes Name="peTooSmall" Text="%s: &#34;%s&#34; 不能小于 %d"/>
+  <StrRes Name="dsNameEmpty" Text="名称不能为空"/>
+  <StrRes Name="dsNameInvalid" Text="&#34;%s&#34; 不是有效的对象名称"/>
   <StrRes Name="peNotPositive" Text="%s: &#34;%s&#34; 必须大于 0"/>
   <StrRes Name="peNoPrintArea" Text="%s和%s之和必须小于%s"/>
   <StrRes Name="piUnshown" Text="图元文件 (无法显示)"/>

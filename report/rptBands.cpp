@@ -1,10 +1,12 @@
 #include "report/rptBands.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptDataSet.h"
+#include "report/rptPages.h"
 #include "report/rptResources.h"
 
 // ---------------------------------------------------------------------------------------
@@ -110,8 +112,17 @@ String TrptDataBand::TypeCaption()
 
 void TrptDataBand::SetRowCount(Integer Value)
 {
+    if (Value > kMaxBandRowCount)
+        throw ERangeError(GetResources()->Get("clTooManyBandRows"), {kMaxBandRowCount, Value});
     rowCount_ = Value;
     rowDataSet_->SetRangeEndCount(Value);
+}
+
+void TrptDataBand::SetColumns(Integer Value)
+{
+    if (Value > kMaxPageColumns)
+        throw ERangeError(GetResources()->Get("clTooManyBandColumns"), {kMaxPageColumns, Value});
+    columns_ = Max(Value, 0);
 }
 
 void TrptDataBand::SetCurrentColumn(Integer Value)
@@ -121,7 +132,7 @@ void TrptDataBand::SetCurrentColumn(Integer Value)
     currentColumn_ = Value;
     if (Value == 1)
         ColumnMaxY = 0;
-    SetLeft((currentColumn_ - 1) * (columnWidth_ + columnGap_));
+    SetLeft((Extended(currentColumn_) - 1) * (columnWidth_ + columnGap_));
 }
 
 void TrptDataBand::Notification(TComponent* AComponent, TOperation Operation)

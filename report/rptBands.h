@@ -128,6 +128,10 @@ public:
     using TrptBand::TrptBand;
 };
 
+// The most records a data band without a dataset runs over: a million rows fill some
+// thirty thousand pages, while a count from a damaged file would make pages without end.
+constexpr Integer kMaxBandRowCount = 1000000;
+
 // The base of the data bands (master, detail, subdetail and three more levels).
 class TrptDataBand : public TrptBand {
     TALO_CLASS(TrptDataBand, TrptBand)
@@ -141,13 +145,14 @@ public:
     String GetDataSetName() const { return dataSet_.GetName(); }
     void SetDataSetName(const String& Value) { dataSet_.SetName(Value); }
     Integer GetColumns() const { return columns_; }
-    void SetColumns(Integer Value) { columns_ = Value; }
+    // Below 0 is 0 (one column); ERangeError beyond kMaxPageColumns, as for a page.
+    void SetColumns(Integer Value);
     Extended GetColumnWidth() const { return columnWidth_; }
     void SetColumnWidth(Extended Value) { columnWidth_ = Value; }
     Extended GetColumnGap() const { return columnGap_; }
     void SetColumnGap(Extended Value) { columnGap_ = Value; }
     Integer GetRowCount() const { return rowCount_; }
-    // Also the number of records of RowDataSet.
+    // Also the number of records of RowDataSet; ERangeError beyond kMaxBandRowCount.
     void SetRowCount(Integer Value);
     // The records a band without a dataset runs over: RowCount of them.
     TrptUserDataSet* GetRowDataSet() const { return rowDataSet_.get(); }

@@ -12,6 +12,10 @@ TALO_ENUM(TrptFrameStyle, fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDou
 
 class TrptFrame;
 
+// The widest line or shadow a frame has, in pixels: a line this wide already covers an A4
+// page. What the designer's editors take; a wider one no page draws.
+inline constexpr Extended rptMaxFrameWidth = 1000;
+
 // One line of a frame; stored only where it differs from its frame.
 class TrptFrameLine : public TPersistent {
     TALO_CLASS(TrptFrameLine, TPersistent)

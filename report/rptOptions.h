@@ -70,6 +70,9 @@ private:
     bool globalDataSets_ = true;
 };
 
+// The most copies a print run makes of a report (the print dialog counts up to it).
+inline constexpr Integer rptMaxCopies = 9999;
+
 class TrptPrintOptions : public TPersistent {
     TALO_CLASS(TrptPrintOptions, TPersistent)
 public:

@@ -138,7 +138,7 @@ void TrptReportPage::SetColumns(Integer Value)
     // Each column has its position: a count beyond any page (from a damaged file, or a
     // script) would take the memory of as many.
     if (Value > kMaxPageColumns)
-        throw ERangeError("A page holds at most %d columns, not %d", {kMaxPageColumns, Value});
+        throw ERangeError(GetResources()->Get("clTooManyColumns"), {kMaxPageColumns, Value});
     columns_ = Value;
     columnPositions_->Clear();
     if (Value <= 0)
@@ -160,6 +160,8 @@ void TrptReportPage::SetColumnPositions(TStrings* Value)
 
 void TrptReportPage::SetPageCount(Integer Value)
 {
+    if (Value > kMaxPageCount)
+        throw ERangeError(GetResources()->Get("clTooManyPageCopies"), {kMaxPageCount, Value});
     if (Value >= 1)
         pageCount_ = Value;
 }

@@ -36,6 +36,9 @@ public:
 
 // The most columns a page takes, as many as the page settings offer.
 constexpr Integer kMaxPageColumns = 32767;
+// The most times a page without a dataset is output: more pages than anyone prints of
+// one page, while a count from a damaged file would make pages without end.
+constexpr Integer kMaxPageCount = 32767;
 
 // One kind of printed page. Paper sizes and margins are millimetres; Width and Height
 // are the paper in report pixels.
@@ -84,7 +87,7 @@ public:
     TStrings* GetColumnPositions() const;
     void SetColumnPositions(TStrings* Value);
     Integer GetPageCount() const { return pageCount_; }
-    // Values below 1 are ignored.
+    // Values below 1 are ignored; ERangeError beyond kMaxPageCount.
     void SetPageCount(Integer Value);
     // The background picture, colour and frame of the printable area belong to a picture
     // object of the page's own.

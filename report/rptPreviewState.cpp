@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Messages.h"
+#include "report/rptResources.h"
 #include "report/rptUtils.h"
 
 bool TrptPreviewState::SetShownPage(Integer Value, Integer PageCount)
@@ -53,8 +55,10 @@ bool TrptPreviewState::ZoomFromText(const String& Text, Extended& Zoom)
     if (percent != String::npos) s[percent] = ' ';
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     if (s.empty()) return false;
-    // A rest that is no number is refused with the conversion's error.
-    Zoom = StrToFloatAnySeparator(s) / 100;
+    // A rest that is no number read one way is refused with the conversion's error, in
+    // the library's language.
+    Zoom = rptTypedNumber(s, GetResourceString(119), std::numeric_limits<Extended>::lowest(),
+                          std::numeric_limits<Extended>::max()) / 100;
     return true;
 }
 

@@ -51,8 +51,9 @@ public:
     static Extended WheelZoom(Extended Zoom, Integer WheelDelta);
 
     // The zoom a zoom box text asks for: its first "%" and all blanks removed, the rest a
-    // percentage ("150 %" gives 1.5). False (nothing to change) for an empty rest; a rest
-    // that is not a number raises the conversion error.
+    // percentage read one way (rptTypedNumber: "150 %" gives 1.5, "1,500" is refused).
+    // False (nothing to change) for an empty rest; a rest that is no such number raises
+    // ErptTypedNumber naming the box.
     static bool ZoomFromText(const String& Text, Extended& Zoom);
     // The zoom box's text for a zoom: whole percent and "%" ("150%").
     static String ZoomText(Extended Zoom);

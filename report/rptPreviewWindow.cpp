@@ -20,8 +20,10 @@
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -447,7 +449,9 @@ void TrptPreviewForm::ZoomCBClick(TObject*)
 void TrptPreviewForm::PageEClick(TObject*)
 {
     // The box takes digits only; an empty one is refused with the conversion error.
-    Preview->SetShownPage(StrToInt(PageE->GetText()));
+    Preview->SetShownPage(Integer(rptTypedNumber(PageE->GetText(), GetResourceString(5),
+                                                 std::numeric_limits<Integer>::min(),
+                                                 std::numeric_limits<Integer>::max(), true)));
     if (Preview->CanFocus()) Preview->SetFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptHelp.h"
+#include "report/rptOptions.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptResources.h"
@@ -165,7 +166,7 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     UpDown1 = new TUpDown(this);
     UpDown1->SetParent(Label2);
     UpDown1->SetMin(1);
-    UpDown1->SetMax(9999);
+    UpDown1->SetMax(rptMaxCopies);
     UpDown1->SetAssociate(CopiesE);
     // The arrows start from the copies shown; the field keeps the text as the options
     // have it, so that a count below one is seen and refused on OK.

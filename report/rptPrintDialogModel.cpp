@@ -166,7 +166,7 @@ TrptPrintDialogModel::TConfirmation TrptPrintDialogModel::Confirm()
     errorField_ = TField::None;
     confirmed_ = false;
     Integer copies = 0;
-    if (!TryStrToInt(Trim(copies_), copies) || copies < 1) {
+    if (!TryStrToInt(Trim(copies_), copies) || copies < 1 || copies > rptMaxCopies) {
         // Nothing is printed on a guess: the field shows one copy and the user confirms.
         error_ = GetResources()->Get("clBadCopies");
         errorField_ = TField::Copies;

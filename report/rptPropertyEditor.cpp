@@ -2,7 +2,6 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
@@ -10,6 +9,7 @@
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 TrptPropertyEditor* TrptPropertyEditor::Create(TClass EditorClass, TrptCustomDesigner* Designer)
 {
@@ -125,19 +125,25 @@ String TrptIntegerProperty::GetValue() { return IntToStr(GetOrdValue()); }
 
 void TrptIntegerProperty::SetValue(const String& Text)
 {
-    const Int64 value = StrToInt64(Text);
-    CheckOrdinalRange(GetPropInfo(), value);
-    SetOrdValue(value);
+    // "$" and hexadecimal digits, as colours and other codes are written; else a number
+    // typed as people type one, within what the property's type holds.
+    PPropInfo prop = GetPropInfo();
+    if (const String text = Trim(Text); !text.empty() && text[0] == '$') {
+        const Int64 value = StrToInt64(text);
+        CheckOrdinalRange(prop, value);
+        SetOrdValue(value);
+        return;
+    }
+    SetOrdValue(Int64(rptTypedNumber(Text, GetName(), Extended(prop->PropType->MinValue),
+                                     Extended(prop->PropType->MaxValue), true)));
 }
 
 String TrptFloatProperty::GetValue() { return FloatToStr(GetFloatValue()); }
 
 void TrptFloatProperty::SetValue(const String& Text)
 {
-    String text = Trim(Text);
-    for (Char& c : text)
-        if (c == ',' || c == '.') c = FormatSettings.DecimalSeparator;
-    SetFloatValue(StrToFloat(text));
+    // What the report file can give back when it is read again.
+    SetFloatValue(rptTypedNumber(Text, GetName(), -rptMaxFileMeasure, rptMaxFileMeasure));
 }
 
 String TrptCharProperty::GetValue()

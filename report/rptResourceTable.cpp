@@ -182,7 +182,18 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="clFirstPass" Text="第一次处理过程: 页 "/>
   <StrRes Name="clNoPrinters" Text="在你的系统没有安装打印机"/>
   <StrRes Name="clBadPageNumbers" Text="页数 &#34;%s&#34; 无效: 请输入报表 1 至 %d 页之内的页数或范围 (例如:1,3,5-12)"/>
-  <StrRes Name="clBadCopies" Text="份数必须是不小于 1 的整数"/>
+  <StrRes Name="clBeyondPage" Text="%s=&#34;%s&#34; 超出一页所能容纳的范围"/>
+  <StrRes Name="clTooManyColumns" Text="一页最多有 %d 栏，而不是 %d 栏"/>
+  <StrRes Name="clTooManyPageCopies" Text="一页最多输出 %d 次，而不是 %d 次"/>
+  <StrRes Name="clTooManyBandRows" Text="一个数据带最多有 %d 行，而不是 %d 行"/>
+  <StrRes Name="clTooManyBandColumns" Text="一个数据带最多有 %d 栏，而不是 %d 栏"/>
+  <StrRes Name="clBadCopies" Text="份数必须是 1 到 9999 之间的整数"/>
+  <StrRes Name="peNotANumber" Text="%s: &#34;%s&#34; 不是有效的数字"/>
+  <StrRes Name="peTwoReadings" Text="%s: &#34;%s&#34; 可读作 %s 或 %s，请输入不带千位分隔符的数字"/>
+  <StrRes Name="peNotWhole" Text="%s: &#34;%s&#34; 不是整数"/>
+  <StrRes Name="peOutOfRange" Text="%s: &#34;%s&#34; 必须在 %s 到 %s 之间"/>
+  <StrRes Name="peTooSmall" Text="%s: &#34;%s&#34; 不能小于 %s"/>
+  <StrRes Name="peTooLarge" Text="%s: &#34;%s&#34; 不能大于 %s"/>
   <StrRes Name="clUnknownError" Text="发生未知的错误"/>
   <StrRes Name="clDecompressError" Text="Stream 解压缩发生错误"/>
   <StrRes Name="prRunningFirst" Text="第一次过程: 页 %d"/>

@@ -8,6 +8,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypedNumber.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Filer.h"
@@ -19,6 +20,7 @@
 #include "report/rptXMLSerializer.h"
 
 #include <algorithm>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +163,44 @@ Extended StrToFloatAnySeparator(const String& Text)
         s += c == ',' || c == '.' ? FormatSettings.DecimalSeparator : c;
     }
     return StrToFloat(s);
+}
+
+String rptFieldName(const String& Caption)
+{
+    String name = Trim(Caption);
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    return name;
+}
+
+Extended rptTypedNumber(const String& Text, const String& Field, Extended Least, Extended Most, bool Whole)
+{
+    using F = plat::TTypedNumberFault;
+    const plat::TTypedNumber read = plat::ReadTypedNumber(Text, {.Whole = Whole});
+    const String field = rptFieldName(Field);
+    // A text beyond reading is named by its first characters.
+    const String text = plat::ShortenedText(Text, 30);
+    auto refuse = [&](const char* Name, std::initializer_list<TVarRec> More) {
+        std::vector<TVarRec> args{field, text};
+        args.insert(args.end(), More.begin(), More.end());
+        return ErptTypedNumber(Format(GetResources()->Get(Name), args.data(), Integer(args.size())));
+    };
+    switch (read.Fault) {
+    case F::None: break;
+    case F::TwoReadings: throw refuse("peTwoReadings", {FloatToStr(read.Value), FloatToStr(read.Grouped)});
+    case F::NotWhole: throw refuse("peNotWhole", {});
+    default: throw refuse("peNotANumber", {});
+    }
+    if (read.Value >= Least && read.Value <= Most)
+        return read.Value;
+    // A side at the end of the 32-bit integers or beyond is no limit worth naming.
+    const bool noLeast = Least <= std::numeric_limits<Integer>::min();
+    const bool noMost = Most >= std::numeric_limits<Integer>::max();
+    if (read.Value < Least && noMost)
+        throw refuse("peTooSmall", {FloatToStr(Least)});
+    if (read.Value > Most && noLeast)
+        throw refuse("peTooLarge", {FloatToStr(Most)});
+    throw refuse("peOutOfRange", {FloatToStr(Least), FloatToStr(Most)});
 }
 
 String FloatToStr2Decimals(Extended Value)

@@ -5,6 +5,7 @@
 // report's collections in form data.
 #pragma once
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
 
 #include <memory>
@@ -83,6 +84,21 @@ String NextToken(const String& Text, Integer& Pos, Char Separator);
 void SplitStringToList(const String& Text, TStrings* List, Char Separator);
 // "1,5" and "1.5" alike, whatever the locale; blanks removed. EConvertError on bad text.
 Extended StrToFloatAnySeparator(const String& Text);
+// A field's name in the messages about its value: its label's caption without the
+// closing colon.
+String rptFieldName(const String& Caption);
+// A typed number the field does not take; the message names the field and the text in
+// the library's language.
+TALO_EXCEPTION(ErptTypedNumber, EConvertError, "The field does not take this number");
+// A number a person typed into the field captioned Field, read one way
+// (plat::ReadTypedNumber: a point or a comma as the decimal separator, the other grouping
+// by threes; no exponent): ErptTypedNumber naming the field and the text, in the library's
+// language, when the text has no reading, holds decimals where Whole asks for a whole
+// number, or lies outside Least..Most (a limit at the end of the 32-bit integers or beyond
+// is not named).
+Extended rptTypedNumber(const String& Text, const String& Field, Extended Least, Extended Most, bool Whole = false);
+// The largest number a report file gives for a measure: what a page can hold.
+inline constexpr Extended rptMaxFileMeasure = 1e6;
 // Whole values as FloatToStr gives them, others with two decimals.
 String FloatToStr2Decimals(Extended Value);
 // Page ranges "1,3,5-12" (an open range "2-" ends at PageCount) as the list of page

@@ -164,14 +164,13 @@ Extended AttributeNumber(std::string_view text)
 // Numbers a file gives are kept within what a page can hold: a measure beyond a million
 // report units or millimetres (some 260 metres), or a font taller than 10,000 pixels,
 // is refused with an error naming the attribute, and the object keeps its value.
-constexpr Extended kMaxFileMeasure = 1e6;
 constexpr Int64 kMaxFileFontHeight = 10000;
 
 Extended FileMeasure(std::string_view Name, std::string_view Value)
 {
     const Extended number = AttributeNumber(Value);
-    if (!(std::fabs(number) <= kMaxFileMeasure))
-        throw ERangeError("%s=\"%s\" is more than a page holds", {String(Name), String(Value)});
+    if (!(std::fabs(number) <= rptMaxFileMeasure))
+        throw ERangeError(Format(GetResources()->Get("clBeyondPage"), {String(Name), String(Value)}));
     return number;
 }
 
@@ -181,7 +180,7 @@ Int64 FileFontHeight(std::string_view Name, std::string_view Value, const TFont*
     const Int64 number = StrToInt64(String(Value));
     const Extended pixels = Points ? Extended(number) * Font->GetPixelsPerInch() / 72 : Extended(number);
     if (std::fabs(pixels) > kMaxFileFontHeight)
-        throw ERangeError("%s=\"%s\" is more than a page holds", {String(Name), String(Value)});
+        throw ERangeError(Format(GetResources()->Get("clBeyondPage"), {String(Name), String(Value)}));
     return number;
 }
 

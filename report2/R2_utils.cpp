@@ -198,7 +198,11 @@ String ReverseText(const String& Text) { return String(Text.rbegin(), Text.rend(
 
 Double RoundToDecimals(Integer Count, Double Value)
 {
-    const String text = FormatFloat("#." + StringOfChar('0', Max(Count, 0)), Value);
+    // A value is formatted from its 15 significant digits, and the smallest double
+    // (4.94065645841247E-324) has its last one at the 338th decimal place: more places
+    // give the same value, so a larger count is held at 340.
+    constexpr Integer mostPlaces = 340;
+    const String text = FormatFloat("#." + StringOfChar('0', Max(Min(Count, mostPlaces), 0)), Value);
     // "#." shows nothing for a value that rounds to 0 without decimals.
     return text.empty() || text == "-" ? 0.0 : StrToFloat(text);
 }

@@ -169,7 +169,8 @@ String CapitalDigitAt(Integer Place, Double Value)
         point = Length(text) + 1;
         text += FormatSettings.DecimalSeparator;
     }
-    const Integer at = point - Place;
+    // In 64 bits: a place near the integer limit lies outside the text, not past it.
+    const Int64 at = Int64(point) - Place;
     if (at <= 0 || at >= Length(text))
         return String();
     const char c = text[size_t(at - 1)];

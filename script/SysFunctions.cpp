@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 #include "platform/stdctrls/Mask.h"
 #include "platform/ui/Dialogs.h"
 #include "script/Languages.h"
@@ -93,12 +94,15 @@ Variant SetLengthOf(const Variant& value, Integer length)
 {
     if (VarType(value) == varString || VarType(value) == varOleStr) {
         String text = value.AsString();
-        text.resize(static_cast<size_t>(length < 0 ? 0 : length), ' ');
+        text.resize(size_t(plat::CheckedTextLength(length, "SetLength")), ' ');
         return Variant(text);
     }
     Variant array = value;
     const Integer dims = VarArrayDimCount(value);
     if (dims <= 1) {
+        // The high bound length - 1: none below the smallest integer.
+        if (length == std::numeric_limits<Integer>::min())
+            throw EVariantArrayCreateError();
         VarArrayRedim(array, length - 1);   // also raises for a value that is no array
         return array;
     }

@@ -266,10 +266,10 @@ TEST_F(CheckoutDialog, ADiscountIsAWholePercentageOrRefused)
         const char* typed;     // pasted when it starts with "paste:"
         const char* refusal;   // the message
     } cases[] = {
-        {"10,5", "'10,5' is not a valid integer value."},
-        {"5.5", "'5.5' is not a valid integer value."},
-        {"paste:10,5", "'10,5' is not a valid integer value."},
-        {"1e2", "'1e2' is not a valid integer value."},
+        {"10,5", "Descuento: '10,5' no es un número entero."},
+        {"5.5", "Descuento: '5.5' no es un número entero."},
+        {"paste:10,5", "Descuento: '10,5' no es un número entero."},
+        {"1e2", "Descuento: '1e2' no es un número."},
         {"150", "Descuento: de 0 a 100 %"},
         {"-10", "Descuento: de 0 a 100 %"},
     };
@@ -291,6 +291,8 @@ TEST_F(CheckoutDialog, ADiscountIsAWholePercentageOrRefused)
                           pt::PressKey(VK_RETURN);   // on to the cash field: refused
                           ASSERT_EQ(pt::MessageBoxes().size(), boxes + 1);
                           EXPECT_EQ(pt::MessageBoxes().back().text, c.refusal);
+                          // The checkout speaks Spanish, its refusals and their buttons too.
+                          EXPECT_EQ(pt::MessageBoxes().back().buttons, std::vector<String>{"Aceptar"});
                           EXPECT_TRUE(d->UiNumericEdit5->Focused());
                           EXPECT_EQ(d->DueCents(), 1149805);
                           // Paying nothing is still too little.
@@ -331,9 +333,9 @@ TEST_F(CheckoutDialog, CashThatIsNoAmountOrTooLargeIsRefused)
         const char* typed;
         const char* refusal;
     } cases[] = {
-        {"1e3", "'1e3' is not a valid floating point value."},
-        {"12345678901234567", "'12345678901234567' is not a valid floating point value."},
-        {"95000000000000000", "'95000000000000000' is not a valid floating point value."},
+        {"1e3", "Efectivo: '1e3' no es un número."},
+        {"12345678901234567", "Efectivo: '12345678901234567' tiene demasiadas cifras."},
+        {"95000000000000000", "Efectivo: '95000000000000000' tiene demasiadas cifras."},
         {"1000000", "Efectivo máximo: 999999.99"},
         {"999999999999999", "Efectivo máximo: 999999.99"},
     };
@@ -349,6 +351,9 @@ TEST_F(CheckoutDialog, CashThatIsNoAmountOrTooLargeIsRefused)
                               pt::PressKey(VK_RETURN);
                               ASSERT_EQ(pt::MessageBoxes().size(), boxes + 1);
                               EXPECT_EQ(pt::MessageBoxes().back().text, c.refusal);
+                              EXPECT_EQ(pt::MessageBoxes().back().buttons, std::vector<String>{"Aceptar"});
+                          // The checkout speaks Spanish, its refusals and their buttons too.
+                          EXPECT_EQ(pt::MessageBoxes().back().buttons, std::vector<String>{"Aceptar"});
                               EXPECT_EQ(d->GetModalResult(), 0);
                               EXPECT_EQ(d->UiNumericEdit2->GetText(), c.typed);
                               pt::PressKey(VK_ESCAPE);

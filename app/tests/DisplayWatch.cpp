@@ -1,6 +1,8 @@
 #include "DisplayWatch.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace apptest {
 
@@ -29,6 +31,17 @@ bool DisplayWatch::ShowsAWindow(int width, int height) const
         XFree(children);
     }
     return shown;
+}
+
+void DisplayWatch::PressEscape() const
+{
+    auto* dpy = static_cast<Display*>(display_);
+    if (!dpy)
+        return;
+    const KeyCode code = XKeysymToKeycode(dpy, XK_Escape);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XFlush(dpy);
 }
 
 } // namespace apptest

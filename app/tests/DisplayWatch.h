@@ -17,6 +17,9 @@ public:
     // True once the display shows a top-level window of that size (pop-ups that bypass the
     // window manager aside).
     bool ShowsAWindow(int width, int height) const;
+    // Presses and releases Escape, as a keyboard on that display does (to the window with
+    // the focus).
+    void PressEscape() const;
 
 private:
     void* display_;

@@ -117,12 +117,14 @@ TEST_F(SaleScreenEntry, QuantityCommandsWorkOnTheCurrentLine)
     } steps[] = {
         {"3+", "", {}, {{kOil, "1"}, {kMilk, "4"}}, "", 1},
         {"+", "", {}, {{kOil, "1"}, {kMilk, "5"}}, "", 1},
-        {"-5+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
-        {"0+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
-        {"x+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        // A count that is none says what a quantity may be.
+        {"-5+", "", {"Error + \rCantidad: '-5' es menor que 1.\rLa cantidad es un número entero de 1 a 9999."}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"0+", "", {"Error + \rCantidad: '0' es menor que 1.\rLa cantidad es un número entero de 1 a 9999."}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"x+", "", {"Error + \rCantidad: 'x' no es un número.\rLa cantidad es un número entero de 1 a 9999."}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"1,5+", "", {"Error + \rCantidad: '1,5' no es un número entero.\rLa cantidad es un número entero de 1 a 9999."}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
         {"2-", "888", {}, {{kOil, "1"}, {kMilk, "3"}}, "", 1},
-        {"9-", "888", {"Error - "}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
-        {"-3-", "888", {"Error - "}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
+        {"9-", "888", {"Error - \rLa línea tiene 3: no se pueden quitar 9."}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
+        {"-3-", "888", {"Error - \rCantidad: '-3' es menor que 1.\rLa cantidad es un número entero de 1 a 9999."}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
         {"3-", "wrong", {}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},   // refused, then cancelled
         {"3-", "888", {}, {{kOil, "1"}}, "", 0},                   // down to 0: the line goes, silently
     };
@@ -192,7 +194,7 @@ TEST_F(SaleScreenEntry, CountsAndAmountsBeyondWhatTheScreenShowsAreRefused)
         {"9998+", false, {}, {{kMilk, "9999"}}},
         {"+", false, {"Error + \r" + lineMax}, {{kMilk, "9999"}}},
         {kMilk, false, {lineMax}, {{kMilk, "9999"}}},
-        {"2147483647-", true, {"Error - "}, {{kMilk, "9999"}}},
+        {"2147483647-", true, {"Error - \rLa línea tiene 9999: no se pueden quitar 2147483647."}, {{kMilk, "9999"}}},
         {organ, false, {"Precio máximo: 99999.99"}, {{kMilk, "9999"}}},
         {piano, false, {}, {{kMilk, "9999"}, {piano, "1"}}},
         {"8+", false, {}, {{kMilk, "9999"}, {piano, "9"}}},

@@ -193,8 +193,8 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
             {"Tarta", "0", "Enter Precio ", d->UiNumericEdit1},
             {"Tarta", "0.004", "Enter Precio ", d->UiNumericEdit1},   // nothing in cents
             {"Tarta", "100000", "Precio máximo: 99999.99", d->UiNumericEdit1},
-            // no amount: the application's error box
-            {"Tarta", "1e3", "'1e3' is not a valid floating point value.", d->UiNumericEdit1},
+            // no amount: told in the cashier's Spanish too
+            {"Tarta", "1e3", "Precio: '1e3' no es un número.", d->UiNumericEdit1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.price);
@@ -203,9 +203,8 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
             Enter(d, c.name, c.price);
             ASSERT_EQ(pt::MessageBoxes().size(), before + 1);
             EXPECT_EQ(pt::MessageBoxes().back().text, c.message);
-            if (String(c.message).find("valid") == String::npos) {
-                EXPECT_EQ(pt::MessageBoxes().back().caption, "Information");
-            }
+            EXPECT_EQ(pt::MessageBoxes().back().caption, "Information");
+            EXPECT_EQ(pt::MessageBoxes().back().buttons, std::vector<String>{"Aceptar"});
             EXPECT_EQ(d->GetActiveControl(), c.focus);
             EXPECT_EQ(d->GetModalResult(), 0);
         }

@@ -146,4 +146,51 @@ TEST(WholeSystem, TheLoginWindowShowsWithoutThePrintingSoundAndOdbcLibraries)
     EXPECT_EQ(plat::test::FindLibrary(libraries, {"libcups.", "libasound.", "libodbc."}), "");
 }
 
+// The till as its build lays it out, started in its own application directory as a user
+// starts it: the files it needs are there, it reaches its login window, and Escape there
+// ends it cleanly.
+TEST(WholeSystem, TheBuiltTillStartsInItsApplicationDirectoryAndEscapeAtTheLoginEndsIt)
+{
+    plat::test::XServer server;
+    if (!server.Start())
+        GTEST_SKIP() << server.Why();
+    plat::test::TempDir runtime("talo-runtime");
+    const apptest::DisplayWatch display(server.Display());
+    ASSERT_TRUE(display.Open());
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        setenv("TALO_BACKEND", "x11", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
+        setenv("TALO_REGISTRY_DIR", runtime.Native().c_str(), 1);
+        setenv("TALO_HOSTNAME", "till-test", 1);
+        setenv("TALO_HOST_ADDRESSES", apptest::kTestAddress, 1);
+        execl(TALO_FRONT_EXE, TALO_FRONT_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool shown = false, ended = false;
+    int status = 0;
+    for (int waited = 0; !shown && !ended && waited < 120000; waited += 20) {
+        usleep(20000);
+        shown = display.ShowsAWindow(472, 304);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (shown)
+        display.PressEscape();
+    for (int waited = 0; shown && !ended && waited < 60000; waited += 20) {
+        usleep(20000);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(shown) << "the login window did not show (the program " << (ended ? "ended" : "still ran") << ")";
+    ASSERT_TRUE(ended) << "Escape at the login did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the program ended " << (WIFEXITED(status) ? "with status " : "by signal ")
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+}
+
 } // namespace

@@ -248,14 +248,21 @@ TEST(Code11, CheckCharacters)
     // 123: C-sum 10 gives '-', K-sum 26 gives 4.
     EXPECT_EQ(enc.EncodeBarcode("123"), Code11Symbol("123-4"));
     EXPECT_EQ(enc.GetLabelMarkers()[0], 9);
-    // The weights grow with the text, never starting again at 1.
+    // The symbology's weights, counted from the right: C's start again at 1 after 10,
+    // K's after 9, so that a reader accepts a long text. The sums are worked out by hand.
     const struct {
         const char* text;
         const char* checked;
     } cases[] = {
-        {"123456789", "12345678901"},       // C-sum 165 gives 0, K-sum 210 gives 1
-        {"12345678901", "1234567890138"},   // C-sum 256 gives 3, K-sum 305 gives 8
-        {"-0-0-0-0-0-0", "-0-0-0-0-0-029"},  // C-sum 420 gives 2, K-sum 482 gives 9
+        // C-sum 165 gives 0; K over 1234567890: 201 (the leading 1 at weight 1) gives 3.
+        {"123456789", "12345678903"},
+        // C-sum 246 (the leading 1 at weight 1) gives 4; K over 123456789014: 252 gives '-'.
+        {"12345678901", "123456789014-"},
+        // C: the '-' (10) at weights 2, 4, 6, 8, 10, 2: 320 gives 1; K over -0-0-0-0-0-01:
+        // 1 + 10 x (3 + 5 + 7 + 9 + 2 + 4) = 301 gives 4.
+        {"-0-0-0-0-0-0", "-0-0-0-0-0-014"},
+        // 21 characters: C-sum 385 gives 0; K-sum 477 gives 4.
+        {"0123456789-0123456789", "0123456789-012345678904"},
     };
     for (const auto& c : cases) EXPECT_EQ(enc.EncodeBarcode(c.text), Code11Symbol(c.checked)) << c.text;
 }

@@ -8,6 +8,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/testmain/TestPaths.h"
@@ -233,4 +234,34 @@ TEST_F(SetupDialog, LooksAsDesigned)
                                                      {.tolerance = 8, .masks = {}, .maxDifferentPixels = 40}));
         });
     }
+}
+
+// A field that holds no whole number (typed half way, read two ways, or no number at all)
+// keeps the value it had instead of a guessed one; a whole number is taken, and OK gives
+// the control what the fields hold.
+TEST_F(SetupDialog, AFieldThatHoldsNoWholeNumberKeepsItsValue)
+{
+    ean->GetQuietZone()->SetMargin(0, 12);
+    ean->GetQuietZone()->GetPen()->SetWidth(3);
+    WithDialog(*ean, "", [&](TEANSetupFmt* d) {
+        OnPage(d, d->TabSheet6);
+        const struct {
+            TEdit* field;
+            const char* text;
+            Integer margin, penWidth;
+        } cases[] = {
+            {d->QZ_LEFT, "abc", 12, 3},      {d->QZ_LEFT, "1,500", 12, 3}, {d->QZ_LEFT, "2.5", 12, 3},
+            {d->QZ_LEFT, "007", 7, 3},       {d->QZ_LEFT, "", 7, 3},       {d->QZ_PENWIDTH, "x", 7, 3},
+            {d->QZ_PENWIDTH, "2", 7, 2},     {d->QZ_PENWIDTH, "1e3", 7, 2}, {d->QZ_LEFT, "15", 15, 2},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            c.field->SetText(c.text);
+            EXPECT_EQ(d->Ean->GetQuietZone()->GetMargin(0), c.margin);
+            EXPECT_EQ(d->Ean->GetQuietZone()->GetPen()->GetWidth(), c.penWidth);
+        }
+        plat::test::Click(d->BitBtn7);
+    });
+    EXPECT_EQ(ean->GetQuietZone()->GetMargin(0), 15);
+    EXPECT_EQ(ean->GetQuietZone()->GetPen()->GetWidth(), 2);
 }

@@ -6,10 +6,12 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/testing/WindowsMetafileReader.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WinApi.h"
@@ -450,4 +452,39 @@ TEST(BarcodeExport, TheHtmlListsSamplesReadBack)
         if (read.text != c.text) bctest::KeepPicture(pic, std::string("html-") + c.picture);
     }
     EXPECT_EQ(plat::test::PendingAnswers(), 0);
+}
+
+// Every number of a settings file given each hostile value (all of them at once, on a
+// linear and on a PDF417 symbol): the file loads, a value the control cannot use held to
+// what a label can show, and the symbol paints on a label; never an overflow, a loop
+// without end or a font or pen of gigabytes.
+TEST(BarcodeSettingsFile, EveryNumberTakesHostileValuesAndTheSymbolStillPaints)
+{
+    PlatformScope platform;
+    TempDir dir("bcini");
+    const String file = dir.File("hostile.ini");
+    const std::regex number("^([A-Za-z0-9_]+)=-?[0-9]+(\r?)$", std::regex::multiline);
+    for (const TTypBarCode type : {bcCode39Standard, bcPDF417}) {
+        TEan original(nullptr);
+        Customise(original);
+        original.SetTypBarCode(type);
+        original.SetIniFileName(file);
+        SaveBarcodeToIni(&original);
+        const std::string saved = ReadFile(file);
+        for (const plat::test::HostileValue& value : plat::test::HostileValues()) {
+            SCOPED_TRACE("type " + std::to_string(int(type)) + ", every number " + value.Name);
+            std::string text = std::regex_replace(saved, number, "$1=" + std::string(value.Name) + "$2");
+            // The type stays: the values are tried on its symbol.
+            text = std::regex_replace(text, std::regex("^TypBarCode=.*$", std::regex::multiline),
+                                      "TypBarCode=" + std::to_string(int(type)));
+            std::ofstream(plat::NativePath(file), std::ios::binary) << text;
+            TEan loaded(nullptr);
+            loaded.SetIniFileName(file);
+            LoadBarcodeFromIni(&loaded);
+            TBitmap sheet;
+            sheet.SetWidth(300);
+            sheet.SetHeight(120);
+            PaintBarcode(sheet.GetCanvas(), Rect(0, 0, 300, 120), &loaded);
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 #include "report/rptShapeView.h"
+#include "report/tests/MirroredLayout.h"
 #include "report/tests/TestDesigner.h"
 #include "platform/testmain/TestPaths.h"
 
@@ -161,8 +162,10 @@ TEST_F(BarcodeEditor, ZoomReadsWithACommaOrAPoint)
         const char* text;
         bool valid;
         Extended zoom;
-    } cases[] = {{"1,25", true, 1.25}, {"1.25", true, 1.25}, {"2", true, 2}, {"", false, 0}, {"1,2,3", false, 0},
-                 {"x1", false, 0}};
+    } cases[] = {{"1,25", true, 1.25}, {"1.25", true, 1.25}, {"2", true, 2},       {"", false, 0},
+                 {"1,2,3", false, 0},   {"x1", false, 0},      {"0,500", true, 0.5}, {"1000", true, 1000},
+                 // two readings, an exponent, and zooms no page draws are no zoom
+                 {"2,500", false, 0},   {"1e3", false, 0},     {"-5", false, 0},     {"1001", false, 0}};
     for (Char separator : {'.', ','}) {
         const Char saved = FormatSettings.DecimalSeparator;
         FormatSettings.DecimalSeparator = separator;
@@ -185,7 +188,7 @@ TEST_F(BarcodeEditor, OkWithABadZoomIsRefusedAndWritesNothing)
     plat::test::AnswerNextDialog([](TCustomForm* f) {
         auto* form = dynamic_cast<Form*>(f);
         ASSERT_NE(form, nullptr);
-        form->CodeE->SetText("[Qty]");
+        form->CodeE->SetText("'7'");
         form->TypeCB->SetItemIndex(Integer(bcCodeEAN13));
         form->ZoomE->SetText("zwei");
         plat::test::Click(form->OkB);
@@ -207,9 +210,48 @@ TEST_F(BarcodeEditor, OkWithABadZoomIsRefusedAndWritesNothing)
     const auto boxes = plat::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("zwei"), String::npos);
-    EXPECT_EQ(view->GetExpression(), "[Qty]");
+    EXPECT_EQ(view->GetExpression(), "'7'");
     EXPECT_EQ(view->GetBarType(), bcCodeEAN13);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 2.5);
+}
+
+// A code the report cannot calculate (a fixed code typed without quotes) is refused when
+// the dialog is closed, with the report's message and the code as a fixed one is written,
+// so that the owner learns it here and not when the program prints; a quoted code, a
+// dataset field (the program gives the dataset when it prints) and no code at all are
+// taken.
+TEST_F(BarcodeEditor, OkWithACodeTheReportCannotCalculateIsRefused)
+{
+    const struct {
+        const char* code;
+        bool taken;
+    } cases[] = {{"S7OWNER42", false}, {"'S7OWNER42'", true}, {"[Items.\"Code\"]", true}, {"", true},
+                 {"'A' +", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        view->SetExpression("'before'");
+        const size_t shown = plat::test::MessageBoxes().size();
+        plat::test::AnswerNextDialog([&](TCustomForm* f) {
+            auto* form = dynamic_cast<Form*>(f);
+            ASSERT_NE(form, nullptr);
+            form->CodeE->SetText(c.code);
+            plat::test::Click(form->OkB);
+            if (!c.taken) {
+                plat::test::AnswerNextDialog(mrOk);   // the message
+                plat::test::AnswerNextDialog(mrCancel);   // the dialog, still open
+            }
+        });
+        EXPECT_EQ(EditorOf(view)->Edit(), c.taken);
+        EXPECT_EQ(view->GetExpression(), c.taken ? String(c.code) : String("'before'"));
+        const auto boxes = plat::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + (c.taken ? 0 : 1));
+        if (!c.taken) {
+            EXPECT_NE(boxes.back().text.find(String("'") + c.code + "'"), String::npos) << boxes.back().text;
+            EXPECT_NE(boxes.back().text.find("固定的条码请写在单引号中"), String::npos) << boxes.back().text;
+        }
+        EXPECT_EQ(report->GetErrorLog()->Count(), 0) << report->GetErrorLog()->GetText();
+        EXPECT_EQ(plat::test::PendingAnswers(), 0);
+    }
 }
 
 TEST_F(BarcodeEditor, DialogLooksAsDesigned)
@@ -223,6 +265,24 @@ TEST_F(BarcodeEditor, DialogLooksAsDesigned)
                                                  {.tolerance = 8, .masks = {}, .maxDifferentPixels = 40}));
         plat::test::Click(form->CancelB);
     });
+}
+
+// In a right-to-left locale the dialog is laid out mirrored, as the report's own dialogs
+// are; in any other exactly as designed.
+TEST_F(BarcodeEditor, TheDialogIsMirroredInARightToLeftLocaleOnly)
+{
+    std::unique_ptr<Form> ltr, rtl;
+    {
+        plat::test::LocaleScope locale("en_US.UTF-8");
+        ltr = std::make_unique<Form>(designer.get());
+    }
+    {
+        plat::test::LocaleScope locale("ar_EG.UTF-8");
+        rtl = std::make_unique<Form>(designer.get());
+    }
+    EXPECT_EQ(ltr->CodeE->GetLeft(), 8);
+    EXPECT_EQ(rtl->CodeE->GetLeft(), rtl->GetClientWidth() - 8 - rtl->CodeE->GetWidth());
+    rpttest::ExpectMirrored(ltr.get(), rtl.get(), "barcode editor");
 }
 
 // A form stream naming the linking component loads.

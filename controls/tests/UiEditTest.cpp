@@ -371,7 +371,8 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
     }
     // A comma typed stays a comma, and the field counts what it shows: a comma that
     // cannot group the digits is the decimal one (1,50 is 1.5, never 150), one that groups
-    // them is the thousands separator (1,234.50 is 1234.5, never 1.2345).
+    // them before a decimal point is the thousands separator (1,234.50 is 1234.5, never
+    // 1.2345), and so is a point before a decimal comma.
     struct Typed {
         const char* typed;
         Extended value;
@@ -380,7 +381,7 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
     const Typed typed[] = {
         {"1,50", 1.5, "1.50"},
         {"1,234.50", 1234.5, "1,234.50"},
-        {"1,234", 1234, "1,234.00"},
+        {"1.234,50", 1234.5, "1,234.50"},
         {"12,345,678.9", 12345678.9, "12,345,678.90"},
     };
     for (const Typed& t : typed) {
@@ -423,10 +424,13 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
     };
     const Case cases[] = {
         // whole numbers
-        {true, ",0;(,0)", "(1,234)", -1234},
+        // typed (or set) like the field shows a value, a lone comma before three digits
+        // still reads two ways: refused; the field's own texts are below
+        {true, ",0;(,0)", "(1,234)", std::nullopt},
         {true, ",0;(,0)", "-12", -12},
         {true, ",0;(,0)", " +7 ", 7},
-        {true, ",0;(,0)", "1,500", 1500},
+        {true, ",0;(,0)", "1,500", std::nullopt},
+        {true, ",0;(,0)", "1,234,567", 1234567},
         {true, ",0;(,0)", "1234567", 1234567},
         {true, ",0;(,0)", "", 0},
         {true, ",0;(,0)", "10,5", std::nullopt},
@@ -438,11 +442,15 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
         {true, ",0;(,0)", "1e3", std::nullopt},
         {true, ",0;(,0)", "--5", std::nullopt},
         {true, ",0;(,0)", "1234567890123456", std::nullopt},
-        // money: a lone thousands separator groups three digits, or is a decimal comma
-        // where it cannot group
-        {false, ",0.00;(,0.00)", "(1,234)", -1234},
-        {false, ",0.00;-,0.00", "1,234", 1234},
-        {false, ",0.00;-,0.00", "1,500", 1500},
+        // money: a point or a comma is the decimal separator, the other groups by threes;
+        // a lone one before three digits reads two ways and is refused
+        {false, ",0.00;(,0.00)", "(1,234.00)", -1234},
+        {false, ",0.00;(,0.00)", "(1,234)", std::nullopt},
+        {false, ",0.00;-,0.00", "1,234", std::nullopt},
+        {false, ",0.00;-,0.00", "1,500", std::nullopt},
+        {false, ",0.00;-,0.00", "2.500", std::nullopt},
+        {false, ",0.00;-,0.00", "0,500", 0.5},
+        {false, ",0.00;-,0.00", "1.234,50", 1234.5},
         {false, ",0.00;-,0.00", "1,234,567", 1234567},
         {false, ",0.00;-,0.00", "1,50", 1.5},
         {false, ",0.00;-,0.00", "1234,5", 1234.5},
@@ -469,8 +477,8 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
         {false, "0.00E+00", "1E-5", 0.00001},
         {false, "0.00E+00", "-1e3", -1000},
         {false, "0.00E+00", "1e", std::nullopt},
-        // what a format adds around the number reads back
-        {false, "0.00 'kg'", "2.50 kg", 2.5},
+        // what a format adds around the number is no number typed
+        {false, "0.00 'kg'", "2.50 kg", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(String(c.integersOnly ? "whole " : "money ") + c.format + " '" + c.text + "'");
@@ -485,6 +493,25 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
             // Value falls back to Min, never to another number.
             EXPECT_EQ(edit.GetValue(), 0);
         }
+    }
+    // What the field writes itself reads back as the value it shows, whatever the format
+    // adds or groups.
+    const struct {
+        bool integersOnly;
+        const char* format;
+        Extended value;
+        const char* shown;
+    } own[] = {{true, ",0;(,0)", -1234, "(1,234)"}, {true, ",0;-,0", 2500, "2,500"},
+               {false, ",0.00;-,0.00", 2500, "2,500.00"}, {false, "0.00 'kg'", 2.5, "2.50 kg"},
+               {false, "0.00E+00", 1e20, "1.00E+20"}};
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.shown);
+        TUiNumericEdit edit(nullptr);
+        edit.SetIntegersOnly(c.integersOnly);
+        edit.SetDisplayFormat(c.format);
+        edit.SetValue(c.value);
+        ASSERT_EQ(edit.GetText(), c.shown);
+        EXPECT_DOUBLE_EQ(edit.ParseText(), c.value);
     }
     // Too long to be a number: a range error, and Value falls back to Min; a value written
     // replaces the text.
@@ -506,22 +533,27 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShowsOrRefused)
     edit.SetValue(2);
     EXPECT_EQ(edit.GetText(), "2");
 
-    // In a locale that writes a decimal comma the roles swap.
+    // In a locale that writes a decimal comma the field reads its own texts, and typed
+    // ones as anywhere else.
     TFormatSettings spanish = TFormatSettings::Default();
     spanish.DecimalSeparator = ',';
     spanish.ThousandSeparator = '.';
     FormatSettingsScope spain(spanish);
     const struct {
         const char* text;
-        Extended value;
-    } swapped[] = {{"1.234", 1234}, {"1.234,50", 1234.5}, {"1.50", 1.5}, {"(1.234)", -1234}};
+        std::optional<Extended> value;
+    } swapped[] = {{"1.234,00", 1234}, {"(1.234,00)", -1234}, {"1.234,50", 1234.5}, {"1.50", 1.5},
+                   {"1,50", 1.5},      {"1,234.50", 1234.5},  {"1.234", std::nullopt}, {"(1.234)", std::nullopt}};
     TUiNumericEdit price(nullptr);
     price.SetIntegersOnly(false);
     price.SetDisplayFormat(",0.00;(,0.00)");
     for (const auto& c : swapped) {
         SCOPED_TRACE(c.text);
         price.SetText(c.text);
-        EXPECT_DOUBLE_EQ(price.ParseText(), c.value);
+        if (c.value)
+            EXPECT_DOUBLE_EQ(price.ParseText(), *c.value);
+        else
+            EXPECT_THROW(price.ParseText(), EConvertError);
     }
 }
 
@@ -539,13 +571,17 @@ TEST_F(UiEdits, ATextThatIsNoNumberOfTheFieldsKindIsRefusedOnLeaving)
         {true, "paste:10,5", "'10,5' is not a valid integer value", nullptr},
         {true, "paste:abc", "'abc' is not a valid integer value", nullptr},
         {true, "1e2", "'1e2' is not a valid integer value", nullptr},
-        {true, "1,500", nullptr, "1,500"},
+        {true, "1,500", "'1,500' is not a valid integer value", nullptr},
+        {true, "1500", nullptr, "1,500"},
         {false, "1e3", "'1e3' is not a valid floating point value", nullptr},
         {false, "12345678901234567", "'12345678901234567' is not a valid floating point value", nullptr},
         {false, "paste:" "777777777777777777777777777777777777",
          "'777777777777777777777777777777...' is not a valid floating point value", nullptr},
         {false, "10,5", nullptr, "10.50"},
         {false, "paste:10,5", nullptr, "10.50"},
+        {false, "2,500", "'2,500' is not a valid floating point value", nullptr},
+        {false, "paste:2.500", "'2.500' is not a valid floating point value", nullptr},
+        {false, "0,500", nullptr, "0.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -593,6 +629,65 @@ TEST_F(UiEdits, ATextThatIsNoNumberOfTheFieldsKindIsRefusedOnLeaving)
     }
 }
 
+// A form that speaks its own language gives the refusal handler the reason: the field shows
+// no box of its own, the user stays, the text selected, and the caller's work ends silently.
+TEST_F(UiEdits, ARefusalHandlerIsToldWhyInsteadOfTheErrorBox)
+{
+    using F = plat::TTypedNumberFault;
+    struct Case {
+        bool integersOnly;
+        String typed;   // pasted
+        F fault;
+        Extended value, grouped;   // the readings of a text read two ways
+    };
+    const Case cases[] = {
+        {false, "2,500", F::TwoReadings, 2.5, 2500},
+        {false, "-1.000", F::TwoReadings, -1, -1000},
+        {true, "10,5", F::NotWhole, 0, 0},
+        {false, "1e3", F::NotANumber, 0, 0},
+        {false, String(300, '7'), F::TooManyDigits, 0, 0},
+        {false, "12345678901234567", F::TooManyDigits, 0, 0},
+    };
+    TForm* form = NewForm(200, 60);
+    auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+    auto* next = Place<TEdit>(form, TRect{4, 30, 124, 51});
+    edit->SetDisplayFormat(",0.00;-,0.00");
+    Counter exits;
+    edit->OnExit = exits.Event();
+    std::vector<std::pair<String, plat::TTypedNumber>> told;
+    edit->OnTextRefused = TUiTextRefusedEvent(
+        [&told](TObject*, const String& Text, const plat::TTypedNumber& Read) { told.emplace_back(Text, Read); });
+    form->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 20));
+        edit->SetIntegersOnly(c.integersOnly);
+        edit->SetFocus();
+        edit->SelectAll();
+        Clipboard()->SetAsText(c.typed);
+        edit->Perform(WM_PASTE, 0, 0);
+        told.clear();
+        const size_t boxes = plat::test::MessageBoxes().size();
+        plat::test::PressKeys("Tab");
+        EXPECT_EQ(plat::test::MessageBoxes().size(), boxes);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, c.typed);
+        EXPECT_EQ(told[0].second.Fault, c.fault);
+        if (c.fault == F::TwoReadings) {
+            EXPECT_EQ(told[0].second.Value, c.value);
+            EXPECT_EQ(told[0].second.Grouped, c.grouped);
+        }
+        EXPECT_TRUE(edit->Focused());
+        EXPECT_FALSE(next->Focused());
+        EXPECT_EQ(edit->GetText(), c.typed);
+        EXPECT_EQ(edit->GetSelLength(), Integer(c.typed.size()));
+        // A caller checking the field is stopped silently.
+        EXPECT_THROW(edit->ValidateEdit(), EAbort);
+        edit->SetText("");
+    }
+    EXPECT_EQ(exits.count, 0);
+    delete form;
+}
+
 TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
 {
     // What a Spanish cashier pastes or a caller sets reads as it would have been typed; the
@@ -604,11 +699,11 @@ TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
     };
     const Case cases[] = {
         {",0.00;(,0.00)", "1,50", 1.5},        {",0.00;(,0.00)", "0,99", 0.99},
-        {",0.00;(,0.00)", "1,500", 1500},      {",0.00;(,0.00)", "-2,5", -2.5},
+        {",0.00;(,0.00)", "0,500", 0.5},       {",0.00;(,0.00)", "-2,5", -2.5},
         {",0.00;(,0.00)", "(3,25)", -3.25},    {",0.00;(,0.00)", "1,234.50", 1234.5},
         {",0.00;(,0.00)", "1,234,567", 1234567}, {",0.00;(,0.00)", "12.5", 12.5},
-        {",0;(,0)", "1,234", 1234},
-        {",0;(,0)", "(1,234)", -1234},         {",0;(,0)", "1,5", 1.5},
+        {",0;(,0)", "1.234,5", 1234.5},
+        {",0;(,0)", "(1.234,5)", -1234.5},     {",0;(,0)", "1,5", 1.5},
     };
     TForm* form = NewForm(200, 60);
     auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
@@ -625,10 +720,13 @@ TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
         EXPECT_EQ(edit->GetText(), c.text);
         EXPECT_DOUBLE_EQ(edit->GetValue(), c.value);
     }
-    // A count keeps its commas as thousands separators.
+    // A count takes commas grouping several threes; "1,500" reads two ways and gives
+    // nothing but Min.
     edit->SetIntegersOnly(true);
+    edit->SetText("1,500,000");
+    EXPECT_EQ(edit->GetValue(), 1500000);
     edit->SetText("1,500");
-    EXPECT_EQ(edit->GetValue(), 1500);
+    EXPECT_EQ(edit->GetValue(), 0);
     delete form;
 }
 

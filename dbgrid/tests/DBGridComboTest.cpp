@@ -7,6 +7,7 @@
 
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDDefLinks.h"
 #include "grid/base/GDDropDown.h"
 
 #include "platform/core/DateTime.h"
@@ -142,23 +143,31 @@ TEST(DBGridCombo, UnsortedRecordsAreWalkedByTheirFirstLetterAndWrapRound)
 
 TEST(DBGridCombo, TheFoundRecordIsShownWhereAutoSearchSays)
 {
+    // The record first heads the list; from its line there (P) the list then moves back,
+    // for asBottom when P < 5, for asCenter only when P < 5 div 2. Near the end the list
+    // cannot start with the record.
     const struct {
         TgdComboAutoSearchType autoSearch;
+        const char* found;
         const char* top;
         Integer line;
-    } cases[] = {{asTop, "item10", 1}, {asBottom, "item06", 5}, {asCenter, "item08", 3}};
+    } cases[] = {
+        {asTop, "item10", "item10", 1},    {asBottom, "item10", "item06", 5}, {asCenter, "item10", "item08", 3},
+        {asTop, "item18", "item16", 3},    {asBottom, "item18", "item14", 5}, {asCenter, "item18", "item16", 3},
+        {asCenter, "item17", "item16", 2}, {asCenter, "item02", "item01", 2},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Integer(c.autoSearch));
+        SCOPED_TRACE(testing::Message() << Integer(c.autoSearch) << " " << c.found);
         DBComboCell cell(Items(20), false, 5, c.autoSearch);
-        cell.f.grid->GetCurrentCell()->SetValue(Variant(String("item10")), true, true);
+        cell.f.grid->GetCurrentCell()->SetValue(Variant(String(c.found)), true, true);
         plat::test::PressKeys("F4");
         ASSERT_TRUE(cell.f.grid->IsComboDroppedDown());
         TgdDBComboGrid* list = cell.List();
         ASSERT_EQ(list->FullVisibleRowCount(), 5);
         EXPECT_EQ(cell.ListRow(1), c.top);
         EXPECT_EQ(list->GetCurrentDisplayRow(), c.line);
-        EXPECT_EQ(cell.ListRow(c.line), "item10");
-        EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), "item10");
+        EXPECT_EQ(cell.ListRow(c.line), c.found);
+        EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), c.found);
         plat::test::PressKeys("Escape");
     }
 }
@@ -586,5 +595,87 @@ TEST(DBGridCombo, TheChosenRecordIsNamedByItsBookmark)
             EXPECT_TRUE(VarIsStr(named.back()));
             EXPECT_EQ(VarToStr(named.back()), second);
         }
+    }
+}
+
+// With record ids in use, the combo's and the date/time drop-down's events name the grid's
+// record by its bookmark; the event asking the chosen value names it as the grid's DataRow,
+// by its id.
+TEST(DBGridCombo, WithRecordIdsTheDropDownEventsNameTheRecordByBookmarkAndTheValueByItsId)
+{
+    DBComboCell cell({"apple", "banana", "cherry"}, true);
+    auto& f = cell.f;
+    f.grid->SetUseRecordIds(true);
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant&, Variant& id) { id = Variant("id-" + f.Code()); });
+    ASSERT_TRUE(f.grid->UsesRecordIds());
+    std::vector<String> log;
+    auto comboEvent = [&log](const char* what) {
+        return [&log, what](TObject*, TgdBaseGrid*, Integer, const Variant& row) {
+            log.push_back(String(what) + " " + VarToStr(row));
+        };
+    };
+    auto dateTimeEvent = [&log](const char* what) {
+        return [&log, what](TObject*, TgdDateTimeDefComponent*, Integer, const Variant& row) {
+            log.push_back(String(what) + " " + VarToStr(row));
+        };
+    };
+    f.grid->OnComboInit = comboEvent("init");
+    f.grid->OnComboDropDown = comboEvent("drop down");
+    f.grid->OnComboRollUp = comboEvent("roll up");
+    f.grid->OnComboGetValue = [&log](TObject*, TgdBaseGrid*, Integer, const Variant& row, const Variant&, Variant&) {
+        log.push_back("value " + VarToStr(row));
+    };
+    f.grid->OnDateTimeInit = dateTimeEvent("date init");
+    f.grid->OnDateTimeDropDown = dateTimeEvent("date drop down");
+    f.grid->OnDateTimeRollUp = dateTimeEvent("date roll up");
+    f.grid->OnDateTimeGetValue = [&log](TObject*, TgdDateTimeDefComponent*, Integer, const Variant& row, Variant&) {
+        log.push_back("date value " + VarToStr(row));
+    };
+    f.ds->Next();
+    f.grid->ResetCombo(false);
+    plat::test::RunUntilIdle();
+    const String second = f.BookmarkOf(2);
+    log.clear();
+    plat::test::PressKeys("F4");
+    ASSERT_TRUE(f.grid->IsComboDroppedDown());
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Enter");
+    EXPECT_EQ(cell.CellText(), "banana");
+    EXPECT_EQ(log, (std::vector<String>{"init " + second, "drop down " + second, "value id-C02", "roll up " + second}));
+
+    // The price column opens a date/time drop-down.
+    f.grid->DBColAt(3)->SetButtonType(btDateTimeDropDown);
+    f.grid->DBColAt(3)->SetDateTimeDef(new TgdDateTimeDefComponent(f.form));
+    f.grid->MoveToCell(f.grid->DBColAt(3)->GetDisplayCol(), f.grid->GetCurrentDisplayRow());
+    plat::test::RunUntilIdle();
+    log.clear();
+    plat::test::PressKeys("F4");
+    plat::test::PressKeys("Enter");
+    EXPECT_EQ(log, (std::vector<String>{"date init " + second, "date drop down " + second, "date value " + second,
+                                        "date roll up " + second}));
+}
+
+// Turning AutoLookup on gives up the list's own values and data source, also when it was
+// on already.
+TEST(DBGridCombo, TurningAutoLookupOnLeavesTheListWithoutDataOfItsOwn)
+{
+    const struct {
+        const char* name;
+        bool storeData;
+    } cases[] = {{"a list bound to a dataset of its own", false}, {"a list storing its own values", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBComboCell cell({"apple", "banana"}, false);
+        TgdDBComboGrid* list = cell.List();
+        if (c.storeData) {
+            list->SetDataSource(nullptr);
+            list->SetStoreData(true);
+        }
+        ASSERT_TRUE(list->GetAutoLookup());
+        ASSERT_TRUE(list->GetStoreData() || list->GetDataSource());
+        list->SetAutoLookup(true);
+        EXPECT_TRUE(list->GetAutoLookup());
+        EXPECT_FALSE(list->GetStoreData());
+        EXPECT_EQ(list->GetDataSource(), nullptr);
     }
 }

@@ -90,6 +90,31 @@ TEST(DBRecordProps, RowAndCellColoursStayWithTheirRecords)
     EXPECT_EQ(TgdDBRow(f.grid, f.Record(3)).GetColor(), gdNoColor);
 }
 
+// A record's look given while its cells load shows in that same paint: the record's row
+// coloured by the OnCellLoaded handler, or coloured by OnGetDrawInfo from the value loaded.
+TEST(DBRecordProps, ALookGivenWhileTheRecordLoadsShowsInThatPaint)
+{
+    for (bool byDrawInfo : {false, true}) {
+        SCOPED_TRACE(byDrawInfo ? "OnGetDrawInfo" : "OnCellLoaded");
+        BoundGrid f;
+        std::map<String, String> names;
+        f.grid->OnCellLoaded = [&](TObject*, Integer col, const Variant& row, Variant& value) {
+            if (col != 2)
+                return;
+            names[VarToStr(row)] = VarToStr(value);
+            if (!byDrawInfo && VarToStr(value) == "Name 3")
+                TgdDBRow(f.grid, row).SetColor(clRed);
+        };
+        if (byDrawInfo)
+            f.grid->OnGetDrawInfo = [&](TObject*, Integer, const Variant& row, TgdDrawInfo& info) {
+                if (names[VarToStr(row)] == "Name 3")
+                    info.Color = clRed;
+            };
+        f.grid->Invalidate();
+        EXPECT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+    }
+}
+
 TEST(DBRecordProps, ARecordWithoutSettingsReadsTheDefaults)
 {
     BoundGrid f;

@@ -91,7 +91,9 @@ void TrptDataBandEditorForm::FormHide(TObject*)
     const Integer index = DataSetsLB->GetItemIndex();
     if (index != keptIndex_)
         DataBand->SetDataSet(index > 0 ? static_cast<TrptDataSet*>(DataSetsLB->GetItems()->GetObject(index)) : nullptr);
-    DataBand->SetRowCount(RecordsUD->GetPosition());
+    // The count as the box's check read it.
+    DataBand->SetRowCount(
+        rptReadWholeNumber(RecordsE->GetText(), RecordsL->GetCaption(), RecordsUD->GetMin(), RecordsUD->GetMax()));
 }
 
 void TrptDataBandEditorForm::DataSetsClick(TObject*)

@@ -1,9 +1,5 @@
 #include "designer/editors/rptEditorControls.h"
 
-#include "platform/core/Exceptions.h"
-#include "platform/core/Format.h"
-#include "platform/core/FormatSettings.h"
-#include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/Buttons.h"
@@ -14,9 +10,7 @@
 #include "report/rptDesign.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptResources.h"
-
-#include <algorithm>
-#include <limits>
+#include "report/rptUtils.h"
 
 TLabel* rptPlaceLabel(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Width,
                       const String& Caption)
@@ -121,27 +115,9 @@ bool rptCloseKey(TForm* Form, Word& Key, TShiftState Shift)
     return true;
 }
 
-String rptFieldName(const String& Caption)
-{
-    String name = Trim(Caption);
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    return name;
-}
-
 Integer rptReadWholeNumber(const String& Text, const String& Caption, Integer Min, Integer Max)
 {
-    String digits = Trim(Text);
-    digits.erase(std::remove(digits.begin(), digits.end(), FormatSettings.ThousandSeparator), digits.end());
-    Integer value = 0;
-    if (!TryStrToInt(digits, value))
-        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(Caption), Text}));
-    if (value < Min)
-        throw EConvertError(Max == std::numeric_limits<Integer>::max()
-                                ? Format(GetResources()->Get("peTooSmall"), {rptFieldName(Caption), Text, Min})
-                                : Format(GetResources()->Get("peOutOfRange"), {rptFieldName(Caption), Text, Min, Max}));
-    if (value > Max)
-        throw EConvertError(Format(GetResources()->Get("peOutOfRange"), {rptFieldName(Caption), Text, Min, Max}));
-    return value;
+    return Integer(rptTypedNumber(Text, Caption, Min, Max, true));
 }
 
 TrptCustomDesigner* rptDesignerOf(TComponent* Owner)

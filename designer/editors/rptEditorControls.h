@@ -81,11 +81,9 @@ TToolButton* rptToolButton(TComponent* Owner, TToolBar* Bar, Integer Image, Inte
 // with Cancel. True (and Key cleared) when Key was one of them.
 bool rptCloseKey(TForm* Form, Word& Key, TShiftState Shift);
 
-// A field's name in the messages about its value: its label's caption without the
-// closing colon.
-String rptFieldName(const String& Caption);
-// The whole number typed for the field captioned Caption (thousands separators allowed);
-// EConvertError naming the field when Text is not a whole number from Min to Max.
+// The whole number typed for the field captioned Caption (rptTypedNumber: one reading, a
+// point or a comma grouping by threes); EConvertError naming the field when Text is not a
+// whole number from Min to Max.
 Integer rptReadWholeNumber(const String& Text, const String& Caption, Integer Min, Integer Max);
 
 // The picture at Index of the designer's button images on a transparent background, to

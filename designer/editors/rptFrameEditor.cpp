@@ -4,9 +4,11 @@
 #include "designer/surface/rptSelectors.h"
 #include "platform/core/Format.h"
 #include "platform/stdctrls/Buttons.h"
+#include "platform/ui/Dialogs.h"
 #include "report/rptFrame.h"
 #include "report/rptHelp.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 namespace {
 
@@ -53,12 +55,13 @@ TrptFrameEditorForm::TrptFrameEditorForm(TComponent* AOwner)
     LineColorB = rptImageButton(this, this, 60, 60, rptLineColorImage, 5210);
     LineStyleB = rptImageButton(this, this, 83, 60, rptLineStyleImage, 5211);
     LineWidthCB = WidthList(this, 110, 60, {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
-                            5212);
+                            rptLineWidthHint);
 
     FrameLabel(this, 88, 5203);
     ShadowB = rptImageButton(this, this, 60, 88, rptShadowImage, 5213);
     ShadowColorB = rptImageButton(this, this, 83, 88, rptShadowColorImage, 5214);
-    ShadowWidthCB = WidthList(this, 110, 88, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 5215);
+    ShadowWidthCB = WidthList(this, 110, 88, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+                              rptShadowWidthHint);
 
     // The toggles each stay down or up on their own.
     Integer group = 1;
@@ -85,6 +88,7 @@ TrptFrameEditorForm::TrptFrameEditorForm(TComponent* AOwner)
     CancelB = buttons.CancelB;
 
     OnShow = TNotifyEvent(this, &TrptFrameEditorForm::FormShow);
+    OnCloseQuery = TCloseQueryEvent(this, &TrptFrameEditorForm::FormCloseQuery);
     rptMirrorForRightToLeft(this);
     rptOpenHelpOnF1(this);
 }
@@ -94,6 +98,20 @@ TrptFrameEditorForm::~TrptFrameEditorForm() = default;
 void TrptFrameEditorForm::FormShow(TObject*)
 {
     Refresh();
+}
+
+void TrptFrameEditorForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    if (GetModalResult() != mrOk) return;
+    // The lists apply each text that is a width as it is typed; one left as no width is
+    // not taken silently.
+    try {
+        rptFrameWidthOf(LineWidthCB->GetText(), rptLineWidthHint);
+        rptFrameWidthOf(ShadowWidthCB->GetText(), rptShadowWidthHint);
+    } catch (const ErptTypedNumber& e) {
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+        CanClose = false;
+    }
 }
 
 void TrptFrameEditorForm::ControlClick(TObject* Sender)

@@ -37,6 +37,8 @@ public:
 
 private:
     void FormShow(TObject* Sender);
+    // OK with a width list's text that is no width tells why and keeps the dialog open.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     // Every button, toggle, list and picker of the dialog: the action of its Tag.
     void ControlClick(TObject* Sender);
     void LineChange(TObject* Sender);

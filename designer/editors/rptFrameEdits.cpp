@@ -1,18 +1,19 @@
 #include "designer/editors/rptFrameEdits.h"
 
-#include "platform/core/Exceptions.h"
 #include "report/rptFrame.h"
+#include "report/rptResources.h"
 #include "report/rptUtils.h"
 
 #include <optional>
 
 namespace {
 
-std::optional<Extended> NumberOf(const String& Text)
+// The width a list's text gives; nothing while it is no width.
+std::optional<Extended> WidthOf(const String& Text, Integer HintId)
 {
     try {
-        return StrToFloatAnySeparator(Text);
-    } catch (const EConvertError&) {
+        return rptFrameWidthOf(Text, HintId);
+    } catch (const ErptTypedNumber&) {
         return std::nullopt;
     }
 }
@@ -28,6 +29,11 @@ void Toggle(TrptFrame* Frame, TrptFrameType Side, bool Down)
 }
 
 } // namespace
+
+Extended rptFrameWidthOf(const String& Text, Integer HintId)
+{
+    return rptTypedNumber(Text, GetResourceString(HintId), 0, rptMaxFrameWidth);
+}
 
 TrptFrameLine* TrptFrameEdits::ChosenLine() const
 {
@@ -49,11 +55,11 @@ void TrptFrameEdits::Act(Integer Tag, bool Down, const String& Text, Integer Val
     case rptAllLinesTag: frame_->SetTyp(TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom}); break;
     case rptNoLinesTag: frame_->SetTyp(TrptFrameTypes{}); break;
     case rptLineWidthTag:
-        if (auto width = NumberOf(Text)) ChosenLine()->SetWidth(*width);
+        if (auto width = WidthOf(Text, rptLineWidthHint)) ChosenLine()->SetWidth(*width);
         break;
     case rptShadowTag: frame_->SetDropShadow(Down); break;
     case rptShadowWidthTag:
-        if (auto width = NumberOf(Text)) frame_->SetShadowWidth(*width);
+        if (auto width = WidthOf(Text, rptShadowWidthHint)) frame_->SetShadowWidth(*width);
         break;
     case rptLineColorPickedTag: ChosenLine()->SetColor(Value); break;
     case rptLineStylePickedTag: ChosenLine()->SetStyle(TrptFrameStyle(Value)); break;

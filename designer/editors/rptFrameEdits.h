@@ -26,8 +26,16 @@ enum TrptFrameTag : Integer {
     rptShadowColorPickedTag = 110,
 };
 
+// The string-table texts naming the width lists (their hints): "外框宽度", "阴影宽度".
+enum TrptFrameWidthHint : Integer { rptLineWidthHint = 5212, rptShadowWidthHint = 5215 };
+
 // The entries of the dialog's line list.
 enum TrptFrameLineEntry : Integer { rptAllLinesEntry, rptLeftEntry, rptRightEntry, rptTopEntry, rptBottomEntry };
+
+// A width typed into a frame's width list or box, from 0 to rptMaxFrameWidth (a point or a
+// comma as the decimal separator, one reading); ErptTypedNumber naming the list by the text
+// of HintId otherwise.
+Extended rptFrameWidthOf(const String& Text, Integer HintId);
 
 class TrptFrameEdits {
 public:
@@ -38,9 +46,9 @@ public:
     TrptFrameLine* ChosenLine() const;
 
     // The action of the control with Tag: Down is a toggle's state, Text a width list's
-    // text ("," or "." as the decimal separator; a text that is not a number changes
-    // nothing), Value what a picker chose (a colour, or a style 0 solid ... 5 double).
-    // Then the frame follows the left line when all lines are chosen.
+    // text (rptFrameWidthOf; a text that is no width changes nothing: it is told when the
+    // dialog is closed), Value what a picker chose (a colour, or a style 0 solid ... 5
+    // double). Then the frame follows the left line when all lines are chosen.
     void Act(Integer Tag, bool Down, const String& Text, Integer Value);
     // With all lines chosen, the frame's style, colour and width from the left line,
     // which sets them on all four lines.

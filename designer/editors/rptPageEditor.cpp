@@ -1,6 +1,7 @@
 #include "designer/editors/rptPageEditor.h"
 
 #include "designer/editors/rptEditorControls.h"
+#include "designer/surface/rptSurfaceGeometry.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
@@ -10,9 +11,12 @@
 #include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
 #include "report/rptHelp.h"
+#include "report/rptPages.h"
 #include "report/rptPrinter.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
+
+#include <cmath>
 
 namespace {
 
@@ -158,12 +162,11 @@ String TrptPageEditorForm::ShowLength(Extended MM, bool Horizontal) const
 
 Extended TrptPageEditorForm::ReadLength(const String& Text, TLabel* Label, bool Horizontal) const
 {
-    Extended value = 0;
-    try {
-        value = StrToFloatAnySeparator(Text);
-    } catch (const EConvertError&) {
-        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {Label->GetCaption(), Text}));
-    }
+    // A length the page can hold, either way, as the inspector's page lengths; shown in the
+    // unit typed.
+    const Extended limitMM = rptMaxPagePixels / rpt01cm;
+    const Extended limit = std::trunc(designer_ ? designer_->MMToUnits(limitMM, Horizontal) : limitMM / 10);
+    const Extended value = rptTypedNumber(Text, Label->GetCaption(), -limit, limit);
     return designer_ ? designer_->UnitsToMM(value, Horizontal) : value * 10;
 }
 
@@ -312,7 +315,7 @@ void TrptPageEditorForm::CheckPrintableArea(const TrptPageLayout& Layout) const
     for (Integer i = 0; i < 4; ++i)
         if (marginValues[i] < 0)
             throw EConvertError(Format(GetResources()->Get("peTooSmall"),
-                                       {fieldName(margins[i].first), margins[i].second->GetText(), 0}));
+                                       {fieldName(margins[i].first), margins[i].second->GetText(), "0"}));
     if (Layout.LeftMargin + Layout.RightMargin >= Layout.PaperWidth)
         throw EConvertError(Format(GetResources()->Get("peNoPrintArea"),
                                    {fieldName(leftL_), fieldName(rightL_), fieldName(widthL_)}));

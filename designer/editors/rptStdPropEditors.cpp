@@ -1,6 +1,7 @@
 #include "designer/editors/rptStdPropEditors.h"
 
 #include "designer/editors/rptBandEditors.h"
+#include "designer/editors/rptEditorControls.h"
 #include "designer/editors/rptEventHandlers.h"
 #include "designer/editors/rptFormatEditor.h"
 #include "designer/editors/rptFrameEditor.h"
@@ -10,6 +11,7 @@
 #include "designer/surface/rptSurfaceGeometry.h"
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptFormatTools.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Strings.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -207,6 +210,19 @@ void TrptFontCharsetProperty::GetValues()
 {
     TrptIntegerProperty::GetValues();
     GetCharsetValues(&AddToValues, this);
+}
+
+void TrptNameProperty::SetValue(const String& Text)
+{
+    // Told in the designer's words before the component would refuse it in the platform's.
+    if (Text.empty()) throw EComponentError(GetResources()->Get("dsNameEmpty"));
+    if (!IsValidIdent(Text)) throw EComponentError(Format(GetResources()->Get("dsNameInvalid"), {Text}));
+    TrptStringProperty::SetValue(Text);
+}
+
+void TrptFontSizeProperty::SetValue(const String& Text)
+{
+    SetOrdValue(rptReadWholeNumber(Text, GetName(), 1, kMaxFontSize));
 }
 
 void TrptFontCharsetProperty::SetValue(const String& Text)
@@ -583,7 +599,14 @@ void CheckTypedLength(const String& Name, const String& Text, Extended Value, Ex
 {
     if (Value <= Limit && Value >= (Negative ? -Limit : 0)) return;
     const Integer shown = Integer(std::trunc(LimitShown));
-    throw Exception(Format(GetResources()->Get("peOutOfRange"), {Name, Text, Negative ? -shown : 0, shown}));
+    throw Exception(
+        Format(GetResources()->Get("peOutOfRange"), {Name, Text, IntToStr(Negative ? -shown : 0), IntToStr(shown)}));
+}
+
+// A typed number read one way, any size (the caller checks the range).
+Extended TypedLength(const String& Name, const String& Text)
+{
+    return rptTypedNumber(Text, Name, std::numeric_limits<Extended>::lowest(), std::numeric_limits<Extended>::max());
 }
 
 } // namespace
@@ -591,10 +614,10 @@ void CheckTypedLength(const String& Name, const String& Text, Extended Value, Ex
 void TrptLocSizeXProperty::SetValue(const String& Text)
 {
     const Byte units = UnitsOf(*this);
-    const Extended value = rptUnitsToPixels(units, StrToFloatAnySeparator(Text), Ratio);
+    const String name = GetName();
+    const Extended value = rptUnitsToPixels(units, TypedLength(name, Text), Ratio);
     // Positions may lie before the page's edge; widths and heights only of diagonal lines
     // run backwards.
-    const String name = GetName();
     bool negative = name != "Width" && name != "Height";
     if (!negative && value < 0)
         negative = std::all_of(Objects.begin(), Objects.end(), [](TObject* Object) {
@@ -617,7 +640,7 @@ String TrptPaperXProperty::GetValue()
 void TrptPaperXProperty::SetValue(const String& Text)
 {
     const Byte units = UnitsOf(*this);
-    const Extended value = rptUnitsToPaper(units, StrToFloatAnySeparator(Text), Ratio);
+    const Extended value = rptUnitsToPaper(units, TypedLength(GetName(), Text), Ratio);
     const Extended limit = rptMaxPagePixels / rpt01cm;
     CheckTypedLength(GetName(), Text, value, limit, rptPaperToUnits(units, limit, Ratio), false);
     SetFloatValue(value);
@@ -637,6 +660,7 @@ void RegisterPlatformPropertyEditors()
     editors->RegisterEditor(plat::ClassTypeOf(TFont::StaticClass()), nullptr, TrptFontProperty::StaticClass());
     editors->RegisterEditor(stringType, TFont::StaticClass(), TrptFontNameProperty::StaticClass(), "Name");
     editors->RegisterEditor(integerType, TFont::StaticClass(), TrptFontCharsetProperty::StaticClass(), "Charset");
+    editors->RegisterEditor(integerType, TFont::StaticClass(), TrptFontSizeProperty::StaticClass(), "Size");
     editors->RegisterEditor(plat::ModalResultTypeInfo(), nullptr, TrptModalResultProperty::StaticClass());
     editors->RegisterEditor(plat::ShortCutTypeInfo(), nullptr, TrptShortCutProperty::StaticClass());
     editors->RegisterEditor(plat::CursorTypeInfo(), nullptr, TrptCursorProperty::StaticClass());

@@ -10,11 +10,21 @@
 
 // ---- platform types ----
 
-// A component's name; no list, no button, and no row for more than one object.
+// A component's name; no list, no button, and no row for more than one object. An empty
+// name or one that is no identifier is refused in the designer's language.
 class TrptNameProperty : public TrptStringProperty {
     TALO_CLASS(TrptNameProperty, TrptStringProperty)
 public:
     TrptPropertyAttributes GetAttributes() override { return {}; }
+    void SetValue(const String& Text) override;
+};
+
+// A font's Size: a whole number of points from 1 to kMaxFontSize, as the font size box
+// takes (the inspector shows no Height).
+class TrptFontSizeProperty : public TrptIntegerProperty {
+    TALO_CLASS(TrptFontSizeProperty, TrptIntegerProperty)
+public:
+    void SetValue(const String& Text) override;
 };
 
 // A colour by identifier ("clRed") or as "$" and eight hexadecimal digits, with a

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TrptGridSetting rptGridForUnits(Byte Units, const TrptGridSizes& Sizes)
 {
@@ -71,7 +72,7 @@ String rptZoomText(Extended Scale)
     return IntToStr(Integer(Round(Scale * 100))) + "%";
 }
 
-std::optional<Extended> rptParseZoomText(const String& Text)
+std::optional<Extended> rptParseZoomText(const String& Text, const String& Field)
 {
     String s = Text;
     if (const size_t at = s.find('%'); at != String::npos)
@@ -79,7 +80,7 @@ std::optional<Extended> rptParseZoomText(const String& Text)
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     if (s.empty())
         return std::nullopt;
-    return StrToFloatAnySeparator(s);
+    return rptTypedNumber(s, Field, std::numeric_limits<Extended>::lowest(), std::numeric_limits<Extended>::max());
 }
 
 String rptTypedZoomText(Extended Percent)

@@ -127,12 +127,12 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     plat::test::PlatformScope platform;
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
     // 842 texts, and besides them the caption of the data tree's sort check box and the
-    // texts the editor dialogs, the connections dialog, a failed save and a language file
-    // that does not load add.
-    const char* const added[] = {"6004",          "dbNotAssigned", "peNotANumber",  "peOutOfRange",
-                                 "peStepRange",   "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
-                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved", "dsCantSave",
-                                 "dsCantLoadLanguage"};
+    // texts the editor dialogs, the name row, the connections dialog, a failed save and a
+    // language file that does not load add (the refusals of typed numbers are the report
+    // library's).
+    const char* const added[] = {"6004",          "dbNotAssigned", "peNotPositive",   "peNoPrintArea",
+                                 "piUnshown",     "dsNameEmpty",   "dsNameInvalid",   "dsConnNoName",
+                                 "dsConnDuplicate", "dsConnNotSaved", "dsCantSave", "dsCantLoadLanguage"};
     EXPECT_EQ(names.size(), 842u + std::size(added));
     for (const char* name : added)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

@@ -232,24 +232,40 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
     struct Case {
         TrptComboBox* Box;
         const char* Typed;
-        bool Taken;
+        const char* Told;   // the refusal; none: taken
     };
+    // A refused value is told why; a width no page draws (it ended the designer at the next
+    // paint) is refused like a text that is no number.
     const Case cases[] = {
-        {bars->FontSizeCB, "big", false}, {bars->FontSizeCB, "0", false}, {bars->FrameWidthCB, "-3", false},
-        {bars->FontSizeCB, "17", true},   {bars->FrameWidthCB, "2,5", true},
+        {bars->FontSizeCB, "big", "字体大小: \"big\" 不是有效的数字."},
+        {bars->FontSizeCB, "0", "字体大小: \"0\" 必须在 1 到 1638 之间."},
+        {bars->FontSizeCB, "2147483647", "字体大小: \"2147483647\" 必须在 1 到 1638 之间."},
+        {bars->FrameWidthCB, "-3", "外框宽度: \"-3\" 必须在 0 到 1000 之间."},
+        {bars->FrameWidthCB, "1e308", "外框宽度: \"1e308\" 不是有效的数字."},
+        {bars->FrameWidthCB, "1001", "外框宽度: \"1001\" 必须在 0 到 1000 之间."},
+        {bars->FontSizeCB, "17", nullptr},
+        {bars->FrameWidthCB, "2,5", nullptr},
     };
     for (const Case& c : cases) {
         const Integer size = first->GetFont()->GetSize();
         const Extended width = first->GetFrame()->GetWidth();
         const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
+        const size_t shown = MessageBoxes().size();
+        if (c.Told) AnswerNextDialog(mrOk);
         typeIn(c.Box, c.Typed);
+        const bool taken = !c.Told;
+        EXPECT_EQ(MessageBoxes().size(), shown + (taken ? 0 : 1)) << c.Typed;
+        if (c.Told && MessageBoxes().size() > shown) {
+            EXPECT_EQ(MessageBoxes().back().text, c.Told);
+        }
+        ClearAnswers();
         // Still the one object selected, changed by one undo step or not at all.
         ASSERT_EQ(w->GetSelectedObjects()->Count(), 1) << c.Typed;
         EXPECT_EQ(w->GetSelectedObjects()->Get(0), first) << c.Typed;
-        EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + (c.Taken ? 1 : 0)) << c.Typed;
+        EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + (taken ? 1 : 0)) << c.Typed;
         // The page has the focus again, so that the arrows move the object.
         EXPECT_EQ(w->GetActiveControl(), static_cast<TWinControl*>(w->GetWorkspace())) << c.Typed;
-        if (c.Taken) {
+        if (taken) {
             EXPECT_EQ(bars->StyleCB->GetItemIndex(), 0) << c.Typed;   // the style went
             continue;
         }
@@ -266,6 +282,7 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
     // The zoom box: a typed percentage zooms, text that is no number leaves the zoom.
     typeIn(bars->ScaleCB, "150%");
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
+    AnswerNextDialog(mrOk);
     typeIn(bars->ScaleCB, "much");
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
     EXPECT_EQ(bars->ScaleCB->GetText(), "150%");
@@ -278,8 +295,8 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
 
 // A zoom typed into the box is taken as typed and shown so; one beyond 2000 percent is
 // bounded and the box shows the zoom in force, as it does after a text that is no number
-// or a zoom that is no positive number (both leave the zoom). A text without a number
-// changes nothing, not even the box.
+// read one way (told why) or a zoom that is no positive number (both leave the zoom). A
+// text without a number changes nothing, not even the box.
 TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
 {
     ASSERT_NE(Open(), nullptr);
@@ -289,19 +306,31 @@ TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
         Extended Scale;
         const char* Shown;
         bool PageFocused;
+        const char* Told = nullptr;   // the refusal of a text that is no number
     };
     const Case cases[] = {
-        {"150.5", 1.505, "150.5%", true}, {"12", 0.12, "12%", true},      {"1,5 %", 0.015, "1.5%", true},
-        {"3000", 20, "2000%", true},      {"-50", 20, "2000%", true},    {"abc", 20, "2000%", true},
+        {"150.5", 1.505, "150.5%", true},
+        {"12", 0.12, "12%", true},
+        {"1,5 %", 0.015, "1.5%", true},
+        {"3000", 20, "2000%", true},
+        {"-50", 20, "2000%", true},
+        {"abc", 20, "2000%", true, "显示比率: \"abc\" 不是有效的数字."},
+        {"1,500%", 20, "2000%", true, "显示比率: \"1,500\" 可读作 1.5 或 1500，请输入不带千位分隔符的数字."},
         {"%", 20, "%", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed);
+        const size_t shown = MessageBoxes().size();
+        if (c.Told) AnswerNextDialog(mrOk);
         box->SetFocus();
         box->SetText(String());
         TypeText(c.Typed);
         PressKey(VK_RETURN);
         RunUntilIdle();
+        ASSERT_EQ(MessageBoxes().size(), shown + (c.Told ? 1 : 0));
+        if (c.Told) {
+            EXPECT_EQ(MessageBoxes().back().text, c.Told);
+        }
         EXPECT_DOUBLE_EQ(w->GetScale(), c.Scale);
         EXPECT_DOUBLE_EQ(w->GetSurface()->GetScale(), c.Scale);
         EXPECT_EQ(box->GetText(), c.Shown);

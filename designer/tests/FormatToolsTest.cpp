@@ -164,9 +164,11 @@ TEST_F(FormatTools, TypedTextThatIsNoValueChangesNothing)
         {fmtFontSize, "14", true},            {fmtFontSize, " 9 ", true},  {fmtFontSize, "1638", true},
         {fmtFontSize, "1639", false},         {fmtFontSize, "0", false},   {fmtFontSize, "-8", false},
         {fmtFontSize, "abc", false},          {fmtFontSize, "10,5", false}, {fmtFontSize, "", false},
-        {fmtFrameWidth, "2,5", true},         {fmtFrameWidth, "0.5", true}, {fmtFrameWidth, "0", false},
+        // a width from 0 (the finest line the device draws) to what a page draws
+        {fmtFrameWidth, "0", true},           {fmtFrameWidth, "2,5", true}, {fmtFrameWidth, "0.5", true},
         {fmtFrameWidth, "-1", false},         {fmtFrameWidth, "wide", false}, {fmtFrameWidth, "inf", false},
-        {fmtFrameWidth, "nan", false},
+        {fmtFrameWidth, "nan", false},        {fmtFrameWidth, "1e308", false}, {fmtFrameWidth, "1001", false},
+        {fmtFrameWidth, "2,500", false},      {fmtFontSize, "2147483647", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rptFormatTextValid(c.Tag, c.Text), c.Taken) << c.Tag << " '" << c.Text << "'";

@@ -164,8 +164,8 @@ TEST_F(FrameDialog, TypedWidthsAreReadAsTyped)
 {
     const struct {
         const char* typed;
-        Extended width;  // 0: the frame's width is kept
-    } cases[] = {{"3,5", 3.5}, {"2,5", 2.5}, {"0,1", 0.1}, {"1.5", 1.5}, {"7", 7}, {"abc", 0}};
+        Extended width;
+    } cases[] = {{"3,5", 3.5}, {"2,5", 2.5}, {"0,1", 0.1}, {"1.5", 1.5}, {"7", 7}, {"0,500", 0.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         TrptFrame fresh;
@@ -179,8 +179,56 @@ TEST_F(FrameDialog, TypedWidthsAreReadAsTyped)
                 EXPECT_EQ(box->GetText(), c.typed);
             }
         });
-        EXPECT_DOUBLE_EQ(frame.GetLeftLine()->GetWidth(), c.width ? c.width : 1);
-        EXPECT_DOUBLE_EQ(frame.GetShadowWidth(), c.width ? c.width : 4);
+        EXPECT_DOUBLE_EQ(frame.GetLeftLine()->GetWidth(), c.width);
+        EXPECT_DOUBLE_EQ(frame.GetShadowWidth(), c.width);
+    }
+}
+
+// A width no page draws (it ended the designer at the next paint), a negative one, or a
+// text that is no number read one way is never taken: OK tells why and keeps the dialog
+// open, all lines chosen meanwhile take no such width, and Cancel leaves the frame.
+TEST_F(FrameDialog, AWidthNoPageDrawsIsRefusedWhenTheDialogIsClosed)
+{
+    const struct {
+        bool shadow;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {false, "1e308", "外框宽度: \"1e308\" 不是有效的数字"},
+        {false, "-3", "外框宽度: \"-3\" 必须在 0 到 1000 之间"},
+        {false, "1001", "外框宽度: \"1001\" 必须在 0 到 1000 之间"},
+        {false, "abc", "外框宽度: \"abc\" 不是有效的数字"},
+        {true, "1e308", "阴影宽度: \"1e308\" 不是有效的数字"},
+        {true, "2,500", "阴影宽度: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TrptFrame fresh;
+        frame.Assign(&fresh);
+        frame.GetLeftLine()->SetWidth(2);
+        const size_t shown = MessageBoxes().size();
+        const TModalResult result = EditFrame(
+            [&](TrptFrameEditorForm* d) {
+                TComboBox* box = c.shadow ? d->ShadowWidthCB : d->LineWidthCB;
+                Click(box);
+                box->SelectAll();
+                TypeText(c.typed);
+                // Every line takes the left line's width when all are chosen.
+                Choose(d->LineCB, "外框线");
+                for (TrptFrameLine* line : {d->GetFrame()->GetLeftLine(), d->GetFrame()->GetTopLine()})
+                    EXPECT_LE(line->GetWidth(), 1000);
+                EXPECT_LE(d->GetFrame()->GetShadowWidth(), 1000);
+                box->SetText(c.typed);
+                // OK: the message, then the dialog stays open until Cancel.
+                AnswerNextDialog(mrOk);
+                AnswerNextDialog(mrCancel);
+            },
+            mrOk);
+        EXPECT_EQ(result, mrCancel);
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_EQ(MessageBoxes().back().text, c.told);
+        EXPECT_DOUBLE_EQ(frame.GetLeftLine()->GetWidth(), 2);
+        EXPECT_DOUBLE_EQ(frame.GetShadowWidth(), 4);
     }
 }
 

@@ -7,9 +7,11 @@
 #include "SurfaceFixture.h"
 #include "designer/editors/rptBandEditors.h"
 #include "designer/editors/rptStdPropEditors.h"
+#include "platform/core/Stream.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogControls.h"
+#include "report/rptMemoView.h"
 #include "report/rptPropertyEditor.h"
 #include "report/rptPropertyList.h"
 #include "report/rptResources.h"
@@ -126,18 +128,73 @@ TEST_F(InspectorRows, TwoObjectsShareTheirRowsShowTheFirstAndTakeTheTextBoth)
 TEST_F(InspectorRows, RefusedTextsChangeNothing)
 {
     Inspect({memo1});
-    // A text that is no number (the platform's conversion error) is reported in the
-    // designer's own words, as the texts its editors refuse.
-    const std::pair<const char*, const char*> cases[] = {
-        {"Left", "abc"}, {"Width", "1,5x"}, {"ShiftMode", "smNever"}, {"Visible", "Maybe"}};
-    for (const auto& [row, text] : cases) {
-        const Integer at = RowOf(row);
+    // A text that is no value of the row is reported in the designer's own words, as the
+    // texts its editors refuse: a typed number with the reason, any other value as invalid.
+    const struct {
+        const char* row;
+        const char* text;
+        String error;
+    } cases[] = {{"Left", "abc", "Left: \"abc\" 不是有效的数字"},
+                 {"Width", "1,5x", "Width: \"1,5x\" 不是有效的数字"},
+                 {"Tag", "2,500", "Tag: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字"},
+                 {"ShiftMode", "smNever", GetResources()->Get("prInvProp")},
+                 {"Visible", "Maybe", GetResources()->Get("prInvProp")}};
+    for (const auto& c : cases) {
+        const Integer at = RowOf(c.row);
         const String before = rows.Value(at);
-        const std::optional<String> error = rows.Commit(at, text);
-        ASSERT_TRUE(error) << row;
-        EXPECT_EQ(*error, GetResources()->Get("prInvProp")) << row;
-        EXPECT_EQ(rows.Value(at), before) << row;
+        const std::optional<String> error = rows.Commit(at, c.text);
+        ASSERT_TRUE(error) << c.row;
+        EXPECT_EQ(*error, c.error) << c.row;
+        EXPECT_EQ(rows.Value(at), before) << c.row;
     }
+}
+
+// A font size no page shows (the text vanished and the saved template held another
+// height) and a name no object can have are refused in the designer's language, the value
+// kept; what is taken is what the saved template holds.
+TEST_F(InspectorRows, FontSizesAndNamesTheDesignerCannotKeepAreRefused)
+{
+    const struct {
+        const char* row;
+        const char* text;
+        const char* told;   // none: taken
+    } cases[] = {
+        {"Size", "2147483647", "Size: \"2147483647\" 必须在 1 到 1638 之间"},
+        {"Size", "0", "Size: \"0\" 必须在 1 到 1638 之间"},
+        {"Size", "10,5", "Size: \"10,5\" 不是整数"},
+        {"Size", "14", nullptr},
+        {"Name", "", "名称不能为空"},
+        {"Name", "Memo 1", "\"Memo 1\" 不是有效的对象名称"},
+        {"Name", "Memo9", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.row) + " '" + c.text + "'");
+        Inspect({memo1});
+        rows.ToggleExpanded(RowOf("Font"));
+        // The font's rows are one level down; the object's own name is a row of its own.
+        const Integer depth = String(c.row) == "Name" ? 0 : 1;
+        Integer at = -1;
+        for (Integer i = 0; i < rows.Count() && at < 0; ++i)
+            if (rows.Name(i) == c.row && rows.Rows()[size_t(i)].Depth == depth) at = i;
+        ASSERT_NE(at, -1);
+        const String before = rows.Value(at);
+        const std::optional<String> error = rows.Commit(at, c.text);
+        if (!c.told) {
+            EXPECT_EQ(error, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(error.value_or("(taken)"), c.told);
+        EXPECT_EQ(rows.Value(at), before);
+    }
+    TStringStream saved;
+    report.SaveToStream(&saved);
+    saved.SetPosition(0);
+    TrptReport again(nullptr);
+    again.LoadFromStream(&saved);
+    auto* back = dynamic_cast<TrptMemoView*>(again.FindObject("Memo9"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetFont()->GetSize(), 14);
+    EXPECT_EQ(again.GetErrorLog()->Count(), 0) << again.GetErrorLog()->GetText();
 }
 
 TEST_F(InspectorRows, TheLastPropertyIsFoundAgainAfterAnotherSelection)

@@ -224,7 +224,7 @@ TEST_F(Inspector, ARefusedTextIsReportedAndTheValueComesBack)
     const std::vector<MessageBoxRecord> boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, GetResources()->Get("mbError"));
-    EXPECT_EQ(boxes[0].text, GetResources()->Get("prInvProp"));
+    EXPECT_EQ(boxes[0].text, "Left: \"12x\" 不是有效的数字");
     EXPECT_EQ(inspector->Edit1->GetText(), "10");
     EXPECT_EQ(memo1->GetLeft(), 10);
     EXPECT_EQ(modified, 0);

@@ -29,7 +29,7 @@ TEST(OptionFields, GridStepsTakeEitherSeparatorAndIgnoreStepsOfZeroOrLess)
         const char* Text;
         Extended Step;
     };
-    for (Case c : std::vector<Case>{{"0,25", 0.25}, {"0.25", 0.25}, {" 0 . 5 ", 0.5}, {"2", 2}, {"0", 0.1}, {"-1", 0.1}}) {
+    for (Case c : std::vector<Case>{{"0,25", 0.25}, {"0.25", 0.25}, {" 0.5 ", 0.5}, {"2", 2}, {"0", 0.1}, {"-1", 0.1}}) {
         SCOPED_TRACE(c.Text);
         TrptDesignerSettings v;
         TrptOptionFields f = OptionsFieldsOf(v);
@@ -81,10 +81,14 @@ TEST(OptionFields, GridStepsOutsideTheUsableRangeAreRefused)
         const char* text;
         const char* message;  // empty: taken
     } cases[] = {
-        {&TrptOptionFields::Grid1, "1e300", "厘米: \"1e300\" 必须在 0.001 到 100 之间"},
-        {&TrptOptionFields::Grid1, "1e-300", "厘米: \"1e-300\" 必须在 0.001 到 100 之间"},
-        {&TrptOptionFields::Grid2, "1e308", "英寸: \"1e308\" 必须在 0.001 到 40 之间"},
-        {&TrptOptionFields::Grid3, "1e-20", "像素: \"1e-20\" 必须在 0.01 到 4000 之间"},
+        {&TrptOptionFields::Grid1, "150", "厘米: \"150\" 必须在 0.001 到 100 之间"},
+        {&TrptOptionFields::Grid1, "0,0001", "厘米: \"0,0001\" 必须在 0.001 到 100 之间"},
+        {&TrptOptionFields::Grid2, "41", "英寸: \"41\" 必须在 0.001 到 40 之间"},
+        {&TrptOptionFields::Grid3, "0,001", "像素: \"0,001\" 必须在 0.01 到 4000 之间"},
+        // an exponent, or a text read two ways, is no step typed
+        {&TrptOptionFields::Grid1, "1e-300", "厘米: \"1e-300\" 不是有效的数字"},
+        {&TrptOptionFields::Grid2, "1e308", "英寸: \"1e308\" 不是有效的数字"},
+        {&TrptOptionFields::Grid3, "1,500", "像素: \"1,500\" 可读作 1.5 或 1500，请输入不带千位分隔符的数字"},
         {&TrptOptionFields::Grid4, "5000", "对话框: \"5000\" 必须在 0.01 到 4000 之间"},
         {&TrptOptionFields::Grid1, "100", ""},
         {&TrptOptionFields::Grid2, "0,001", ""},

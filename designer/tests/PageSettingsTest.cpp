@@ -240,8 +240,9 @@ TEST_F(PageSettingsDialog, ATextThatIsNotANumberRefusesOkAndChangesNothing)
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 0);
 }
 
-// Sizes and margins that leave no printable area are refused like a text that is not a
-// number: the message names the field and nothing reaches the page.
+// Sizes and margins that leave no printable area, or more than a page holds, are refused
+// like a text that is not a number: the message names the field and nothing reaches the
+// page.
 TEST_F(PageSettingsDialog, SizesThatLeaveNoPrintableAreaAreRefused)
 {
     designer->Units = 0;
@@ -250,6 +251,10 @@ TEST_F(PageSettingsDialog, SizesThatLeaveNoPrintableAreaAreRefused)
         const char* message;
     } cases[] = {
         {"-5", "20", "0", "0", "0", "0", "宽度: \"-5\" 必须大于 0"},
+        // More than a page can hold, or no number read one way, is refused in the dialog.
+        {"1e308", "20", "0", "0", "0", "0", "宽度: \"1e308\" 不是有效的数字"},
+        {"3000", "20", "0", "0", "0", "0", "宽度: \"3000\" 必须在 -2645 到 2645 之间"},
+        {"10", "20", "0", "0", "1,500", "0", "上边距: \"1,500\" 可读作 1.5 或 1500，请输入不带千位分隔符的数字"},
         {"10", "0", "0", "0", "0", "0", "高度: \"0\" 必须大于 0"},
         {"10", "20", "-1", "0", "0", "0", "左边距: \"-1\" 不能小于 0"},
         {"10", "20", "0", "0", "0", "-0,5", "下边距: \"-0,5\" 不能小于 0"},

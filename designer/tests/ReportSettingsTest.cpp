@@ -118,7 +118,7 @@ TEST_F(ReportSettings, CopiesAreStoredAsTheIntegerTyped)
     const struct {
         const char* text;
         Integer copies;
-    } cases[] = {{"5", 5}, {"0", 0}, {"-2", -2}, {" 7", 7}};
+    } cases[] = {{"5", 5}, {"0", 0}, {"-2", -2}, {" 7", 7}, {"4 ", 4}, {"9999", 9999}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TrptReportSettingsValues v = Edited();
@@ -130,7 +130,8 @@ TEST_F(ReportSettings, CopiesAreStoredAsTheIntegerTyped)
 
 TEST_F(ReportSettings, ACopiesValueThatIsNoIntegerIsRefusedBeforeAnythingChanges)
 {
-    for (const char* copies : {"2x", "", "1.5", "two", "1,000", "4 "}) {
+    // Nor is more copies than a print run makes.
+    for (const char* copies : {"2x", "", "1.5", "two", "1,000", "10000", "2147483647"}) {
         SCOPED_TRACE(copies);
         TrptReportSettingsValues v = Edited();
         v.Printer = GetResources()->Get("prDefault");

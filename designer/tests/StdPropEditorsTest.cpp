@@ -32,6 +32,7 @@
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
+#include "report/rptUtils.h"
 #include "script/Script.h"
 
 #include <initializer_list>
@@ -102,7 +103,10 @@ TEST_F(StdPropEditors, LengthsShowAndReadInTheDesignersUnit)
     both->SetValue("1,5");
     EXPECT_EQ(memo1->GetLeft(), 144);
     EXPECT_EQ(memo2->GetLeft(), 144);
-    both->SetValue(" 1 .25");
+    both->SetValue(" 1.25 ");
+    EXPECT_EQ(memo1->GetLeft(), 120);
+    // Blanks inside a number leave it without one reading ("1 25" may be 125 or 1.25).
+    EXPECT_THROW(both->SetValue("1 .25"), ErptTypedNumber);
     EXPECT_EQ(memo1->GetLeft(), 120);
     // Character rows down the page are 17 pixels high.
     designer->Units = unCharacters;
@@ -131,7 +135,8 @@ TEST_F(StdPropEditors, TypedLengthsOutsideThePageAreRefused)
         const char* Message;
     };
     const Case cases[] = {
-        {unCentimetres, memo1, "Height", "1e308", {}, "Height: \"1e308\" 必须在 0 到 2645 之间"},
+        {unCentimetres, memo1, "Height", "1e308", {}, "Height: \"1e308\" 不是有效的数字"},
+        {unCentimetres, memo1, "Height", "2,500", {}, "Height: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字"},
         {unCentimetres, memo1, "Height", "-1", {}, "Height: \"-1\" 必须在 0 到 2645 之间"},
         {unCentimetres, memo1, "Width", "99999999999", {}, nullptr},
         {unCentimetres, memo1, "Left", "-99999999999", {}, "Left: \"-99999999999\" 必须在 -2645 到 2645 之间"},
@@ -142,7 +147,8 @@ TEST_F(StdPropEditors, TypedLengthsOutsideThePageAreRefused)
         {unInches, memo1, "Width", "0", 0, nullptr},
         {unCharacters, memo1, "Width", "10417", {}, "Width: \"10417\" 必须在 0 到 10416 之间"},
         {unPixels, line, "Height", "-20", -20, nullptr},
-        {unCentimetres, page, "PaperHeight", "1e308", {}, "PaperHeight: \"1e308\" 必须在 0 到 2645 之间"},
+        {unCentimetres, page, "PaperHeight", "1e308", {}, "PaperHeight: \"1e308\" 不是有效的数字"},
+        {unCentimetres, page, "PaperHeight", "3000", {}, "PaperHeight: \"3000\" 必须在 0 到 2645 之间"},
         {unCentimetres, page, "LeftMargin", "-1", {}, nullptr},
         {unCentimetres, page, "PaperHeight", "29.7", 297, nullptr},
     };
@@ -168,6 +174,10 @@ TEST_F(StdPropEditors, TypedLengthsOutsideThePageAreRefused)
         try {
             row->SetValue(c.Typed);
             ADD_FAILURE() << "taken";
+        } catch (const ErptTypedNumber& e) {
+            if (c.Message) {
+                EXPECT_EQ(e.Message(), c.Message);
+            }
         } catch (const EConvertError& e) {
             ADD_FAILURE() << "an error in English: " << e.Message();
         } catch (const Exception& e) {

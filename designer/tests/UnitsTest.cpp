@@ -4,6 +4,7 @@
 #include "designer/surface/rptUnits.h"
 
 #include "platform/core/Exceptions.h"
+#include "report/rptUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,12 @@ TEST(Zoom, TheZoomBoxTexts)
     const std::pair<const char*, Extended> typed[] = {{"150", 150}, {"150 %", 150}, {"150%", 150},
                                                       {" 1 50", 150}, {"12,5", 12.5}, {"12.5%", 12.5}};
     for (auto [text, percent] : typed)
-        EXPECT_DOUBLE_EQ(*rptParseZoomText(text), percent) << text;
-    EXPECT_FALSE(rptParseZoomText("%"));
-    EXPECT_FALSE(rptParseZoomText(""));
-    EXPECT_THROW(rptParseZoomText("%%"), Exception);
-    EXPECT_THROW(rptParseZoomText("abc"), Exception);
+        EXPECT_DOUBLE_EQ(*rptParseZoomText(text, "Zoom"), percent) << text;
+    EXPECT_FALSE(rptParseZoomText("%", "Zoom"));
+    EXPECT_FALSE(rptParseZoomText("", "Zoom"));
+    // A text with two readings, or none, is refused naming the box.
+    for (const char* refused : {"%%", "abc", "1,500%", "1e3"})
+        EXPECT_THROW(rptParseZoomText(refused, "Zoom"), ErptTypedNumber) << refused;
     EXPECT_EQ(rptZoomText(1.5), "150%");
     EXPECT_EQ(rptZoomText(0.125), "12%");
     EXPECT_EQ(rptTypedZoomText(12.5), "12.5%");

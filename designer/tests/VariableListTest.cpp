@@ -4,6 +4,7 @@
 #include "designer/window/rptVariableList.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/StringList.h"
 #include "platform/testmain/TempDir.h"
 #include "report/rptReport.h"
 
@@ -85,8 +86,11 @@ TEST(VariableListTest, TheTreeShowsCategoriesOrElseTheLooseVariables)
         // Variables before the first category are not shown.
         {kVariableListSample, true, {{"Sales", {"Net", "Tax"}}, {"Stock", {"Count"}}}},
         {{{"A", ""}, {"B", ""}}, false, {{"A", {}}, {"B", {}}}},
-        // An empty name ends a category.
-        {{{" Sales", ""}, {"Net", ""}, {"", ""}, {"Lost", ""}}, true, {{"Sales", {"Net"}}}},
+        // An item without a name shows nothing but stays in its category: only a header
+        // ends one.
+        {{{" Sales", ""}, {"Net", ""}, {"", ""}, {"Kept", ""}, {" Stock", ""}, {"Count", ""}},
+         true,
+         {{"Sales", {"Net", "Kept"}}, {"Stock", {"Count"}}}},
     };
     for (const Case& c : cases) {
         FillVariableList(report, c.rows);
@@ -96,6 +100,17 @@ TEST(VariableListTest, TheTreeShowsCategoriesOrElseTheLooseVariables)
         std::vector<std::pair<String, std::vector<String>>> nodes;
         for (const auto& n : tree.Nodes) nodes.emplace_back(n.Text, n.Variables);
         EXPECT_EQ(nodes, c.nodes);
+        // A category shows the named variables the report counts as its members, which
+        // are those deleting the category removes.
+        for (const auto& n : tree.Nodes) {
+            if (!tree.Categories) break;
+            TStringList members;
+            edit.Variables().GetVariablesList(n.Text, &members);
+            std::vector<String> named;
+            for (Integer i = 0; i < members.GetCount(); ++i)
+                if (!members.Get(i).empty()) named.push_back(members.Get(i));
+            EXPECT_EQ(n.Variables, named) << n.Text;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "report/rptPropertyEditor.h"
 #include "report/rptPropertyList.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 #include <algorithm>
 
@@ -129,6 +130,9 @@ std::optional<String> TrptInspectorRows::Commit(Integer Row, const String& Text)
 {
     try {
         rows_[size_t(Row)].Item->Editor->SetValue(Text);
+    } catch (const ErptTypedNumber& e) {
+        // A typed number the row does not take is told why, in the designer's language.
+        return e.Message();
     } catch (const EConvertError&) {
         // The platform's conversion errors speak English: a text that is no number, date
         // or time is reported in the designer's own language.

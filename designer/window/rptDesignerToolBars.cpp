@@ -6,6 +6,7 @@
 #include "designer/surface/rptUnits.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptFormatTools.h"
 #include "designer/window/rptObjectPalette.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Lists.h"
@@ -24,12 +25,16 @@
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
+#include "report/rptUtils.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// The string-table text naming the zoom box (its hint).
+constexpr Integer kZoomHint = 2370;
 
 // The rotation menu's angles, in the order of its items.
 constexpr Integer kRotationAngles[] = {0, 45, 90, 180, 270};
@@ -212,7 +217,7 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
     });
     AlignToGridB->SetStyle(tbsCheck);
     SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, 152, false);
-    ScaleCB = NewCombo(StandardTB, 0, 2370, 49);
+    ScaleCB = NewCombo(StandardTB, 0, kZoomHint, 49);
     ScaleCB->SetListWidth(100);
     for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->GetItems()->Add(scale);
     ScaleCB->GetItems()->Add(GetResources()->Get("zmPageWidth"));
@@ -238,11 +243,15 @@ void TrptDesignerToolBars::ApplyZoomBox()
         percent = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight());
     } else {
         try {
-            percent = rptParseZoomText(text);
+            percent = rptParseZoomText(text, GetResourceString(kZoomHint));
             // A text without a number does nothing.
             if (!percent) return;
-        } catch (const EConvertError&) {
-            // A typed zoom that is no number leaves the zoom as it is, and shows it.
+        } catch (const ErptTypedNumber&) {
+            // A typed zoom that is no number leaves the zoom as it is, shows it, and is
+            // told why.
+            ShowScale(window_->GetScale());
+            if (box->CanFocus()) box->SetFocus();
+            throw;
         }
     }
     if (percent) window_->SetScale(*percent / 100);
@@ -373,7 +382,8 @@ void TrptDesignerToolBars::FormatClick(TObject* Sender)
         if (dialog->Execute()) values.Font = dialog->GetFont();
     }
     if (tag == fmtFontName && FontNameCB->GetItemIndex() >= 0) FontNameCB->UpdateMRU();
-    if (window_->GetCommands()->Format(tag, values)) {
+    const bool applied = window_->GetCommands()->Format(tag, values);
+    if (applied) {
         if (rptFormatDropsStyle(tag)) {
             updating_ = true;
             StyleCB->SetItemIndex(0);
@@ -385,6 +395,8 @@ void TrptDesignerToolBars::FormatClick(TObject* Sender)
     }
     // The page takes the next keys (the arrows move the selection, not the box's value).
     if (TScrollBox* box = window_->GetScrollBox(); box->CanFocus()) box->SetFocus();
+    // A typed number the box refused is told why.
+    if (!applied) rptCheckFormatText(tag, values.Text);
 }
 
 bool TrptDesignerToolBars::ApplyTypedValue(TWinControl* Focused)

@@ -1,5 +1,7 @@
 #include "designer/window/rptFormatTools.h"
 
+#include "designer/editors/rptEditorControls.h"
+#include "designer/editors/rptFrameEdits.h"
 #include "designer/window/rptAlignment.h"
 #include "designer/window/rptDesgn.h"
 #include "platform/core/CodePage.h"
@@ -14,9 +16,9 @@
 #include "report/rptDialog.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
+#include "report/rptResources.h"
 #include "report/rptShapeView.h"
-
-#include <cmath>
+#include "report/rptUtils.h"
 
 namespace {
 
@@ -63,12 +65,12 @@ void SetFontStyle(TFont* Font, TFontStyle Style, bool On)
     Font->SetStyle(styles);
 }
 
-// A typed frame width, either decimal separator taken; NaN when the text is no number.
-Extended FrameWidthOf(const String& Text)
+// The string-table texts naming the boxes (their hints): "字体大小", "外框宽度".
+constexpr Integer kFontSizeHint = 2323, kFrameWidthHint = 2348;
+
+Integer FontSizeOf(const String& Text)
 {
-    Extended width = 0;
-    if (!TryStrToFloat(StringReplace(Trim(Text), ",", ".", {rfReplaceAll}), width)) return std::nan("");
-    return width;
+    return rptReadWholeNumber(Text, GetResourceString(kFontSizeHint), 1, kMaxFontSize);
 }
 
 // The action of one tag on one object; result.WorkspaceColor is set for a dialog page.
@@ -78,7 +80,7 @@ void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, Trpt
     TrptFrame* frame = rptFrameOf(Object);
     switch (Tag) {
     case fmtFontName: if (HasFont(Object)) Object->GetFont()->SetName(Trim(V.Text)); break;
-    case fmtFontSize: if (HasFont(Object)) Object->GetFont()->SetSize(StrToInt(Trim(V.Text))); break;
+    case fmtFontSize: if (HasFont(Object)) Object->GetFont()->SetSize(FontSizeOf(V.Text)); break;
     case fmtBold: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsBold, V.Down); break;
     case fmtItalic: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsItalic, V.Down); break;
     case fmtUnderline: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsUnderline, V.Down); break;
@@ -92,10 +94,7 @@ void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, Trpt
     case fmtFrameNone: if (frame) frame->SetTyp({}); break;
     case fmtFrameColor: if (frame) frame->SetColor(V.Color); break;
     case fmtFrameStyle: if (frame) frame->SetStyle(V.LineStyle); break;
-    case fmtFrameWidth:
-        // Either decimal separator is taken.
-        if (frame) frame->SetWidth(FrameWidthOf(V.Text));
-        break;
+    case fmtFrameWidth: if (frame) frame->SetWidth(rptFrameWidthOf(V.Text, kFrameWidthHint)); break;
     case fmtShadow: if (frame) frame->SetDropShadow(V.Down); break;
     case fmtFillColor:
         if (auto* view = dynamic_cast<TrptView*>(Object)) view->SetColor(V.Color);
@@ -202,19 +201,23 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
     return result;
 }
 
-bool rptFormatTextValid(Integer Tag, const String& Text)
+void rptCheckFormatText(Integer Tag, const String& Text)
 {
     switch (Tag) {
-    case fmtFontName: return !Trim(Text).empty();
-    case fmtFontSize: {
-        Integer size = 0;
-        return TryStrToInt(Trim(Text), size) && size >= 1 && size <= kMaxFontSize;
+    case fmtFontSize: FontSizeOf(Text); break;
+    case fmtFrameWidth: rptFrameWidthOf(Text, kFrameWidthHint); break;
+    default: break;
     }
-    case fmtFrameWidth: {
-        const Extended width = FrameWidthOf(Text);
-        return std::isfinite(width) && width > 0;
-    }
-    default: return true;
+}
+
+bool rptFormatTextValid(Integer Tag, const String& Text)
+{
+    if (Tag == fmtFontName) return !Trim(Text).empty();
+    try {
+        rptCheckFormatText(Tag, Text);
+        return true;
+    } catch (const ErptTypedNumber&) {
+        return false;
     }
 }
 

@@ -115,9 +115,14 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
 bool rptFormatDropsStyle(Integer Tag);
 // The largest font size the font size box takes, in points.
 constexpr Integer kMaxFontSize = 1638;
+// Refuses the text of the font size or frame width box that is no value to apply, with
+// ErptTypedNumber naming the box: a font size is a whole number of points from 1 to
+// kMaxFontSize, a frame width a number from 0 to rptMaxFrameWidth (rptFrameWidthOf).
+// Other tags take no number.
+void rptCheckFormatText(Integer Tag, const String& Text);
 // Whether the text of the font name, font size or frame width box is a value to apply:
-// a name that is not blank, a whole number of points from 1 to kMaxFontSize, a positive
-// width with "," or "." as decimal separator. Other tags take no text: always true.
+// a name that is not blank, or a number rptCheckFormatText takes. Other tags take no
+// text: always true.
 bool rptFormatTextValid(Integer Tag, const String& Text);
 
 // What the window's enabling depends on.

@@ -1,6 +1,7 @@
 #include "designer/window/rptOptionsDialog.h"
 
 #include "designer/editors/rptEditorControls.h"
+#include "designer/window/rptFormatTools.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
@@ -14,35 +15,26 @@
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
 
-namespace {
+#include <limits>
 
-EConvertError NotANumber(const String& Field, const String& Text)
-{
-    return EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(Field), Text}));
-}
+namespace {
 
 // A grid step in Unit; 0 or less keeps Step as it was, and one the designer cannot
 // snap by is refused with its range.
 void ReadGridStep(const String& Text, const String& Field, Integer Unit, Extended& Step)
 {
-    Extended value = 0;
-    try {
-        value = StrToFloatAnySeparator(Text);
-    } catch (const EConvertError&) {
-        throw NotANumber(Field, Text);
-    }
+    const Extended value =
+        rptTypedNumber(Text, Field, std::numeric_limits<Extended>::lowest(), std::numeric_limits<Extended>::max());
     if (value <= 0) return;
     const TrptGridStepRange range = rptGridStepRange(Unit);
     if (!range.Holds(value))
-        throw EConvertError(Format(GetResources()->Get("peStepRange"),
+        throw EConvertError(Format(GetResources()->Get("peOutOfRange"),
                                    {rptFieldName(Field), Text, FloatToStr(range.Least), FloatToStr(range.Most)}));
     Step = value;
 }
 
-void ReadWholeNumber(const String& Text, const String& Field, Integer& Value)
-{
-    if (!TryStrToInt(Trim(Text), Value)) throw NotANumber(Field, Text);
-}
+// The widest gap the designer leaves between bands, in pixels.
+constexpr Integer kMaxBandsGap = 1000;
 
 String SizeFieldName(Integer WindowId, Integer SizeId)
 {
@@ -60,9 +52,9 @@ void rptReadOptionFields(const TrptOptionFields& Fields, bool UnitStepsEnabled, 
         ReadGridStep(Fields.Grid2, GetResources()->Get("dsInch"), 1, read.Grid2);
         ReadGridStep(Fields.Grid3, GetResources()->Get("dsPix"), 2, read.Grid3);
     }
-    ReadWholeNumber(Fields.BandsGap, GetResourceString(3012), read.BandsGap);
-    ReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), read.ScriptFontSize);
-    ReadWholeNumber(Fields.MemoFontSize, SizeFieldName(3008, 3010), read.MemoFontSize);
+    read.BandsGap = rptReadWholeNumber(Fields.BandsGap, GetResourceString(3012), 0, kMaxBandsGap);
+    read.ScriptFontSize = rptReadWholeNumber(Fields.ScriptFontSize, SizeFieldName(3007, 3009), 1, kMaxFontSize);
+    read.MemoFontSize = rptReadWholeNumber(Fields.MemoFontSize, SizeFieldName(3008, 3010), 1, kMaxFontSize);
     Values = read;
 }
 

@@ -24,10 +24,11 @@ struct TrptOptionFields {
     String ScriptFontSize, MemoFontSize;
 };
 
-// Reads the number fields into Values: grid steps with either decimal separator (a step
-// of 0 or less keeps the old one; the three unit steps only with UnitStepsEnabled), the
-// gap and the font sizes as whole numbers. A text that is not a number raises
-// EConvertError naming its field, and Values stay as they were.
+// Reads the number fields into Values, each read one way (rptTypedNumber): grid steps
+// (a step of 0 or less keeps the old one; the three unit steps only with
+// UnitStepsEnabled), the gap between bands as a whole number of pixels up to 1000 and the
+// font sizes as whole numbers of points from 1 to kMaxFontSize. A text that is no such
+// number raises EConvertError naming its field, and Values stay as they were.
 void rptReadOptionFields(const TrptOptionFields& Fields, bool UnitStepsEnabled, TrptDesignerSettings& Values);
 
 class TrptOptionsEditor : public TForm {

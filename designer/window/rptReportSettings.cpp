@@ -13,6 +13,7 @@
 #include "report/rptResources.h"
 
 #include <exception>
+#include <limits>
 
 TrptReportSettingsValues::TrptReportSettingsValues() : Picture(std::make_unique<TPicture>()) {}
 TrptReportSettingsValues::~TrptReportSettingsValues() = default;
@@ -64,14 +65,12 @@ TrptReportSettingsValues rptReadReportSettings(TrptReport* Report)
     return v;
 }
 
-// Copies are the integer the platform reads from the text, stored as typed (the print run
-// makes at least one copy); a text that is no integer names the field.
+// Copies are the whole number typed, stored as typed (the print run makes at least one
+// copy); a text that is no whole number, or asks for more copies than a run makes, names
+// the field.
 Integer rptParseCopies(const String& Text)
 {
-    Integer copies = 0;
-    if (!TryStrToInt(Text, copies))
-        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(GetResourceString(4703)), Text}));
-    return copies;
+    return rptReadWholeNumber(Text, GetResourceString(4703), std::numeric_limits<Integer>::min(), rptMaxCopies);
 }
 
 namespace {

@@ -56,8 +56,8 @@ struct TrptReportSettingsValues {
 // What the settings of Report are (Printer: its stored printer name, which may be one not
 // installed).
 TrptReportSettingsValues rptReadReportSettings(TrptReport* Report);
-// The copies value; EConvertError naming the field when it is not a whole number of 1
-// or more.
+// The copies value: the whole number typed (0 and below print one copy); EConvertError
+// naming the field when it is not one, or is more than rptMaxCopies.
 Integer rptParseCopies(const String& Text);
 // Writes Values to the designer's report after checking them (EConvertError, nothing
 // written). First, unless Inherit is DontChange, the selection is reset, the base report

@@ -61,17 +61,16 @@ TrptVariableTree TrptVariableListEdit::Tree() const
     TrptVariableTree tree;
     for (Integer i = 0; i < variables_.GetCount(); ++i)
         if (IsCategoryName(variables_.GetItem(i)->GetName())) tree.Categories = true;
-    bool inCategory = false;
     for (Integer i = 0; i < variables_.GetCount(); ++i) {
         const String& name = variables_.GetItem(i)->GetName();
         if (IsCategoryName(name)) {
             tree.Nodes.push_back({name.substr(1), {}});
-            inCategory = true;
         } else if (name.empty()) {
-            // An empty name ends a category, and names nothing the tree could show.
-            inCategory = false;
+            // An item without a name names nothing the tree could show; it stays a member
+            // of its category all the same, as only a header ends one.
         } else if (tree.Categories) {
-            if (inCategory) tree.Nodes.back().Variables.push_back(name);
+            // Variables before the first category belong to none and are not shown.
+            if (!tree.Nodes.empty()) tree.Nodes.back().Variables.push_back(name);
         } else {
             tree.Nodes.push_back({name, {}});
         }

@@ -1754,13 +1754,16 @@ private:
     void DrawLines(bool horizontal, const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
     bool SegmentIs3D(Integer displayCol, Integer displayRow);
     void ShrinkToLines(Integer displayCol, Integer displayRow, TRect& rect);
+    // The record's colour, font, alignments and word wrap from the levels; then, for a
+    // data cell with a handler, the draw information.
+    void ResolveCellLook(TgdCellDrawRecord& cell);
+    void OfferDrawInfo(TgdCellDrawRecord& cell);
     void ApplyDrawInfo(TgdCellDrawRecord& cell);
     void LayoutDrawRecord(TgdCellDrawRecord& cell);
     void ApplyCellBrush(TgdCellDrawRecord& cell, bool selected);
     void PaintButtonArea(TgdCellDrawRecord& cell, bool selected);
     void FinishDataCell(TgdCellDrawRecord& cell, bool selected, bool drawButton);
     void ShadePicture(const TRect& rect, TColor color, Integer patternLeft);
-    void UpdatePatternBitmap();
     TColor ButtonFaceColor(const TgdCellDrawRecord& cell);
     // Answers the face it drew (empty when none).
     TRect DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
@@ -1949,8 +1952,6 @@ private:
     std::unique_ptr<TFont> headingFont_;
     std::unique_ptr<TgdCustomButton> comboButton_, normalButton_, vertSpinButton_, horzSpinButton_,
         dateTimeButton_, dateTimePopupButton_;
-    std::unique_ptr<TBitmap> patternBitmap_;
-    COLORREF patternRgb_ = 0;
     std::unique_ptr<Tgd2DStorage> store_;
     std::unique_ptr<TgdCombo> gridCombo_;
     TgdDropDownForm* dropDownForm_ = nullptr;
@@ -1987,6 +1988,11 @@ private:
     void ComboCellLeft();
     void ComboValueChanged(bool inserted);
     std::unique_ptr<TFont> workFont_;
+    // The brush colour and font an owner-draw handler left on the canvas, the look of its
+    // cell while the grid paints the cell with them.
+    bool canvasLookHeld_ = false;
+    TColor canvasLookColor_ = gdNoColor;
+    std::unique_ptr<TFont> canvasLookFont_;
     std::unique_ptr<TgdXMLExport> xmlExport_;
     TgdCustomGridReport* gridReport_ = nullptr;
 

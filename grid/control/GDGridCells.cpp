@@ -459,14 +459,8 @@ void TgdBaseGrid::BuildDrawRecord(Integer displayCol, Integer displayRow, TgdCel
     cell.DataRow = DataRowAt(displayRow);
     cell.Is3D = Is3DAt(cell.DataCol, cell.DataRow);
     cell.ControlType = ControlTypeAt(cell.DataCol, cell.DataRow);
-    if (withAttributes) {
-        cell.HorzAlignment = HorzAlignmentAt(cell.DataCol, cell.DataRow);
-        cell.VertAlignment = VertAlignmentAt(cell.DataCol, cell.DataRow);
-        cell.Color = ColorAt(cell.DataCol, cell.DataRow, cell.Is3D);
-        cell.Font = FontAt(cell.DataCol, cell.DataRow);
-        cell.WordWrap = WordWrapAt(cell.DataCol, cell.DataRow);
-        cell.TransparentColor = gdTransparentNotGiven;
-    }
+    if (withAttributes)
+        ResolveCellLook(cell);
     cell.CellRect = CellBounds(displayCol, displayRow);
     if (IsRectEmpty(cell.CellRect)) {
         cell.ContentRect = cell.ButtonRect = cell.FullRect = cell.CellRect;
@@ -474,14 +468,29 @@ void TgdBaseGrid::BuildDrawRecord(Integer displayCol, Integer displayRow, TgdCel
         cell.HasButton = cell.ButtonType != btNone;
         return;
     }
-    bool dataCell = cell.DataCol > 0 && cell.DataRow > 0 && cell.DataRow <= GetRows();
-    if (withAttributes && dataCell && HasGetDrawInfo())
-        ApplyDrawInfo(cell);
+    if (withAttributes)
+        OfferDrawInfo(cell);
     cell.FullRect = cell.CellRect;
     cell.CellRect.Right = cell.CellRect.Left + GetColWidths(displayCol) - vertLineWidth_;
     cell.CellRect.Bottom = cell.CellRect.Top + GetRowHeights(displayRow) - horzLineWidth_;
     cell.ContentRect = cell.CellRect;
     LayoutDrawRecord(cell);
+}
+
+void TgdBaseGrid::ResolveCellLook(TgdCellDrawRecord& cell)
+{
+    cell.HorzAlignment = HorzAlignmentAt(cell.DataCol, cell.DataRow);
+    cell.VertAlignment = VertAlignmentAt(cell.DataCol, cell.DataRow);
+    cell.Color = ColorAt(cell.DataCol, cell.DataRow, cell.Is3D);
+    cell.Font = FontAt(cell.DataCol, cell.DataRow);
+    cell.WordWrap = WordWrapAt(cell.DataCol, cell.DataRow);
+    cell.TransparentColor = gdTransparentNotGiven;
+}
+
+void TgdBaseGrid::OfferDrawInfo(TgdCellDrawRecord& cell)
+{
+    if (cell.DataCol > 0 && cell.DataRow > 0 && cell.DataRow <= GetRows() && HasGetDrawInfo())
+        ApplyDrawInfo(cell);
 }
 
 void TgdBaseGrid::ApplyDrawInfo(TgdCellDrawRecord& cell)
@@ -546,6 +555,12 @@ void TgdBaseGrid::LayoutDrawRecord(TgdCellDrawRecord& cell)
             width = cell.CellRect.Right - left;
         }
         Integer bottom = IntMin(cell.CellRect.Bottom + 1, cell.CellRect.Top + headingHeight_ - 1);
+        // Held down, the heading's button area is a pixel wider and lower, so that the
+        // picture moved a pixel right and down keeps its size.
+        if (pressedHeadingDown_ && pressedHeading_ == cell.DataCol) {
+            ++width;
+            ++bottom;
+        }
         cell.ButtonRect = {left, cell.CellRect.Top + 1, left + width, bottom + 1};
         return;
     }
@@ -566,6 +581,17 @@ void TgdBaseGrid::LayoutDrawRecord(TgdCellDrawRecord& cell)
 void TgdBaseGrid::PaintDataCell(TgdCellDrawRecord& cell, bool editorShown)
 {
     cell.EditorShown = editorShown;
+    // The look is resolved again now that the value is loaded: what a handler set while
+    // it loaded (on the cell, its row or column, or through the draw information) shows
+    // in this paint. An owner-draw handler's brush and font stay the cell's look.
+    const bool was3D = cell.Is3D;
+    cell.Is3D = Is3DAt(cell.DataCol, cell.DataRow);
+    ResolveCellLook(cell);
+    OfferDrawInfo(cell);
+    if (canvasLookHeld_) {
+        cell.Font = canvasLookFont_.get();
+        cell.Color = canvasLookColor_;
+    }
     if (editorShown && IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && cell.ControlType == ctText) {
         if (editColor_ != gdNoColor)
             cell.Color = editColor_;
@@ -584,8 +610,6 @@ void TgdBaseGrid::PaintDataCell(TgdCellDrawRecord& cell, bool editorShown)
         info.HorzAlignment = cell.HorzAlignment;
         ApplyEditorDrawInfo(info);
     }
-    bool was3D = cell.Is3D;
-    cell.Is3D = Is3DAt(cell.DataCol, cell.DataRow);
     if (was3D != cell.Is3D)
         LayoutDrawRecord(cell);
 }
@@ -879,40 +903,23 @@ void TgdBaseGrid::PaintPictureCell(TgdCellDrawRecord& cell, const Variant& value
     FinishDataCell(cell, selected, true);
 }
 
-void TgdBaseGrid::UpdatePatternBitmap()
-{
-    if (selectionColor_ == gdNoColor && focusColor_ == gdNoColor) {
-        patternBitmap_.reset();
-        return;
-    }
-}
-
 void TgdBaseGrid::ShadePicture(const TRect& rect, TColor color, Integer patternLeft)
 {
-    COLORREF rgb = ColorToRGB(color);
-    if (!patternBitmap_ || patternRgb_ != rgb) {
-        // Colour where x + y is even, black where it is odd.
-        if (!patternBitmap_)
-            patternBitmap_ = std::make_unique<TBitmap>();
-        patternBitmap_->SetSize(8, 8);
-        for (Integer y = 0; y < 8; ++y)
-            for (Integer x = 0; x < 8; ++x)
-                patternBitmap_->GetCanvas()->SetPixels(x, y, (x + y) % 2 == 0 ? TColor(rgb) : clBlack);
-        patternRgb_ = rgb;
-    }
+    // The checkerboard blacks out every other pixel and keeps the picture's between them;
+    // the colour is then mixed in over the whole area, so the black pixels take the colour
+    // and the picture's pixels are XORed with it.
     HDC dc = GetCanvas()->GetHandle();
     Integer origin = patternLeft - patternLeft % 8;
     POINT old;
     SetBrushOrgEx(dc, origin, rect.Top - rect.Top % 8, &old);
-    auto blt = [&](TBitmap* pattern, DWORD rop) {
-        HBRUSH brush = CreatePatternBrush(pattern->GetHandle());
+    auto blt = [&](HBRUSH brush, DWORD rop) {
         HGDIOBJ before = SelectObject(dc, brush);
         PatBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), rop);
         SelectObject(dc, before);
         DeleteObject(brush);
     };
-    blt(CheckerBitmap(), gdAndPattern);
-    blt(patternBitmap_.get(), PATINVERT);
+    blt(CreatePatternBrush(CheckerBitmap()->GetHandle()), gdAndPattern);
+    blt(CreateSolidBrush(ColorToRGB(color)), PATINVERT);
     SetBrushOrgEx(dc, old.X, old.Y, nullptr);
     GetCanvas()->Refresh();
 }
@@ -1177,9 +1184,13 @@ void TgdBaseGrid::PaintHeadingCell(TgdCellDrawRecord& cell)
 void TgdBaseGrid::PaintCellWithCanvas(TgdCellDrawRecord& cell, bool selected)
 {
     TCanvas* canvas = GetCanvas();
-    workFont_->Assign(canvas->GetFont());
-    cell.Font = workFont_.get();
-    cell.Color = canvas->GetBrush()->GetColor();
+    if (!canvasLookFont_)
+        canvasLookFont_ = std::make_unique<TFont>();
+    canvasLookFont_->Assign(canvas->GetFont());
+    canvasLookColor_ = canvas->GetBrush()->GetColor();
+    TgdFlagScope held(canvasLookHeld_);
+    cell.Font = canvasLookFont_.get();
+    cell.Color = canvasLookColor_;
     if (cell.DisplayRow < 1)
         PaintHeadingCell(cell);
     else if (cell.ControlType == ctNone)
@@ -1403,11 +1414,7 @@ void TgdBaseGrid::ShowFocus(bool updateNow)
         Update();
 }
 
-void TgdBaseGrid::RefreshFocusColors(bool force)
-{
-    UpdatePatternBitmap();
-    InvalidateFocusRect(curCol_, curRow_, force);
-}
+void TgdBaseGrid::RefreshFocusColors(bool force) { InvalidateFocusRect(curCol_, curRow_, force); }
 
 void TgdBaseGrid::UpdateWithoutFocus(bool suppress)
 {

@@ -353,7 +353,6 @@ void TgdBaseGrid::SetSelectionColor(TColor value)
 {
     if (!Store(selectionColor_, value))
         return;
-    UpdatePatternBitmap();
     if (HasSelection())
         Invalidate();
 }

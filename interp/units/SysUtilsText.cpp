@@ -5,6 +5,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 #include "platform/core/SysError.h"
 
 #include <cstring>
@@ -31,8 +32,10 @@ std::vector<Block>& Blocks()
 
 void AllocMem(Variant& v, TPasInterpreterArgs& a)
 {
+    // A block is held as long as the process runs: one larger than any text a script may
+    // make is refused as memory the script cannot have.
     const Integer size = IntArg(a, 0);
-    if (size < 0)
+    if (size < 0 || size > plat::MaxMadeTextLength)
         OutOfMemoryError();
     if (size == 0) {
         v = PointerToVariant(nullptr);
@@ -119,7 +122,10 @@ void ExtractQuotedString(Variant& v, TPasInterpreterArgs& a)
 
 void IsValidIdent(Variant& v, TPasInterpreterArgs& a) { v = ::IsValidIdent(TextArg(a, 0)); }
 void IntToStr(Variant& v, TPasInterpreterArgs& a) { v = ::IntToStr(Int64(IntArg(a, 0))); }
-void IntToHex(Variant& v, TPasInterpreterArgs& a) { v = ::IntToHex(IntArg(a, 0), IntArg(a, 1)); }
+void IntToHex(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ::IntToHex(IntArg(a, 0), plat::CheckedTextLength(IntArg(a, 1), "IntToHex"));
+}
 void StrToInt(Variant& v, TPasInterpreterArgs& a) { v = ::StrToInt(TextArg(a, 0)); }
 void StrToIntDef(Variant& v, TPasInterpreterArgs& a) { v = ::StrToIntDef(TextArg(a, 0), IntArg(a, 1)); }
 // The platform has no numbered string resources: every number gives the empty text.

@@ -5,6 +5,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 #include "platform/rtti/Persistent.h"
 
 #include <array>
@@ -257,7 +258,7 @@ void SetLength(Variant&, TPasInterpreterArgs& a)
     const Integer n = IntArg(a, 1);
     if (x.Type() == varString) {
         String s = x.AsString();
-        s.resize(size_t(Max(n, 0)), '\0');
+        s.resize(size_t(plat::CheckedTextLength(n, "SetLength")), '\0');
         a.Values[0] = s;
     } else {
         ArraySetLength(x, n);   // error 176 for a value that is no array

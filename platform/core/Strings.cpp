@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/TextLimit.h"
 
 #include <cstring>
 
@@ -203,6 +204,13 @@ Integer AnsiStrLIComp(const char* a, const char* b, Cardinal maxLen)
 }
 
 String StringOfChar(Char ch, Integer count) { return count > 0 ? String(size_t(count), ch) : String(); }
+
+Integer plat::CheckedTextLength(Int64 Length, const char* What)
+{
+    if (Length > MaxMadeTextLength)
+        throw ERangeError("%s cannot make a text of %d characters (%d at most)", {What, Length, MaxMadeTextLength});
+    return Length < 0 ? 0 : Integer(Length);
+}
 
 TMbcsByteType ByteType(const String& s, Integer index)
 {

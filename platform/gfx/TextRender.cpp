@@ -23,6 +23,23 @@
 #include <unordered_map>
 #include <memory>
 
+// Memory that the font and drawing libraries keep for the life of the process (font
+// configuration, caches, type registries). Tearing it down at exit is not safe while
+// pango's own thread may still use it, so the leak checker (in a build with the address
+// sanitizer) is told about it instead, in every program that draws text.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libcairo.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libharfbuzz.so\n"
+           "leak:libfreetype.so\n";
+}
+
 namespace plat {
 
 namespace {

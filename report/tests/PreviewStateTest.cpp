@@ -90,8 +90,9 @@ TEST(PreviewState, TheZoomBoxReadsPercentagesAndShowsWholePercent)
         EXPECT_EQ(TrptPreviewState::ZoomFromText(c.text, zoom), c.taken);
         EXPECT_DOUBLE_EQ(zoom, c.taken ? c.zoom : -1);
     }
-    // A rest that is no number is refused with the conversion error, the zoom untouched.
-    for (const char* text : {"page", "1%%", "1x0"}) {
+    // A rest that is no number read one way is refused with the conversion error, the zoom
+    // untouched.
+    for (const char* text : {"page", "1%%", "1x0", "1,500", "1e3"}) {
         Extended zoom = -1;
         EXPECT_THROW(TrptPreviewState::ZoomFromText(text, zoom), EConvertError) << text;
         EXPECT_DOUBLE_EQ(zoom, -1) << text;

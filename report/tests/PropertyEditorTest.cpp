@@ -173,9 +173,19 @@ TEST(PropertyEditors, DefaultEditorsConvertTextBothWays)
         {TrptCharProperty::StaticClass(), "Letter", "", Shows, "#0"},
         {TrptCharProperty::StaticClass(), "Letter", "AB", Invalid, "A"},
         {TrptCharProperty::StaticClass(), "Letter", "#x", ConvertError, "A"},
-        // Numbers the property's type cannot hold.
-        {TrptIntegerProperty::StaticClass(), "Count", "3000000000", Invalid, "0"},
-        {TrptIntegerProperty::StaticClass(), "Count", "-2147483649", Invalid, "0"},
+        // Numbers the property's type cannot hold, and typed numbers without one reading,
+        // are refused naming the row.
+        {TrptIntegerProperty::StaticClass(), "Count", "3000000000", ConvertError, "0"},
+        {TrptIntegerProperty::StaticClass(), "Count", "-2147483649", ConvertError, "0"},
+        {TrptIntegerProperty::StaticClass(), "Count", "2,500", ConvertError, "0"},
+        {TrptIntegerProperty::StaticClass(), "Count", "10,5", ConvertError, "0"},
+        {TrptIntegerProperty::StaticClass(), "Count", "2147483647", Shows, "2147483647"},
+        {TrptIntegerProperty::StaticClass(), "Count", "$10", Shows, "16"},
+        {TrptFloatProperty::StaticClass(), "Ratio", "1.234,5", Shows, "1234.5"},
+        {TrptFloatProperty::StaticClass(), "Ratio", "2.500", ConvertError, "0"},
+        // no more than a report file gives back
+        {TrptFloatProperty::StaticClass(), "Ratio", "1e308", ConvertError, "0"},
+        {TrptFloatProperty::StaticClass(), "Ratio", "2000000", ConvertError, "0"},
         {TrptCharProperty::StaticClass(), "Letter", "#300", Invalid, "A"},
         {TrptCharProperty::StaticClass(), "Letter", "#-1", Invalid, "A"},
         // Codes above 127 are characters too.

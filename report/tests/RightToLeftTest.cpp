@@ -1,6 +1,7 @@
 // The report's windows in a locale written from right to left: each lays its controls out
 // mirrored, and in any other locale exactly as designed. The preview keeps its side panel
 // (outline tree or thumbnails) on the outer edge of the mirrored layout.
+#include "MirroredLayout.h"
 #include "ReportBuilder.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -24,6 +25,7 @@
 #include <memory>
 
 using namespace plat::test;
+using rpttest::ExpectMirrored;
 
 namespace {
 
@@ -74,30 +76,6 @@ protected:
     TempRegistry registry;
     std::unique_ptr<TrptPrintDialogModel> printModel;
 };
-
-// Every control shown in the mirrored window stands where the mirror image of its place
-// in the left-to-right window is, within the same parent, and left and right alignment
-// changed sides.
-void ExpectMirrored(TWinControl* ltr, TWinControl* rtl, const std::string& path)
-{
-    ASSERT_EQ(ltr->GetControlCount(), rtl->GetControlCount()) << path;
-    if (ltr->GetControlCount() == 0) return;
-    const Integer width = ltr->GetClientWidth();
-    ASSERT_EQ(rtl->GetClientWidth(), width) << path;
-    for (Integer i = 0; i < ltr->GetControlCount(); ++i) {
-        TControl* l = ltr->GetControls(i);
-        TControl* r = rtl->GetControls(i);
-        ASSERT_EQ(r->GetVisible(), l->GetVisible()) << path;
-        if (!l->GetVisible()) continue;
-        const std::string where = path + "/" + l->ClassName() + (l->GetName().empty() ? "" : " " + l->GetName());
-        EXPECT_EQ(r->GetBoundsRect(), Bounds(width - l->GetLeft() - l->GetWidth(), l->GetTop(), l->GetWidth(),
-                                             l->GetHeight()))
-            << where;
-        const TAlign a = l->GetAlign();
-        EXPECT_EQ(r->GetAlign(), a == alLeft ? alRight : a == alRight ? alLeft : a) << where;
-        if (auto* lw = dynamic_cast<TWinControl*>(l)) ExpectMirrored(lw, static_cast<TWinControl*>(r), where);
-    }
-}
 
 TEST_F(RightToLeftWindows, EachWindowIsMirroredInARightToLeftLocaleAndOnlyThere)
 {

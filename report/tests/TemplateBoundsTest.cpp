@@ -5,19 +5,28 @@
 #include "ReportBuilder.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
+#include "report/rptFrame.h"
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptStyles.h"
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,32 +88,36 @@ TEST(TemplateBounds, ValuesNoPageHoldsAreRefusedWhereTheFileGivesThem)
     };
     auto withAttribute = [&](const char* Attribute) { return ReplacedOnce(font, fontAttribute, Attribute); };
     const Case cases[] = {
-        {FixtureText("columns-huge.ru3"), "A page holds at most 32767 columns, not 2147483647",
+        {FixtureText("columns-huge.ru3"), "一页最多有 32767 栏，而不是 2147483647 栏",
          [&](TrptReport& r) {
              const TrptReportPage fresh(nullptr);
              EXPECT_EQ(page(r)->GetColumns(), fresh.GetColumns());
              EXPECT_EQ(page(r)->GetColumnPositions()->Count(), fresh.GetColumnPositions()->Count());
          }},
-        {font, "Font.Height=\"-2147483648\" is more than a page holds", memoFont},
-        {withAttribute("Font.Height=\"2147483647\""), "Font.Height=\"2147483647\" is more than a page holds", memoFont},
-        {withAttribute("Font.Size=\"99999999\""), "Font.Size=\"99999999\" is more than a page holds", memoFont},
-        {withAttribute("Height=\"1e308\""), "Height=\"1e308\" is more than a page holds", memoBounds},
-        {withAttribute("Top=\"-1e308\""), "Top=\"-1e308\" is more than a page holds", memoBounds},
-        {withAttribute("Left=\"2147483647\""), "Left=\"2147483647\" is more than a page holds", memoBounds},
-        {withAttribute("Left=\"-2147483648\""), "Left=\"-2147483648\" is more than a page holds", memoBounds},
-        {withAttribute("Width=\"-1e10\""), "Width=\"-1e10\" is more than a page holds", memoBounds},
-        {withAttribute("GapX=\"1e10\""), "GapX=\"1e10\" is more than a page holds",
+        {font, "Font.Height=\"-2147483648\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Font.Height=\"2147483647\""), "Font.Height=\"2147483647\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Font.Size=\"99999999\""), "Font.Size=\"99999999\" 超出一页所能容纳的范围", memoFont},
+        {withAttribute("Height=\"1e308\""), "Height=\"1e308\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Top=\"-1e308\""), "Top=\"-1e308\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Left=\"2147483647\""), "Left=\"2147483647\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Left=\"-2147483648\""), "Left=\"-2147483648\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("Width=\"-1e10\""), "Width=\"-1e10\" 超出一页所能容纳的范围", memoBounds},
+        {withAttribute("GapX=\"1e10\""), "GapX=\"1e10\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetGapX(), 2); }},
-        {withAttribute("CharSpacing=\"1e9\""), "CharSpacing=\"1e9\" is more than a page holds",
+        {withAttribute("CharSpacing=\"1e9\""), "CharSpacing=\"1e9\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetCharSpacing(), 0); }},
-        {withAttribute("LineSpacing=\"-1e308\""), "LineSpacing=\"-1e308\" is more than a page holds",
+        {withAttribute("LineSpacing=\"-1e308\""), "LineSpacing=\"-1e308\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetLineSpacing(), 2); }},
-        {withAttribute("Frame.Width=\"1e10\""), "Frame.Width=\"1e10\" is more than a page holds",
+        {withAttribute("Frame.Width=\"1e10\""), "Frame.Width=\"1e10\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(memo(r)->GetFrame()->GetWidth(), 1); }},
-        {ReplacedOnce(font, "LeftMargin=\"3\"", "LeftMargin=\"1e308\""), "LeftMargin=\"1e308\" is more than a page holds",
+        {ReplacedOnce(font, "LeftMargin=\"3\"", "LeftMargin=\"1e308\""), "LeftMargin=\"1e308\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_EQ(page(r)->GetLeftMargin(), 0); }},
-        {ReplacedOnce(font, "PaperWidth=\"80\"", "PaperWidth=\"1e300\""), "PaperWidth=\"1e300\" is more than a page holds",
+        {ReplacedOnce(font, "PaperWidth=\"80\"", "PaperWidth=\"1e300\""), "PaperWidth=\"1e300\" 超出一页所能容纳的范围",
          [&](TrptReport& r) { EXPECT_LT(page(r)->GetPaperWidth(), 1e6); }},
+        {ReplacedOnce(font, "Columns=\"1\"", "Columns=\"1\" PageCount=\"2147483647\""),
+         "一页最多输出 32767 次，而不是 2147483647 次", [&](TrptReport& r) { EXPECT_EQ(page(r)->GetPageCount(), 1); }},
+        {ReplacedOnce(font, "RowCount=\"3\"", "RowCount=\"2147483647\""), "一个数据带最多有 1000000 行，而不是 2147483647 行",
+         [&](TrptReport& r) { EXPECT_EQ(static_cast<TrptDataBand*>(r.FindObject("MasterData1"))->GetRowCount(), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -186,4 +199,213 @@ TEST(TemplateBounds, WhatTheDesignerOrAScriptSetsBeyondThemIsDrawnWithinTheDevic
             EXPECT_NO_THROW(memo->Draw(bitmap.GetCanvas(), scale, scale, 0, 0));
         }
     }
+}
+
+namespace {
+
+// A template of one page with a master data band over three rows holding one object; the
+// page's, the band's and the object's attributes come from the placeholders.
+String ProbeTemplate(const String& PageAttributes, const String& BandAttributes, const String& Probe)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<TrptReport Version=\"4.7.45\" ScriptLanguage=\"PascalScript\">\n"
+           "  <TrptReportPage Name=\"Page1\" PaperWidth=\"80\" PaperHeight=\"200\" PaperSize=\"256\"" + PageAttributes + ">\n"
+           "    <TrptMasterData Name=\"MasterData1\" Left=\"0\" Top=\"20\" Width=\"280\" Height=\"20\" RowCount=\"3\"" +
+           BandAttributes + ">\n" + Probe + "\n"
+           "    </TrptMasterData>\n"
+           "  </TrptReportPage>\n"
+           "</TrptReport>\n";
+}
+
+// The names of the published integer and float properties of an object, and of the
+// objects it holds (Font.Size, Frame.Width), as a template names them.
+void NumericAttributes(TObject* Obj, const String& Prefix, std::vector<String>& Names)
+{
+    for (PPropInfo prop : GetPropList(Obj)) {
+        if (!prop->IsWritable() && prop->PropType->Kind != tkClass)
+            continue;
+        switch (prop->PropType->Kind) {
+        case tkInteger:
+        case tkFloat:
+            Names.push_back(Prefix + prop->Name);
+            break;
+        case tkClass:
+            if (TObject* held = GetObjectProp(Obj, prop); held && Prefix.empty() && !held->InheritsFrom(TComponent::StaticClass()))
+                NumericAttributes(held, prop->Name + ".", Names);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+// Every number a template gives to its page, a data band or any object the designer can
+// place, given each hostile value: the template loads (a value no page holds refused with
+// its error), prepares on a page or two (or says why it cannot) and draws; never an
+// overflow, a loop without end or pages without number.
+TEST(TemplateBounds, EveryNumberOfThePageABandAndEachObjectTakesHostileValues)
+{
+    plat::test::PlatformScope platform;
+    struct Target {
+        String element;            // the class, for the object; empty for the page and the band
+        std::vector<String> names;
+        int where;                 // 0 page, 1 band, 2 object
+    };
+    std::vector<Target> targets;
+    {
+        TrptReportPage page(nullptr);
+        targets.push_back({"", {}, 0});
+        NumericAttributes(&page, "", targets.back().names);
+        TrptMasterData band(nullptr);
+        targets.push_back({"", {}, 1});
+        NumericAttributes(&band, "", targets.back().names);
+    }
+    TrptObjectCollection* registry = GetObjectRegistry();
+    for (Integer i = 0; i < registry->GetCount(); ++i) {
+        const TClass cls = registry->GetItem(i)->ObjectClass;
+        if (!cls || !cls->InheritsFrom(TrptView::StaticClass()))
+            continue;
+        std::unique_ptr<TObject> probe(CreateObject(cls, nullptr));
+        targets.push_back({cls->Name, {}, 2});
+        NumericAttributes(probe.get(), "", targets.back().names);
+    }
+    {
+        TrptReport plain(nullptr);
+        TStringStream file(ProbeTemplate("", "", "      <TrptMemoView Name=\"Probe\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"16\"/>"));
+        plain.LoadFromStream(&file);
+        ASSERT_TRUE(plain.PrepareReport()) << plain.GetErrorLog()->GetText();
+    }
+    for (const Target& target : targets)
+        for (const String& name : target.names)
+            for (const plat::test::HostileValue& value : plat::test::HostileValues()) {
+                const String attribute = " " + name + "=\"" + value.Name + "\"";
+                SCOPED_TRACE((target.where == 0 ? "page" : target.where == 1 ? "band" : target.element) + attribute);
+                const String probe = "      <" + (target.where == 2 ? target.element : String("TrptMemoView")) +
+                                     " Name=\"Probe\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"16\"" +
+                                     (target.where == 2 ? attribute : String()) + "/>";
+                TrptReport report(nullptr);
+                report.GetEngineOptions()->SetNewSilentMode(simSilent);
+                TStringStream file(ProbeTemplate(target.where == 0 ? attribute : String(),
+                                                 target.where == 1 ? attribute : String(), probe));
+                try {
+                    report.LoadFromStream(&file);
+                } catch (const Exception&) {
+                    continue;
+                }
+                // A value the reader refused (its error logged) left the template as it was.
+                if (!report.GetErrorLog()->GetText().empty() || !report.PrepareReport())
+                    continue;
+                auto* pages = static_cast<TrptPreviewPages*>(report.GetPreviewPages());
+                // Three rows: a page too small for a band puts each on pages of its own.
+                EXPECT_LE(pages->PageCount(), 10);
+                TBitmap bitmap;
+                bitmap.SetWidth(300);
+                bitmap.SetHeight(600);
+                if (pages->PageCount() > 0)
+                    pages->RenderPage(0, bitmap.GetCanvas(), 1, 1, 0, 0);
+            }
+}
+
+namespace {
+
+// Where each attribute of a file holding a number has its value: offset and length.
+std::vector<std::pair<size_t, size_t>> NumberValues(const String& Text)
+{
+    std::vector<std::pair<size_t, size_t>> values;
+    for (size_t at = Text.find("=\""); at != String::npos; at = Text.find("=\"", at + 2)) {
+        const size_t first = at + 2, end = Text.find('"', first);
+        if (end == String::npos || end == first)
+            continue;
+        Extended number = 0;
+        if (TryStrToFloat(Text.substr(first, end - first), number))
+            values.emplace_back(first, end - first);
+    }
+    return values;
+}
+
+// Each number of a file given each hostile value in turn, to Use.
+void WithEveryNumberHostile(const String& Text, const std::function<void(const String&)>& Use)
+{
+    for (const auto& [at, length] : NumberValues(Text))
+        for (const plat::test::HostileValue& value : plat::test::HostileValues()) {
+            String patched = Text;
+            patched.replace(at, length, value.Name);
+            SCOPED_TRACE(Text.substr(Text.rfind(' ', at) + 1, at - Text.rfind(' ', at) - 1) + value.Name);
+            Use(patched);
+        }
+}
+
+} // namespace
+
+// A prepared report whose numbers (page sizes, object places, fonts, frames) are each
+// given the hostile values: the file is refused with an error of the framework, or its
+// pages are built and drawn.
+TEST(TemplateBounds, EveryNumberOfAPreparedFileTakesHostileValues)
+{
+    plat::test::PlatformScope platform;
+    TrptReport source(nullptr);
+    source.GetEngineOptions()->SetNewSilentMode(simSilent);
+    TStringStream design(ProbeTemplate("", "", "      <TrptMemoView Name=\"Probe\" Left=\"0\" Top=\"0\" Width=\"100\" "
+                                               "Height=\"16\" Frame.Width=\"2\" Text=\"[Line#]\"/>"));
+    source.LoadFromStream(&design);
+    ASSERT_TRUE(source.PrepareReport()) << source.GetErrorLog()->GetText();
+    TStringStream saved("");
+    source.GetPreviewPages()->SaveToStream(&saved);
+    TBitmap bitmap;
+    bitmap.SetWidth(300);
+    bitmap.SetHeight(600);
+    WithEveryNumberHostile(saved.DataString(), [&](const String& file) {
+        TrptReport report(nullptr);
+        auto* pages = static_cast<TrptPreviewPages*>(report.GetPreviewPages());
+        TStringStream stream(file);
+        // A value a page's object cannot take is said in an error box, for each object.
+        for (int box = 0; box < 8; ++box)
+            plat::test::AnswerNextDialog(mrOk);
+        try {
+            pages->LoadFromStream(&stream);
+            for (Integer i = 0; i < pages->PageCount() && i < 3; ++i)
+                pages->RenderPage(i, bitmap.GetCanvas(), 1, 1, 0, 0);
+        } catch (const Exception&) {
+        }
+        plat::test::ClearAnswers();
+    });
+}
+
+// A style file whose numbers (colours, fonts, frames) are each given the hostile values:
+// the file is refused with an error of the framework, or its styles are applied to a
+// report's text object, which prepares and draws.
+TEST(TemplateBounds, EveryNumberOfAStyleFileTakesHostileValues)
+{
+    plat::test::PlatformScope platform;
+    TrptStyles styles(nullptr);
+    TrptStyleItem* style = styles.Add();
+    style->SetName("Probe");
+    style->SetColor(clYellow);
+    style->GetFont()->SetSize(14);
+    style->GetFont()->SetColor(clRed);
+    style->GetFrame()->SetWidth(2);
+    TStringStream saved("");
+    styles.SaveToStream(&saved);
+    WithEveryNumberHostile(saved.DataString(), [&](const String& file) {
+        TrptReport report(nullptr);
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        TStringStream design(ProbeTemplate("", "", "      <TrptMemoView Name=\"Probe\" Left=\"0\" Top=\"0\" Width=\"100\" "
+                                                   "Height=\"16\" Style=\"Probe\" Text=\"Probe\"/>"));
+        report.LoadFromStream(&design);
+        TStringStream stream(file);
+        try {
+            report.GetStyles()->LoadFromStream(&stream);
+        } catch (const Exception&) {
+            return;
+        }
+        report.GetStyles()->Apply();
+        if (!report.PrepareReport())
+            return;
+        TBitmap bitmap;
+        bitmap.SetWidth(300);
+        bitmap.SetHeight(600);
+        static_cast<TrptPreviewPages*>(report.GetPreviewPages())->RenderPage(0, bitmap.GetCanvas(), 1, 1, 0, 0);
+    });
 }

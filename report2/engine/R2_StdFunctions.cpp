@@ -8,6 +8,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 #include "platform/core/Variant.h"
 #include "platform/stdctrls/Mask.h"
 #include "platform/ui/Dialogs.h"
@@ -104,8 +105,11 @@ String RepeatFirstCharacter(const String& Text, Integer Count)
     if (Text.empty())
         return String();
     const String first = Text.substr(0, IsDBCSLeadByte(Byte(Text[0])) && Text.size() > 1 ? 2 : 1);
+    const Integer count = plat::CheckedTextLength(Int64(Count) * Int64(first.size()), "STRINGOFCHAR") /
+                          Integer(first.size());
     String result;
-    for (Integer i = 0; i < Count; ++i)
+    result.reserve(size_t(count) * first.size());
+    for (Integer i = 0; i < count; ++i)
         result += first;
     return result;
 }

@@ -104,9 +104,15 @@ void ResolveBandDataSet(TR2Report* Report, const String& Name, bool IsCount, TR2
     if (Name.empty())
         return;
     if (IsCount) {
+        // A million records fill some thirty thousand pages; a count from a damaged file
+        // would make pages without end.
+        constexpr Integer mostRecords = 1000000;
+        const Integer count = StrToInt(Name);
+        if (count > mostRecords)
+            throw ERangeError("A band runs over at most %d records, not %d", {mostRecords, count});
         auto* records = new TR2UserDataset(nullptr);
         records->SetRangeEnd(rmreCount);
-        records->SetRangeEndCount(Integer(StrToInt(Name)));
+        records->SetRangeEndCount(count);
         DataSet = records;
     } else if (auto* found = dynamic_cast<TR2Dataset*>(FindComponentByPath(Report->GetOwner(), Name))) {
         DataSet = found;

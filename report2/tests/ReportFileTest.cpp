@@ -11,6 +11,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -866,3 +867,96 @@ TEST(Report2File, TheSampleReportRoundTripsThroughFilesAndReportData)
 }
 
 }  // namespace
+
+namespace {
+
+// The report's bytes with a 32-bit integer written at At.
+std::string PatchedAt(std::string Bytes, size_t At, int32_t Value)
+{
+    for (int i = 0; i < 4; ++i)
+        Bytes[At + size_t(i)] = char(uint8_t(uint32_t(Value) >> (8 * i)));
+    return Bytes;
+}
+
+constexpr int32_t HostileIntegers[] = {INT32_MIN, INT32_MAX, -1, 0};
+
+} // namespace
+
+// Every place of the stream read as a 32-bit number (and every other place after the
+// signature too: a length, a tag, a flag word, a colour) given the ends of the range, -1 and 0: the report is
+// refused with an error of the framework, or loads and prepares on a few pages; never an
+// overflow, a loop without end or pages without number.
+TEST(Report2File, EveryNumberOfTheStreamTakesTheEndsOfTheRange)
+{
+    plat::test::PlatformScope platform;
+    FixtureOptions options;
+    options.Script = {"begin", "  X := 1;", "end"};
+    const std::string fixture = FixtureReport(options);
+    // After the signature (a damaged one is no report, and the box that says so has its
+    // own tests).
+    for (size_t at = 2 + options.Signature.size(); at + 4 <= fixture.size(); ++at)
+        for (const int32_t value : HostileIntegers) {
+            TR2Report report(nullptr);
+            report.ShowProgress = false;
+            report.ShowErrorMessages = false;
+            try {
+                Load(report, PatchedAt(fixture, at, value));
+            } catch (const Exception&) {
+                continue;
+            }
+            r2test::BandLimit limit(report);
+            report.PrepareReport();
+            EXPECT_FALSE(limit.Reached) << value << " at " << at;
+            EXPECT_LE(report.GetEndPages()->Count(), 10) << value << " at " << at;
+        }
+}
+
+// A band's record count, a number held as a text of the stream, given each hostile
+// value: the report prepares on a few pages, or says why it cannot.
+TEST(Report2File, ABandsRecordCountTakesHostileValues)
+{
+    plat::test::PlatformScope platform;
+    for (const plat::test::HostileValue& value : plat::test::HostileValues()) {
+        SCOPED_TRACE(value.Name);
+        FixtureOptions options;
+        options.Records = value.Name;
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        report.ShowErrorMessages = false;
+        Load(report, FixtureReport(options));
+        r2test::BandLimit limit(report);
+        report.PrepareReport();
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_LE(report.GetEndPages()->Count(), 10);
+    }
+}
+
+// The same for a prepared page's stream: its objects are made again and drawn, or the
+// stream is refused.
+TEST(Report2File, EveryNumberOfAPreparedPageTakesTheEndsOfTheRange)
+{
+    plat::test::PlatformScope platform;
+    TR2Report report(nullptr);
+    report.ShowProgress = false;
+    Load(report, FixtureReport());
+    ASSERT_TRUE(report.PrepareReport()) << report.ErrorText;
+    TMemoryStream* stored = report.GetEndPages()->GetPages(0)->GetStream();
+    const std::string page(static_cast<const char*>(stored->Memory()), size_t(stored->GetSize()));
+    TBitmap bitmap;
+    bitmap.SetWidth(200);
+    bitmap.SetHeight(300);
+    for (size_t at = 0; at + 4 <= page.size(); ++at)
+        for (const int32_t value : HostileIntegers) {
+            const std::string bytes = PatchedAt(page, at, value);
+            TR2EndPage prepared;
+            prepared.InitFromPage(static_cast<TR2ReportPage*>(report.GetPages()->GetPages(0)), 0);
+            prepared.GetStream()->WriteBuffer(bytes.data(), Integer(bytes.size()));
+            try {
+                prepared.RestorePage(&report);
+            } catch (const Exception&) {
+                continue;
+            }
+            for (TR2View* view : prepared.GetPage()->GetObjects())
+                view->Draw(bitmap.GetCanvas());
+        }
+}

@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/engine/R2_Parser.h"
 
@@ -90,6 +91,35 @@ TEST_F(Report2StdFunctions, ArgumentsAreEvaluatedFromTheLastAndErrorsPassThrough
     EXPECT_EQ(Eval("1 / 0"), "0");
     EXPECT_THROW(Eval("STRTOINT('x')"), EConvertError);
     EXPECT_THROW(Eval("SMALLTOBIG('2a')"), EConvertError);
+}
+
+// Every argument that sizes a text, a loop or a look-up, given each hostile value (as the
+// value of V): a result within what a text may hold, or a clean error; never an overflow,
+// a text of gigabytes or a loop without end.
+TEST_F(Report2StdFunctions, ArgumentsThatSizeATextAreBounded)
+{
+    const struct {
+        const char* expression;
+        std::array<const char*, plat::test::HostileValueCount> outcomes;   // in the order of HostileValues
+    } cases[] = {
+        {"STRINGOFCHAR('ab', V)", {"", "!ERangeError", "", "", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"SINGNUMTOBIG(12.5, V)", {"", "", "", "", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"SINGNUMTOBIG(V, 1)", {"\xB0\xC6", "\xC6\xE2", "\xD2\xBC", "\xC1\xE3", "", "", "", "", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"R2ROUND(2.675, V)", {"3", "2.675", "3", "3", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"R2ROUND(V, 2)", {"-2147483648", "2147483647", "-1", "0", "1E308", "-1E308", "!EConvertError", "!EConvertError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"COPY('abc', V, 2)", {"ab", "", "ab", "ab", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"COPY('abc', 2, V)", {"", "bc", "", "", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"MONTHTOENGLISHSHORT(V)", {"", "", "", "", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"LENGTH(PARAMSTR(V)) > 0", {"0", "0", "0", "1", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"FORMATFLOAT('0.00', V)", {"-2147483648.00", "2147483647.00", "-1.00", "0.00", "1E308", "-1E308", "NAN", "INF", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"CURRTOBIGNUM(V)", {"44 chars", "42 chars", "\xB8\xBA\xD2\xBC\xD4\xAA\xD5\xFB", "\xC1\xE3\xD5\xFB", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"SMALLTOBIG(V)", {"!EConvertError", "\xB7\xA1\xD2\xBC\xCB\xC1\xC6\xE2\xCB\xC1\xB0\xC6\xC8\xFE\xC2\xBD\xCB\xC1\xC6\xE2", "!EConvertError", "\xC1\xE3", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", ""}},
+    };
+    for (const auto& c : cases)
+        plat::test::ExpectOutcomes(c.expression, c.outcomes, [&](const Variant& v) {
+            parser_.OnGetValue = [&v](const String&, Variant& value) { value = v; };
+            return parser_.EvaluateExpression(c.expression);
+        });
 }
 
 TEST_F(Report2StdFunctions, DialogsAreAnsweredByTheirUser)

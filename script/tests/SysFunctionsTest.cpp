@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Random.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "script/tests/ScriptHarness.h"
 
@@ -203,6 +204,37 @@ TEST(ScriptSysFunctions, VarParametersAreWrittenBack)
                     "  v := VarArrayCreate([0, 1], varVariant); SetLength(v, 5); Print(Length(v));\n"
                     "end."),
               "aef|abcd|abcd|2024|3|15|13|14|15|16|6|16|15|10|ab|[ab  ]|5");
+}
+
+// Every argument of the built-in functions that sizes a text or an array, given each
+// hostile value (the host function V answers it): a result within what a text may hold,
+// or a clean error; never a text of gigabytes.
+TEST(ScriptSysFunctions, ArgumentsThatSizeATextAreBounded)
+{
+    const struct {
+        const char* statements;   // print what the value made
+        std::array<const char*, plat::test::HostileValueCount> outcomes;   // in the order of HostileValues
+    } cases[] = {
+        {"v := 'abc'; SetLength(v, Arg); Print(Length(v));", {"0", "!ERangeError", "0", "0", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"v := VarArrayCreate([0, 1], varVariant); SetLength(v, Arg); Print(Length(v));", {"!EVariantArrayCreateError", "!EVariantArrayCreateError", "!EVariantArrayCreateError", "0", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Length(VarArrayCreate([0, Arg], varVariant)));", {"!EVariantArrayCreateError", "!EVariantArrayCreateError", "0", "1", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Copy('abc', Arg, 2));", {"ab", "", "ab", "ab", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Copy('abc', 2, Arg));", {"", "bc", "", "", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"v := 'abc'; Delete(v, 1, Arg); Print(v);", {"abc", "", "abc", "abc", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"v := 'abc'; Insert('x', v, Arg); Print(v);", {"xabc", "abcx", "xabc", "xabc", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Format('%*d', [Arg, 1]));", {"1", "!EConvertError", "1", "1", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError"}},
+        {"Print(Format('%.*f', [Arg, 1.5]));", {"2", "!EConvertError", "2", "2", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError"}},
+        {"Print(FormatFloat('0.00', Arg));", {"-2147483648.00", "2147483647.00", "-1.00", "0.00", "1E308", "-1E308", "NAN", "INF", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Ord(Chr(Arg)));", {"0", "255", "255", "0", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(Round(Arg));", {"-2147483648", "2147483647", "-1", "0", "!EInvalidOp", "!EInvalidOp", "!EInvalidOp", "!EInvalidOp", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Print(DaysInMonth(2024, Arg));", {"!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+    };
+    for (const auto& c : cases)
+        plat::test::ExpectOutcomes(c.statements, c.outcomes, [&](const Variant& value) {
+            Harness h;
+            h.Script.AddMethod("function Arg: Variant", [&value](TObject*, TClass, const String&, Variant&) { return value; });
+            return Variant(h.Run(String("var v: Variant; begin ") + c.statements + " end."));
+        });
 }
 
 // SetLength cuts or pads a text, and sets the high bound of an array's first dimension;

@@ -15,6 +15,7 @@
 #include "platform/gfx/Graphics.h"
 
 #include <array>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace gctest;
@@ -249,6 +250,51 @@ TEST(GDGridCells, TheDrawInformationHook)
     EXPECT_EQ(given[0], gdTransparentNotGiven);
 }
 
+// A look given while the cell's value loads shows in the same paint: set on the cell, its
+// row or its column by the OnCellLoaded handler, or given by OnGetDrawInfo from the value
+// just loaded.
+TEST(GDGridCells, ALookGivenWhileTheValueLoadsShowsInThatPaint)
+{
+    // Cell (2, 2) loads "neg", every other cell "pos". What the case does while cell (2, 2)
+    // loads; nullptr: OnGetDrawInfo colours the cells that loaded "neg". Then which of
+    // cells (2, 2), (3, 2) and (2, 3) show red.
+    const struct {
+        const char* name;
+        std::function<void(TgdGrid*)> whileLoading;
+        std::array<bool, 3> red;
+    } cases[] = {
+        {"the cell's colour", [](TgdGrid* g) { g->SetCellColor(2, 2, clRed); }, {true, false, false}},
+        {"the row's colour", [](TgdGrid* g) { g->SetRowColor(2, clRed); }, {true, true, false}},
+        {"the column's colour", [](TgdGrid* g) { g->GetCol(Variant(Integer(2)))->SetColor(clRed); },
+         {true, false, true}},
+        {"the draw information of the loaded value", nullptr, {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200, false);
+        TgdGrid* grid = f.grid;
+        std::map<std::pair<Integer, Integer>, String> loaded;
+        grid->OnCellLoaded = [&](TObject*, Integer col, Integer row, Variant& value) {
+            value = Variant(col == 2 && row == 2 ? "neg" : "pos");
+            loaded[{col, row}] = value.AsString();
+            if (col == 2 && row == 2 && c.whileLoading)
+                c.whileLoading(grid);
+        };
+        if (!c.whileLoading)
+            grid->OnGetDrawInfo = [&](TObject*, Integer col, Integer row, TgdDrawInfo& info) {
+                if (loaded[{col, row}] == "neg")
+                    info.Color = clRed;
+            };
+        f.form->Show();
+        Picture p = f.Snap();
+        // Cell (2, 2) spans 78..140 x 29..41, its text at the left; cell (3, 2) 142..204;
+        // cell (2, 3) 43..55.
+        EXPECT_EQ(p.At(135, 35) == Rgb(clRed), c.red[0]);
+        EXPECT_EQ(p.At(200, 35) == Rgb(clRed), c.red[1]);
+        EXPECT_EQ(p.At(135, 49) == Rgb(clRed), c.red[2]);
+    }
+}
+
 TEST(GDGridCells, TheTransparentColourOfAPicture)
 {
     GridOnForm f;
@@ -291,6 +337,60 @@ TEST(GDGridCells, TheTransparentColourOfAPicture)
     EXPECT_EQ(p.At(85, 20), Rgb(clRed));
     EXPECT_EQ(p.At(135, 20), Rgb(clWhite));
     EXPECT_EQ(grid->GetTransparentColor(), clBlue);
+}
+
+// A picture cell painted selected in colour, or showing the focus mark in its colour, is
+// shaded: every other pixel takes the colour, the pixels between show the picture mixed
+// (XOR) with it, so that no pixel keeps the bare picture.
+TEST(GDGridCells, ASelectedOrFocusedPictureIsShadedWithItsColour)
+{
+    const TColor picture = TColor(0x996633), selection = TColor(0x00C0FF), focus = TColor(0x80FF00);
+    const struct {
+        const char* name;
+        std::function<void(TgdGrid*)> mark;
+        TColor shade;
+    } cases[] = {
+        {"selected in colour",
+         [&](TgdGrid* g) {
+             g->SetSelectionType(sltColor);
+             g->SetSelectionColor(selection);
+             g->SetRowSelected(1, true);
+         },
+         selection},
+        {"the focus mark's colour",
+         [&](TgdGrid* g) {
+             g->SetGridMode(gmBrowse);
+             g->SetAlwaysShowFocus(true);
+             g->SetFocusColor(focus);
+             g->MoveToCell(2, 1);
+         },
+         focus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetCol(Variant(Integer(2)))->SetControlType(ctPicture);
+        TBitmap bitmap;
+        bitmap.SetSize(4, 4);
+        bitmap.GetCanvas()->GetBrush()->SetColor(picture);
+        bitmap.GetCanvas()->FillRect({0, 0, 4, 4});
+        grid->OnCellLoaded = [&](TObject*, Integer col, Integer, Variant& value) {
+            if (col == 2)
+                value = Variant(Integer(HandleOf(&bitmap)));
+        };
+        c.mark(grid);
+        grid->Invalidate();
+        Picture p = f.Snap();
+        const uint32_t shade = Rgb(c.shade), mixed = Rgb(picture) ^ Rgb(c.shade);
+        // Cell (2, 1) shows the picture over 78..140 x 15..27.
+        for (Integer y = 17; y < 26; ++y)
+            for (Integer x = 80; x < 130; ++x) {
+                uint32_t here = p.At(x, y), right = p.At(x + 1, y);
+                ASSERT_TRUE(here == shade || here == mixed) << x << "," << y << " " << std::hex << here;
+                ASSERT_NE(here, right) << x << "," << y;
+            }
+    }
 }
 
 TEST(GDGridCells, ASingleFocusFrameCoversTheLinesAroundTheCell)

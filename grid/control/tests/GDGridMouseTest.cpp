@@ -185,6 +185,11 @@ TEST(GDGridMouse, AHeadingButtonClicksOnlyWhenReleasedOnIt)
         EXPECT_EQ(g->GetMouseStatus(), msHeadingButton);
         EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clBlack));
         EXPECT_EQ(f.Snap().At(edge.X + 1, edge.Y), Rgb(clBtnShadow));
+        // Held down, the button's area is a pixel wider and a pixel lower.
+        TgdCellDrawRecord held;
+        g->BuildDrawRecord(2, 0, held, true);
+        EXPECT_EQ(held.ButtonRect, (TRect{cell.ButtonRect.Left, cell.ButtonRect.Top, cell.ButtonRect.Right + 1,
+                                          cell.ButtonRect.Bottom + 1}));
         TPoint release = releaseOn ? press : OnScreen(g, CellPoint(g, 2, 2));
         plat::test::MoveMouse(release);
         EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(releaseOn ? clBlack : clBtnHighlight));

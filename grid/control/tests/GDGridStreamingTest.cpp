@@ -13,15 +13,19 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <vector>
 
 using namespace gctest;
 using gridtest::FromText;
@@ -462,4 +466,66 @@ TEST(GDGridStreaming, TheGridsColourIsWrittenOnlyWhereItDiffers)
         EXPECT_EQ(other->GetParentColor(), c.parentColor) << c.what;
         EXPECT_EQ(other->GetTabStop(), form.grid->GetTabStop()) << c.what;
     }
+}
+
+// Every number of a layout (in its text form: each integer and float value in turn) given
+// each hostile value: the layout is refused with an error of the framework, or loads into
+// a grid that then paints and saves its layout again; never an overflow, a loop without
+// end or rows and columns without number.
+TEST(GDGridStreaming, EveryNumberOfALayoutTakesHostileValues)
+{
+    GridOnForm form;
+    ShapeFiveRows(form.grid);
+    form.grid->GetCol(3)->SetWidth(70);
+    form.grid->SetRowHeights(2, 30);
+    TMemoryStream full;
+    form.grid->SaveAllToStream(&full, true);
+    full.SetPosition(0);
+    TStringStream text("");
+    ObjectBinaryToText(&full, &text);
+    const String layout = text.DataString();
+    // The numbers of the text form: after " = ", or inside a list or a set of values.
+    std::vector<std::pair<size_t, size_t>> numbers;
+    for (size_t at = 0; at < layout.size();) {
+        const bool starts = (layout[at] == '-' || (layout[at] >= '0' && layout[at] <= '9')) && at > 0 &&
+                            (layout[at - 1] == ' ' || layout[at - 1] == '(' || layout[at - 1] == '[');
+        if (!starts) {
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < layout.size() && (std::isdigit(Byte(layout[end])) || layout[end] == '.' || layout[end] == 'E'))
+            ++end;
+        numbers.emplace_back(at, end - at);
+        at = end;
+    }
+    ASSERT_FALSE(numbers.empty());
+    for (const auto& [at, length] : numbers)
+        for (const plat::test::HostileValue& value : plat::test::HostileValues()) {
+            String patched = layout;
+            patched.replace(at, length, value.Name);
+            SCOPED_TRACE(layout.substr(layout.rfind('\n', at) + 1, at - layout.rfind('\n', at) - 1) + value.Name);
+            TStringStream source(patched);
+            TMemoryStream binary;
+            try {
+                ObjectTextToBinary(&source, &binary);
+            } catch (const Exception&) {
+                continue;
+            }
+            binary.SetPosition(0);
+            TgdGrid* target = form.AddGrid();
+            try {
+                target->LoadFromStream(&binary);
+            } catch (const Exception&) {
+                ExpectLayoutStateReleased(target);
+                delete target;
+                continue;
+            }
+            EXPECT_LE(Int64(target->GetCols()) * target->GetRows(), 100000);
+            target->Repaint();
+            form.Painted();
+            TMemoryStream again;
+            target->SaveAllToStream(&again, true);
+            delete target;
+        }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/SysError.h"
+#include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -156,6 +157,51 @@ TEST_F(SysUtilsUnit, TextsAndNumbers)
         {"AnsiStrRScan('abab', 'a')", "String:ab"},
         {"AnsiStrPos('xx中yy', '中')", "String:中yy"},
     });
+}
+
+// Every argument of the System and SysUtils routines that sizes a text, a block of memory
+// or a loop, given each hostile value (as the value of V): a result within what a text
+// may hold, or a clean error; never a text or a block of gigabytes.
+TEST_F(SysUtilsUnit, ArgumentsThatSizeATextOrMemoryAreBounded)
+{
+    const struct {
+        const char* text;   // an expression, or the statements of a program that logs
+        std::array<const char*, plat::test::HostileValueCount> outcomes;   // in the order of HostileValues
+    } cases[] = {
+        {"var S: String; begin S := 'abc'; SetLength(S, V); Log(Length(S)) end.",
+         {"Integer:0", "!ERangeError", "Integer:0", "Integer:0", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"var A: array of Integer; begin SetLength(A, V); Log(Length(A)) end.",
+         {"!ERangeError", "!ERangeError", "!ERangeError", "Integer:0", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"IntToHex(255, V)", {"FF", "!ERangeError", "FF", "FF", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"var P: Pointer; begin P := AllocMem(V); Log(P = nil) end.",
+         {"!EOutOfMemory", "!EOutOfMemory", "!EOutOfMemory", "Boolean:True", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"Copy('abc', V, 2)", {"ab", "", "ab", "ab", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"Copy('abc', 2, V)", {"", "bc", "", "", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"var S: String; begin S := 'abc'; Delete(S, 1, V); Log(S) end.", {"String:abc", "String:", "String:abc", "String:abc", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"var S: String; begin S := 'abc'; Insert('x', S, V); Log(S) end.", {"String:xabc", "String:abcx", "String:xabc", "String:xabc", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantOverflowError", "!EVariantTypeCastError", "!EVariantTypeCastError"}},
+        {"Format('%*d', [V, 1])", {"1", "!EConvertError", "1", "1", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError"}},
+        {"Format('%.*f', [V, 1.5])", {"2", "!EConvertError", "2", "2", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError", "!EConvertError"}},
+        {"FloatToStrF(1.5, 2, 15, V)", {"2", "1.500000000000000000", "2", "2", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"FloatToStrF(1.5, 1, V, 2)", {"2E+00", "1.50000000000000000E+00", "2E+00", "2E+00", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"CurrToStrF(1.5, 2, V)", {"2", "1.500000000000000000", "2", "2", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"FormatFloat('0.00', V)", {"-2147483648.00", "2147483647.00", "-1.00", "0.00", "1E308", "-1E308", "NAN", "INF", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"StrLCopy('', 'abc', V)", {"abc", "abc", "abc", "", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"Round(V)", {"-2147483648", "2147483647", "-1", "0", "!EInvalidOp", "!EInvalidOp", "!EInvalidOp", "!EInvalidOp", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"Ord(Chr(V))", {"0", "255", "255", "0", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"Length(VarArrayCreate([0, V], varVariant))", {"!EPasInterpreterError", "!EPasInterpreterError", "0", "1", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+        {"IncMonth(0, V)", {"!EConvertError", "!EConvertError", "1899-11-30", "1899-12-30", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError", "!EPasInterpreterError"}},
+    };
+    for (const auto& c : cases)
+        plat::test::ExpectOutcomes(c.text, c.outcomes, [&](const Variant& v) {
+            Expose("V", v);
+            const String text = c.text;
+            if (!text.starts_with("var "))
+                return Eval(text);
+            String lines;
+            for (const String& line : Logged(text))
+                lines += line;
+            return Variant(lines);
+        });
 }
 
 TEST_F(SysUtilsUnit, VarArgumentsReceiveWholeValues)

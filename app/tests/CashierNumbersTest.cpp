@@ -1,0 +1,302 @@
+// Every number a cashier types into the till, read one way or refused in the cashier's
+// Spanish: one table of fields × typed texts, each checked where the value ends up (the
+// fiscal journal's payment, the stored sale and its lines, the special items the till
+// records) or by the message the cashier is given.
+#include "SaleScreenFixture.h"
+
+#include "app/UnitOfNewInput.h"
+
+#include "platform/core/Strings.h"
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace apptest;
+
+const char kPenny[] = "2000000000901";    // 0.01: any cash pays it
+const char kTenner[] = "2000000000902";   // 10.00: a discount shows in whole cents
+
+enum class Field { Cash, Discount, Price, Quantity };
+
+const char* FieldName(Field f)
+{
+    switch (f) {
+    case Field::Cash: return "cash";
+    case Field::Discount: return "discount";
+    case Field::Price: return "price";
+    default: return "quantity";
+    }
+}
+
+// What a typed text came to: the message the cashier was told (empty when none), and
+// where the value ended up (empty when nowhere).
+struct Outcome {
+    String told;
+    String stored;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    return out << "told '" << o.told << "', stored '" << o.stored << "'";
+}
+
+class CashierNumbers : public SaleScreenTest {
+protected:
+    void SetUp() override
+    {
+        SaleScreenTest::SetUp();
+        ApplicationState.SupervisorPassword = "888";
+        for (const auto& [code, price] : {std::pair{kPenny, "0.01"}, std::pair{kTenner, "10.00"}})
+            ExecuteSQL(String("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','") +
+                       code + "','Prueba'," + price + ",'2024-03-01 00:00:00')");
+        Open();
+    }
+
+    // Types the text over the field's selection: ASCII as keys, the emoji as an input
+    // method delivers it; nothing typed empties the field.
+    static void Type(const String& text)
+    {
+        if (text == kEmoji)
+            pt::TypeText(WideString(u"\U0001F600"));
+        else if (text.empty())
+            pt::PressKey(VK_BACK);
+        else
+            pt::TypeText(text);
+    }
+
+    // The current sale holds one line of the article (a new sale when the last one was
+    // paid).
+    void SaleOf(const char* code)
+    {
+        if (LineCount() == 0)
+            Scan(code);
+        ASSERT_EQ(LineCount(), 1);
+    }
+
+    // The fiscal journal's payment of the last ticket.
+    String JournalPayment() const
+    {
+        String payment;
+        std::istringstream in(dir.ReadFile("FiscalPrinter.log"));
+        for (std::string line; std::getline(in, line);)
+            if (const auto at = line.find("Payment("); at != std::string::npos)
+                payment = line.substr(at, line.find(") ", at) + 1 - at);
+        return payment;
+    }
+    static String Last(const String& sql)
+    {
+        const Rows rows = Query(sql);
+        String text;
+        for (const String& value : rows.empty() ? std::vector<String>{} : rows[0])
+            text += (text.empty() ? "" : " ") + value;
+        return text;
+    }
+
+    // The checkout: Work types into the dialog; a refusal is answered and the dialog left
+    // with Esc, a payment goes through.
+    Outcome Checkout(bool refused, const std::function<void(TFormOfJieZhang*)>& Work)
+    {
+        std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+        const size_t shown = pt::MessageBoxes().size();
+        pt::AnswerNextDialog([&](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+            ASSERT_NE(d, nullptr);
+            if (refused)
+                pt::AnswerNextDialog(mrOk);
+            Work(d);
+            if (refused)
+                pt::PressKey(VK_ESCAPE);
+        });
+        pt::PressKey(VK_F12);
+        return {Told(shown), refused ? String() : JournalPayment()};
+    }
+    // The message the sale's dialogs told since Shown boxes, with their buttons when they
+    // are not the cashier's Spanish ones.
+    static String Told(size_t Shown)
+    {
+        const auto boxes = pt::MessageBoxes();
+        String told;
+        for (size_t i = Shown; i < boxes.size(); ++i) {
+            told += boxes[i].text;
+            if (boxes[i].buttons != std::vector<String>{"Aceptar"})
+                told += " [not the Spanish buttons]";
+        }
+        return told;
+    }
+
+    Outcome Enter(Field f, const String& typed, bool refused)
+    {
+        switch (f) {
+        case Field::Cash:
+            SaleOf(kPenny);
+            return Checkout(refused, [&](TFormOfJieZhang* d) {
+                d->UiNumericEdit2->SetFocus();
+                Type(typed);
+                pt::PressKey(VK_RETURN);
+            });
+        case Field::Discount: {
+            SaleOf(kTenner);
+            Outcome o = Checkout(refused, [&](TFormOfJieZhang* d) {
+                d->UiNumericEdit5->SetFocus();
+                d->UiNumericEdit5->SelectAll();
+                Type(typed);
+                if (!refused && d->UiNumericEdit5->GetValue() != 0)
+                    Password();
+                pt::PressKey(VK_RETURN);   // on to the cash field
+                if (!refused)
+                    pt::PressKey(VK_RETURN);   // the amount due paid
+            });
+            if (!refused)
+                o.stored = Last("Select SSaleZheKou, SSaleZheMoney From KV_SALE_MAIN Order By SID Desc");
+            return o;
+        }
+        case Field::Price: {
+            const size_t shown = pt::MessageBoxes().size();
+            pt::AnswerNextDialog(mrYes);
+            pt::AnswerNextDialog([&](TCustomForm* form) {
+                auto* d = dynamic_cast<TFormOfNewInput*>(form);
+                ASSERT_NE(d, nullptr);
+                d->UiEdit1->SetFocus();
+                pt::TypeText("Arreglo\r");
+                if (!refused && typed.rfind('-', 0) == 0)
+                    Password();
+                if (refused)
+                    pt::AnswerNextDialog(mrOk);
+                Type(typed);
+                pt::PressKey(VK_RETURN);
+                if (refused)
+                    pt::PressKey(VK_ESCAPE);
+            });
+            const String before = Last("Select Count(*) From KV_GOOD_FUNEW");
+            pt::PressKey(VK_F5);
+            // The question before the dialog is the system's own box.
+            String told = Told(shown + 1);
+            const bool recorded = Last("Select Count(*) From KV_GOOD_FUNEW") != before;
+            return {told, recorded ? Last("Select AGPrice From KV_GOOD_FUNEW Order By AGID Desc") : String()};
+        }
+        default: {
+            SaleOf(kPenny);
+            boxes.clear();
+            if (refused)
+                Box();
+            screen->UiEdit1->SetFocus();
+            Type(typed);
+            pt::TypeText("+\r");
+            Outcome o{boxes.empty() ? String() : boxes[0], String()};
+            if (!refused) {
+                Checkout(false, [](TFormOfJieZhang*) { pt::PressKey(VK_RETURN); });
+                o.stored = Last("Select DSaleCount From KV_SALE_TABLE Order By DID Desc");
+            }
+            return o;
+        }
+        }
+    }
+
+    static inline const String kEmoji = "(emoji)";
+};
+
+TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
+{
+    const String digits300(300, '9'), shown300 = String(30, '9') + "...";
+    const String twoReadings =
+        "' puede leerse como 2,5 o como 2500.\rEscriba los decimales tras una coma, sin separador de miles.";
+    const String quantityRule = "\rLa cantidad es un número entero de 1 a 9999.";
+    const String e = CashierNumbers::kEmoji;
+    struct Row {
+        Field field;
+        String typed;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        // Cash on a sale of 0.01: the payment the fiscal journal records.
+        {Field::Cash, "2,50", {"", "Payment(\"Efectivo\", 2.50)"}},
+        {Field::Cash, "2,500", {"Efectivo: '2,500" + twoReadings, ""}},
+        {Field::Cash, "0,500", {"", "Payment(\"Efectivo\", 0.50)"}},
+        {Field::Cash, "0,001", {"Check Pay", ""}},   // counts 0.00
+        {Field::Cash, "2.500", {"Efectivo: '2.500" + twoReadings, ""}},
+        {Field::Cash, "1.234,50", {"", "Payment(\"Efectivo\", 1234.50)"}},
+        {Field::Cash, "1,234.50", {"", "Payment(\"Efectivo\", 1234.50)"}},
+        {Field::Cash, "10,5", {"", "Payment(\"Efectivo\", 10.50)"}},
+        {Field::Cash, "1e3", {"Efectivo: '1e3' no es un número.", ""}},
+        {Field::Cash, "-5", {"Check Pay", ""}},
+        {Field::Cash, "0", {"Check Pay", ""}},
+        {Field::Cash, "", {"", "Payment(\"Efectivo\", 0.01)"}},   // Enter pays the amount due
+        {Field::Cash, "0002,50", {"", "Payment(\"Efectivo\", 2.50)"}},
+        {Field::Cash, digits300, {"Efectivo: '" + shown300 + "' tiene demasiadas cifras.", ""}},
+        {Field::Cash, e, {"", "Payment(\"Efectivo\", 0.01)"}},   // no key for it: the field stays empty
+        {Field::Cash, "1e308", {"Efectivo: '1e308' no es un número.", ""}},
+        {Field::Cash, "2147483647", {"Efectivo máximo: 999999.99", ""}},
+        // A discount in percent on a sale of 10.00: the stored discount and amount due.
+        {Field::Discount, "2,50", {"Descuento: '2,50' no es un número entero.", ""}},
+        {Field::Discount, "2,500", {"Descuento: '2,500" + twoReadings, ""}},
+        {Field::Discount, "0,500", {"Descuento: '0,500' no es un número entero.", ""}},
+        {Field::Discount, "0,001", {"Descuento: '0,001' no es un número entero.", ""}},
+        {Field::Discount, "2.500", {"Descuento: '2.500" + twoReadings, ""}},
+        {Field::Discount, "1.234,50", {"Descuento: '1.234,50' no es un número entero.", ""}},
+        {Field::Discount, "1,234.50", {"Descuento: '1,234.50' no es un número entero.", ""}},
+        {Field::Discount, "10,5", {"Descuento: '10,5' no es un número entero.", ""}},
+        {Field::Discount, "1e3", {"Descuento: '1e3' no es un número.", ""}},
+        {Field::Discount, "-5", {"Descuento: de 0 a 100 %", ""}},
+        {Field::Discount, "0", {"", "0 10"}},
+        {Field::Discount, "", {"", "0 10"}},
+        {Field::Discount, "010", {"", "10 9"}},
+        {Field::Discount, digits300, {"Descuento: '" + shown300 + "' tiene demasiadas cifras.", ""}},
+        {Field::Discount, e, {"", "0 10"}},
+        {Field::Discount, "1e308", {"Descuento: '1e308' no es un número.", ""}},
+        {Field::Discount, "2147483647", {"Descuento: de 0 a 100 %", ""}},
+        // A special item's price: what the till records of the item.
+        {Field::Price, "2,50", {"", "2.5"}},
+        {Field::Price, "2,500", {"Precio: '2,500" + twoReadings, ""}},
+        {Field::Price, "0,500", {"", "0.5"}},
+        {Field::Price, "0,001", {"Enter Precio ", ""}},   // counts 0.00: no price
+        {Field::Price, "2.500", {"Precio: '2.500" + twoReadings, ""}},
+        {Field::Price, "1.234,50", {"", "1234.5"}},
+        {Field::Price, "1,234.50", {"", "1234.5"}},
+        {Field::Price, "10,5", {"", "10.5"}},
+        {Field::Price, "1e3", {"Precio: '1e3' no es un número.", ""}},
+        {Field::Price, "-5", {"", "-5"}},   // after the supervisor's password
+        {Field::Price, "0", {"Enter Precio ", ""}},
+        {Field::Price, "", {"Enter Precio ", ""}},
+        {Field::Price, "0002,50", {"", "2.5"}},
+        {Field::Price, digits300, {"Precio: '" + shown300 + "' tiene demasiadas cifras.", ""}},
+        {Field::Price, e, {"Enter Precio ", ""}},
+        {Field::Price, "1e308", {"Precio: '1e308' no es un número.", ""}},
+        {Field::Price, "2147483647", {"Precio máximo: 99999.99", ""}},
+        // A quantity command ("<count>+") on a line of 1: the quantity the sale stores.
+        {Field::Quantity, "2,50", {"Error + \rCantidad: '2,50' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "2,500", {"Error + \rCantidad: '2,500" + twoReadings + quantityRule, ""}},
+        {Field::Quantity, "0,500", {"Error + \rCantidad: '0,500' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "0,001", {"Error + \rCantidad: '0,001' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "2.500", {"Error + \rCantidad: '2.500" + twoReadings + quantityRule, ""}},
+        {Field::Quantity, "1.234,50", {"Error + \rCantidad: '1.234,50' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "1,234.50", {"Error + \rCantidad: '1,234.50' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "10,5", {"Error + \rCantidad: '10,5' no es un número entero." + quantityRule, ""}},
+        {Field::Quantity, "1e3", {"Error + \rCantidad: '1e3' no es un número." + quantityRule, ""}},
+        {Field::Quantity, "-5", {"Error + \rCantidad: '-5' es menor que 1." + quantityRule, ""}},
+        {Field::Quantity, "0", {"Error + \rCantidad: '0' es menor que 1." + quantityRule, ""}},
+        {Field::Quantity, "", {"", "2"}},
+        {Field::Quantity, "007", {"", "8"}},
+        {Field::Quantity, digits300,
+         {"Error + \rCantidad: '" + shown300 + "' tiene demasiadas cifras." + quantityRule, ""}},
+        {Field::Quantity, e, {"", "2"}},   // no key for it: "+" adds one
+        {Field::Quantity, "1e308", {"Error + \rCantidad: '1e308' no es un número." + quantityRule, ""}},
+        {Field::Quantity, "2147483647", {"Error + \rCantidad máxima por línea: 9999", ""}},
+    };
+    std::optional<Field> last;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(String(FieldName(row.field)) + " '" + row.typed.substr(0, 20) + "'");
+        // A field starts on a sale of its own: what the last one left is paid.
+        if (last != row.field && LineCount() > 0)
+            Checkout(false, [](TFormOfJieZhang*) { pt::PressKey(VK_RETURN); });
+        last = row.field;
+        EXPECT_EQ(Enter(row.field, row.typed, !row.outcome.told.empty()), row.outcome);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        pt::ClearAnswers();
+    }
+}
+
+} // namespace
