@@ -1,7 +1,10 @@
 // The designer's boxes are owned by the window they answer and seen above it, also above
-// the object inspector kept on top of the designer, and take the keys the user presses.
+// the object inspector kept on top of the designer and above a dialog of the designer, and
+// take the keys the user presses.
 
+#include "designer/editors/rptFrameEditor.h"
 #include "designer/tools/rptObjectInspector.h"
+#include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 
 #include "platform/testmain/TempRegistry.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace plat::test;
 
@@ -52,14 +56,20 @@ TEST_F(DesignerBoxes, EachBoxIsSeenAboveTheWindowItAnswers)
     auto* w = dynamic_cast<TrptDesignerForm*>(report.Designer);
     ASSERT_NE(w, nullptr);
     TrptObjectInspector* inspector = w->GetInspector();
+    std::vector<String> seen;
+    // The next box must be seen above `answered`; `key` answers it.
+    auto expectBox = [&seen](TCustomForm* answered, Word key) {
+        AnswerNextDialog([&seen, answered, key](TCustomForm* box) {
+            seen.push_back(BoxSeenAbove(box, answered->GetHandle()));
+            PressKey(key);
+        });
+    };
     struct Place {
         const char* name;
-        TCustomForm* answered;
-        std::function<void()> open;   // makes the window show its box
-        Word answer;                  // the key that answers the box
+        std::function<void()> open;   // makes a window show its box, expected with expectBox
     };
     const Place places[] = {
-        {"the inspector refusing a value", inspector,
+        {"the inspector refusing a value",
          [&] {
              w->GetSelectedObjects()->Clear();
              w->GetSelectedObjects()->Add(memo);
@@ -72,24 +82,36 @@ TEST_F(DesignerBoxes, EachBoxIsSeenAboveTheWindowItAnswers)
              RunUntilIdle();
              Click(inspector->PB, {20, row * inspector->GetRowHeight() + inspector->GetRowHeight() / 2});
              TypeText("12x");
+             expectBox(inspector, VK_RETURN);
              PressKeys("Enter");
-         },
-         VK_RETURN},
-        {"the designer asking to save on closing", w,
+         }},
+        {"the designer asking to save on closing",
          [&] {
              w->SetModified(true);
+             expectBox(w, VK_ESCAPE);
              w->Close();
              RunUntilIdle();
-         },
-         VK_ESCAPE},
+         }},
+        {"the search finding nothing",
+         [&] {
+             expectBox(w, VK_RETURN);
+             w->GetCommands()->StartSearch("zzz", "", false, false);
+         }},
+        {"the frame editor refusing a width",
+         [&] {
+             TrptFrameEditorForm dialog(w);
+             AnswerNextDialog([&](TCustomForm*) {
+                 dialog.LineWidthCB->SetText("abc");
+                 expectBox(&dialog, VK_RETURN);
+                 AnswerNextDialog(mrCancel);   // the dialog stays for a correction
+                 dialog.SetModalResult(mrOk);
+             });
+             EXPECT_EQ(dialog.ShowModal(), mrCancel);
+         }},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
-        std::vector<String> seen;
-        AnswerNextDialog([&](TCustomForm* box) {
-            seen.push_back(BoxSeenAbove(box, p.answered->GetHandle()));
-            PressKey(p.answer);
-        });
+        seen.clear();
         p.open();
         EXPECT_EQ(seen, std::vector<String>{""});
         EXPECT_EQ(PendingAnswers(), 0);
