@@ -4,11 +4,18 @@
 #include "SaleScreenFixture.h"
 
 #include "app/UnitOfCustomList.h"
+#include "app/UnitOfDBSet.h"
 #include "app/UnitOfFrontPrintSet.h"
+#include "app/UnitOfLogin_Front.h"
 #include "app/UnitOfNewInput.h"
+#include "app/UnitOfOptCustomList.h"
+
+#include "controls/UiComboBox.h"
+#include "controls/UiTabs.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,7 +130,9 @@ TEST_F(BoxesAbove, AWrongSupervisorPasswordIsSaidAboveThePasswordDialog)
 }
 
 // The other dialogs' boxes: the print settings saved, the customer list without a
-// customer chosen, a discount out of range at the checkout, a special item without a name.
+// customer chosen, a discount out of range and a cash text that is no amount at the
+// checkout, a special item without a name, the customer editor without a code, the
+// database settings without a server, the login with a wrong password.
 TEST_F(BoxesAbove, EachDialogsBoxIsSeenAboveIt)
 {
     struct Place {
@@ -158,6 +167,51 @@ TEST_F(BoxesAbove, EachDialogsBoxIsSeenAboveIt)
              pt::TypeText("   \r2\r");
          },
          [] { pt::PressKeys("F5"); }, true},
+        {"checkout cash that is no amount",
+         [](TCustomForm* d) {
+             static_cast<TFormOfJieZhang*>(d)->UiNumericEdit2->SetFocus();
+             pt::TypeText("2.500");
+             pt::PressKey(VK_RETURN);
+         },
+         [] { pt::PressKeys("F12"); }, false},
+        {"customer editor without a code",
+         [](TCustomForm* d) {
+             auto* e = static_cast<TFormOfOptCustomList*>(d);
+             e->UiEdit1->SetFocus();
+             e->UiEdit1->SelectAll();
+             pt::TypeText("   ");
+             pt::Click(e->UiBitBtn1);
+         },
+         [] {
+             auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+             editor->ShowModal();
+         },
+         false},
+        {"database settings without a server",
+         [](TCustomForm* d) {
+             auto* s = static_cast<TFormOfDBSet*>(d);
+             s->TabSheet2->SetTabVisible(true);
+             s->PageControl1->SetActivePage(s->TabSheet2);
+             s->UiEdit4->SetText("  ");
+             pt::Click(s->UiBitBtn1);
+         },
+         [] {
+             auto settings = std::make_unique<TFormOfDBSet>(Application);
+             settings->ShowModal();
+         },
+         false},
+        {"login with a wrong password",
+         [](TCustomForm*) {
+             pt::PressKeys("F1");
+             pt::TypeText("001");
+             pt::PressKeys("F2");
+             pt::TypeText("999\r");
+         },
+         [] {
+             auto login = std::make_unique<TFormOfLogin_Front>(Application);
+             login->ShowModal();
+         },
+         false},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
@@ -169,5 +223,37 @@ TEST_F(BoxesAbove, EachDialogsBoxIsSeenAboveIt)
         EXPECT_EQ(seen, std::vector<String>{""});
         EXPECT_EQ(pt::PendingAnswers(), 0);
         pt::ClearAnswers();
+    }
+}
+
+// The sale screen's own boxes, kept above it: an error, a question of the screen's own
+// look and the system's question, each answered with what leaves the sale as it was.
+TEST_F(BoxesAbove, TheSaleScreensBoxesAreSeenAboveIt)
+{
+    struct Place {
+        const char* name;
+        std::function<void()> ask;
+        std::vector<String> answer;   // the keys pressed in the box
+    };
+    const Place places[] = {
+        {"an unknown barcode", [this] { Scan("0000000000017"); }, {"Esc"}},
+        {"deleting a line", [] { pt::PressKeys("Delete"); }, {"Esc"}},
+        {"holding the sale", [] { pt::PressKeys("F7"); }, {"Esc"}},
+        // Yes and No, without Cancel: Esc does nothing, No is chosen with Tab.
+        {"entering a special item", [] { pt::PressKeys("F5"); }, {"Tab", "Enter"}},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        seen.clear();
+        pt::AnswerNextDialog([this, &p](TCustomForm* box) {
+            seen.push_back(pt::BoxSeenAbove(box, screen->GetHandle()));
+            for (const String& key : p.answer)
+                pt::PressKeys(key);
+        });
+        p.ask();
+        EXPECT_EQ(seen, std::vector<String>{""});
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        pt::ClearAnswers();
+        EXPECT_EQ(SaleLines().size(), 2u) << "the box answered: nothing done";
     }
 }

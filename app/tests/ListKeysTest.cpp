@@ -107,70 +107,66 @@ protected:
     }
 };
 
-TEST_F(ListKeys, EveryListAfterEachKeyLooksAsAFullRepaint)
+// The lists of the till's dialogs, each with more rows than a page holds; every list is a
+// case of its own so that the test program's shards share them.
+class DialogListKeys : public ListKeys {
+protected:
+    void SetUp() override
+    {
+        ListKeys::SetUp();
+        ApplicationState.PosCode = "POS01";
+    }
+    // Walks the keys through the dialog's list, from its first row.
+    template <class Dialog>
+    void WalkIn(Dialog* dialog, Integer atLeast)
+    {
+        const std::vector<String> walk = KeyWalk(DownsThenPgDn(), kListKeys, 6);
+        InDialog<Dialog>(dialog, [&](Dialog* d) {
+            ASSERT_GE(d->ADOQuery1->GetRecordCount(), atLeast);
+            Walk(d->gdDBGrid1, walk, [&] {
+                d->gdDBGrid1->SetFocus();
+                pt::PressKeys("Ctrl+Home");
+            });
+        });
+    }
+};
+
+TEST_F(DialogListKeys, TheArticleLookupAfterEachKeyLooksAsAFullRepaint)
 {
-    ApplicationState.PosCode = "POS01";
-    // More of each than a page holds.
+    auto* lookup = new TFormOfViewProp(Application);
+    lookup->HeadingList = "    EAN    |           Articulo            |    Articulo      |    Articulo      | Precio |"
+                          "    Fecha    |";
+    lookup->FirstSQL = SqlLookupFirst;
+    lookup->SearchSQL = SqlLookupSearchPattern;
+    lookup->ParamCount = 4;
+    lookup->SelectMode = 1;
+    WalkIn(lookup, 36);
+}
+
+TEST_F(DialogListKeys, TheCustomerListAfterEachKeyLooksAsAFullRepaint)
+{
     Insert("Insert Into KV_CUSTOMLIST(TNumCode,TName,TNameJian,TPerson,THANDSET,TPhone,TFAX,TURL,TEMAIL,TADDRESS,"
            "TMemo,TStopFlag,TCANDEL,TORderNum) Values('KH9%.4d','Cliente %d','','','','','','','','','',0,0,9)",
            1, 30);
-    Insert("Insert Into KV_GOOD_FUNEW(AGName,AGPrice,AGOF,AGVisible) Values('Especial %.2d',1.%d,0,1)", 1, 30);
+    auto* customers = new TFormOfCustomList(Application);
+    customers->SetPickerMode();
+    WalkIn(customers, 30);
+}
+
+TEST_F(DialogListKeys, TheDocumentPickerAfterEachKeyLooksAsAFullRepaint)
+{
     Insert("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,SSaleZheKou,SSaleZheMoney,"
            "SSaleMan,SDanFlag) Values('POS01','POS0120240302%.4d','2024-03-02 09:00:00',%d,7.5,0,7.5,'001',1)",
            1, 30);
-    const std::vector<String> walk = KeyWalk(DownsThenPgDn(), kListKeys, 6);
+    auto* picker = new TFormOfSelectDanCode(Application);
+    picker->Flag = 1;
+    WalkIn(picker, 30);
+}
 
-    {
-        SCOPED_TRACE("article lookup");
-        auto* lookup = new TFormOfViewProp(Application);
-        lookup->HeadingList = "    EAN    |           Articulo            |    Articulo      |    Articulo      | Precio |"
-                              "    Fecha    |";
-        lookup->FirstSQL = SqlLookupFirst;
-        lookup->SearchSQL = SqlLookupSearchPattern;
-        lookup->ParamCount = 4;
-        lookup->SelectMode = 1;
-        InDialog<TFormOfViewProp>(lookup, [&](TFormOfViewProp* d) {
-            ASSERT_GE(d->ADOQuery1->GetRecordCount(), 36);
-            Walk(d->gdDBGrid1, walk, [&] {
-                d->gdDBGrid1->SetFocus();
-                pt::PressKeys("Ctrl+Home");
-            });
-        });
-    }
-    {
-        SCOPED_TRACE("customer list");
-        auto* customers = new TFormOfCustomList(Application);
-        customers->SetPickerMode();
-        InDialog<TFormOfCustomList>(customers, [&](TFormOfCustomList* d) {
-            ASSERT_GE(d->ADOQuery1->GetRecordCount(), 30);
-            Walk(d->gdDBGrid1, walk, [&] {
-                d->gdDBGrid1->SetFocus();
-                pt::PressKeys("Ctrl+Home");
-            });
-        });
-    }
-    {
-        SCOPED_TRACE("document picker");
-        auto* picker = new TFormOfSelectDanCode(Application);
-        picker->Flag = 1;
-        InDialog<TFormOfSelectDanCode>(picker, [&](TFormOfSelectDanCode* d) {
-            ASSERT_GE(d->ADOQuery1->GetRecordCount(), 30);
-            Walk(d->gdDBGrid1, walk, [&] {
-                d->gdDBGrid1->SetFocus();
-                pt::PressKeys("Ctrl+Home");
-            });
-        });
-    }
-    {
-        SCOPED_TRACE("special items");
-        InDialog<TFormOfNewInput>(new TFormOfNewInput(Application), [&](TFormOfNewInput* d) {
-            ASSERT_GE(d->ADOQuery1->GetRecordCount(), 30);
-            Walk(d->gdDBGrid1, walk, [&] {
-                d->gdDBGrid1->SetFocus();
-                pt::PressKeys("Ctrl+Home");
-            });
-        });
-    }
+TEST_F(DialogListKeys, TheSpecialItemsAfterEachKeyLookAsAFullRepaint)
+{
+    Insert("Insert Into KV_GOOD_FUNEW(AGName,AGPrice,AGOF,AGVisible) Values('Especial %.2d',1.%d,0,1)", 1, 30);
+    WalkIn(new TFormOfNewInput(Application), 30);
 }
 
 // The sale lines move with Up and Down pressed in the barcode field; PgUp, PgDn, End and
