@@ -434,15 +434,18 @@ String ButtonNames(TMessageForm* f)
 }
 
 // Shows the dialog, records it and frees it; returns its modal result. A given owner
-// window owns the box (else the window active when it opens does, as for any modal form).
+// window that is shown owns the box; else (none, or a hidden one such as the
+// application's window) the window active when it opens does, as for any modal form, so
+// that the box is seen above the window the user works in, kept on top or not.
 TModalResult RunDialog(TMessageForm* f, Integer x = -1, Integer y = -1, HWND owner = nullptr)
 {
     struct Free {
         TMessageForm* f;
         ~Free() { delete f; }
     } guard{f};
-    if (owner && IsWindow(owner))
-        SetWindowLongPtr(f->GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetAncestor(owner, GA_ROOT)));
+    const HWND ownerRoot = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (ownerRoot && IsWindowVisible(ownerRoot))
+        SetWindowLongPtr(f->GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerRoot));
     f->Layout();
     if (x >= 0 || y >= 0) {
         f->SetPosition(poDesigned);

@@ -25,6 +25,8 @@ const Box kBoxes[] = {
     {"ShowMessage", [](HWND) { ShowMessage("Guardado."); }},
     {"MessageBox owned by the window", [](HWND answered) { MessageBox(answered, "Password is Wrong", "Information", MB_OK); }},
     {"MessageBox without an owner", [](HWND) { MessageBox(nullptr, "Sin papel", "Aviso", MB_OK); }},
+    {"MessageBox owned by the application's hidden window",
+     [](HWND) { MessageBox(Application->GetHandle(), "Sin datos", "Error", MB_ICONERROR); }},
     {"Application's MessageBox", [](HWND) { Application->MessageBox("Seguir?", "Aviso", MB_YESNO); }},
     {"InputQuery", [](HWND) {
          String value = "1";
