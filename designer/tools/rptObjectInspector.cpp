@@ -232,7 +232,7 @@ void TrptObjectInspector::Notification(TComponent* AComponent, TOperation Operat
             inspected_.erase(gone);
             inspectedGone_ = true;
             if (!GetComponentState().Contains(csDestroying)) {
-                rows_.Inspect(nullptr);
+                rows_.DropRows();
                 PB->Invalidate();
             }
         }
