@@ -301,7 +301,7 @@ void TUiCustomTabControl::Notification(TComponent* AComponent, TOperation Operat
 {
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FImages) {
-        // The list is going: it has already let go of the change link.
+        // The list lets go of the change link itself as it goes.
         FImages = nullptr;
         TabsChanged();
     }

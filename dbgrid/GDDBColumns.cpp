@@ -81,8 +81,12 @@ void TgdFieldList::Rebuild()
     TDataSet* ds = grid_->GetDataset();
     if (!ds || (!ds->GetActive() && ds->GetDefaultFields()))
         return;
-    for (Integer i = 0; i < ds->GetFieldCount(); ++i)
-        items_.emplace_back(CreateFieldAdapter(grid_, ds->GetFields()->GetField(i)));
+    for (Integer i = 0; i < ds->GetFieldCount(); ++i) {
+        TField* field = ds->GetFields()->GetField(i);
+        // A field owned elsewhere (by another form or module) tells the grid when it goes.
+        field->FreeNotification(grid_);
+        items_.emplace_back(CreateFieldAdapter(grid_, field));
+    }
 }
 
 void TgdFieldList::Clear() { items_.clear(); }

@@ -720,6 +720,9 @@ void TgdCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation)
             if (bound) {
                 RebuildColumns(true, false, true);
                 FireFieldLayoutChange();
+            } else if (fieldList_->IndexOfField(field) >= 0) {
+                // No column shows it; the field list lets go of it all the same.
+                fieldList_->Rebuild();
             }
         }
     } else if (!GetComponentState().Contains(csLoading) && GetDataset() && dynamic_cast<TField*>(AComponent)) {

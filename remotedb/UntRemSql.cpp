@@ -48,12 +48,22 @@ bool TRmoHelper::Connect(const String& Host, Integer Port)
     return client_ && client_->Connect(Host, Port);
 }
 
+TADOConnection* TRmoHelper::GetConnection() const
+{
+    return dynamic_cast<TADOConnection*>(ObjectOf(connection_));
+}
+
+void TRmoHelper::SetConnection(TADOConnection* Value)
+{
+    connection_ = HandleOf(Value);
+}
+
 void TRmoHelper::OpenSQL(TADOQuery* AQuery, const String& SQL)
 {
-    if (connection_) {
+    if (TADOConnection* connection = GetConnection()) {
         if (AQuery->GetActive())
             AQuery->Close();
-        AQuery->SetConnection(connection_);
+        AQuery->SetConnection(connection);
         RunScript(AQuery, SQL, "O");
         return;
     }

@@ -19,9 +19,10 @@ public:
 
     TADOQuery* GetQuery() const { return query_; }
     TRmoClient* GetClient() const { return client_; }
-    // The local connection (not owned). Set: OpenSQL runs locally; none: remotely.
-    TADOConnection* GetConnection() const { return connection_; }
-    void SetConnection(TADOConnection* Value) { connection_ = Value; }
+    // The local connection (not owned; none once it is gone). Set: OpenSQL runs locally;
+    // none: remotely.
+    TADOConnection* GetConnection() const;
+    void SetConnection(TADOConnection* Value);
 
     // Port -1 keeps the port given at creation. False without a remote client.
     bool Connect(const String& Host, Integer Port = -1);
@@ -37,7 +38,7 @@ public:
 private:
     TADOQuery* query_ = nullptr;
     TRmoClient* client_ = nullptr;
-    TADOConnection* connection_ = nullptr;
+    Cardinal connection_ = 0;   // by handle: the connection may go before the helper
 };
 
 // Every occurrence of Old (ignoring ASCII case) replaced by New: ReplaceTextNoCase.

@@ -539,7 +539,6 @@ void TrptDataSetLink::SetName(const String& Value)
 
 void TrptDataSetLink::Removed(TComponent* Component)
 {
-    // By address: a component being destroyed is no longer of its own class.
     if (dataSet_ && static_cast<TComponent*>(dataSet_) == Component)
         dataSet_ = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/IniFiles.h"
 #include "platform/core/Lists.h"
+#include "report/rptComponent.h"
 #include "report/rptReport.h"
 
 TrptCustomDesigner::TrptCustomDesigner(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
@@ -13,6 +14,28 @@ TrptCustomDesigner::TrptCustomDesigner(TComponent* AOwner, TrptReport* Report, b
 TrptCustomDesigner::~TrptCustomDesigner() = default;
 
 void TrptCustomDesigner::ShowCode(Integer, Integer) { SetPage(nullptr); }
+
+void TrptCustomDesigner::ObjectRemoved(TComponent* Object)
+{
+    auto* object = dynamic_cast<TrptComponent*>(Object);
+    if (!object)
+        return;
+    const bool listed = objects_->Remove(object) >= 0;
+    const bool selected = selectedObjects_->Remove(object) >= 0;
+    const bool page = object == page_;
+    if (!listed && !selected && !page)
+        return;
+    if (page) {
+        page_ = nullptr;
+        objects_->Clear();
+        selectedObjects_->Clear();
+    } else if (selectedObjects_->Count() == 0 && page_) {
+        selectedObjects_->Add(page_);
+    }
+    ObjectsLost(page);
+}
+
+void TrptCustomDesigner::ObjectsLost(bool) {}
 
 void TrptCustomDesigner::SetModified(bool Value)
 {

@@ -72,6 +72,11 @@ public:
     // empty text otherwise.
     virtual String EditExpression(const String& Expr) = 0;
     virtual void ResetSelection() = 0;
+    // A report object goes while the designer may show it (the report tells its designer,
+    // the object still whole): it leaves the page's objects and the selection, which falls
+    // back to the page; the page shown going empties both. The window then shows what is
+    // left (ObjectsLost).
+    void ObjectRemoved(TComponent* Object);
     // Rebuilds the page tabs and shows page Index (-1 the code, -2 the first report page).
     virtual void ReloadPages(Integer Index) = 0;
     virtual void ReloadReport() = 0;
@@ -86,6 +91,10 @@ public:
     Integer MemoFontSize = 0;
     bool UseObjectFont = false;
     Byte Units = unCentimetres;
+
+protected:
+    // Objects the designer listed went (PageLost: the page shown among them).
+    virtual void ObjectsLost(bool PageLost);
 
 private:
     TrptReport* report_;

@@ -153,7 +153,6 @@ void TrptCustomMemoView::SetFlowTo(TrptCustomMemoView* Value)
 void TrptCustomMemoView::Notification(TComponent* AComponent, TOperation Operation)
 {
     TrptStretcheable::Notification(AComponent, Operation);
-    // By address: a component being destroyed is no longer of its own class.
     if (Operation == opRemove && static_cast<TComponent*>(flowTo_) == AComponent)
         flowTo_ = nullptr;
 }

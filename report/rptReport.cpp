@@ -780,7 +780,6 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
         TrptComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    // By address: a component being destroyed is no longer of its own class.
     bool used = false;
     for (TrptReportDataSets* list : {dataSets_.get(), allowedDataSets_.get()})
         for (Integer i = list->GetCount() - 1; i >= 0; --i)
@@ -789,14 +788,15 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
                 used = true;
             }
     dataSet_.Removed(AComponent);
-    // By address as well: the control is past its own destructor.
     if (AComponent && AComponent == previewComponent_) {
         preview_ = nullptr;
         previewComponent_ = nullptr;
     }
-    // The open designer's data tree no longer lists it.
+    // The open designer's data tree no longer lists it; the designer lets go of it.
     if (used && Designer)
         Designer->UpdateDataTree();
+    if (Designer && AComponent)
+        Designer->ObjectRemoved(AComponent);
 }
 
 void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)

@@ -254,6 +254,26 @@ TEST_F(BarcodeEditor, OkWithACodeTheReportCannotCalculateIsRefused)
     }
 }
 
+// The refusal is owned by the dialog and seen above it, and Enter reaches it.
+TEST_F(BarcodeEditor, TheRefusalIsSeenAboveTheDialog)
+{
+    String seen = "no refusal";
+    plat::test::AnswerNextDialog([&](TCustomForm* f) {
+        auto* form = dynamic_cast<Form*>(f);
+        ASSERT_NE(form, nullptr);
+        form->CodeE->SetText("S7OWNER42");
+        plat::test::Click(form->OkB);
+        plat::test::AnswerNextDialog([&seen, f](TCustomForm* box) {
+            seen = plat::test::BoxSeenAbove(box, f->GetHandle());
+            plat::test::PressKey(VK_RETURN);
+        });
+        plat::test::AnswerNextDialog(mrCancel);   // the dialog, still open
+    });
+    EXPECT_FALSE(EditorOf(view)->Edit());
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(plat::test::PendingAnswers(), 0);
+}
+
 TEST_F(BarcodeEditor, DialogLooksAsDesigned)
 {
     view->SetBarType(bcCodeEAN13);

@@ -306,6 +306,37 @@ TEST(DBGridEdit, CtrlDelAsksAndDeletesOnlyOnOk)
     }
 }
 
+// The delete question is owned by the grid's form and seen above it, also when the form
+// is kept on top of the others; Esc reaches it and nothing is deleted.
+TEST(DBGridEdit, TheDeleteQuestionIsSeenAboveTheGridsForm)
+{
+    for (bool keptOnTop : {false, true}) {
+        SCOPED_TRACE(keptOnTop ? "form kept on top" : "form");
+        EditFixture f;
+        f.grid->SetConfirmDelete(true);
+        f.grid->SetRowSelectMode(rsMulti);
+        f.grid->SetDataRowSelected(f.Record(3), true);
+        auto* other = new TForm(Application);
+        other->SetBounds(0, 0, 800, 600);
+        other->Show();
+        if (keptOnTop)
+            f.form->SetFormStyle(fsStayOnTop);
+        f.form->SetFocus();
+        f.grid->SetFocus();
+        plat::test::RunUntilIdle();
+        String seen = "no question";
+        plat::test::AnswerNextDialog([&](TCustomForm* box) {
+            seen = plat::test::BoxSeenAbove(box, f.form->GetHandle());
+            plat::test::PressKey(VK_ESCAPE);
+        });
+        plat::test::PressKeys("Ctrl+Delete");
+        EXPECT_EQ(seen, "");
+        EXPECT_EQ(plat::test::PendingAnswers(), 0);
+        EXPECT_EQ(f.ds->GetRecordCount(), 5);
+        plat::test::ClearAnswers();
+    }
+}
+
 TEST(DBGridEdit, SelectedRecordsAreDeletedLastFirstWithTheirSettings)
 {
     EditFixture f(8);

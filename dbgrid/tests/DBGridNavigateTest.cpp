@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 using namespace dbtest;
 
@@ -878,6 +879,42 @@ TEST(DBGridNavigate, ABrowseKeyScrollingTheWindowReportsTheUsersMoveThenTheSelec
             EXPECT_EQ(events[0], "top by user") << what;
             EXPECT_EQ(std::count(events.begin(), events.end(), String("select")), Integer(events.size()) - 1) << what;
         }
+}
+
+// Keys a user presses in a list, in any order and count, on a grid whose last row shows in
+// part: after each key the grid looks as a full repaint draws it, in list-box and in
+// browse mode. (After k Downs from the top, PgDn moved the window by k + 1 records and the
+// row that came up from below the last record stayed blank.)
+TEST(DBGridNavigate, KeysInAnyOrderLeaveTheRowsAsRepainted)
+{
+    const std::vector<std::vector<const char*>> sequences = {
+        {"Down", "PgDn"},
+        {"Down", "Down", "Down", "Down", "PgDn"},
+        {"PgDn", "PgDn", "Up", "PgUp", "End", "Home"},
+        {"Ctrl+End", "PgUp", "Up", "Up", "PgDn", "Down"},
+    };
+    for (TgdGridMode mode : {gmListBox, gmBrowse}) {
+        DBGridOnForm<> f(36, 400, 300);
+        f.grid->SetGridMode(mode);
+        f.grid->SetRowSelectMode(rsSingle);
+        f.Bind();
+        f.grid->SetDefaultRowHeight(24);
+        f.grid->SetHeadingHeight(26);
+        f.grid->SetFocus();
+        plat::test::RunUntilIdle();
+        ASSERT_NE((f.grid->GetClientHeight() - 26) % 24, 0) << "the last row shows whole";
+        for (const auto& keys : sequences) {
+            String pressed = mode == gmListBox ? "list-box:" : "browse:";
+            plat::test::PressKeys("Ctrl+Home");
+            for (const char* key : keys) {
+                plat::test::PressKeys(key);
+                pressed += String(" ") + key;
+                const plat::test::Picture shown = f.Snap();
+                f.grid->Invalidate();
+                EXPECT_TRUE(f.Snap().px == shown.px) << pressed;
+            }
+        }
+    }
 }
 
 // The window scrolls by a record under records selected elsewhere: what the scroll leaves on

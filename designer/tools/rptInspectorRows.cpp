@@ -40,6 +40,13 @@ void TrptInspectorRows::Inspect(TList* Objects)
     Refresh();
 }
 
+void TrptInspectorRows::DropRows()
+{
+    TList* objects = objects_;
+    Inspect(nullptr);
+    objects_ = objects;
+}
+
 void TrptInspectorRows::SetTab(Integer Tab)
 {
     tab_ = Tab;

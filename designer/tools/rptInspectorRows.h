@@ -31,6 +31,9 @@ public:
     // Builds the rows of Objects (kept by reference) anew: the rows of event properties
     // (types named "Trpt...Event") go to the event list. No row is selected after.
     void Inspect(TList* Objects);
+    // The rows go (an object they show went); the list of objects stays, to be inspected
+    // again once its owner has let go of what went.
+    void DropRows();
     TList* GetObjects() const { return objects_; }
     TrptPropertyList* GetPropertyList() const { return properties_.get(); }
     TrptPropertyList* GetEventList() const { return events_.get(); }

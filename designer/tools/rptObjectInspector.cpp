@@ -227,9 +227,14 @@ void TrptObjectInspector::Notification(TComponent* AComponent, TOperation Operat
     if (Operation == opRemove) {
         auto gone = std::find(inspected_.begin(), inspected_.end(), AComponent);
         if (gone != inspected_.end()) {
-            // A text typed for an object deleted meanwhile has nowhere to go.
+            // A text typed for an object deleted meanwhile has nowhere to go, and the rows
+            // of the objects inspected go with it: the designer shows its selection again.
             inspected_.erase(gone);
             inspectedGone_ = true;
+            if (!GetComponentState().Contains(csDestroying)) {
+                rows_.DropRows();
+                PB->Invalidate();
+            }
         }
     }
 }

@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,9 @@ Integer PagePixels(Extended MM)
 }
 
 constexpr Integer kTabScrollEntries = 256;
+
+// Objects the window showed went (ObjectsLost).
+constexpr UINT WM_OBJECTSLOST = WM_USER + 2;
 
 bool KeepsScrollPosition(Integer Tab)
 {
@@ -255,6 +259,15 @@ void TrptDesignerForm::Dispatch(TMessage& Message)
     if (Message.Msg == WM_USER + 1) {
         TrptDesigner* component = CurrentDesigner();
         if (settings_.ShowStartup && component && component->OnShowStartupScreen) component->OnShowStartupScreen(this);
+        return;
+    }
+    if (Message.Msg == WM_OBJECTSLOST) {
+        // A command that freed them (an undo, a load) may have shown a page meanwhile.
+        const Loss loss = std::exchange(loss_, Loss::None);
+        if (GetPage())
+            SelectionChanged(this);
+        else if (loss == Loss::Page)
+            ReloadPages(-2);
         return;
     }
     // Tab and the arrow keys move no focus here: they stay with the control that has it
@@ -462,6 +475,18 @@ void TrptDesignerForm::ReloadObjects()
     UpdateDataTree();
     reportTree_->UpdateItems();
     SelectionChanged(this);
+}
+
+void TrptDesignerForm::ObjectsLost(bool PageLost)
+{
+    // The surface and the tools let go of the page now; they show the rest later.
+    if (PageLost)
+        ResetSelection();
+    const bool posted = loss_ != Loss::None;
+    if (PageLost || loss_ == Loss::None)
+        loss_ = PageLost ? Loss::Page : Loss::Objects;
+    if (!posted && HandleAllocated())
+        PostMessage(GetHandle(), WM_OBJECTSLOST, 0, 0);
 }
 
 void TrptDesignerForm::ResetSelection()

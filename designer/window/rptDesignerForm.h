@@ -184,6 +184,13 @@ public:
 
     void Dispatch(TMessage& Message) override;
 
+protected:
+    // Objects it showed went: what is left is shown once the objects going together (a
+    // report loaded anew frees them all) have gone; the report's first page when the page
+    // shown went.
+    void ObjectsLost(bool PageLost) override;
+
+public:
     // ---- TrptPageSurfaceHost ----
     TPoint GetScrollPosition() override;
     void SetScrollPosition(const TPoint& Position) override;
@@ -290,6 +297,9 @@ private:
     std::vector<String> tabScrollPositions_;
     TObject* modifiedBy_ = nullptr;
     bool reloadingPages_ = false;
+    // Objects went: the window shows what is left (the first page, when the page went) at
+    // its next message.
+    enum class Loss { None, Objects, Page } loss_ = Loss::None;
     bool shown_ = false;
     bool unitPanelPressed_ = false;
     Byte userUnits_ = unCentimetres;

@@ -227,9 +227,10 @@ void TgdBaseGrid::ScrollPlain(bool vert, Integer amount)
         return;
     }
     if (amount < 0) {
+        // What comes up from the data's end onwards (the empty area after the last row or
+        // column, or beyond the window) is painted afresh, not only what the edge uncovers.
         Integer end = vert ? GetDataBottom() : GetDataRight();
-        Integer bandEnd = IntMin(client, end - amount);
-        ScrollBand(vert, amount, rect(fixed, bandEnd), rect(bandEnd + amount, client));
+        ScrollBand(vert, amount, rect(fixed, end), rect(IntMax(fixed, end + amount), client));
     } else {
         Integer end = vert ? GetDataBottom() : client;
         ScrollBand(vert, amount, rect(fixed, end), rect(fixed - 1, fixed + amount));

@@ -237,6 +237,12 @@ TField::~TField()
     if (dataSet_) dataSet_->RemoveField(this);
 }
 
+void TField::BeforeDestruction()
+{
+    if (dataSet_) dataSet_->RemoveField(this);
+    TComponent::BeforeDestruction();
+}
+
 void TField::SetDataSet(TDataSet* Value)
 {
     if (Value == dataSet_) return;

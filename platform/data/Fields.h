@@ -237,6 +237,9 @@ protected:
     virtual bool CanSet(plat::DbKind what) const;
     [[noreturn]] void AccessError(const char* typeName) const;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Leaves the dataset before the others hear that the field goes: a control rebuilding
+    // its columns then no longer finds it among the dataset's fields.
+    void BeforeDestruction() override;
     // The value of the active record (Null without one), valid until the record changes.
     const plat::DbValue& Read() const;
     // The value slot in the dataset's records, or -1 when the field is not bound.

@@ -37,6 +37,48 @@ TComponent::TComponent(TComponent* AOwner)
 TComponent::~TComponent()
 {
     Destroying();
+    TellFreeNotifies();
+    DestroyComponents();
+    if (!owner_)
+        return;
+    if (removalAnnounced_)
+        owner_->Remove(this);
+    else
+        owner_->RemoveComponent(this);
+}
+
+void* TComponent::operator new(std::size_t Size)
+{
+    return ::operator new(Size);
+}
+
+void TComponent::operator delete(void* Memory) noexcept
+{
+    ::operator delete(Memory);
+}
+
+void TComponent::operator delete(TComponent* Component, std::destroying_delete_t)
+{
+    // The start of the whole object, while its class is still known.
+    void* memory = dynamic_cast<void*>(Component);
+    Component->BeforeDestruction();
+    Component->~TComponent();
+    ::operator delete(memory);
+}
+
+void TComponent::BeforeDestruction()
+{
+    Destroying();
+    TellFreeNotifies();
+    if (removalAnnounced_)
+        return;
+    removalAnnounced_ = true;
+    if (owner_)
+        owner_->Notification(this, opRemove);
+}
+
+void TComponent::TellFreeNotifies()
+{
     // Each partner removes itself from our list in its Notification; work on a copy so a
     // partner that drops other links meanwhile does not disturb the walk.
     while (!freeNotifies_.empty()) {
@@ -46,9 +88,6 @@ TComponent::~TComponent()
         theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
         other->Notification(this, opRemove);
     }
-    DestroyComponents();
-    if (owner_)
-        owner_->RemoveComponent(this);
 }
 
 TComponent* TComponent::GetComponent(Integer Index) const
@@ -164,9 +203,11 @@ void TComponent::DestroyComponents()
 {
     while (!components_.empty()) {
         TComponent* instance = components_.back();
-        // Components others watch announce their removal to the siblings; the rest just go.
-        if (instance->FComponentState.Contains(csFreeNotification) ||
-            (FComponentState.Contains(csDesigning) && FComponentState.Contains(csInline)))
+        // Components others watch announce their removal to the siblings (unless they
+        // did already); the rest just go.
+        if (!instance->removalAnnounced_ &&
+            (instance->FComponentState.Contains(csFreeNotification) ||
+             (FComponentState.Contains(csDesigning) && FComponentState.Contains(csInline))))
             RemoveComponent(instance);
         else
             Remove(instance);

@@ -7,8 +7,10 @@
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 class TReader;
@@ -32,6 +34,15 @@ public:
 
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
+
+    // `delete` of a component runs BeforeDestruction before any destructor, while the
+    // component is still of its own class: those told of its removal may ask what it is.
+    // A component that is not made by new (a member, a local) is announced by its
+    // destructor instead.
+    static void* operator new(std::size_t Size);
+    static void operator delete(TComponent* Component, std::destroying_delete_t);
+    // Gives the memory back when a constructor fails.
+    static void operator delete(void* Memory) noexcept;
 
     TComponent* GetOwner() const override { return owner_; }
     Integer GetComponentCount() const { return Integer(components_.size()); }
@@ -88,6 +99,12 @@ protected:
     friend class TReader;
     friend class TWriter;
 
+    // The component is being freed and is still whole: marks it and its owned components
+    // as being destroyed, then tells the components that asked for FreeNotification and
+    // its owner's components (Notification(this, opRemove)). A class that must give
+    // something up before they hear of it (a field leaving its dataset) does so in its
+    // override, then calls this one.
+    virtual void BeforeDestruction();
     // After the whole stream was read: clears csLoading.
     virtual void Loaded();
     // Another component is inserted or removed: by default passed on to every owned
@@ -122,6 +139,8 @@ private:
     struct NameIndex;
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    // Notification(this, opRemove) to every component linked by FreeNotification.
+    void TellFreeNotifies();
     void IndexName(TComponent* AComponent);
     void UnindexName(TComponent* AComponent);
 
@@ -133,5 +152,6 @@ private:
     void* vclComObject_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
+    bool removalAnnounced_ = false;   // the owner's components were told by BeforeDestruction
 };
 

@@ -351,9 +351,17 @@ void TCustomUpDown::PlaceBesideAssociate()
     SetBounds(x, associate_->GetTop(), GetWidth(), associate_->GetHeight());
 }
 
+TCustomUpDown::~TCustomUpDown()
+{
+    SetAssociate(nullptr);
+}
+
 void TCustomUpDown::SetAssociate(TWinControl* Value)
 {
-    if (associate_ && associateProc_) associate_->WindowProc = associateProc_;
+    if (associate_) {
+        if (associateProc_) associate_->WindowProc = associateProc_;
+        associate_->RemoveFreeNotification(this);
+    }
     associate_ = Value;
     associateProc_ = nullptr;
     if (!Value) return;
@@ -374,10 +382,9 @@ void TCustomUpDown::SetAssociate(TWinControl* Value)
 void TCustomUpDown::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == associate_) {
-        associate_ = nullptr;
-        associateProc_ = nullptr;
-    }
+    // The associate is still whole: its own window procedure is given back for what it
+    // handles on its way out.
+    if (Operation == opRemove && AComponent == associate_) SetAssociate(nullptr);
 }
 
 void TCustomUpDown::Press(TUDBtnType Button)

@@ -103,6 +103,8 @@ class TCustomUpDown : public TCustomControl {
     TALO_CLASS(TCustomUpDown, TCustomControl)
 public:
     explicit TCustomUpDown(TComponent* AOwner);
+    // Gives the associate its window procedure back.
+    ~TCustomUpDown() override;
     Integer GetMin() const { return min_; }
     void SetMin(Integer Value) { min_ = Value; }
     Integer GetMax() const { return max_; }

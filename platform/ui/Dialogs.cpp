@@ -433,13 +433,19 @@ String ButtonNames(TMessageForm* f)
     return s;
 }
 
-// Shows the dialog, records it and frees it; returns its modal result.
-TModalResult RunDialog(TMessageForm* f, Integer x = -1, Integer y = -1)
+// Shows the dialog, records it and frees it; returns its modal result. A given owner
+// window that is shown owns the box; else (none, or a hidden one such as the
+// application's window) the window active when it opens does, as for any modal form, so
+// that the box is seen above the window the user works in, kept on top or not.
+TModalResult RunDialog(TMessageForm* f, Integer x = -1, Integer y = -1, HWND owner = nullptr)
 {
     struct Free {
         TMessageForm* f;
         ~Free() { delete f; }
     } guard{f};
+    const HWND ownerRoot = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (ownerRoot && IsWindowVisible(ownerRoot))
+        SetWindowLongPtr(f->GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerRoot));
     f->Layout();
     if (x >= 0 || y >= 0) {
         f->SetPosition(poDesigned);
@@ -587,7 +593,7 @@ Integer MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     return MessageBoxEx(owner, text, caption, type, LANG_NEUTRAL);
 }
 
-Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Word language)
+Integer MessageBoxEx(HWND owner, const char* text, const char* caption, UINT type, Word language)
 {
     String msg = text ? text : "";
     String cap = caption ? caption : "错误";
@@ -621,5 +627,5 @@ Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Wor
         f->AddButton(ButtonCaption(list[i].first, language), list[i].second, i == defIndex, list[i].second == escape);
     f->escapeResult = escape;
     f->SetActiveControl(f->buttons[defIndex]);
-    return RunDialog(f);
+    return RunDialog(f, -1, -1, owner);
 }

@@ -428,15 +428,18 @@ void TCustomForm::AfterConstruction()
 
 void TCustomForm::BeforeDestruction()
 {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Destroying();
-    if (!created_) return;
-    try {
-        DoDestroy();
-    } catch (...) {
-        if (Application) Application->HandleException(this);
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroying();
+        if (created_) {
+            try {
+                DoDestroy();
+            } catch (...) {
+                if (Application) Application->HandleException(this);
+            }
+        }
     }
+    TScrollingWinControl::BeforeDestruction();
 }
 
 TBitmap* TCustomForm::GetFormImage()
@@ -608,7 +611,7 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     } else {
         Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
         Params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-        Params.WndParent = nullptr;
+        Params.WndParent = modalOwner_ && IsWindow(modalOwner_) ? modalOwner_ : nullptr;
     }
     switch (borderStyle_) {
     case bsNone:
@@ -991,6 +994,12 @@ Integer TCustomForm::ShowModal()
     ReleaseCapture();
     formState_ += fsModal;
     HWND activeWindow = GetActiveWindow();
+    if (!GetParent() && !GetParentWindow() && activeWindow && !GetWindow(GetHandle(), GW_OWNER)) {
+        HWND owner = GetAncestor(activeWindow, GA_ROOT);
+        SetWindowLongPtr(GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        // Refused when the active window is this form or one it owns.
+        if (GetWindow(GetHandle(), GW_OWNER) == owner) modalOwner_ = owner;
+    }
     if (Screen) Screen->saveFocusedList_.insert(Screen->saveFocusedList_.begin(), Screen->focusedForm_);
     if (Screen) Screen->focusedForm_ = this;
     std::vector<HWND> disabled = DisableTaskWindows(nullptr);
@@ -1007,6 +1016,10 @@ Integer TCustomForm::ShowModal()
             Screen->focusedForm_ = std::find(forms.begin(), forms.end(), saved) != forms.end() ? saved : nullptr;
         }
         if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
+        if (modalOwner_) {
+            modalOwner_ = nullptr;
+            if (HandleAllocated()) SetWindowLongPtr(GetHandle(), GWLP_HWNDPARENT, 0);
+        }
         formState_ -= fsModal;
     };
     try {
@@ -1591,15 +1604,18 @@ void TDataModule::AfterConstruction()
 
 void TDataModule::BeforeDestruction()
 {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Destroying();
-    if (!created_) return;
-    try {
-        if (OnDestroy) OnDestroy(this);
-    } catch (...) {
-        if (Application) Application->HandleException(this);
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroying();
+        if (created_) {
+            try {
+                if (OnDestroy) OnDestroy(this);
+            } catch (...) {
+                if (Application) Application->HandleException(this);
+            }
+        }
     }
+    TComponent::BeforeDestruction();
 }
 
 void TApplication::ControlDestroyed(TControl* Control)

@@ -137,9 +137,9 @@ public:
     // this form (GlobalFixupReferences): Application->CreateForm and the first Show call
     // it; code that creates a form with new and wires OnCreate afterwards may call it.
     virtual void AfterConstruction();
-    // Runs OnDestroy once; Release, caFree and the application's shut-down call it
-    // before freeing the form, the destructor if nobody did.
-    virtual void BeforeDestruction();
+    // Runs OnDestroy once, then tells the others the form goes; delete, Release, caFree
+    // and the application's shut-down call it before the form is freed.
+    void BeforeDestruction() override;
 
     void Show();
     void Hide() { SetVisible(false); }
@@ -148,7 +148,9 @@ public:
     // Frees the form once the messages it is handling are done.
     void Release();
     // Shows the form in a nested message loop with the other windows disabled; returns
-    // the modal result (EInvalidOperation "Cannot make a visible window modal").
+    // the modal result (EInvalidOperation "Cannot make a visible window modal"). A form
+    // without an owner window answers the window the user was in: that window owns it
+    // while it is shown, so it stays in front of it, also of one kept on top.
     virtual Integer ShowModal();
     void FocusControl(TWinControl* Control);
     // A new bitmap (the caller's) holding what the client area shows.
@@ -281,6 +283,7 @@ private:
     bool created_ = false;
     bool destroyed_ = false;
     bool placed_ = false;
+    HWND modalOwner_ = nullptr;   // the window owning the form while it is shown modally
 };
 
 class TForm : public TCustomForm {
@@ -316,7 +319,7 @@ public:
     explicit TDataModule(TComponent* AOwner);
     ~TDataModule() override;
     virtual void AfterConstruction();
-    virtual void BeforeDestruction();
+    void BeforeDestruction() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

@@ -327,13 +327,21 @@ void ActivateWindow(Window* w, Integer how)
         SetFocus(nullptr);
 }
 
+bool StacksOnTop(const Window* w)
+{
+    for (; w; w = w->owner)
+        if (w->exStyle & WS_EX_TOPMOST)
+            return true;
+    return false;
+}
+
 void PlaceTopLevelFront(Window* w)
 {
     auto& v = TopLevels();
     v.erase(std::remove(v.begin(), v.end(), w), v.end());
     auto pos = v.begin();
-    if (!(w->exStyle & WS_EX_TOPMOST))
-        while (pos != v.end() && ((*pos)->exStyle & WS_EX_TOPMOST)) ++pos;
+    if (!StacksOnTop(w))
+        while (pos != v.end() && StacksOnTop(*pos)) ++pos;
     v.insert(pos, w);
     // Windows owned by it stay in front of it (a drop-down list above its grid's form),
     // in their present order.

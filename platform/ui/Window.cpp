@@ -1244,7 +1244,14 @@ LONG_PTR SetWindowLongPtr(HWND wnd, Integer index, LONG_PTR value)
     case GWLP_HWNDPARENT: {
         if (!w->IsChild()) {
             Window* o = WindowOf(reinterpret_cast<HWND>(value));
-            w->owner = o ? o->Root() : nullptr;
+            o = o ? o->Root() : nullptr;
+            // A window owned, through its chain of owners, by itself would make the chain a ring.
+            for (Window* up = o; up; up = up->owner)
+                if (up == w) {
+                    SetLastError(ERROR_INVALID_PARAMETER);
+                    return 0;
+                }
+            w->owner = o;
         }
         return old;
     }

@@ -208,6 +208,9 @@ char CharForKey(Word vk, const BYTE* state);
 void ActivateWindow(Window* w, Integer how);
 // Moves a top-level window to the front of its group (topmost windows stay in front).
 void PlaceTopLevelFront(Window* w);
+// A top-level window stacks with the topmost windows when it is topmost or owned, through
+// its chain of owners, by one: a box a window kept on top owns shows above it.
+bool StacksOnTop(const Window* w);
 Window* ActiveWindowObj();
 // The window under a screen point; skipTopLevel (a window being dragged) and top-level
 // windows transparent to hit testing (a hint) are looked through.

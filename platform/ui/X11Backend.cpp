@@ -749,7 +749,7 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
     }
 
     std::vector<Atom> st;
-    if (w->exStyle & WS_EX_TOPMOST) st.push_back(a.stateAbove);
+    if (StacksOnTop(w)) st.push_back(a.stateAbove);
     if (w->style & WS_MAXIMIZE) {
         st.push_back(a.stateMaxVert);
         st.push_back(a.stateMaxHorz);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -252,3 +253,33 @@ TEST_F(Facade, ParametersBecomeQuotedLiterals)
 }
 
 }  // namespace
+
+// The local connection goes while the helper points at it (freed by itself, with its
+// owner): the helper has no local connection any more and opens remotely, or refuses
+// with an error without a remote client.
+TEST_F(Facade, ALocalConnectionThatGoesLeavesTheHelperRemote)
+{
+    for (bool withOwner : {false, true}) {
+        SCOPED_TRACE(withOwner ? "with its owner" : "by itself");
+        auto owner = std::make_unique<TComponent>(nullptr);
+        auto* connection = new TADOConnection(withOwner ? owner.get() : nullptr);
+        connection->SetConnectionString(local.GetConnectionString());
+        TRmoHelper remote(service.Port());
+        TRmoHelper alone(0);
+        remote.SetConnection(connection);
+        alone.SetConnection(connection);
+        ASSERT_EQ(remote.GetConnection(), connection);
+        if (withOwner)
+            owner.reset();
+        else
+            delete connection;
+        EXPECT_EQ(remote.GetConnection(), nullptr);
+        EXPECT_EQ(alone.GetConnection(), nullptr);
+        TADOQuery query(nullptr);
+        EXPECT_THROW(alone.OpenSQL(&query, "select NAME from goods"), EDatabaseError);
+        ASSERT_TRUE(remote.Connect("127.0.0.1"));
+        remote.OpenSQL(&query, "select NAME from goods");
+        ASSERT_TRUE(query.GetActive());
+        EXPECT_EQ(query.FieldByName("NAME")->GetAsString(), "remoto");
+    }
+}

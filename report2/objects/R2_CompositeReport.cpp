@@ -27,7 +27,39 @@ TR2ReportPage* LastReportPage(TR2Report* Report)
 
 }  // namespace
 
+TR2ReportList& TR2ReportList::operator=(std::initializer_list<TR2Report*> Reports)
+{
+    for (TR2Report* report : std::vector<TR2Report*>(reports_))
+        Remove(report);
+    for (TR2Report* report : Reports)
+        push_back(report);
+    return *this;
+}
+
+void TR2ReportList::push_back(TR2Report* Report)
+{
+    reports_.push_back(Report);
+    if (Report)
+        Report->FreeNotification(composite_);
+}
+
+void TR2ReportList::Remove(TR2Report* Report)
+{
+    reports_.erase(std::remove(reports_.begin(), reports_.end(), Report), reports_.end());
+}
+
 TR2CompositeReport::TR2CompositeReport(TComponent* AOwner) : TR2Report(AOwner) {}
+
+void TR2CompositeReport::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TR2Report::Notification(AComponent, Operation);
+    if (Operation != opRemove || std::find(Reports.begin(), Reports.end(), AComponent) == Reports.end())
+        return;
+    // The pages taken from the reports are given back before one of them goes.
+    if (GetEndPages()->OnClear)
+        GetEndPages()->Clear();
+    Reports.Remove(static_cast<TR2Report*>(AComponent));
+}
 
 TR2CompositeReport::~TR2CompositeReport() { GetEndPages()->OnClear = nullptr; }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/rtti/testing/References.h"
 #include "script/EventBridges.h"
 #include "script/HostClasses.h"
 #include "script/Languages.h"
@@ -535,6 +536,36 @@ TEST_F(ScriptHostClasses, BridgesNeverOutliveWhatTheyJoin)
     delete gone;
     h.Script.Clear();
     EXPECT_EQ(BridgeCount(h.Script), 0);
+}
+
+// An object given to the script, with a script procedure on its event, goes in every way
+// it can go: the script's variable names nothing any more, and a script using it stops
+// with an error instead of reading what went.
+TEST_F(ScriptHostClasses, AnObjectGivenToTheScriptThatGoesIsNothingToIt)
+{
+    Harness h;
+    TComponent root(nullptr);
+    plat::test::CheckReferencesLetGo(
+        &root, {plat::test::Reference(
+                   "an object given to the script",
+                   [](TComponent* owner) -> TComponent* { return new TFoo(owner); },
+                   [&](TComponent* t) {
+                       h.Script.AddObject("Edit1", t);
+                       ASSERT_TRUE(h.Compile("procedure KP(Sender: Variant; var Key: Char); begin Key := 'x'; end;\n"
+                                             "begin Edit1.OnKey := 'KP'; end."))
+                           << h.Error();
+                       h.Execute();
+                       ASSERT_EQ(static_cast<TFoo*>(t)->Key('a'), 'x');
+                   },
+                   [&]() -> TComponent* {
+                       TscCustomVariable* edit = h.Script.Find("Edit1");
+                       return edit ? dynamic_cast<TComponent*>(VarToObject(edit->ReadValue())) : nullptr;
+                   },
+                   [&]() {
+                       ASSERT_TRUE(h.Compile("begin Edit1.Caption := 'y'; end.")) << h.Error();
+                       EXPECT_ANY_THROW(h.Execute());
+                       h.Script.Clear();
+                   })});
 }
 
 } // namespace

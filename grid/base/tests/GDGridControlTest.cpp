@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "grid/base/GDCheckBox.h"
 #include "grid/base/GDEditBox.h"
+#include "platform/rtti/testing/References.h"
 
 #include <gtest/gtest.h>
 
@@ -142,3 +143,29 @@ TEST(GDGridControl, GuardsForUserAndProgramChanges)
 }
 
 } // namespace
+
+// The control an editor reports its focus as goes while the editor shows: the editor lets
+// go of it, reports its focus as its own and paints without it.
+TEST(GDGridControl, AnEditorLetsGoOfItsFocusControl)
+{
+    EditorOnForm<TgdGridEditBox> f(100, 20);
+    f.form->SetName("Form1");
+    plat::test::CheckReferencesLetGo(
+        f.form,
+        {plat::test::Reference(
+            "FocusControl of an editor",
+            [&](TComponent* owner) -> TComponent* {
+                auto* other = new FakeGridControl(owner);
+                other->SetBounds(0, 200, 100, 50);
+                other->SetParent(f.form);
+                return other;
+            },
+            [&](TComponent* t) { f.editor->SetFocusControl(static_cast<TWinControl*>(t)); },
+            [&]() -> TComponent* { return f.editor->GetFocusControl(); },
+            [&]() {
+                f.editor->SetFocus();
+                pt::RunUntilIdle();
+                EXPECT_EQ(GetFocus(), f.editor->GetHandle());
+            })},
+        pt::RepaintAllWindows);
+}

@@ -68,6 +68,77 @@ TEST(RttiComponent, FreedReferencesAreClearedThroughNotification)
     delete other;
 }
 
+namespace {
+
+// A component of a class of its own, and a holder that tells what a removed component was.
+class TSampleTarget : public TComponent {
+    TALO_CLASS(TSampleTarget, TComponent)
+public:
+    using TComponent::TComponent;
+    String Label() const { return "sample " + GetName(); }
+};
+
+class TKindWatcher : public TComponent {
+    TALO_CLASS(TKindWatcher, TComponent)
+public:
+    using TComponent::TComponent;
+    std::vector<String> removed;   // the label of each TSampleTarget removed, "?" for others
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent->GetName() == "Target") {
+            auto* target = dynamic_cast<TSampleTarget*>(AComponent);
+            removed.push_back(target ? target->Label() : String("?"));
+        }
+    }
+};
+
+}  // namespace
+
+// Whoever hears that a component is removed sees it still whole, of its own class, however
+// it goes: freed by itself beside the holder or elsewhere, with its owner, or by its owner
+// freeing what it owns. Each is told once.
+TEST(RttiComponent, ARemovedComponentIsStillOfItsClassWhenOthersHear)
+{
+    struct Case {
+        const char* name;
+        bool besideHolder;   // owned by the holder's owner, else by an owner of its own
+        bool ownerFrees;     // its owner is freed (or frees what it owns), else it is freed
+    } cases[] = {
+        {"beside, freed by itself", true, false},
+        {"elsewhere, freed by itself", false, false},
+        {"elsewhere, freed with its owner", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TComponent form(nullptr);
+        auto* holder = new TKindWatcher(&form);
+        auto* elsewhere = new TComponent(nullptr);
+        auto* target = new TSampleTarget(c.besideHolder ? &form : elsewhere);
+        target->SetName("Target");
+        target->FreeNotification(holder);
+        if (c.ownerFrees)
+            delete elsewhere;
+        else
+            delete target;
+        EXPECT_EQ(holder->removed, std::vector<String>{"sample Target"});
+        if (!c.ownerFrees)
+            delete elsewhere;
+    }
+    // A form freeing what it owns tells the watching ones' siblings before freeing them.
+    auto* form = new TComponent(nullptr);
+    auto* holder = new TKindWatcher(nullptr);
+    auto* target = new TSampleTarget(form);
+    target->SetName("Target");
+    target->FreeNotification(holder);
+    form->DestroyComponents();
+    EXPECT_EQ(holder->removed, std::vector<String>{"sample Target"});
+    delete form;
+    delete holder;
+}
+
 TEST(RttiComponent, OwnerHearsInsertAndRemove)
 {
     TWatcher owner(nullptr);

@@ -403,6 +403,44 @@ void AnswerNextDialog(std::function<void(TCustomForm* form)> work) { Answers().p
 Integer PendingAnswers() { return Integer(Answers().size()); }
 void ClearAnswers() { Answers().clear(); }
 
+void RepaintAllWindows()
+{
+    std::vector<HWND> shown;
+    for (Window* w : TopLevels())
+        if (w->style & WS_VISIBLE) shown.push_back(w->handle);
+    for (HWND wnd : shown)
+        if (IsWindow(wnd))
+            RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunUntilIdle();
+}
+
+HWND TopLevelSeenAt(TPoint screen)
+{
+    for (Window* w : TopLevels())
+        if ((w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) && PtInRect(w->rect, screen))
+            return w->handle;
+    return nullptr;
+}
+
+String BoxSeenAbove(TCustomForm* box, HWND answered)
+{
+    if (!box || !box->HandleAllocated() || !IsWindowVisible(box->GetHandle())) return "the box is not shown";
+    const HWND wnd = box->GetHandle();
+    RECT r;
+    GetWindowRect(wnd, &r);
+    if (TopLevelSeenAt({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}) != wnd)
+        return "another window covers the box";
+    const HWND focus = GetFocus();
+    if (focus != wnd && !IsChild(wnd, focus)) return "the keyboard goes elsewhere";
+    const HWND root = GetAncestor(answered, GA_ROOT);
+    if (GetWindow(wnd, GW_OWNER) != root) return "the box is not owned by the window it answers";
+    for (HWND above = GetWindow(root, GW_HWNDPREV);; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!above) return "the box is behind the window it answers";
+        if (above == wnd) break;
+    }
+    return String();
+}
+
 Picture SnapshotWindow(HWND wnd)
 {
     RunUntilIdle();

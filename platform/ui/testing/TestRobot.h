@@ -125,7 +125,17 @@ void AnswerNextDialog(std::function<void(TCustomForm* form)> work);
 Integer PendingAnswers();
 void ClearAnswers();
 
+// ---- windows ----
+// The top-level window a user sees at a screen point: the front one there, enabled or not.
+HWND TopLevelSeenAt(TPoint screen);
+// Why a box (a modal dialog or message box) is not what the user sees above the window
+// it answers, "" when it is: owned by that window's top-level window, in front of it,
+// the window seen at the box's centre, with the keyboard focus inside it.
+String BoxSeenAbove(TCustomForm* box, HWND answered);
+
 // ---- pictures ----
+// Paints every visible top-level window whole, children and frames included.
+void RepaintAllWindows();
 // What the control shows on screen (painted first), as pixels.
 Picture Snapshot(TControl* control);
 Picture SnapshotWindow(HWND wnd);
