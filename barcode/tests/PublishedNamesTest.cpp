@@ -121,7 +121,7 @@ public:
 
     static void Publish()
     {
-        TSweepForm::Publish();
+        plat::test::PublishFrameworkHandlers();
         plat::Published<TBarcodeSweepForm>().Method("BarcodePaint", &TBarcodeSweepForm::BarcodePaint);
         RegisterClass(StaticClass());
     }

@@ -59,7 +59,7 @@ public:
 
     static void Publish()
     {
-        TSweepForm::Publish();
+        plat::test::PublishFrameworkHandlers();
         using F = TDesignerSweepForm;
         plat::Published<F>()
             .Method("LoadReport", &F::LoadReport)

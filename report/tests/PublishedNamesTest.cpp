@@ -414,7 +414,7 @@ public:
 
     static void Publish()
     {
-        TSweepForm::Publish();
+        plat::test::PublishFrameworkHandlers();
         using F = TReportSweepForm;
         plat::Published<F>()
             .Method("ReportProgress", &F::ReportProgress)

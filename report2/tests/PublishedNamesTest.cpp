@@ -285,7 +285,7 @@ public:
 
     static void Publish()
     {
-        TSweepForm::Publish();
+        plat::test::PublishFrameworkHandlers();
         using F = TReport2SweepForm;
         plat::Published<F>()
             .Method("Page", &F::Page)

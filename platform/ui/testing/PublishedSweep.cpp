@@ -264,7 +264,8 @@ void PublishFrameworkHandlers()
 {
     PublishSweepHandlers<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TKeyEvent, TKeyPressEvent, TMouseWheelEvent,
                          TMouseWheelUpDownEvent, TCanResizeEvent, TConstrainedResizeEvent, TContextPopupEvent,
-                         TDragOverEvent, TDragDropEvent, TStartDragEvent, TEndDragEvent, TStartDockEvent>();
+                         TDragOverEvent, TDragDropEvent, TStartDragEvent, TEndDragEvent, TStartDockEvent,
+                         TDockOverEvent, TDockDropEvent, TUnDockEvent>();
 }
 
 // ---- setting every property ----
