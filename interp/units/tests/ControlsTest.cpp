@@ -245,24 +245,25 @@ TEST_F(ControlsUnit, ParentsStayATree)
 
 // Cursor names: the output argument takes a value of the output's kind, and stays as it
 // was when there is nothing to give.
-// Coordinates at the ends of the 32-bit range wrap round as the window system's do.
-TEST_F(ControlsUnit, CoordinatesWrapAtTheEndsOfTheRange)
+// Coordinates at the ends of the 32-bit range: points wrap round as the window system's
+// do; a control's place and size are held within what the framework can draw (2^24).
+TEST_F(ControlsUnit, CoordinatesAtTheEndsOfTheRange)
 {
     EXPECT_EQ(Logged("begin Log(Box.ScreenToClient(Box.ClientToScreen(Point(2147483647, -2147483647)))) end."),
               Lines{"Record:TPoint(2147483647,-2147483647)"});
     EXPECT_EQ(Logged("begin Form.ScrollBy(2147483647, 0); Form.ScrollBy(2147483647, 0); Log(Box.Left) end."),
-              Lines{"Integer:8"});
+              Lines{"Integer:16777216"});
     EXPECT_EQ(Logged("var DC: Integer; begin DC := Target.Canvas.Handle; MoveWindowOrg(DC, 2147483647, 2147483647);\n"
                      "MoveWindowOrg(DC, 2147483647, 2147483647); MoveWindowOrg(DC, -2, -2); Form.PaintTo(DC, 0, 0);\n"
                      "Log(1) end."),
               Lines{"Integer:1"});
     EXPECT_EQ(Logged("var C: TControl; begin C := TControl.Create(Form); C.SetBounds(2147483647, 0, 2147483647, 10);\n"
                      "Log(C.BoundsRect) end."),
-              Lines{"Record:TRect(2147483647,0,-2,10)"});
+              Lines{"Record:TRect(16777216,0,33554432,10)"});
     // the same on a control with a window, and drawing at the ends of the device range
     EXPECT_EQ(Logged("var C: TWinControl; begin C := TWinControl.Create(Form); C.Parent := Form; C.HandleNeeded;\n"
                      "C.SetBounds(2147483647, 0, 2147483647, 10); Log(C.BoundsRect, C.Width) end."),
-              (Lines{"Record:TRect(2147483647,0,-2,10)", "Integer:2147483647"}));
+              (Lines{"Record:TRect(16777216,0,33554432,10)", "Integer:16777216"}));
     EXPECT_EQ(Logged("var DC: Integer; begin DC := Target.Canvas.Handle; Form.PaintTo(DC, 2147483647, 2147483647);\n"
                      "Form.PaintTo(DC, -2147483647, -2147483647); Log(1) end."),
               Lines{"Integer:1"});
