@@ -159,7 +159,8 @@ void ReadFormText(const String& text, TComponent* root);
 // The lines, each ended by a new line: what a test expects to be empty, shown in full.
 String Lines(const std::vector<String>& lines);
 
-// The first line where two texts differ, as "line n: <a> against <b>".
+// The first line where two texts differ, as "line n: <a> against <b>"; empty when they are
+// the same.
 String FirstDifferentLine(const String& a, const String& b);
 
 // One line for each published property whose value differs between a and b (objects of one

@@ -20,10 +20,10 @@ inline String FormFileReadError(TClass Class)
     auto* component = static_cast<TComponent*>(CreateObject(Class, &form));
     component->SetName("Sample");
     if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(&form);
-    const String text = ComponentToText(&form);
+    const String text = FormText(&form);
     TSweepForm read(nullptr);
     try {
-        ComponentFromText(text, &read);
+        ReadFormText(text, &read);
     } catch (const Exception& e) {
         return e.Message();
     }
