@@ -10,7 +10,7 @@
 #include "platform/testmain/PublishedTable.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptReport.h"
 

@@ -3,14 +3,14 @@
 // report on a form; the components a form holds (report, datasets, preview and library
 // controls) through the form file.
 #include "platform/core/Stream.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/data/DataSet.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/PublishedTable.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptCtrls.h"

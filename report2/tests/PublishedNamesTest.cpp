@@ -6,7 +6,7 @@
 #include "platform/data/MemoryDataSet.h"
 #include "platform/testmain/PublishedTable.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "interp/Args.h"
 #include "report2/engine/R2_Dataset.h"

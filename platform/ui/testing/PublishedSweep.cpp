@@ -1,5 +1,6 @@
 #include "platform/ui/testing/PublishedSweep.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -580,6 +581,24 @@ void ReadFormText(const String& text, TComponent* root)
     ObjectTextToBinary(&source, &binary);
     binary.SetPosition(0);
     ReadComponent(&binary, root);
+}
+
+String FormFileReadError(TClass cls)
+{
+    TSweepForm form(nullptr);
+    form.SetName("Host");
+    auto* component = static_cast<TComponent*>(CreateObject(cls, &form));
+    component->SetName("Sample");
+    if (auto* control = dynamic_cast<TControl*>(component))
+        control->SetParent(&form);
+    const String text = FormText(&form);
+    TSweepForm read(nullptr);
+    try {
+        ReadFormText(text, &read);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return read.FindComponent("Sample") ? String() : String("not read back");
 }
 
 String Lines(const std::vector<String>& lines)
