@@ -659,14 +659,14 @@ TEST_F(ReportRoundTrip, ATemplateReadsIntoAReportAlreadySetUpAsIntoANewOne)
     setUp->GetVariables()->Add()->SetName("Own variable");
     setUp->GetStyles()->Add()->SetName("OwnStyle");
     setUp->GetScriptText()->SetText("begin ShowMessage('own') end.");
-    SetMethodProp(setUp, "OnBeginDoc", TMethod{&form, "Notify"});
+    SetMethodProp(setUp, "OnBeginDoc", TMethod{&form, "HandleNotifyEvent"});
     SetMethodProp(setUp, "OnGetValue", TMethod{&form, "GetValue"});
     TStringStream stream(text);
     setUp->LoadFromStream(&stream);
     EXPECT_EQ(setUp->GetErrorLog()->GetText(), "");
     EXPECT_EQ(plat::test::FirstDifferentLine(ReportText(setUp), fresh), "");
     EXPECT_EQ(setUp->FindObject("OwnMemo"), nullptr);
-    EXPECT_EQ(GetMethodProp(setUp, "OnBeginDoc").Name, "Notify");
+    EXPECT_EQ(GetMethodProp(setUp, "OnBeginDoc").Name, "HandleNotifyEvent");
     EXPECT_EQ(GetMethodProp(setUp, "OnGetValue").Name, "GetValue");
 }
 
