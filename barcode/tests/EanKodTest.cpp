@@ -1,10 +1,8 @@
 #include "barcode/EanKod.h"
 
-#include "platform/core/Stream.h"
-#include "platform/rtti/Filer.h"
-#include "platform/rtti/ObjectText.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +31,6 @@ class TLegacyRep : public TComponent {
 public:
     using TComponent::TComponent;
 };
-
-String ComponentToText(TComponent* component)
-{
-    TMemoryStream binary, text;
-    WriteComponent(&binary, component);
-    binary.SetPosition(0);
-    ObjectBinaryToText(&binary, &text);
-    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
-}
-
-void ComponentFromText(const String& text, TComponent* into)
-{
-    TStringStream in(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&in, &binary);
-    binary.SetPosition(0);
-    ReadComponent(&binary, into);
-}
 
 bool HasLine(const String& text, const String& start)
 {
@@ -358,7 +338,7 @@ TEST(BarcodeControl, StreamsLeaveOutOnlyTheirThreeDefaults)
     ean->SetFirstBarCode("A");
     ean->GetCaption()->SetText("Caption");
 
-    const String text = ComponentToText(ean);
+    const String text = plat::test::FormText(ean);
     for (const char* stored :
          {"AutoInc = False", "AutoIncFrom = 0", "AutoIncTo = 0", "FirstBarCode = 'A'", "BackgroundColor = clWhite",
           "Transparent = False", "ShowLabels = True", "StartStopLines = True", "TypBarCode = bcCode39Standard",
@@ -377,13 +357,13 @@ TEST(BarcodeControl, StreamsLeaveOutOnlyTheirThreeDefaults)
     ean->SetAngle(270);
     ean->SetAutoSize(false);
     ean->SetDisableEditor(true);
-    const String changed = ComponentToText(ean);
+    const String changed = plat::test::FormText(ean);
     for (const char* stored : {"Angle = 270", "AutoSize = False", "DisableEditor = True"})
         EXPECT_TRUE(HasLine(changed, stored)) << stored;
 
     TComponent other(nullptr);
     auto* back = new TEan(&other);
-    ComponentFromText(changed, back);
+    plat::test::ReadFormText(changed, back);
     EXPECT_EQ(back->GetTypBarCode(), bcCode39Standard);
     EXPECT_EQ(back->GetBarCode(), "ABC-1");
     EXPECT_EQ(back->GetAngle(), 270);
@@ -397,7 +377,7 @@ TEST(BarcodeControl, StreamsLeaveOutOnlyTheirThreeDefaults)
     ean->GetCaption()->SetAutoCaption(true);
     TComponent third(nullptr);
     auto* isbn = new TEan(&third);
-    ComponentFromText(ComponentToText(ean), isbn);
+    plat::test::ReadFormText(plat::test::FormText(ean), isbn);
     EXPECT_EQ(isbn->GetTypBarCode(), bcISBN);
     EXPECT_TRUE(isbn->GetCaption()->GetAutoCaption());
     EXPECT_EQ(isbn->GetCaption()->GetText(), "ISBN 80-7226-102-9");
@@ -425,18 +405,18 @@ TEST(BarcodeControl, ItsPopupMenuAndHelpContextTravelInAFormFile)
     auto* ean = new TEan(&form);
     ean->SetName("Ean1");
     ean->SetParent(&form);
-    const String fresh = ComponentToText(&form);
+    const String fresh = plat::test::FormText(&form);
     for (const char* name : {"PopupMenu", "HelpContext"})
         EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name << "\n" << fresh;
 
     ean->SetPopupMenu(menu);
     ean->SetHelpContext(7);
-    const String text = ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     EXPECT_NE(text.find("PopupMenu = Menu1"), String::npos) << text;
     EXPECT_NE(text.find("HelpContext = 7"), String::npos) << text;
 
     TBarcodeHostForm read(nullptr);
-    ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TEan*>(read.FindComponent("Ean1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));

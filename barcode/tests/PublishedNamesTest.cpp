@@ -9,7 +9,7 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/testmain/PublishedTable.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
@@ -175,19 +175,19 @@ TEST(BarcodeNames, TheControlTravelsInAFormFile)
     values.Values["Align"] = "alLeft";
     values.Skip.push_back("Action");
     plat::test::SetEveryProperty(ean, values);
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     EXPECT_EQ(plat::test::NamesNotWritten(ean, plat::test::ObjectTextOf(text, "Ean1"), true, values.Skip),
               std::vector<String>{})
         << text;
 
     TBarcodeSweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     for (TEan* control : {ean, plain}) {
         auto* copy = dynamic_cast<TEan*>(read.FindComponent(control->GetName()));
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(plat::test::PropertiesThatDiffer(control, copy, true), std::vector<String>{}) << control->GetName();
     }
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&read), text), "");
 }
 
 // The report engine's barcode, and the component that names the report barcode object's
@@ -206,19 +206,19 @@ TEST(BarcodeNames, TheReportBarcodeTravelsInAFormFile)
     plat::test::SweepValues values;
     values.Values = {{"Typ", "bcCode128B"}};   // a type that takes any text with either check method
     plat::test::SetEveryProperty(barcode, values);
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     EXPECT_EQ(plat::test::NamesNotWritten(barcode, plat::test::ObjectTextOf(text, "Barcode1"), true),
               std::vector<String>{})
         << text;
 
     TBarcodeSweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptBarcode*>(read.FindComponent("Barcode1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(plat::test::PropertiesThatDiffer(barcode, copy, true), std::vector<String>{});
     ASSERT_NE(read.FindComponent("BarCodeObject1"), nullptr);
     EXPECT_EQ(read.FindComponent("BarCodeObject1")->GetTag(), 3);
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&read), text), "");
 }
 
 // The two barcode report objects in a report on a form: every published property set to
@@ -288,12 +288,12 @@ TEST_F(BarcodeReportObjects, TravelInAReportFile)
         ASSERT_NE(copy, nullptr) << object->GetName();
         EXPECT_EQ(plat::test::PropertiesThatDiffer(object, copy, false), std::vector<String>{}) << object->GetName();
     }
-    EXPECT_EQ(plat::test::FirstDifference(ReportText(read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(ReportText(read), text), "");
 }
 
 TEST_F(BarcodeReportObjects, TravelInAFormFile)
 {
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     for (TrptView* object : Objects())
         EXPECT_EQ(plat::test::NamesNotWritten(object, plat::test::ObjectTextOf(text, object->GetName()), true,
                                               {"DataSet", "Caption.AutoCaption", "CaptionBottom.Visible"}),
@@ -301,7 +301,7 @@ TEST_F(BarcodeReportObjects, TravelInAFormFile)
             << object->GetName() << "\n" << text;
 
     TBarcodeSweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
     ASSERT_NE(copy, nullptr);
     for (TrptView* object : Objects()) {
@@ -309,7 +309,7 @@ TEST_F(BarcodeReportObjects, TravelInAFormFile)
         ASSERT_NE(again, nullptr) << object->GetName();
         EXPECT_EQ(plat::test::PropertiesThatDiffer(object, again, true), std::vector<String>{}) << object->GetName();
     }
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&read), text), "");
 }
 
 } // namespace

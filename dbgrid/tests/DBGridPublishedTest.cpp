@@ -259,8 +259,7 @@ TEST(DBGridPublished, ABoundLayoutReadsBackIntoTheGridItCameFromAndIntoANewBound
     const String before = plat::test::FormText(swept.form.get());
     layout.SetPosition(0);
     ASSERT_NO_THROW(swept.grid->LoadFromStream(&layout));
-    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())),
-              plat::test::FirstDifferentLine(before, before));
+    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())), "");
 
     auto* fresh = new TgdDBGrid(swept.form.get());
     fresh->SetName("Grid2");

@@ -10,7 +10,7 @@
 #include "platform/testmain/PublishedTable.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptReport.h"
 
@@ -103,7 +103,7 @@ TEST(DesignerNames, TheComponentAndTheRulerTravelInAFormFile)
     values.Skip = {"Action"};
     for (TComponent* component : {static_cast<TComponent*>(designer), static_cast<TComponent*>(ruler)})
         plat::test::SetEveryProperty(component, values);
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     for (TComponent* component : {static_cast<TComponent*>(designer), static_cast<TComponent*>(ruler)})
         EXPECT_EQ(plat::test::NamesNotWritten(component, plat::test::ObjectTextOf(text, component->GetName()), true,
                                               values.Skip),
@@ -111,14 +111,14 @@ TEST(DesignerNames, TheComponentAndTheRulerTravelInAFormFile)
             << component->GetName() << "\n" << text;
 
     TDesignerSweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     for (TComponent* component : {static_cast<TComponent*>(designer), static_cast<TComponent*>(ruler)}) {
         TComponent* copy = read.FindComponent(component->GetName());
         ASSERT_NE(copy, nullptr) << component->GetName();
         EXPECT_EQ(plat::test::PropertiesThatDiffer(component, copy, true), std::vector<String>{})
             << component->GetName();
     }
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&read), text), "");
 }
 
 // Settings away from every default, written to an INI file and to the registry, read

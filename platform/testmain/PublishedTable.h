@@ -326,38 +326,4 @@ inline std::vector<String> PropertiesThatDiffer(TObject* A, TObject* B, bool Eve
     return differ;
 }
 
-// The first line where two texts differ, as "line n: a / b"; empty when they are the same.
-inline String FirstDifference(const String& A, const String& B)
-{
-    size_t a = 0, b = 0;
-    for (Integer line = 1; a < A.size() || b < B.size(); ++line) {
-        const size_t aEnd = std::min(A.find('\n', a), A.size()), bEnd = std::min(B.find('\n', b), B.size());
-        const String x = A.substr(a, aEnd - a), y = B.substr(b, bEnd - b);
-        if (x != y) return "line " + IntToStr(line) + ": " + x + " / " + y;
-        a = aEnd + 1;
-        b = bEnd + 1;
-    }
-    return String();
-}
-
-// A root and the components it writes, as a form file's text.
-inline String ComponentToText(TComponent* Root)
-{
-    TMemoryStream binary, text;
-    WriteComponent(&binary, Root);
-    binary.SetPosition(0);
-    ObjectBinaryToText(&binary, &text);
-    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
-}
-
-// Reads a form file's text into Root.
-inline void ComponentFromText(const String& Text, TComponent* Root)
-{
-    TStringStream text(Text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&text, &binary);
-    binary.SetPosition(0);
-    ReadComponent(&binary, Root);
-}
-
 } // namespace plat::test

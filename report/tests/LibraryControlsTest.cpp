@@ -23,6 +23,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     auto* combo = new TrptComboBox(&form);
     combo->SetName("Combo1");
     combo->SetParent(&form);
-    const String fresh = rpttest::ComponentToText(&form);
+    const String fresh = plat::test::FormText(&form);
     for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "MaxLength", "PopupMenu", "Sorted", "ItemIndex",
                              "OnChange", "OnStartDock"})
         EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name;
@@ -222,14 +223,14 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     };
     for (const auto& [event, method] : bindings)
         SetMethodProp(combo, event, TMethod{&form, method});
-    const String text = rpttest::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "ItemHeight", "Items.Strings", "MaxLength",
                              "PopupMenu", "Sorted", "Text", "ItemIndex", "OnChange", "OnDrawItem", "OnDropDown",
                              "OnEndDock", "OnStartDock"})
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
 
     H read(nullptr);
-    rpttest::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptComboBox*>(read.FindComponent("Combo1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->GetReadOnly());
@@ -238,7 +239,7 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     EXPECT_EQ(copy->GetText(), "beta");
     EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
     EXPECT_EQ(GetMethodProp(copy, "OnEndDock").Data, &read);
-    EXPECT_EQ(rpttest::ComponentToText(&read), text);
+    EXPECT_EQ(plat::test::FormText(&read), text);
 }
 
 class FontComboBox : public testing::Test {

@@ -37,6 +37,7 @@
 #include "report/rptRegistry.h"
 #include "report/rptSearchDialog.h"
 #include "platform/testmain/TestPaths.h"
+#include "platform/ui/testing/PublishedSweep.h"
 
 #include <cmath>
 #include <cstdio>
@@ -149,7 +150,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     const char* const defaulted[] = {"ActiveFrameColor", "BackColor", "FrameColor", "BorderStyle", "OutlineColor",
                                      "PopupMenu", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
                                      "UseReportHints", "OnPageChanged"};
-    const String fresh = rpttest::ComponentToText(&form);
+    const String fresh = plat::test::FormText(&form);
     for (const char* name : defaulted)
         EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name << "\n" << fresh;
 
@@ -172,7 +173,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     SetMethodProp(preview, "OnPageChanged", TMethod{&form, "PageChanged"});
     SetMethodProp(preview, "OnClick", TMethod{&form, "Clicked"});
     SetMethodProp(preview, "OnDblClick", TMethod{&form, "Clicked"});
-    const String text = rpttest::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     for (const char* name : defaulted)
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
     for (const char* name : {"OutlineVisible", "OutlineWidth", "ThumbnailVisible", "Align", "Anchors", "BorderWidth",
@@ -180,7 +181,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
 
     H read(nullptr);
-    rpttest::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptPreview*>(read.FindComponent("Preview1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetBevelKind(), bkFlat);
@@ -190,7 +191,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     EXPECT_FALSE(copy->UseReportHints);
     EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
     EXPECT_EQ(GetMethodProp(copy, "OnPageChanged").Data, &read);
-    EXPECT_EQ(rpttest::ComponentToText(&read), text);
+    EXPECT_EQ(plat::test::FormText(&read), text);
 }
 
 // A report on a form names the form's preview control it shows itself in; read back, it
@@ -206,11 +207,11 @@ TEST(PreviewControlFile, AReportOnTheFormNamesItsPreview)
     auto* report = new TrptReport(&form);
     report->SetName("Report1");
     report->SetPreview(preview);
-    const String text = rpttest::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     EXPECT_NE(text.find("Preview = Preview1"), String::npos) << text;
 
     TPreviewHostForm read(nullptr);
-    rpttest::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(read.FindComponent("Preview1"), nullptr);

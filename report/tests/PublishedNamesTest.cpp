@@ -3,14 +3,14 @@
 // report on a form; the components a form holds (report, datasets, preview and library
 // controls) through the form file.
 #include "platform/core/Stream.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/data/DataSet.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/PublishedTable.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptCtrls.h"
@@ -380,12 +380,12 @@ TEST(ReportListFiles, ReadIntoListsInUseAsIntoNewOnes)
     for (TrptVariables* list : {&freshVariables, &variablesInUse}) {
         TStringStream stream(variablesText);
         list->LoadFromStream(&stream);
-        EXPECT_EQ(plat::test::FirstDifference(written(*list), variablesText), "");
+        EXPECT_EQ(plat::test::FirstDifferentLine(written(*list), variablesText), "");
     }
     for (TrptStyles* list : {&freshStyles, &stylesInUse}) {
         TStringStream stream(stylesText);
         list->LoadFromStream(&stream);
-        EXPECT_EQ(plat::test::FirstDifference(written(*list), stylesText), "");
+        EXPECT_EQ(plat::test::FirstDifferentLine(written(*list), stylesText), "");
     }
 }
 
@@ -639,7 +639,7 @@ TEST_F(ReportRoundTrip, EveryObjectTravelsInTheReportFile)
             << object->GetName();
     }
     const String again = ReportText(read);
-    EXPECT_EQ(plat::test::FirstDifference(ReportText(ReadReport(again)), again), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(ReportText(ReadReport(again)), again), "");
 }
 
 // A report file read into a report already set up (pages and objects of its own, its
@@ -664,7 +664,7 @@ TEST_F(ReportRoundTrip, ATemplateReadsIntoAReportAlreadySetUpAsIntoANewOne)
     TStringStream stream(text);
     setUp->LoadFromStream(&stream);
     EXPECT_EQ(setUp->GetErrorLog()->GetText(), "");
-    EXPECT_EQ(plat::test::FirstDifference(ReportText(setUp), fresh), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(ReportText(setUp), fresh), "");
     EXPECT_EQ(setUp->FindObject("OwnMemo"), nullptr);
     EXPECT_EQ(GetMethodProp(setUp, "OnBeginDoc").Name, "HandleNotifyEvent");
     EXPECT_EQ(GetMethodProp(setUp, "OnGetValue").Name, "GetValue");
@@ -682,7 +682,7 @@ TEST(ReportFormFile, NamesEachComponentOfTheLibrary)
 TEST_F(ReportRoundTrip, TheReportOnAFormTravelsInTheFormFile)
 {
     report->SetStoreInDFM(true);   // else the form holds no more than the report's own settings
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     std::vector<String> skip = kSkipped;
     skip.push_back("DataSet");
     for (TComponent* object : swept) {
@@ -697,7 +697,7 @@ TEST_F(ReportRoundTrip, TheReportOnAFormTravelsInTheFormFile)
             << object->GetName();
 
     TReportSweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
     ASSERT_NE(copy, nullptr);
     for (TComponent* object : swept) {
@@ -712,7 +712,7 @@ TEST_F(ReportRoundTrip, TheReportOnAFormTravelsInTheFormFile)
         EXPECT_EQ(plat::test::PropertiesThatDiffer(object, again, true, skip), std::vector<String>{})
             << object->GetName();
     }
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&read), text), "");
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&read), text), "");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
 #include "platform/testmain/Utf8.h"
+#include "platform/ui/testing/PublishedSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -633,12 +634,12 @@ TEST_F(ReportFiles, HostEventsTravelInAFormFile)
     for (const auto& [event, method] : bindings)
         SetMethodProp(report, event, TMethod{&host, method});
 
-    const String form = rpttest::ComponentToText(&host);
+    const String form = plat::test::FormText(&host);
     for (const auto& [event, method] : bindings)
         EXPECT_NE(form.find(String(event) + " = " + method), String::npos) << form;
 
     H read(nullptr);
-    rpttest::ComponentFromText(form, &read);
+    plat::test::ReadFormText(form, &read);
     auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
     ASSERT_NE(copy, nullptr);
     for (const auto& [event, method] : bindings)

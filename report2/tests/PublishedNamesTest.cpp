@@ -6,7 +6,7 @@
 #include "platform/data/MemoryDataSet.h"
 #include "platform/testmain/PublishedTable.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/testing/SweepForm.h"
+#include "platform/ui/testing/PublishedSweep.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "interp/Args.h"
 #include "report2/engine/R2_Dataset.h"
@@ -454,9 +454,9 @@ TEST(Report2FormFile, NamesEachComponentOfTheEngine)
 TEST_F(Report2RoundTrip, TheReportOnAFormTravelsInTheFormFile)
 {
     report->StoreInDFM = true;   // else the form holds no more than the report's settings
-    const String text = plat::test::ComponentToText(&form);
+    const String text = plat::test::FormText(&form);
     TReport2SweepForm read(nullptr);
-    plat::test::ComponentFromText(text, &read);
+    plat::test::ReadFormText(text, &read);
     std::vector<TComponent*> components = formComponents;
     components.push_back(report);
     for (TComponent* component : components) {
@@ -474,10 +474,10 @@ TEST_F(Report2RoundTrip, TheReportOnAFormTravelsInTheFormFile)
     }
     // The page made in code takes its paper from the printer when it is read: the text of
     // the form read is the one that must come back.
-    const String again = plat::test::ComponentToText(&read);
+    const String again = plat::test::FormText(&read);
     TReport2SweepForm third(nullptr);
-    plat::test::ComponentFromText(again, &third);
-    EXPECT_EQ(plat::test::FirstDifference(plat::test::ComponentToText(&third), again), "");
+    plat::test::ReadFormText(again, &third);
+    EXPECT_EQ(plat::test::FirstDifferentLine(plat::test::FormText(&third), again), "");
 }
 
 } // namespace

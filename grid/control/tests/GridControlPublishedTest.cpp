@@ -172,8 +172,7 @@ TEST(GridControlPublished, ALayoutReadsBackIntoTheGridItCameFromAndIntoANewGrid)
     const String before = plat::test::FormText(swept.form.get());
     layout.SetPosition(0);
     ASSERT_NO_THROW(swept.grid->LoadFromStream(&layout));
-    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())),
-              plat::test::FirstDifferentLine(before, before));
+    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())), "");
 
     auto* fresh = new TgdGrid(swept.form.get());
     fresh->SetName("Grid2");
@@ -199,8 +198,7 @@ TEST(GridControlPublished, ALayoutNamingHandlersBindsTheFormsAndOneThatFailsLeav
     TMemoryStream failing;
     LayoutNaming(grid, "object Grid1: TgdGrid\n  FixedLineColor = clAqua\n  OnClick = HandleNothing\nend\n", failing);
     EXPECT_THROW(grid->LoadFromStream(&failing), EReadError);
-    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())),
-              plat::test::FirstDifferentLine(before, before));
+    EXPECT_EQ(plat::test::FirstDifferentLine(before, plat::test::FormText(swept.form.get())), "");
 
     TMemoryStream named;
     LayoutNaming(grid, "object Grid1: TgdGrid\n  FixedLineColor = clAqua\n  OnClick = HandleNotifyEvent\nend\n", named);

@@ -1,5 +1,6 @@
 #include "platform/ui/testing/PublishedSweep.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -582,6 +583,24 @@ void ReadFormText(const String& text, TComponent* root)
     ReadComponent(&binary, root);
 }
 
+String FormFileReadError(TClass cls)
+{
+    TSweepForm form(nullptr);
+    form.SetName("Host");
+    auto* component = static_cast<TComponent*>(CreateObject(cls, &form));
+    component->SetName("Sample");
+    if (auto* control = dynamic_cast<TControl*>(component))
+        control->SetParent(&form);
+    const String text = FormText(&form);
+    TSweepForm read(nullptr);
+    try {
+        ReadFormText(text, &read);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return read.FindComponent("Sample") ? String() : String("not read back");
+}
+
 String Lines(const std::vector<String>& lines)
 {
     String all;
@@ -593,15 +612,15 @@ String Lines(const std::vector<String>& lines)
 String FirstDifferentLine(const String& a, const String& b)
 {
     size_t i = 0, j = 0;
-    for (Integer line = 1;; ++line) {
-        size_t ei = a.find('\n', i), ej = b.find('\n', j);
-        String x = a.substr(i, ei == String::npos ? String::npos : ei - i);
-        String y = b.substr(j, ej == String::npos ? String::npos : ej - j);
-        if (x != y || ei == String::npos || ej == String::npos)
+    for (Integer line = 1; i < a.size() || j < b.size(); ++line) {
+        const size_t ei = std::min(a.find('\n', i), a.size()), ej = std::min(b.find('\n', j), b.size());
+        const String x = a.substr(i, ei - i), y = b.substr(j, ej - j);
+        if (x != y)
             return "line " + IntToStr(line) + ": " + Trim(x) + " against " + Trim(y);
-        i = ei + 1;
-        j = ej + 1;
+        i = std::min(ei + 1, a.size());
+        j = std::min(ej + 1, b.size());
     }
+    return String();
 }
 
 std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix,

@@ -156,10 +156,16 @@ String FormText(TComponent* root);
 // Reads the text form of a stream into root.
 void ReadFormText(const String& text, TComponent* root);
 
+// What reading back a form file that holds a new component of cls alone (a control placed on
+// the form) raises; empty when the form read holds it again. A class a form file cannot
+// name ("Class ... not found") is the usual answer.
+String FormFileReadError(TClass cls);
+
 // The lines, each ended by a new line: what a test expects to be empty, shown in full.
 String Lines(const std::vector<String>& lines);
 
-// The first line where two texts differ, as "line n: <a> against <b>".
+// The first line where two texts differ, as "line n: <a> against <b>"; empty when they are
+// the same.
 String FirstDifferentLine(const String& a, const String& b);
 
 // One line for each published property whose value differs between a and b (objects of one
