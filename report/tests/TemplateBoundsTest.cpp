@@ -15,6 +15,7 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/testmain/HostileValues.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 #include "report/rptFrame.h"
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
