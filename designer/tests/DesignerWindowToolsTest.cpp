@@ -16,6 +16,7 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptFormatTools.h"
@@ -206,6 +207,49 @@ TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopeni
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
     EXPECT_DOUBLE_EQ(w->GetTopRuler()->GetScale(), 1.5);
     Close(w);
+}
+
+// A split of tool windows in a dock site reads back as it was saved, both into the new
+// windows of the next start and into windows in the built-in layout: saving again writes
+// the same layout, so a docked split does not move a little at each start.
+TEST_F(DesignerWindowTools, ADockedSplitReadsBackAsSaved)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    std::vector<TrptDockSite*> sites = w->GetDockSites();
+    ASSERT_TRUE(w->GetInspector()->ManualDock(sites[0]));
+    ASSERT_TRUE(w->GetDataTree()->ManualDock(sites[0], w->GetInspector(), alTop));
+    ASSERT_TRUE(w->GetReportTree()->ManualDock(sites[0], w->GetDataTree(), alBottom));
+    RunUntilIdle();
+    w->GetInspector()->SetWidth(w->GetInspector()->GetWidth() + 70);
+    RunUntilIdle();
+    TMemIniFile saved("");
+    w->Layout().Save(&saved);
+    const String site = "Dock4." + sites[0]->GetName();
+    auto heights = [](TrptDesignerForm* W) {
+        return std::vector<Integer>{W->GetDataTree()->GetHeight(), W->GetReportTree()->GetHeight(),
+                                    W->GetInspector()->GetHeight()};
+    };
+    const std::vector<Integer> docked = heights(w);
+    Close(w);
+
+    for (bool defaultLayout : {false, true}) {
+        SCOPED_TRACE(defaultLayout ? "into the built-in layout" : "into new windows");
+        w = Open();
+        ASSERT_NE(w, nullptr);
+        if (defaultLayout) {
+            w->Layout().Restore(NewDefaultDesignerLayout().get(), false);
+            RunUntilIdle();
+            w->Layout().Restore(&saved, false);
+            RunUntilIdle();
+        }
+        TMemIniFile again("");
+        w->Layout().Save(&again);
+        EXPECT_EQ(again.ReadString(site, "Data", ""), saved.ReadString(site, "Data", ""));
+        EXPECT_EQ(again.ReadInteger(site, "Width", 0), saved.ReadInteger(site, "Width", -1));
+        EXPECT_EQ(heights(w), docked);
+        Close(w);
+    }
 }
 
 // Restore defaults in the options dialog puts back the built-in layout of the tool bars,

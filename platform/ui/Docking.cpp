@@ -9,6 +9,7 @@
 #include "platform/ui/WindowImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -268,8 +269,7 @@ std::unique_ptr<TDockZone> LeafFor(TControl* Control)
 {
     auto z = std::make_unique<TDockZone>();
     z->ChildControl = Control;
-    z->Width = Control->GetWidth();
-    z->Height = Control->GetHeight();
+    z->SetSize(Control->GetWidth(), Control->GetHeight());
     return z;
 }
 
@@ -352,18 +352,26 @@ void WriteZone(TStream* S, const TDockZone* Zone)
 
 } // namespace
 
-TPoint TDockZone::Extent() const
+void TDockZone::SetSize(Integer AWidth, Integer AHeight)
 {
-    if (ChildControl) return {Width, Height};
-    TPoint r{0, 0};
+    Width = AWidth;
+    Height = AHeight;
+    ExactWidth = AWidth;
+    ExactHeight = AHeight;
+}
+
+TDockZone::TExtent TDockZone::Extent() const
+{
+    if (ChildControl) return {ExactWidth, ExactHeight};
+    TExtent r{0, 0};
     for (auto& c : Children) {
-        const TPoint s = c->Extent();
+        const TExtent s = c->Extent();
         if (Orientation == doHorizontal) {
-            r.X = std::max(r.X, s.X);
-            r.Y += s.Y;
+            r.Width = std::max(r.Width, s.Width);
+            r.Height += s.Height;
         } else {
-            r.X += s.X;
-            r.Y = std::max(r.Y, s.Y);
+            r.Width += s.Width;
+            r.Height = std::max(r.Height, s.Height);
         }
     }
     return r;
@@ -483,7 +491,7 @@ void TDockTree::ResetBounds(bool /*Force*/)
     try {
         TRect area = site_->GetClientRect();
         site_->AdjustClientRect(area);
-        Layout(top_.get(), area);
+        Layout(top_.get(), area, area.Width(), area.Height());
     } catch (...) {
         laying_ = false;
         throw;
@@ -491,9 +499,9 @@ void TDockTree::ResetBounds(bool /*Force*/)
     laying_ = false;
 }
 
-// The zone's area is shared among its children in proportion to their extents along
-// its direction.
-void TDockTree::Layout(TDockZone* Zone, const TRect& R)
+// The zone's area is shared among its children in proportion to their unrounded extents
+// along its direction; each child's unrounded share is its exact part of the zone's.
+void TDockTree::Layout(TDockZone* Zone, const TRect& R, double ExactWidth, double ExactHeight)
 {
     if (Zone->ChildControl) {
         TRect client = R;
@@ -501,22 +509,32 @@ void TDockTree::Layout(TDockZone* Zone, const TRect& R)
         Zone->ChildControl->SetBounds(client.Left, client.Top, client.Width(), client.Height());
         Zone->Width = R.Width();
         Zone->Height = R.Height();
+        Zone->ExactWidth = ExactWidth;
+        Zone->ExactHeight = ExactHeight;
         return;
     }
     const bool stacked = Zone->Orientation == doHorizontal;
+    auto along = [stacked](const TDockZone* Z) { return stacked ? Z->Extent().Height : Z->Extent().Width; };
     const Int64 total = stacked ? R.Height() : R.Width();
-    Int64 wanted = 0;
-    for (auto& c : Zone->Children) wanted += stacked ? c->Extent().Y : c->Extent().X;
+    const double exactTotal = stacked ? ExactHeight : ExactWidth;
+    double wanted = 0;
+    for (auto& c : Zone->Children) wanted += along(c.get());
     const size_t n = Zone->Children.size();
     const Integer start = stacked ? R.Top : R.Left;
     Integer pos = start;
-    Int64 sum = 0;
+    double sum = 0;
     for (size_t i = 0; i < n; ++i) {
         TDockZone* c = Zone->Children[i].get();
-        sum += stacked ? c->Extent().Y : c->Extent().X;
-        const Int64 share = wanted > 0 ? total * sum / wanted : total * Int64(i + 1) / Int64(n);
+        const double own = along(c);
+        sum += own;
+        // Rounded down, as whole extents would divide; the small allowance keeps a share
+        // that comes out whole from falling a pixel short by the floating point.
+        const Int64 share = wanted > 0 ? Int64(std::floor(double(total) * sum / wanted + 1e-6))
+                                       : total * Int64(i + 1) / Int64(n);
         const Integer end = i + 1 == n ? start + Integer(total) : start + Integer(share);
-        Layout(c, stacked ? TRect(R.Left, pos, R.Right, end) : TRect(pos, R.Top, end, R.Bottom));
+        const double exact = wanted > 0 ? exactTotal * own / wanted : exactTotal / double(n);
+        Layout(c, stacked ? TRect(R.Left, pos, R.Right, end) : TRect(pos, R.Top, end, R.Bottom),
+               stacked ? ExactWidth : exact, stacked ? exact : ExactHeight);
         pos = end;
     }
 }
@@ -556,10 +574,7 @@ void TDockTree::PaintSite(HDC DC)
 void TDockTree::ControlResized(TControl* Control)
 {
     if (laying_) return;
-    if (TDockZone* z = FindControlZone(Control)) {
-        z->Width = Control->GetWidth();
-        z->Height = Control->GetHeight();
-    }
+    if (TDockZone* z = FindControlZone(Control)) z->SetSize(Control->GetWidth(), Control->GetHeight());
 }
 
 void TDockTree::SaveToStream(TStream* Stream)
@@ -595,8 +610,7 @@ void TDockTree::LoadFromStream(TStream* Stream)
                 }
                 placed.push_back(c);
                 auto z = LeafFor(c);
-                z->Width = s.width;
-                z->Height = s.height;
+                z->SetSize(s.width, s.height);
                 return z;
             }
             auto z = std::make_unique<TDockZone>();

@@ -23,9 +23,18 @@ public:
     std::vector<std::unique_ptr<TDockZone>> Children;
     // A leaf's size: its client's, as laid out or as set by others.
     Integer Width = 0, Height = 0;
+    // The same size unrounded: the leaf's share of its site as last laid out. The site's
+    // area is shared out by these, so a site laid out at other sizes and back at its own
+    // gives every client the size it had, however often that happens.
+    double ExactWidth = 0, ExactHeight = 0;
 
-    // The size of the zone: a leaf's own, a split's children's together.
-    TPoint Extent() const;
+    // Sets the size, rounded and unrounded alike.
+    void SetSize(Integer AWidth, Integer AHeight);
+    struct TExtent {
+        double Width, Height;
+    };
+    // The unrounded size of the zone: a leaf's own, a split's children's together.
+    TExtent Extent() const;
 };
 
 class TDockTree : public TObject {
@@ -72,7 +81,8 @@ protected:
 
 private:
     void Insert(std::unique_ptr<TDockZone> Zone, TAlign InsertAt, TDockZone* Beside);
-    void Layout(TDockZone* Zone, const TRect& R);
+    // Lays Zone out in R, whose unrounded size is ExactWidth by ExactHeight.
+    void Layout(TDockZone* Zone, const TRect& R, double ExactWidth, double ExactHeight);
     TWinControl* site_;
     std::unique_ptr<TDockZone> top_;
     bool laying_ = false;

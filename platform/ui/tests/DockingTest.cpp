@@ -235,6 +235,36 @@ TEST_F(Docking, ClientsShareTheSiteBesideEachOtherAndTheLayoutComesBack)
     EXPECT_EQ(b->GetBoundsRect().Bottom, 300);
 }
 
+// A site laid out at other sizes (its window opening, a neighbour taking room) and back
+// at its own gives every client the place it had and stores the layout it stored.
+TEST_F(Docking, ASiteResizedAndBackKeepsItsClientsPlacesAndItsLayout)
+{
+    ASSERT_TRUE(a->ManualDock(site));
+    ASSERT_TRUE(b->ManualDock(site, a, alBottom));
+    ASSERT_TRUE(c->ManualDock(site, b, alRight));
+    b->SetHeight(b->GetHeight() + 23);
+    RunUntilIdle();
+    auto layoutText = [this] {
+        TMemoryStream s;
+        plat::DockTreeOf(site)->SaveToStream(&s);
+        return std::string(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+    };
+    const std::string saved = layoutText();
+    const TRect ra = a->GetBoundsRect(), rb = b->GetBoundsRect(), rc = c->GetBoundsRect();
+    const std::vector<std::vector<TPoint>> detours{
+        {{200, 211}}, {{157, 300}}, {{200, 97}, {200, 413}}, {{61, 29}, {333, 301}, {199, 299}}};
+    for (const std::vector<TPoint>& detour : detours) {
+        for (const TPoint& size : detour) site->SetBounds(0, 0, size.X, size.Y);
+        site->SetBounds(0, 0, 200, 300);
+        RunUntilIdle();
+        SCOPED_TRACE(std::to_string(detour.front().X) + "x" + std::to_string(detour.front().Y));
+        EXPECT_EQ(a->GetBoundsRect(), ra);
+        EXPECT_EQ(b->GetBoundsRect(), rb);
+        EXPECT_EQ(c->GetBoundsRect(), rc);
+        EXPECT_EQ(layoutText(), saved);
+    }
+}
+
 // A stored layout names its clients' sizes; whatever sizes it holds, the clients it
 // names share the site between them and none reaches out of it.
 TEST_F(Docking, AStoredLayoutsSizesAreHeldToTheSite)
