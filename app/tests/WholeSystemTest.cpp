@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -99,6 +100,25 @@ TEST(WholeSystem, EveryLibraryStartsInTheSystemsOrderAndDoesItsStartUp)
         EXPECT_TRUE(c.done()) << c.module << ": " << c.what;
 }
 
+// Starts the till program Exe on the X display Display, with Runtime as its runtime and
+// settings directory, as the tests' own host and without the tests' printers.
+pid_t StartTill(const std::string& Exe, const std::string& Display, const std::string& Runtime)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", Display.c_str(), 1);
+        setenv("TALO_BACKEND", "x11", 1);
+        setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+        setenv("TALO_REGISTRY_DIR", Runtime.c_str(), 1);
+        setenv("TALO_HOSTNAME", "till-test", 1);
+        setenv("TALO_HOST_ADDRESSES", apptest::kTestAddress, 1);
+        unsetenv("TALO_PRINTERS");
+        execl(Exe.c_str(), Exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 // The printing (CUPS), sound (ALSA) and ODBC libraries are loaded when first used: at the
 // login window the till has none of them.
 TEST(WholeSystem, TheLoginWindowShowsWithoutThePrintingSoundAndOdbcLibraries)
@@ -118,17 +138,7 @@ TEST(WholeSystem, TheLoginWindowShowsWithoutThePrintingSoundAndOdbcLibraries)
     const apptest::DisplayWatch display(server.Display());
     ASSERT_TRUE(display.Open());
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", server.Display().c_str(), 1);
-        setenv("TALO_BACKEND", "x11", 1);
-        setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
-        setenv("TALO_HOSTNAME", "till-test", 1);
-        setenv("TALO_HOST_ADDRESSES", apptest::kTestAddress, 1);
-        unsetenv("TALO_PRINTERS");
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartTill(exe, server.Display(), runtime.Native());
     // The login window, by its size: a message box in its place would not do.
     bool shown = false;
     for (int waited = 0; !shown && waited < 120000; waited += 20) {
@@ -158,17 +168,7 @@ TEST(WholeSystem, TheBuiltTillStartsInItsApplicationDirectoryAndEscapeAtTheLogin
     const apptest::DisplayWatch display(server.Display());
     ASSERT_TRUE(display.Open());
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", server.Display().c_str(), 1);
-        setenv("TALO_BACKEND", "x11", 1);
-        setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
-        setenv("TALO_REGISTRY_DIR", runtime.Native().c_str(), 1);
-        setenv("TALO_HOSTNAME", "till-test", 1);
-        setenv("TALO_HOST_ADDRESSES", apptest::kTestAddress, 1);
-        execl(TALO_FRONT_EXE, TALO_FRONT_EXE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartTill(TALO_FRONT_EXE, server.Display(), runtime.Native());
     bool shown = false, ended = false;
     int status = 0;
     for (int waited = 0; !shown && !ended && waited < 120000; waited += 20) {
