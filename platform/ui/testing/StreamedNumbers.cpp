@@ -198,8 +198,11 @@ void CheckStreamedNumbers(const std::vector<TClass>& Classes, const std::vector<
         std::vector<StreamedNumber> numbers = StreamedNumbersOf(cls);
         for (const DefinedNumber& defined : Defined)
             if (cls->InheritsFrom(defined.Owner)) numbers.push_back(defined.number);
-        for (const StreamedRead& read : ReadStreamedNumbers(cls, numbers))
-            if (read.value.kind == StreamedValue::Word) EXPECT_FALSE(read.error.empty()) << read.Shown();
+        for (const StreamedRead& read : ReadStreamedNumbers(cls, numbers)) {
+            if (read.value.kind == StreamedValue::Word) {
+                EXPECT_FALSE(read.error.empty()) << read.Shown();
+            }
+        }
     }
 }
 
