@@ -4,6 +4,7 @@
 // drop-down open on it), in every way it can go; the grid lets go of it, and paints,
 // streams and edits on without it.
 #include "GridControlTestSupport.h"
+#include "GridSweepSupport.h"
 
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDDefLinks.h"
@@ -14,46 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
-
 using namespace gctest;
 using plat::test::Reference;
 
 namespace {
-
-// A picture list with no pictures that tells its links when it goes.
-class EmptyPictureList : public TgdImageListComponent {
-public:
-    using TgdImageListComponent::TgdImageListComponent;
-    ~EmptyPictureList() override
-    {
-        for (TgdImageLink* link : std::vector<TgdImageLink*>(links_)) {
-            link->ImageListReleased();
-            BindLink(link, false);
-        }
-    }
-    void AddLink(TgdImageLink* link) override
-    {
-        links_.push_back(link);
-        BindLink(link, true);
-    }
-    void RemoveLink(TgdImageLink* link) override
-    {
-        links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
-        BindLink(link, false);
-    }
-    const TgdImageItem* GetImage(const Variant&) override { return nullptr; }
-    String GetListName() override { return "Pictures"; }
-    Integer KeyOfIndex(Integer) override { return -1; }
-    bool Exists(const Variant&) override { return false; }
-    Integer IndexOfName(const String&) override { return -1; }
-    Integer NextKey(Integer) override { return -1; }
-    Integer PriorKey(Integer) override { return -1; }
-
-private:
-    std::vector<TgdImageLink*> links_;
-};
 
 TComponent* DateDef(TComponent* owner)
 {
@@ -115,7 +80,7 @@ TEST(GDGridReferences, TheGridLetsGoOfWhatGoes)
                       },
                       def([&] { return grid->GetCellDateTimeDef(2, 1); }), editOn),
             Reference("ImageList of the grid",
-                      [](TComponent* owner) -> TComponent* { return new EmptyPictureList(owner); },
+                      [](TComponent* owner) -> TComponent* { return new TSweepPictures(owner); },
                       [&](TComponent* t) { grid->SetImageList(static_cast<TgdImageListComponent*>(t)); },
                       def([&] { return grid->GetImageList(); })),
             Reference("MaskDefs of the grid",
