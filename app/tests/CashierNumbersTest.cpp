@@ -5,9 +5,11 @@
 #include "SaleScreenFixture.h"
 
 #include "app/UnitOfCustomList.h"
+#include "app/UnitOfFrontPrintSet.h"
 #include "app/UnitOfNewInput.h"
 #include "app/UnitOfViewProp.h"
 
+#include "controls/UiComboBox.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
@@ -32,8 +34,9 @@ const char* const kLookupArticles[][2] = {
 const char* const kCustomerNames[] = {"2,500", "2.500", "2500", "0002,50", "1e3", "-5"};
 
 // The article lookup's search field (F3) and the customer picker's name filter (Home)
-// search for the text as it is typed: there is no number to read in them.
-enum class Field { Cash, Discount, Price, Quantity, Lookup, Customer };
+// search for the text as it is typed: there is no number to read in them. The fiscal
+// printer's port (print settings, Ctrl+P) is chosen from its list: typing searches it.
+enum class Field { Cash, Discount, Price, Quantity, Lookup, Customer, PrintPort };
 
 const char* FieldName(Field f)
 {
@@ -43,6 +46,7 @@ const char* FieldName(Field f)
     case Field::Price: return "price";
     case Field::Lookup: return "article lookup";
     case Field::Customer: return "customer filter";
+    case Field::PrintPort: return "printer port";
     default: return "quantity";
     }
 }
@@ -248,6 +252,28 @@ protected:
             return Search<TFormOfCustomList>(VK_HOME, typed, [](TFormOfCustomList* d) {
                 return Found(d->ADOQuery1, "TName", std::set<String>(std::begin(kCustomerNames), std::end(kCustomerNames)));
             });
+        case Field::PrintPort: {
+            WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+            const size_t shown = pt::MessageBoxes().size();
+            pt::AnswerNextDialog([&](TCustomForm* form) {
+                auto* d = dynamic_cast<TFormOfFrontPrintSet*>(form);
+                ASSERT_NE(d, nullptr);
+                d->UiComboBox3->SetFocus();
+                Type(typed);
+                pt::AnswerNextDialog(mrOk);
+                pt::Click(d->UiBitBtn10);
+            });
+            pt::PressKeys("Ctrl+P");
+            const auto shownBoxes = pt::MessageBoxes();
+            String told;
+            for (size_t i = shown; i < shownBoxes.size(); ++i) {
+                told += shownBoxes[i].text + " [";
+                for (const String& button : shownBoxes[i].buttons)
+                    told += (told.back() == '[' ? "" : "|") + button;
+                told += "]";
+            }
+            return {told, ReadIniValue("FrontPrint2", "PrintCount", "App_Ini\\SysSet.Conf")};
+        }
         default: {
             SaleOf(kPenny);
             boxes.clear();
@@ -276,6 +302,7 @@ TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
         "' puede leerse como 2,5 o como 2500.\rEscriba los decimales tras una coma, sin separador de miles.";
     const String quantityRule = "\rLa cantidad es un número entero de 1 a 9999.";
     const String e = CashierNumbers::kEmoji;
+    const String saved = "信息设置成功 [确定]";   // the print settings' own box
     struct Row {
         Field field;
         String typed;
@@ -393,6 +420,28 @@ TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
         {Field::Customer, e, {"", ""}},
         {Field::Customer, "1e308", {"", ""}},
         {Field::Customer, "2147483647", {"", ""}},
+        // The fiscal printer's port chosen by typing into its list (Com3 before), saved:
+        // the setting the file keeps. A text is searched among "Com1" … "Com8", never read
+        // as a port number.
+        {Field::PrintPort, "2,50", {saved, "Com3"}},
+        {Field::PrintPort, "2,500", {saved, "Com3"}},
+        {Field::PrintPort, "0,500", {saved, "Com3"}},
+        {Field::PrintPort, "0,001", {saved, "Com3"}},
+        {Field::PrintPort, "2.500", {saved, "Com3"}},
+        {Field::PrintPort, "1.234,50", {saved, "Com3"}},
+        {Field::PrintPort, "1,234.50", {saved, "Com3"}},
+        {Field::PrintPort, "10,5", {saved, "Com3"}},
+        {Field::PrintPort, "1e3", {saved, "Com3"}},
+        {Field::PrintPort, "-5", {saved, "Com3"}},
+        {Field::PrintPort, "0", {saved, "Com3"}},
+        {Field::PrintPort, "", {saved, "Com1"}},   // Backspace in a list selects its first item
+        {Field::PrintPort, "05", {saved, "Com3"}},
+        {Field::PrintPort, digits300, {saved, "Com3"}},
+        {Field::PrintPort, e, {saved, "Com3"}},
+        {Field::PrintPort, "1e308", {saved, "Com3"}},
+        {Field::PrintPort, "2147483647", {saved, "Com3"}},
+        {Field::PrintPort, "5", {saved, "Com3"}},   // no item begins with 5
+        {Field::PrintPort, "Com5", {saved, "Com5"}},
     };
     std::optional<Field> last;
     for (const Row& row : rows) {
