@@ -36,7 +36,11 @@ const char* const kCustomerNames[] = {"2,500", "2.500", "2500", "0002,50", "1e3"
 // The article lookup's search field (F3) and the customer picker's name filter (Home)
 // search for the text as it is typed: there is no number to read in them. The fiscal
 // printer's port (print settings, Ctrl+P) is chosen from its list: typing searches it.
-enum class Field { Cash, Discount, Price, Quantity, Lookup, Customer, PrintPort };
+// The held documents' picker (F8) finds the numbers holding the typed text.
+enum class Field { Cash, Discount, Price, Quantity, Lookup, Customer, PrintPort, Held };
+
+// The held documents of the day, by the running number that ends their number.
+const char* const kHeldNumbers[] = {"0125", "2500"};
 
 const char* FieldName(Field f)
 {
@@ -47,6 +51,7 @@ const char* FieldName(Field f)
     case Field::Lookup: return "article lookup";
     case Field::Customer: return "customer filter";
     case Field::PrintPort: return "printer port";
+    case Field::Held: return "held document";
     default: return "quantity";
     }
 }
@@ -80,6 +85,11 @@ protected:
             ExecuteSQL(String("Insert Into KV_CUSTOMLIST(TNumCode,TName,TStopFlag,TCANDEL,TORderNum) Values('N") + name +
                        "','" + name + "',0,0,0)");
         Open();
+        for (const char* number : kHeldNumbers)
+            ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,SSaleZheKou,"
+                       "SSaleZheMoney,SSaleMan,SDanFlag) Values('" +
+                       ApplicationState.PosCode + "','" + HeldPrefix() + number +
+                       "','2024-03-02 09:00:00',1,1,0,1,'001',1)");
     }
 
     // Types the text over the field's selection: ASCII as keys, the emoji as an input
@@ -150,6 +160,8 @@ protected:
         o.told = Told(shown);
         return o;
     }
+    // A document number of this terminal and day before its running number.
+    static String HeldPrefix() { return ApplicationState.PosCode + "20240302"; }
     static String Last(const String& sql)
     {
         const Rows rows = Query(sql);
@@ -252,6 +264,24 @@ protected:
             return Search<TFormOfCustomList>(VK_HOME, typed, [](TFormOfCustomList* d) {
                 return Found(d->ADOQuery1, "TName", std::set<String>(std::begin(kCustomerNames), std::end(kCustomerNames)));
             });
+        case Field::Held: {
+            const size_t shown = pt::MessageBoxes().size();
+            boxes.clear();
+            Box();   // recalling asks first
+            Outcome o;
+            pt::AnswerNextDialog([&](TCustomForm* form) {
+                auto* d = dynamic_cast<TFormOfSelectDanCode*>(form);
+                ASSERT_NE(d, nullptr);
+                Type(typed);
+                pt::PressKey(VK_RETURN);
+                for (const String& number : ListedDocuments(d))
+                    o.stored += (o.stored.empty() ? "" : " ") + number.substr(HeldPrefix().size());
+                pt::PressKey(VK_ESCAPE);
+            });
+            pt::PressKey(VK_F8);
+            o.told = Told(shown);
+            return o;
+        }
         case Field::PrintPort: {
             WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
             const size_t shown = pt::MessageBoxes().size();
@@ -442,6 +472,26 @@ TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
         {Field::PrintPort, "2147483647", {saved, "Com3"}},
         {Field::PrintPort, "5", {saved, "Com3"}},   // no item begins with 5
         {Field::PrintPort, "Com5", {saved, "Com5"}},
+        // The held documents' picker (the documents ...0125 and ...2500 of the day): the
+        // running numbers of the documents it lists.
+        {Field::Held, "2,50", {"", ""}},
+        {Field::Held, "2,500", {"", ""}},
+        {Field::Held, "0,500", {"", ""}},
+        {Field::Held, "0,001", {"", ""}},
+        {Field::Held, "2.500", {"", ""}},
+        {Field::Held, "1.234,50", {"", ""}},
+        {Field::Held, "1,234.50", {"", ""}},
+        {Field::Held, "10,5", {"", ""}},
+        {Field::Held, "1e3", {"", ""}},
+        {Field::Held, "-5", {"", ""}},
+        {Field::Held, "0", {"", "0125 2500"}},
+        {Field::Held, "", {"", "0125 2500"}},
+        {Field::Held, "0125", {"", "0125"}},   // its number holds 0125, not 125
+        {Field::Held, digits300, {"", ""}},
+        {Field::Held, e, {"", "0125 2500"}},
+        {Field::Held, "1e308", {"", ""}},
+        {Field::Held, "2147483647", {"", ""}},
+        {Field::Held, "2500", {"", "2500"}},
     };
     std::optional<Field> last;
     for (const Row& row : rows) {
