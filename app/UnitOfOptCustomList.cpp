@@ -16,6 +16,8 @@
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
+#include <limits>
+
 namespace {
 
 const char kCaption[] = "提示信息";
@@ -130,7 +132,14 @@ void TFormOfOptCustomList::FormShow(TObject*)
         // The buffer of this dialog: the shared one may hold a picker's choice.
         TRecordBuffer buffer;
         SelectRecordToBuffer(buffer, 0, SqlMaxCustomerOrder());
-        const Integer order = StrToIntDef(Trim(buffer[0]), 0) + 1;
+        // Order numbers are 32-bit: after the last one no customer can be added.
+        const Int64 highest = StrToInt64Def(Trim(buffer[0]), 0);
+        if (highest >= std::numeric_limits<Integer>::max()) {
+            Warn("客户序号已用完，无法新建客户");
+            SetModalResult(2);
+            return;
+        }
+        const Integer order = Integer(highest) + 1;
         OrderEdit->SetText(IntToStr(order));
         UiEdit1->SetText(Format("KH%.5d", {order}));
     }

@@ -1,15 +1,21 @@
 // Every number a cashier types into the till, read one way or refused in the cashier's
 // Spanish: one table of fields × typed texts, each checked where the value ends up (the
 // fiscal journal's payment, the stored sale and its lines, the special items the till
-// records) or by the message the cashier is given.
+// records, the records a picker's search finds) or by the message the cashier is given.
 #include "SaleScreenFixture.h"
 
+#include "app/UnitOfCustomList.h"
+#include "app/UnitOfFrontPrintSet.h"
 #include "app/UnitOfNewInput.h"
+#include "app/UnitOfViewProp.h"
 
+#include "controls/UiComboBox.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -19,7 +25,22 @@ using namespace apptest;
 const char kPenny[] = "2000000000901";    // 0.01: any cash pays it
 const char kTenner[] = "2000000000902";   // 10.00: a discount shows in whole cents
 
-enum class Field { Cash, Discount, Price, Quantity };
+// Articles and customers whose names and codes hold the typed texts, so that a search
+// finding anything but the typed text as it is shows.
+const char* const kLookupArticles[][2] = {
+    {"2500000000017", "Tornillo 2,500"}, {"0002500000015", "Tuerca 2.500"}, {"7700000000013", "Arandela 1.234,50"},
+    {"2147483647004", "Clavo 10,5"},     {"7700000000020", "Cola 1e3"},
+};
+const char* const kCustomerNames[] = {"2,500", "2.500", "2500", "0002,50", "1e3", "-5"};
+
+// The article lookup's search field (F3) and the customer picker's name filter (Home)
+// search for the text as it is typed: there is no number to read in them. The fiscal
+// printer's port (print settings, Ctrl+P) is chosen from its list: typing searches it.
+// The held documents' picker (F8) finds the numbers holding the typed text.
+enum class Field { Cash, Discount, Price, Quantity, Lookup, Customer, PrintPort, Held };
+
+// The held documents of the day, by the running number that ends their number.
+const char* const kHeldNumbers[] = {"0125", "2500"};
 
 const char* FieldName(Field f)
 {
@@ -27,6 +48,10 @@ const char* FieldName(Field f)
     case Field::Cash: return "cash";
     case Field::Discount: return "discount";
     case Field::Price: return "price";
+    case Field::Lookup: return "article lookup";
+    case Field::Customer: return "customer filter";
+    case Field::PrintPort: return "printer port";
+    case Field::Held: return "held document";
     default: return "quantity";
     }
 }
@@ -53,7 +78,18 @@ protected:
         for (const auto& [code, price] : {std::pair{kPenny, "0.01"}, std::pair{kTenner, "10.00"}})
             ExecuteSQL(String("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','") +
                        code + "','Prueba'," + price + ",'2024-03-01 00:00:00')");
+        for (const auto& [code, name] : kLookupArticles)
+            ExecuteSQL(String("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('L','") +
+                       code + "','" + name + "',1.00,'2024-03-01 00:00:00')");
+        for (const char* name : kCustomerNames)
+            ExecuteSQL(String("Insert Into KV_CUSTOMLIST(TNumCode,TName,TStopFlag,TCANDEL,TORderNum) Values('N") + name +
+                       "','" + name + "',0,0,0)");
         Open();
+        for (const char* number : kHeldNumbers)
+            ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,SSaleZheKou,"
+                       "SSaleZheMoney,SSaleMan,SDanFlag) Values('" +
+                       ApplicationState.PosCode + "','" + HeldPrefix() + number +
+                       "','2024-03-02 09:00:00',1,1,0,1,'001',1)");
     }
 
     // Types the text over the field's selection: ASCII as keys, the emoji as an input
@@ -87,6 +123,45 @@ protected:
                 payment = line.substr(at, line.find(") ", at) + 1 - at);
         return payment;
     }
+    // What a picker's search found: the names of the field's own records among them
+    // (sorted), and "+ others" when it found records of the demo data too.
+    static String Found(TDataSet* query, const char* nameColumn, const std::set<String>& own)
+    {
+        bool others = false;
+        std::vector<String> names;
+        for (query->First(); !query->Eof(); query->Next())
+            if (const String name = query->FieldByName(nameColumn)->GetAsString(); own.count(name))
+                names.push_back(name);
+            else
+                others = true;
+        std::sort(names.begin(), names.end());
+        String found;
+        for (const String& name : names)
+            found += (found.empty() ? "" : " | ") + name;
+        return others ? found + " + others" : found;
+    }
+    // A picker is opened with Key; its search field gets the typed text and Enter, and the
+    // picker is left with Esc once Seen has told what the search found.
+    template <class Picker>
+    Outcome Search(Word Key, const String& typed, const std::function<String(Picker*)>& Seen)
+    {
+        const size_t shown = pt::MessageBoxes().size();
+        Outcome o;
+        pt::AnswerNextDialog([&](TCustomForm* form) {
+            auto* d = dynamic_cast<Picker*>(form);
+            ASSERT_NE(d, nullptr);
+            pt::PressKey(VK_F1);
+            Type(typed);
+            pt::PressKey(VK_RETURN);
+            o.stored = Seen(d);
+            pt::PressKey(VK_ESCAPE);
+        });
+        pt::PressKey(Key);
+        o.told = Told(shown);
+        return o;
+    }
+    // A document number of this terminal and day before its running number.
+    static String HeldPrefix() { return ApplicationState.PosCode + "20240302"; }
     static String Last(const String& sql)
     {
         const Rows rows = Query(sql);
@@ -178,6 +253,57 @@ protected:
             const bool recorded = Last("Select Count(*) From KV_GOOD_FUNEW") != before;
             return {told, recorded ? Last("Select AGPrice From KV_GOOD_FUNEW Order By AGID Desc") : String()};
         }
+        case Field::Lookup:
+            return Search<TFormOfViewProp>(VK_F3, typed, [](TFormOfViewProp* d) {
+                std::set<String> own;
+                for (const auto& article : kLookupArticles)
+                    own.insert(article[1]);
+                return Found(d->ADOQuery1, "GNameX", own);
+            });
+        case Field::Customer:
+            return Search<TFormOfCustomList>(VK_HOME, typed, [](TFormOfCustomList* d) {
+                return Found(d->ADOQuery1, "TName", std::set<String>(std::begin(kCustomerNames), std::end(kCustomerNames)));
+            });
+        case Field::Held: {
+            const size_t shown = pt::MessageBoxes().size();
+            boxes.clear();
+            Box();   // recalling asks first
+            Outcome o;
+            pt::AnswerNextDialog([&](TCustomForm* form) {
+                auto* d = dynamic_cast<TFormOfSelectDanCode*>(form);
+                ASSERT_NE(d, nullptr);
+                Type(typed);
+                pt::PressKey(VK_RETURN);
+                for (const String& number : ListedDocuments(d))
+                    o.stored += (o.stored.empty() ? "" : " ") + number.substr(HeldPrefix().size());
+                pt::PressKey(VK_ESCAPE);
+            });
+            pt::PressKey(VK_F8);
+            o.told = Told(shown);
+            return o;
+        }
+        case Field::PrintPort: {
+            WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+            const size_t shown = pt::MessageBoxes().size();
+            pt::AnswerNextDialog([&](TCustomForm* form) {
+                auto* d = dynamic_cast<TFormOfFrontPrintSet*>(form);
+                ASSERT_NE(d, nullptr);
+                d->UiComboBox3->SetFocus();
+                Type(typed);
+                pt::AnswerNextDialog(mrOk);
+                pt::Click(d->UiBitBtn10);
+            });
+            pt::PressKeys("Ctrl+P");
+            const auto shownBoxes = pt::MessageBoxes();
+            String told;
+            for (size_t i = shown; i < shownBoxes.size(); ++i) {
+                told += shownBoxes[i].text + " [";
+                for (const String& button : shownBoxes[i].buttons)
+                    told += (told.back() == '[' ? "" : "|") + button;
+                told += "]";
+            }
+            return {told, ReadIniValue("FrontPrint2", "PrintCount", "App_Ini\\SysSet.Conf")};
+        }
         default: {
             SaleOf(kPenny);
             boxes.clear();
@@ -206,6 +332,7 @@ TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
         "' puede leerse como 2,5 o como 2500.\rEscriba los decimales tras una coma, sin separador de miles.";
     const String quantityRule = "\rLa cantidad es un número entero de 1 a 9999.";
     const String e = CashierNumbers::kEmoji;
+    const String saved = "信息设置成功 [确定]";   // the print settings' own box
     struct Row {
         Field field;
         String typed;
@@ -285,6 +412,86 @@ TEST_F(CashierNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
         {Field::Quantity, e, {"", "2"}},   // no key for it: "+" adds one
         {Field::Quantity, "1e308", {"Error + \rCantidad: '1e308' no es un número." + quantityRule, ""}},
         {Field::Quantity, "2147483647", {"Error + \rCantidad máxima por línea: 9999", ""}},
+        // The article lookup's search: names holding the text, barcodes beginning with it.
+        {Field::Lookup, "2,50", {"", "Tornillo 2,500"}},
+        {Field::Lookup, "2,500", {"", "Tornillo 2,500"}},
+        {Field::Lookup, "0,500", {"", ""}},
+        {Field::Lookup, "0,001", {"", ""}},
+        {Field::Lookup, "2.500", {"", "Tuerca 2.500"}},
+        {Field::Lookup, "1.234,50", {"", "Arandela 1.234,50"}},
+        {Field::Lookup, "1,234.50", {"", ""}},
+        {Field::Lookup, "10,5", {"", "Clavo 10,5"}},
+        {Field::Lookup, "1e3", {"", "Cola 1e3"}},
+        {Field::Lookup, "-5", {"", ""}},
+        {Field::Lookup, "0", {"", "Arandela 1.234,50 | Clavo 10,5 | Tornillo 2,500 | Tuerca 2.500 + others"}},
+        {Field::Lookup, "", {"", "Arandela 1.234,50 | Clavo 10,5 | Cola 1e3 | Tornillo 2,500 | Tuerca 2.500 + others"}},
+        {Field::Lookup, "0002", {"", "Tuerca 2.500"}},   // its barcode begins with 0002, not 2
+        {Field::Lookup, digits300, {"", ""}},
+        // No key for the emoji: the field stays empty and the search lists every article.
+        {Field::Lookup, e, {"", "Arandela 1.234,50 | Clavo 10,5 | Cola 1e3 | Tornillo 2,500 | Tuerca 2.500 + others"}},
+        {Field::Lookup, "1e308", {"", ""}},
+        {Field::Lookup, "2147483647", {"", "Clavo 10,5"}},   // by its barcode
+        // The customer picker's filter: names equal to the text ("%" where the cashier
+        // wants a wildcard).
+        {Field::Customer, "2,50", {"", ""}},
+        {Field::Customer, "2,500", {"", "2,500"}},
+        {Field::Customer, "0,500", {"", ""}},
+        {Field::Customer, "0,001", {"", ""}},
+        {Field::Customer, "2.500", {"", "2.500"}},
+        {Field::Customer, "1.234,50", {"", ""}},
+        {Field::Customer, "1,234.50", {"", ""}},
+        {Field::Customer, "10,5", {"", ""}},
+        {Field::Customer, "1e3", {"", "1e3"}},
+        {Field::Customer, "-5", {"", "-5"}},
+        {Field::Customer, "0", {"", ""}},
+        {Field::Customer, "", {"", ""}},   // no name is empty
+        {Field::Customer, "0002,50", {"", "0002,50"}},
+        {Field::Customer, digits300, {"", ""}},
+        {Field::Customer, e, {"", ""}},
+        {Field::Customer, "1e308", {"", ""}},
+        {Field::Customer, "2147483647", {"", ""}},
+        // The fiscal printer's port chosen by typing into its list (Com3 before), saved:
+        // the setting the file keeps. A text is searched among "Com1" … "Com8", never read
+        // as a port number.
+        {Field::PrintPort, "2,50", {saved, "Com3"}},
+        {Field::PrintPort, "2,500", {saved, "Com3"}},
+        {Field::PrintPort, "0,500", {saved, "Com3"}},
+        {Field::PrintPort, "0,001", {saved, "Com3"}},
+        {Field::PrintPort, "2.500", {saved, "Com3"}},
+        {Field::PrintPort, "1.234,50", {saved, "Com3"}},
+        {Field::PrintPort, "1,234.50", {saved, "Com3"}},
+        {Field::PrintPort, "10,5", {saved, "Com3"}},
+        {Field::PrintPort, "1e3", {saved, "Com3"}},
+        {Field::PrintPort, "-5", {saved, "Com3"}},
+        {Field::PrintPort, "0", {saved, "Com3"}},
+        {Field::PrintPort, "", {saved, "Com1"}},   // Backspace in a list selects its first item
+        {Field::PrintPort, "05", {saved, "Com3"}},
+        {Field::PrintPort, digits300, {saved, "Com3"}},
+        {Field::PrintPort, e, {saved, "Com3"}},
+        {Field::PrintPort, "1e308", {saved, "Com3"}},
+        {Field::PrintPort, "2147483647", {saved, "Com3"}},
+        {Field::PrintPort, "5", {saved, "Com3"}},   // no item begins with 5
+        {Field::PrintPort, "Com5", {saved, "Com5"}},
+        // The held documents' picker (the documents ...0125 and ...2500 of the day): the
+        // running numbers of the documents it lists.
+        {Field::Held, "2,50", {"", ""}},
+        {Field::Held, "2,500", {"", ""}},
+        {Field::Held, "0,500", {"", ""}},
+        {Field::Held, "0,001", {"", ""}},
+        {Field::Held, "2.500", {"", ""}},
+        {Field::Held, "1.234,50", {"", ""}},
+        {Field::Held, "1,234.50", {"", ""}},
+        {Field::Held, "10,5", {"", ""}},
+        {Field::Held, "1e3", {"", ""}},
+        {Field::Held, "-5", {"", ""}},
+        {Field::Held, "0", {"", "0125 2500"}},
+        {Field::Held, "", {"", "0125 2500"}},
+        {Field::Held, "0125", {"", "0125"}},   // its number holds 0125, not 125
+        {Field::Held, digits300, {"", ""}},
+        {Field::Held, e, {"", "0125 2500"}},
+        {Field::Held, "1e308", {"", ""}},
+        {Field::Held, "2147483647", {"", ""}},
+        {Field::Held, "2500", {"", "2500"}},
     };
     std::optional<Field> last;
     for (const Row& row : rows) {

@@ -102,6 +102,44 @@ TEST_F(CustomerList, NewCustomersFollowOneAnotherFromKH00001)
     EXPECT_TRUE(pt::MessageBoxes().empty());
 }
 
+TEST_F(CustomerList, ANewCustomerTakesTheNextOrderNumberWhileOneIsLeft)
+{
+    // The highest order number in the table → the code and order number proposed, or the
+    // message when no order number is left to a new customer.
+    struct Case {
+        const char* highest;
+        const char* code;
+        const char* order;
+        const char* message;
+    } cases[] = {
+        {"99999", "KH100000", "100000", ""},
+        {"2147483646", "KH2147483647", "2147483647", ""},
+        {"2147483647", "", "", "客户序号已用完，无法新建客户"},
+        {"99999999999", "", "", "客户序号已用完，无法新建客户"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highest);
+        ExecuteSQL(String("Update KV_CUSTOMLIST Set TORderNum=") + c.highest + " Where TNumCode='KH00004'");
+        const size_t shown = pt::MessageBoxes().size();
+        auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+        TFormOfOptCustomList* e = editor.get();
+        String code, order;
+        if (*c.message)
+            pt::AnswerNextDialog(mrOk);   // the message, told while the editor opens
+        pt::AnswerNextDialog([&](TCustomForm*) {
+            code = e->UiEdit1->GetText();
+            order = e->OrderEdit->GetText();
+            pt::PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(editor->ShowModal(), 2);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(order, c.order);
+        const auto boxes = pt::MessageBoxes();
+        EXPECT_EQ(boxes.size() > shown ? boxes.back().text : String(), c.message);
+    }
+}
+
 TEST_F(CustomerList, TheEditorRefusesWhatTheTableCannotTake)
 {
     struct Case {
