@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 const char* const BarcodeColorNames[BarcodeColorCount] = {
     "Black", "Maroon", "Green",  "Olive", "Navy", "Purple",  "Teal", "Gray",      "Silver",
@@ -30,15 +31,27 @@ const TColor kColorValues[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128,
                                  RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
                                  RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-// The whole number a field holds (one reading: "1,500" holds none), or Current, the
-// value it sets, while it holds none: a text that is no number is never taken for another.
-Integer FieldInt(TEdit* Edit, Integer Current)
+// The whole number a field holds, read one way ("1,500" holds none), or none: a text that
+// is no number is never taken for another.
+std::optional<Integer> FieldWhole(TEdit* Edit)
 {
     const plat::TTypedNumber read = plat::ReadTypedNumber(Edit->GetText(), {.Whole = true});
     const bool whole = read.Fault == plat::TTypedNumberFault::None &&
                        read.Value >= std::numeric_limits<Integer>::min() &&
                        read.Value <= std::numeric_limits<Integer>::max();
-    return whole ? Integer(read.Value) : Current;
+    return whole ? std::optional<Integer>(Integer(read.Value)) : std::nullopt;
+}
+
+// The whole number a field holds, or Current, the value it sets, while it holds none.
+Integer FieldInt(TEdit* Edit, Integer Current) { return FieldWhole(Edit).value_or(Current); }
+
+// The number a spin box's field holds within its up-down's range, or Current while it
+// holds none. The field is read here rather than by the up-down, which drops every comma
+// and would count "2,50" as 250.
+Integer SpinInt(TEdit* Edit, TUpDown* UpDown, Integer Current)
+{
+    const std::optional<Integer> typed = FieldWhole(Edit);
+    return typed && *typed >= UpDown->GetMin() && *typed <= UpDown->GetMax() ? *typed : Current;
 }
 
 } // namespace
@@ -291,6 +304,8 @@ void TEANSetupFmt::BuildPages()
         ud->SetParent(TabSheet3);
         ud->SetMin(0);
         ud->SetMax(max);
+        // Plain digits, which the field reads back one way ("1,000" has two readings).
+        ud->SetThousands(false);
         ud->SetAssociate(e);
     };
     number("Angle", "EAN_ANGLE", "UD_Angle", 84, 360, EAN_ANGLE, UD_Angle);
@@ -512,8 +527,10 @@ void TEANSetupFmt::ApplyTo(TCustomEAN* e)
     for (Integer i = 0; i < 30; ++i)
         if (!MaskBoxes[size_t(i)]->GetChecked()) mask[size_t(i)] = ' ';
     e->SetLabelMask(mask);
-    if (!example) e->SetBounds(e->GetLeft(), e->GetTop(), UD_Width->GetPosition(), UD_Height->GetPosition());
-    e->SetAngle(UD_Angle->GetPosition());
+    if (!example)
+        e->SetBounds(e->GetLeft(), e->GetTop(), SpinInt(EAN_Width, UD_Width, e->GetWidth()),
+                     SpinInt(EAN_Height, UD_Height, e->GetHeight()));
+    e->SetAngle(SpinInt(EAN_ANGLE, UD_Angle, e->GetAngle()));
     struct CaptionControls {
         TBarcodeCaption* caption;
         TCheckBox *visible, *autoCaption, *autoSize;
@@ -670,27 +687,30 @@ void TEANSetupFmt::LabelLayoutChange(TObject*) { UpdateLabelLayout(); }
 
 void TEANSetupFmt::UpdateLabelLayout()
 {
-    // Every field must hold a number and a printer must answer; otherwise nothing changes.
-    Integer w, h, l, t, sx, sy;
-    if (!TryStrToInt(Trim(E_WIDTH->GetText()), w) || !TryStrToInt(Trim(E_HEIGHT->GetText()), h) ||
-        !TryStrToInt(Trim(E_LEFT->GetText()), l) || !TryStrToInt(Trim(E_TOP->GetText()), t) ||
-        !TryStrToInt(Trim(E_SPACEX->GetText()), sx) || !TryStrToInt(Trim(E_SPACEY->GetText()), sy))
-        return;
-    Integer pageWidth = 0, pageHeight = 0;
+    // Every field must hold a number a sheet can take (a label of some size, margins and
+    // spacings of 0 or more, so that every step advances) and a printer must answer;
+    // otherwise nothing changes.
+    std::optional<Integer> fields[6];
+    TEdit* edits[6] = {E_WIDTH, E_HEIGHT, E_LEFT, E_TOP, E_SPACEX, E_SPACEY};
+    for (Integer i = 0; i < 6; ++i) {
+        fields[i] = FieldWhole(edits[i]);
+        if (!fields[i] || *fields[i] < (i < 2 ? 1 : 0)) return;
+    }
+    // Worked out wide: a margin or spacing near the end of the integers passes the page.
+    const Int64 w = *fields[0], h = *fields[1], l = *fields[2], t = *fields[3], sx = *fields[4], sy = *fields[5];
+    Int64 pageWidth = 0, pageHeight = 0;
     try {
         HDC dc = Printer()->GetHandle();
         const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
         if (dpiX <= 0 || dpiY <= 0) return;
-        pageWidth = Integer(std::lround(GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / dpiX));
-        pageHeight = Integer(std::lround(GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / dpiY));
+        pageWidth = std::lround(GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / dpiX);
+        pageHeight = std::lround(GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / dpiY);
     } catch (const Exception&) {
         return;
     }
-    // A label or step of no size would never stop advancing.
-    if (w <= 0 || h <= 0 || w + sx <= 0 || h + sy <= 0) return;
     Integer cols = 0, rows = 0;
-    for (Integer x = l; x + w < pageWidth - 5; x += w + sx) ++cols;
-    for (Integer y = t; y + h < pageHeight - 5; y += h + sy) ++rows;
+    for (Int64 x = l; x + w < pageWidth - 5; x += w + sx) ++cols;
+    for (Int64 y = t; y + h < pageHeight - 5; y += h + sy) ++rows;
     LBL_FORMAT->SetCaption(Format("Cols : %d,  Rows:%d", {cols, rows}));
     E_COUNT->SetText(IntToStr(cols * rows));
 }

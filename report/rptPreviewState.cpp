@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -50,16 +49,9 @@ Extended TrptPreviewState::WheelZoom(Extended Zoom, Integer WheelDelta)
 
 bool TrptPreviewState::ZoomFromText(const String& Text, Extended& Zoom)
 {
-    String s = Text;
-    size_t percent = s.find('%');
-    if (percent != String::npos) s[percent] = ' ';
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    if (s.empty()) return false;
-    // A rest that is no number read one way is refused with the conversion's error, in
-    // the library's language.
-    Zoom = rptTypedNumber(s, GetResourceString(119), std::numeric_limits<Extended>::lowest(),
-                          std::numeric_limits<Extended>::max()) / 100;
-    return true;
+    const std::optional<Extended> percent = rptParseZoomText(Text, GetResourceString(119));
+    if (percent) Zoom = *percent / 100;
+    return percent.has_value();
 }
 
 String TrptPreviewState::ZoomText(Extended Zoom) { return IntToStr(Round(Zoom * 100)) + "%"; }

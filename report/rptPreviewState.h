@@ -50,10 +50,9 @@ public:
     // not below 0.3.
     static Extended WheelZoom(Extended Zoom, Integer WheelDelta);
 
-    // The zoom a zoom box text asks for: its first "%" and all blanks removed, the rest a
-    // percentage read one way (rptTypedNumber: "150 %" gives 1.5, "1,500" is refused).
-    // False (nothing to change) for an empty rest; a rest that is no such number raises
-    // ErptTypedNumber naming the box.
+    // The zoom a zoom box text asks for, read by rptParseZoomText ("150 %" gives 1.5,
+    // "1,500" is refused): false (nothing to change) for a text without a number; a text
+    // that is no such number raises ErptTypedNumber naming the preview's zoom box.
     static bool ZoomFromText(const String& Text, Extended& Zoom);
     // The zoom box's text for a zoom: whole percent and "%" ("150%").
     static String ZoomText(Extended Zoom);

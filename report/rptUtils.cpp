@@ -203,6 +203,17 @@ Extended rptTypedNumber(const String& Text, const String& Field, Extended Least,
     throw refuse("peOutOfRange", {FloatToStr(Least), FloatToStr(Most)});
 }
 
+std::optional<Extended> rptParseZoomText(const String& Text, const String& Field)
+{
+    String s = Text;
+    if (const size_t at = s.find('%'); at != String::npos)
+        s[at] = ' ';
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    if (s.empty())
+        return std::nullopt;
+    return rptTypedNumber(s, Field, std::numeric_limits<Extended>::lowest(), std::numeric_limits<Extended>::max());
+}
+
 String FloatToStr2Decimals(Extended Value)
 {
     if (Value == Int(Value))

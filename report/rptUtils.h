@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 
 #include <memory>
+#include <optional>
 
 class TBitmap;
 class TCanvas;
@@ -97,6 +98,11 @@ TALO_EXCEPTION(ErptTypedNumber, EConvertError, "The field does not take this num
 // number, or lies outside Least..Most (a limit at the end of the 32-bit integers or beyond
 // is not named).
 Extended rptTypedNumber(const String& Text, const String& Field, Extended Least, Extended Most, bool Whole = false);
+// A zoom typed into a zoom box (the designer's tool bar, the preview window): the first "%"
+// and all blanks out, the rest a percentage read as rptTypedNumber reads it; none for a
+// text without a number. A text that is no number raises ErptTypedNumber naming the box
+// (Field); each window bounds the zoom it is given itself.
+std::optional<Extended> rptParseZoomText(const String& Text, const String& Field);
 // The largest number a report file gives for a measure: what a page can hold.
 inline constexpr Extended rptMaxFileMeasure = 1e6;
 // Whole values as FloatToStr gives them, others with two decimals.

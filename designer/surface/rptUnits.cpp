@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 TrptGridSetting rptGridForUnits(Byte Units, const TrptGridSizes& Sizes)
 {
@@ -70,17 +69,6 @@ Extended rptZoomRectScale(Extended Scale, Extended RectWidth, Extended RectHeigh
 String rptZoomText(Extended Scale)
 {
     return IntToStr(Integer(Round(Scale * 100))) + "%";
-}
-
-std::optional<Extended> rptParseZoomText(const String& Text, const String& Field)
-{
-    String s = Text;
-    if (const size_t at = s.find('%'); at != String::npos)
-        s[at] = ' ';
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    if (s.empty())
-        return std::nullopt;
-    return rptTypedNumber(s, Field, std::numeric_limits<Extended>::lowest(), std::numeric_limits<Extended>::max());
 }
 
 String rptTypedZoomText(Extended Percent)

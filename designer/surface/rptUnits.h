@@ -53,10 +53,6 @@ Extended rptZoomRectScale(Extended Scale, Extended RectWidth, Extended RectHeigh
                           Integer ClientHeight);
 // The zoom box's text: the rounded percentage followed by "%".
 String rptZoomText(Extended Scale);
-// A typed zoom: the first "%" and all blanks out, the number typed (a percentage) as
-// rptTypedNumber reads it, none for a text without a number. A text that is no number
-// raises ErptTypedNumber naming the box (Field).
-std::optional<Extended> rptParseZoomText(const String& Text, const String& Field);
 // The zoom box's text for a typed percentage taken as it is: the number and "%".
 String rptTypedZoomText(Extended Percent);
 // The percentages of the zoom box's "page width" and "whole page" items for a view of

@@ -23,6 +23,7 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewState.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -171,6 +172,21 @@ protected:
         }
     }
 
+    // The preview window's zoom box, read as the designer's is; the preview bounds it.
+    static String PreviewZoom(const String& Text)
+    {
+        TrptPreviewState state;
+        try {
+            Extended zoom = 0;
+            if (!TrptPreviewState::ZoomFromText(Text == kEmoji ? String() : Text, zoom))
+                return "Zoom=1 (unchanged)";
+            state.SetZoom(zoom);
+        } catch (const ErptTypedNumber& e) {
+            return Told(e.Message());
+        }
+        return "Zoom=" + FloatToStr(state.GetZoom());
+    }
+
     String PageWidth(const String& Text)
     {
         TrptPageEditorForm dialog(designer.get());
@@ -232,10 +248,11 @@ protected:
 TEST_F(OwnerNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
 {
     // "told:" the refusal's message; else the value where it ends up ("-": not written,
-    // the value being the default). A zoom is bounded by the window (0 and below keep it,
-    // 2000 % at most); a grid step of 0 or less keeps the old one; report copies of 0 and
-    // below are stored as typed and print one copy. Typing "0" into the frame dialog's
-    // line width list completes it to its first item, "0,1".
+    // the value being the default). A zoom is bounded by its window: the designer's (0
+    // and below keep it, 2000 % at most) and the preview's (25 % to 2000 %) read the same
+    // text alike. A grid step of 0 or less keeps the old one; report copies of 0 and below
+    // are stored as typed and print one copy. Typing "0" into the frame dialog's line
+    // width list completes it to its first item, "0,1".
     const String n30 = String(30, '9') + "...";
     struct Row {
         const char* field;
@@ -407,6 +424,24 @@ TEST_F(OwnerNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
           "Scale=1 (unchanged)",
           "told: 显示比率: \"1e308\" 不是有效的数字",
           "Scale=20"}},
+        {"preview zoom", [](const String& s) { return PreviewZoom(s); },
+         {"Zoom=0.25",
+          "told: 显示比例: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
+          "Zoom=0.25",
+          "Zoom=0.25",
+          "told: 显示比例: \"2.500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
+          "Zoom=12.345",
+          "Zoom=12.345",
+          "Zoom=0.25",
+          "told: 显示比例: \"1e3\" 不是有效的数字",
+          "Zoom=0.25",
+          "Zoom=0.25",
+          "Zoom=1 (unchanged)",
+          "Zoom=0.25",
+          "told: 显示比例: \"" + n30 + "\" 不是有效的数字",
+          "Zoom=1 (unchanged)",
+          "told: 显示比例: \"1e308\" 不是有效的数字",
+          "Zoom=20"}},
         {"page settings width (cm)", [this](const String& s) { return PageWidth(s); },
          {"PaperWidth=25",
           "told: 宽度: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
