@@ -7,6 +7,9 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -14,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace plat::test;
 
@@ -280,4 +286,55 @@ TEST_F(SynMemoTest, Screenshot)
     PressKeys("Ctrl+Space");
     ASSERT_NE(memo->GetCompletionForm(), nullptr);
     EXPECT_TRUE(SavePng(memo->GetCompletionForm(), std::string(folder) + "/code-completion.png"));
+}
+
+// The cell is measured in the bold token font. A code window made on a hidden panel (the
+// designer's code page) realizes that font only when the panel shows, and then shows
+// what a window made on a shown panel shows, with a view as large.
+TEST(SynMemoShowing, AWindowMadeHiddenMeasuresItsCellOnlyWhenItShows)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 620, 320);
+    form->Show();
+    TStringList script;
+    for (const char* line : {"begin", "  x := 'text'; // note", "  Report.Run;", "end."})
+        script.Add(line);
+    // An unusual size, so that no other test has realized the bold font.
+    auto makeMemo = [&](Integer Left, bool Shown) {
+        auto* panel = new TPanel(form);
+        panel->SetVisible(Shown);
+        panel->SetParent(form);
+        panel->SetBounds(Left, 0, 300, 200);
+        auto* memo = new TrptSyntaxMemo(form);
+        memo->SetParent(panel);
+        memo->SetAlign(alClient);
+        memo->GetFont()->SetSize(23);
+        memo->SetSyntax("PascalScript");
+        memo->SetLines(&script);
+        return std::pair{panel, memo};
+    };
+    auto boldRealized = [] {
+        const std::vector<LOGFONT> fonts = plat::RealizedFonts();
+        return std::any_of(fonts.begin(), fonts.end(), [](const LOGFONT& f) {
+            return String(f.lfFaceName) == "Courier New" && f.lfHeight == -31 && f.lfWeight == FW_BOLD;
+        });
+    };
+
+    auto [hiddenPanel, hidden] = makeMemo(0, false);
+    RunUntilIdle();
+    EXPECT_FALSE(boldRealized());
+    hiddenPanel->SetVisible(true);
+    RunUntilIdle();
+    EXPECT_TRUE(boldRealized());
+
+    auto [shownPanel, shown] = makeMemo(310, true);
+    RunUntilIdle();
+    EXPECT_EQ(hidden->CodeText().GetWindowSize(), shown->CodeText().GetWindowSize());
+    EXPECT_GT(hidden->CodeText().GetWindowSize().Y, 0);
+    EXPECT_EQ(hidden->GetCharWidth(), shown->GetCharWidth());
+    const Picture a = Snapshot(hidden), b = Snapshot(shown);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(a.px, b.px);
 }

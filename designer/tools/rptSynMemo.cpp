@@ -136,6 +136,15 @@ void TrptSyntaxMemo::FontChanged()
         font->SetName(GetFont()->GetName());
         font->SetSize(GetFont()->GetSize());
     }
+    fixedPitchFont_ = UpperCase(GetFont()->GetName()).find("COURIER NEW") != String::npos;
+    cellMeasured_ = false;
+    Resize();
+}
+
+void TrptSyntaxMemo::MeasureCell()
+{
+    if (cellMeasured_)
+        return;
     TBitmap measure;
     measure.SetSize(1, 1);
     TCanvas* canvas = measure.GetCanvas();
@@ -143,13 +152,16 @@ void TrptSyntaxMemo::FontChanged()
     canvas->GetFont()->SetStyle({fsBold});
     charHeight_ = canvas->TextHeight("Wg") + 1;
     charWidth_ = canvas->TextWidth("W");
-    fixedPitchFont_ = UpperCase(GetFont()->GetName()).find("COURIER NEW") != String::npos;
-    Resize();
+    cellMeasured_ = true;
 }
 
 void TrptSyntaxMemo::Resize()
 {
     TrptScrollWin::Resize();
+    // Hidden with its font unmeasured, the view's size waits until the window shows.
+    if (!cellMeasured_ && !GetShowing())
+        return;
+    MeasureCell();
     if (charWidth_ <= 0 || charHeight_ <= 0)
         return;
     text_->SetWindowSize((GetClientWidth() - gutterWidth_) / charWidth_, GetClientHeight() / charHeight_);
@@ -176,6 +188,11 @@ void TrptSyntaxMemo::Dispatch(TMessage& Message)
         TrptScrollWin::Dispatch(Message);
         FontChanged();
         Invalidate();
+        return;
+    case CM_SHOWINGCHANGED:
+        TrptScrollWin::Dispatch(Message);
+        if (GetShowing() && !cellMeasured_)
+            Resize();
         return;
     default:
         TrptScrollWin::Dispatch(Message);

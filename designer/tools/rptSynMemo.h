@@ -70,8 +70,16 @@ public:
     void UpdateView() { Invalidate(); }
 
     // Cell size in pixels, the gutter's width and the pop-up while it is open.
-    Integer GetCharWidth() const { return charWidth_; }
-    Integer GetCharHeight() const { return charHeight_; }
+    Integer GetCharWidth()
+    {
+        MeasureCell();
+        return charWidth_;
+    }
+    Integer GetCharHeight()
+    {
+        MeasureCell();
+        return charHeight_;
+    }
     Integer GetGutterWidth() const { return gutterWidth_; }
     TrptPopupForm* GetCompletionForm() const { return completionForm_; }
     TListBox* GetCompletionList() const { return completionList_; }
@@ -117,6 +125,7 @@ private:
     void CodeCompletion() override;
 
     void FontChanged();
+    void MeasureCell();
     TPoint CellAt(Integer X, Integer Y) const;
     void PaintLine(TCanvas* Canvas, Integer Index);
     void PaintMarks(TCanvas* Canvas, Integer Index, Integer Top);
@@ -129,6 +138,9 @@ private:
     std::unique_ptr<TFont> textFont_, commentFont_, keywordFont_, stringFont_, numberFont_;
     Integer charWidth_ = 0;
     Integer charHeight_ = 0;
+    // The cell is measured in the bold token font, which a window not yet shown (the
+    // designer's code page) does not realize: measured when first needed.
+    bool cellMeasured_ = false;
     Integer gutterWidth_ = 30;
     bool fixedPitchFont_ = false;
     bool caretCreated_ = false;

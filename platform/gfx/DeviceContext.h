@@ -38,6 +38,10 @@ struct TextRun {
 };
 // Releases the fonts, the font map and the rendering libraries' caches (shut-down).
 void StopTextEngine();
+// The logical fonts realized since the start or the last StopTextEngine, in no particular
+// order. Realizing one loads its face and its glyphs' metrics: a window realizes only
+// the fonts it shows.
+std::vector<LOGFONT> RealizedFonts();
 // Draws a run with pango on a cairo context whose user space is device pixels.
 void PaintTextRun(_cairo* cr, const TextRun& run, bool antialias);
 // The font file that draws the first character of the text (UTF-8) in the logical

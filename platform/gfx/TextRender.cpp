@@ -753,6 +753,17 @@ void StopTextEngine()
     // own thread, and tearing them down under that thread aborts the process.
 }
 
+std::vector<LOGFONT> RealizedFonts()
+{
+    std::vector<LOGFONT> fonts;
+    for (const auto& entry : FontCache().fonts) {
+        LOGFONT lf;
+        std::memcpy(&lf, entry.first.data(), sizeof lf);
+        fonts.push_back(lf);
+    }
+    return fonts;
+}
+
 namespace {
 
 // Where ink may fall, in the run's own units (x along the baseline before the horizontal
