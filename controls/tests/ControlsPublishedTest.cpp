@@ -449,16 +449,11 @@ TEST(ControlsPublished, AFormSettingEveryPropertyReadsBackAsWritten)
             c.settle(object);
         found.insert(found.end(), sweep.Problems().begin(), sweep.Problems().end());
         try {
-            const String text = plat::test::FormText(form.get());
-            plat::test::TSweepForm copy(nullptr);
-            plat::test::ReadFormText(text, &copy);
-            auto* read = dynamic_cast<TPersistent*>(copy.FindComponent("Swept"));
-            auto differences = plat::test::PublishedValueDifferences(object, read, cls);
+            const auto differences = plat::test::FormRoundTrip(
+                form.get(), "Swept",
+                [&](TComponent* read) { return plat::test::PublishedValueDifferences(object, read, cls); },
+                cls + ": ");
             found.insert(found.end(), differences.begin(), differences.end());
-            String again = plat::test::FormText(&copy);
-            if (again != text)
-                found.push_back(cls + ": the form read back writes another text: " +
-                                plat::test::FirstDifferentLine(text, again));
         } catch (const Exception& e) {
             found.push_back(cls + ": the round trip raised " + e.ClassName() + " \"" + e.Message() + "\"");
         }

@@ -233,16 +233,12 @@ TEST(DBGridPublished, AFormSettingEveryPropertyOfABoundGridReadsBackAsWritten)
     PlatformScope platform;
     SweptDBGrid swept;
     std::vector<String> found = swept.problems;
-    const String text = plat::test::FormText(swept.form.get());
-    plat::test::TSweepForm copy(nullptr);
-    plat::test::ReadFormText(text, &copy);
-    auto* read = dynamic_cast<TgdDBGrid*>(copy.FindComponent("Grid1"));
-    ASSERT_NE(read, nullptr);
-    auto differences = DBGridDifferences(swept.grid, read, swept.data);
+    const auto differences = plat::test::FormRoundTrip(swept.form.get(), "Grid1", [&](TComponent* read) {
+        auto* grid = dynamic_cast<TgdDBGrid*>(read);
+        return grid ? DBGridDifferences(swept.grid, grid, swept.data)
+                    : std::vector<String>{"the form read back holds no Grid1"};
+    });
     found.insert(found.end(), differences.begin(), differences.end());
-    String again = plat::test::FormText(&copy);
-    if (again != text)
-        found.push_back("the form read back writes another text: " + plat::test::FirstDifferentLine(text, again));
     EXPECT_EQ(plat::test::Lines(found), "");
 }
 

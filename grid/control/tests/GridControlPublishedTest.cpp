@@ -146,16 +146,11 @@ TEST(GridControlPublished, AFormSettingEveryPropertyOfAGridReadsBackAsWritten)
     PlatformScope platform;
     SweptGrid swept;
     std::vector<String> found = swept.problems;
-    const String text = plat::test::FormText(swept.form.get());
-    plat::test::TSweepForm copy(nullptr);
-    plat::test::ReadFormText(text, &copy);
-    auto* read = dynamic_cast<TgdGrid*>(copy.FindComponent("Grid1"));
-    ASSERT_NE(read, nullptr);
-    auto differences = GridDifferences(swept.grid, read);
+    const auto differences = plat::test::FormRoundTrip(swept.form.get(), "Grid1", [&](TComponent* read) {
+        auto* grid = dynamic_cast<TgdGrid*>(read);
+        return grid ? GridDifferences(swept.grid, grid) : std::vector<String>{"the form read back holds no Grid1"};
+    });
     found.insert(found.end(), differences.begin(), differences.end());
-    String again = plat::test::FormText(&copy);
-    if (again != text)
-        found.push_back("the form read back writes another text: " + plat::test::FirstDifferentLine(text, again));
     EXPECT_EQ(plat::test::Lines(found), "");
 }
 

@@ -623,6 +623,19 @@ String FirstDifferentLine(const String& a, const String& b)
     return String();
 }
 
+std::vector<String> FormRoundTrip(TComponent* form, const String& name,
+                                  const std::function<std::vector<String>(TComponent* read)>& compare,
+                                  const String& lead)
+{
+    const String text = FormText(form);
+    TSweepForm copy(nullptr);
+    ReadFormText(text, &copy);
+    std::vector<String> found = compare(copy.FindComponent(name));
+    if (const String again = FormText(&copy); again != text)
+        found.push_back(lead + "the form read back writes another text: " + FirstDifferentLine(text, again));
+    return found;
+}
+
 std::vector<String> PublishedValueDifferences(TPersistent* a, TPersistent* b, const String& pathPrefix,
                                               bool withEvents)
 {

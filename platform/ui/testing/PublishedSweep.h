@@ -168,6 +168,14 @@ String Lines(const std::vector<String>& lines);
 // the same.
 String FirstDifferentLine(const String& a, const String& b);
 
+// The round trip of a form: its text read into a new sweep form, whose component of the
+// given name compare checks (it gets nullptr when the form read holds none), and that form
+// written again. The lines compare gives, and one more (lead first) when the second text is
+// not the first.
+std::vector<String> FormRoundTrip(TComponent* form, const String& name,
+                                  const std::function<std::vector<String>(TComponent* read)>& compare,
+                                  const String& lead = String());
+
 // One line for each published property whose value differs between a and b (objects of one
 // class): values compared as a stream writes them, references by name, held objects in turn;
 // events too unless withEvents is false.
