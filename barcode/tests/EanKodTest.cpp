@@ -383,22 +383,11 @@ TEST(BarcodeControl, StreamsLeaveOutOnlyTheirThreeDefaults)
     EXPECT_EQ(isbn->GetCaption()->GetText(), "ISBN 80-7226-102-9");
 }
 
-// A form whose file holds the components it owns.
-class TBarcodeHostForm : public TForm {
-    TALO_CLASS(TBarcodeHostForm, TForm)
-public:
-    using TForm::TForm;
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override
-    {
-        for (Integer i = 0; i < GetComponentCount(); ++i)
-            if (GetComponent(i)->GetOwner() == Root) Proc(GetComponent(i));
-    }
-};
-
+// On a form whose file holds the components it owns (the sweep form).
 TEST(BarcodeControl, ItsPopupMenuAndHelpContextTravelInAFormFile)
 {
     PlatformScope platform;
-    TBarcodeHostForm form(Application);
+    plat::test::TSweepForm form(Application);
     form.SetName("Host");
     auto* menu = new TPopupMenu(&form);
     menu->SetName("Menu1");
@@ -415,7 +404,7 @@ TEST(BarcodeControl, ItsPopupMenuAndHelpContextTravelInAFormFile)
     EXPECT_NE(text.find("PopupMenu = Menu1"), String::npos) << text;
     EXPECT_NE(text.find("HelpContext = 7"), String::npos) << text;
 
-    TBarcodeHostForm read(nullptr);
+    plat::test::TSweepForm read(nullptr);
     plat::test::ReadFormText(text, &read);
     auto* copy = dynamic_cast<TEan*>(read.FindComponent("Ean1"));
     ASSERT_NE(copy, nullptr);
