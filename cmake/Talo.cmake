@@ -34,7 +34,7 @@ endfunction()
 # process per case would start the program, its modules and the sanitizers' run-time
 # over a thousand times a run), and a failure shows the program's output with the failed
 # cases listed at its end. One case runs by itself with --gtest_filter=Suite.Case.
-# A program whose cases take minutes gives SHARDS <n>: it is then n CTest tests
+# A program whose cases take a minute or more gives SHARDS <n>: it is then n CTest tests
 # <name>.<i>of<n>, each running every n-th case (GoogleTest's sharding), which ctest
 # runs side by side like the other programs, so that the cores stay busy to the end.
 # talo_test(NAME [SHARDS <n>] DEPS <targets...>)

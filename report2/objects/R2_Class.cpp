@@ -18,6 +18,8 @@
 #include "report2/objects/R2_Report.h"
 #include "report2/printers/R2_Printer.h"
 
+#include <unordered_set>
+
 // ---- units -------------------------------------------------------------------------------
 
 Integer R2Units = r2uPixels;
@@ -134,9 +136,17 @@ bool TR2View::NameTaken(TR2Report* AReport, const String& Name) const
 void TR2View::CreateUniqueName(TR2Report* AReport)
 {
     name_.clear();
+    // The report's names are gathered once, folded as names compare: trying each number
+    // with a search of every page made naming the objects of a large page cubic. The
+    // number found is still put to NameTaken, which may know of more names.
+    std::unordered_set<String> used;
+    if (AReport)
+        for (Integer i = 0; i < AReport->GetPages()->Count(); ++i)
+            for (const TR2View* view : AReport->GetPages()->GetPages(i)->GetObjects())
+                used.insert(AnsiUpperCase(view->GetName()));
     for (Integer n = 1;; ++n) {
         const String candidate = BaseName + IntToStr(n);
-        if (!NameTaken(AReport, candidate)) {
+        if (!used.contains(AnsiUpperCase(candidate)) && !NameTaken(AReport, candidate)) {
             name_ = candidate;
             break;
         }

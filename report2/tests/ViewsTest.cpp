@@ -133,6 +133,8 @@ TEST(Report2Views, NewObjectsTakeTheFirstFreeNameOfTheirKind)
     t.Add<TR2MemoView>()->SetName("MEMO3");
     EXPECT_EQ(t.Add<TR2MemoView>()->GetName(), "Memo2");
     EXPECT_EQ(t.Add<TR2MemoView>()->GetName(), "Memo4");   // Memo3 is taken, whatever its case
+    t.Add<TR2MemoView>()->SetName("Memo05");
+    EXPECT_EQ(t.Add<TR2MemoView>()->GetName(), "Memo5");   // another name than Memo05
     EXPECT_EQ(t.Add<TR2ShapeView>()->GetName(), "Shape1");
 
     // Dialog objects also pass by the components of the hidden dialog form.
