@@ -60,6 +60,7 @@ function(talo_test name)
   # in an unnamed namespace is meant for headers, and the unit includes the files as such.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALO_TEST_UNITY_BATCH_SIZE})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  talo_checked_lightly(${name})
   # The program's paths (platform/testmain/TestPaths.h) in a unit of their own.
   set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
   file(CONFIGURE OUTPUT ${paths} CONTENT [[
@@ -86,6 +87,19 @@ const char* plat::test::TestDataDir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests
     set_tests_properties(${test} PROPERTIES TIMEOUT 1800 COST 100
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
+endfunction()
+
+# Under the sanitizers, the code of a test or benchmark program itself is compiled without
+# line tables and without AddressSanitizer's checks of its locals' scopes; the libraries,
+# whose code the programs exercise, keep both, and every other check holds in the
+# programs too. Most of a test unit's compile is the code the test framework's assertions
+# expand to, and these two cost a third of it (a unit of 26 grid tests 68 s, 45 s without
+# them). A report's frames in a program's own code are then named by function, without
+# their line.
+function(talo_checked_lightly target)
+  if(TALO_SANITIZE)
+    target_compile_options(${target} PRIVATE -g0 -fno-sanitize-address-use-after-scope)
+  endif()
 endfunction()
 
 # A library takes part in plat::StartModules by defining Initialize<Library>() and
