@@ -92,10 +92,11 @@ endfunction()
 # Under the sanitizers, a test or benchmark program's own units are compiled without line
 # tables and without AddressSanitizer's checks of locals used out of their scope: most of a
 # test unit's compile is the code the test framework's assertions expand to, and these two
-# cost a third of it (a unit of 26 grid tests 68 s, 45 s without them). The libraries' own
-# units keep both; where a program's unit also compiles a library's inline function, the
-# program may keep that copy, whose frames a report then names without their line. Every
-# other check holds in the programs as in the libraries.
+# made the test units' compile a fifth longer (over a whole cold build, against the library
+# units). The libraries' own units keep both; where a program's unit also compiles a
+# library's inline function, the program may keep that copy, without the scope checks, and
+# a report names its frames without their line. Every other check holds in the programs as
+# in the libraries.
 function(talo_checked_lightly target)
   if(TALO_SANITIZE)
     target_compile_options(${target} PRIVATE -g0 -fno-sanitize-address-use-after-scope)
