@@ -1432,8 +1432,11 @@ void X11Backend::Impl::HandleKey(XKeyEvent& ev, bool press)
 bool X11Backend::Impl::FocusInQueued()
 {
     // The server sends the FocusOut of the window left and the FocusIn of the window
-    // entered together: the queue already holds the FocusIn when the focus stays here.
-    // The scan takes nothing out of the queue.
+    // entered for one change of the focus; a round trip first brings every event the
+    // server has sent so far into the queue (on a busy machine the FocusIn may not have
+    // been read yet), which then holds the FocusIn when the focus stays here. The scan
+    // takes nothing out of the queue.
+    XSync(dpy, False);
     struct Scan {
         Impl* impl;
         bool found;
