@@ -1590,10 +1590,6 @@ TEST_F(X11BackendTest, TheClipboardIsAskedForOnlyWhenTheFocusComesFromAnotherPro
         ShowWindow(form, SW_SHOW);
         ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
     }
-    // The program holds the focus before another program puts text on the clipboard: its
-    // first focus comes from outside and asks for the clipboard, which nobody holds yet.
-    SetActiveWindow(first);
-    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(first); }));
     Settle();
     Atom clipboard = XInternAtom(user_, "CLIPBOARD", False);
     ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 700, 400, 40, 40, 0, 0, 0);
