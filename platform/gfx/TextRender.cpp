@@ -260,6 +260,8 @@ struct FontInfo {
     bool aa = true;
     // Underline and strike-out lines: offset above the baseline and thickness, pixels.
     double underlinePos = 0, underlineThick = 1, strikePos = 0, strikeThick = 1;
+    // The widest advance of the face's characters, pixels, as the face itself gives it.
+    double maxAdvance = 0;
     // Advance widths of the characters met so far (pango units), by CharKey: a line of
     // text measures the sum of its characters' widths.
     mutable std::unordered_map<uint64_t, Integer> advances;
@@ -295,12 +297,15 @@ void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, 
         lines->underlineThick = Max(1.0, std::round(px(pango_font_metrics_get_underline_thickness(m))));
         lines->strikePos = px(pango_font_metrics_get_strikethrough_position(m));
         lines->strikeThick = Max(1.0, std::round(px(pango_font_metrics_get_strikethrough_thickness(m))));
+        if (PANGO_IS_CAIRO_FONT(font)) {
+            cairo_font_extents_t extents;
+            cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)), &extents);
+            lines->maxAdvance = extents.max_x_advance;
+        }
     }
     pango_font_metrics_unref(m);
     g_object_unref(font);
 }
-
-Integer MeasureUtf8(const FontInfo& fi, const std::string& s);
 
 // Keyed by the LOGFONT's bytes; found without copying them (every measurement asks).
 struct FontTable {
@@ -386,10 +391,11 @@ const FontInfo& Realize(const LOGFONT& lf)
     FontInfo& stored = pos->second;
     stored.tm.tmAveCharWidth = Integer(std::lround(avg * stored.scaleX));
     if (family == kChineseFamily) stored.tm.tmAveCharWidth = Max(1, Integer(std::lround(em / 2 * stored.scaleX)));
-    Integer maxW = 0;
-    for (const char* probe : {"W", "M", "@", "\xe4\xb8\xad"})
-        maxW = Max(maxW, MeasureUtf8(stored, probe));
-    stored.tm.tmMaxCharWidth = maxW;
+    // The widest character: the face's widest advance, or a Chinese character (about an em)
+    // where the Chinese face stands in for characters the face lacks; read from the face,
+    // as measuring letters would load glyphs the program may never show.
+    const double widest = std::max(stored.maxAdvance, em) * stored.scaleX;
+    stored.tm.tmMaxCharWidth = Max(stored.tm.tmAveCharWidth, Integer(std::min(std::ceil(widest), double(INT32_MAX))));
     return stored;
 }
 
@@ -595,17 +601,6 @@ Shape DrawingShape(const FontInfo& fi, const LOGFONT& lf, const std::string& utf
     Shape shape;
     shape.layout = NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
     return shape;
-}
-
-Integer MeasureUtf8(const FontInfo& fi, const std::string& s)
-{
-    if (s.empty()) return 0;
-    static const LOGFONT plain;
-    PangoLayout* layout = MakeLayout(fi, plain, s, true);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    return Integer(std::lround(PANGO_PIXELS(logical.width) * fi.scaleX));
 }
 
 // Text split into characters (a double-byte character or a surrogate pair never split),

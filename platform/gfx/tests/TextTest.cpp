@@ -119,6 +119,35 @@ TEST(GfxText, MetricsAndExtents)
 // Every way of measuring a line agrees, and agrees with the characters' own widths: GDI
 // places characters by their advance widths, without pair kerning or ligatures, so
 // layouts built from GetCharWidth32 line up with what TextOut draws.
+// The widest character a font reports is at least as wide as every character it draws:
+// Latin letters and signs, and Chinese ones, which the Chinese face draws for a Latin face;
+// regular and bold, small and large, and a font scaled in width.
+TEST(GfxText, TheWidestCharacterReportedHoldsEveryCharacterDrawn)
+{
+    struct Case { const char* face; Integer height, width, weight; BYTE charset; };
+    const Case cases[] = {
+        {"Arial", -16, 0, FW_NORMAL, ANSI_CHARSET},  {"Arial", -117, 0, FW_BOLD, ANSI_CHARSET},
+        {"Tahoma", -11, 0, FW_BOLD, ANSI_CHARSET},   {"Courier New", -13, 0, FW_NORMAL, ANSI_CHARSET},
+        {"\xcb\xce\xcc\xe5", -12, 0, FW_NORMAL, GB2312_CHARSET}, {"Arial", -16, 20, FW_NORMAL, ANSI_CHARSET},
+        {"Arial", 40, 0, FW_NORMAL, ANSI_CHARSET},
+    };
+    // W M @ % m, and the code page 936 bytes of two Chinese characters and a full-width sign.
+    const char* characters[] = {"W", "M", "@", "%", "m", "\xd6\xd0", "\xd2\xf8", "\xa3\xa5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height) + " width " + std::to_string(c.width) +
+                     " weight " + std::to_string(c.weight));
+        TextSurface s(10, 10);
+        HFONT font = CreateFont(c.height, c.width, 0, 0, c.weight, 0, 0, 0, c.charset, 0, 0, 0, 0, c.face);
+        HGDIOBJ old = SelectObject(s.dc, font);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+        EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+        for (const char* ch : characters) EXPECT_LE(s.Width(ch), tm.tmMaxCharWidth) << ch;
+        SelectObject(s.dc, old);
+        DeleteObject(font);
+    }
+}
+
 TEST(GfxText, LineWidthIsTheSumOfCharacterWidths)
 {
     struct Case { const char* face; Integer height; const char* text; };
