@@ -392,12 +392,20 @@ public:
         {
             clip.ClipRow(y, x0, x1, [&](Integer a, Integer b) { f(Row(y + org.Y) + org.X, y, a, b); });
         }
-        // The same for every row of a rectangle the clip reaches.
+        // The same for every row of a rectangle the clip reaches, one clip rectangle after
+        // the other (rows of different clip rectangles come in no particular order): a
+        // rectangle's rows share their part, found once.
         template <class F>
         void Runs(const TRect& r, F&& f)
         {
-            TRect box = clip.Box();
-            for (Integer y = Max(r.Top, box.Top); y < Min(r.Bottom, box.Bottom); ++y) Runs(y, r.Left, r.Right, f);
+            const std::vector<TRect>& parts = clip.Rects();
+            for (size_t i = clip.FirstBandBelow(r.Top); i < parts.size() && parts[i].Top < r.Bottom; ++i) {
+                const TRect& c = parts[i];
+                const Integer a = Max(r.Left, c.Left), b = Min(r.Right, c.Right);
+                if (a >= b) continue;
+                for (Integer y = Max(r.Top, c.Top), end = Min(r.Bottom, c.Bottom); y < end; ++y)
+                    f(Row(y + org.Y) + org.X, y, a, b);
+            }
         }
         template <class F>
         void Span(Integer y, Integer x0, Integer x1, F&& f)
@@ -414,9 +422,16 @@ public:
         template <class F>
         void Fill(const Region& rgn, F&& f)
         {
-            TRect box = clip.Box();
             for (const TRect& r : rgn.Rects())
-                for (Integer y = Max(r.Top, box.Top); y < Min(r.Bottom, box.Bottom); ++y) Span(y, r.Left, r.Right, f);
+                Runs(r, [&](uint32_t* row, Integer y, Integer a, Integer b) {
+                    for (Integer x = a; x < b; ++x) row[x] = f(x, y, row[x]);
+                });
+        }
+        // Every pixel of the region the clip reaches set to one value.
+        void FillSolid(const Region& rgn, uint32_t v)
+        {
+            for (const TRect& r : rgn.Rects())
+                Runs(r, [v](uint32_t* row, Integer, Integer a, Integer b) { std::fill(row + a, row + b, v); });
         }
         template <class F>
         void Pixel(Integer x, Integer y, F&& f) { Span(y, x, x + 1, f); }
@@ -480,6 +495,11 @@ public:
         if (NoBrush(st.brush)) return;
         BrushFetch bf(*this, st.brush, t);
         Integer mode = st.rop2;
+        if (mode == R2_COPYPEN && st.brush->style == BS_SOLID) {
+            // The common case, a plain fill.
+            t.FillSolid(rgn, bf.solid);
+            return;
+        }
         t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
             uint32_t v;
             if (!bf.Get(x, y, v)) return d;
@@ -524,8 +544,9 @@ public:
                     t.Runs(a.Y, Integer(Max<Int64>(lo, box.Left)), Integer(Min<Int64>(hi + 1, box.Right)), paint);
             } else {
                 auto [lo, hi] = range(a.Y, b.Y);
-                for (Int64 y = Max<Int64>(lo, box.Top); y <= Min<Int64>(hi, Int64(box.Bottom) - 1); ++y)
-                    t.Runs(Integer(y), a.X, a.X + 1, paint);
+                if (lo <= hi && a.X >= box.Left && a.X < box.Right)
+                    t.Runs(TRect{a.X, Integer(Max<Int64>(lo, box.Top)), a.X + 1, Integer(Min<Int64>(hi + 1, box.Bottom))},
+                           paint);
             }
             return;
         }
@@ -850,10 +871,8 @@ public:
         bool usesPattern = (code >> 4) != (code & 0xF);
         if (usesPattern && NoBrush(brush)) return;
         if (code == Byte(PATCOPY >> 16) && brush->style == BS_SOLID) {
-            // The common case, a plain fill: whole runs of a row at once.
-            const uint32_t v = bf.solid;
-            for (const TRect& r : rgn.Rects())
-                t.Runs(r, [v](uint32_t* row, Integer, Integer a, Integer b) { std::fill(row + a, row + b, v); });
+            // The common case, a plain fill.
+            t.FillSolid(rgn, bf.solid);
             return;
         }
         t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {

@@ -55,12 +55,14 @@ public:
         }
     }
 
+    // The index of the first rectangle whose band reaches below row y (the rectangles
+    // come band by band, top to bottom, each band's from left to right).
+    size_t FirstBandBelow(Integer y) const;
+
 private:
     std::vector<TRect> rects_;
     mutable TRect box_;
     mutable bool boxKnown_ = false;
-    // The index of the first rectangle whose band reaches below row y.
-    size_t FirstBandBelow(Integer y) const;
 };
 
 } // namespace plat

@@ -323,6 +323,71 @@ TEST(GfxRaster, FocusRectIsDottedAndUndoesItself)
     EXPECT_EQ(t.Ascii(), "...\n");
 }
 
+// Drawn through a clipping region of several bands, each with several rectangles, a
+// call sets exactly the pixels it sets unclipped that the region holds, each once: the
+// mix modes that invert would undo a pixel reached twice. Unclipped, the calls that
+// cover a rectangle change exactly its pixels.
+TEST(GfxRaster, ClippedCallsSetWhatTheyWouldUnclippedWhereTheClipHolds)
+{
+    constexpr Integer W = 12, H = 10;
+    HRGN clip = CreateRectRgn(0, 0, W, H);
+    for (RECT hole : {RECT{2, 2, 5, 5}, RECT{7, 4, 10, 8}, RECT{0, 8, 3, 9}}) {
+        HRGN h = CreateRectRgnIndirect(&hole);
+        CombineRgn(clip, clip, h, RGN_DIFF);
+        DeleteObject(h);
+    }
+    AsciiSurface source(W, H);
+    for (Integer x = 0; x < W; ++x) MoveToEx(source.dc, x, x % 3, nullptr), LineTo(source.dc, x, H);
+    struct Case { const char* name; std::function<void(HDC)> draw; RECT covers; };
+    const Case cases[] = {
+        {"FillRect", [](HDC dc) {
+             RECT r{1, 1, 11, 9};
+             Use b(dc, CreateSolidBrush(RGB(255, 0, 0)));
+             FillRect(dc, &r, static_cast<HBRUSH>(b.obj));
+         }, {1, 1, 11, 9}},
+        {"PatBlt DSTINVERT", [](HDC dc) { PatBlt(dc, 0, 1, W, H - 2, DSTINVERT); }, {0, 1, W, H - 1}},
+        {"Rectangle", [](HDC dc) {
+             Use b(dc, CreateSolidBrush(RGB(0, 255, 0)));
+             Use p(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
+             Rectangle(dc, 1, 0, 11, 10);
+         }, {1, 0, 11, 10}},
+        {"Rectangle R2_NOT", [](HDC dc) {
+             Use b(dc, CreateSolidBrush(RGB(0, 255, 0)));
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SetROP2(dc, R2_NOT);
+             Rectangle(dc, 0, 0, W + 1, H + 1);
+         }, {0, 0, W, H}},
+        {"Ellipse", [](HDC dc) {
+             Use b(dc, CreateSolidBrush(RGB(255, 0, 0)));
+             Ellipse(dc, 0, 0, W, H);
+         }, {}},
+        {"vertical lines", [](HDC dc) {
+             for (Integer x = 0; x < W; x += 2) MoveToEx(dc, x, H, nullptr), LineTo(dc, x, -1);
+             SetROP2(dc, R2_NOT);
+             for (Integer x = 1; x < W; x += 2) MoveToEx(dc, x, 0, nullptr), LineTo(dc, x, H);
+         }, {0, 0, W, H}},
+        {"BitBlt", [&](HDC dc) { BitBlt(dc, 1, 0, W - 1, H, source.dc, 0, 0, SRCCOPY); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AsciiSurface clipped(W, H), whole(W, H);
+        SelectClipRgn(clipped.dc, clip);
+        c.draw(clipped.dc);
+        c.draw(whole.dc);
+        const std::string unclipped = whole.Ascii();
+        std::string expected = unclipped;
+        for (Integer y = 0, i = 0; y < H; ++y, ++i)
+            for (Integer x = 0; x < W; ++x, ++i) {
+                if (!IsRectEmpty(c.covers))
+                    EXPECT_EQ(unclipped[size_t(i)] != '.', PtInRect(c.covers, TPoint{x, y})) << x << "," << y;
+                if (!PtInRegion(clip, x, y)) expected[size_t(i)] = '.';
+            }
+        EXPECT_NE(unclipped, AsciiSurface(W, H).Ascii());
+        EXPECT_EQ(clipped.Ascii(), expected);
+    }
+    DeleteObject(clip);
+}
+
 TEST(GfxRaster, OriginsSaveAndRestore)
 {
     AsciiSurface s(6, 4);
