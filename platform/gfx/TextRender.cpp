@@ -679,7 +679,8 @@ uint64_t CharKey(const char* ch, size_t n)
 }
 
 // The advance width of one character (UTF-8), pango units (whole pixels: glyph positions
-// are rounded).
+// are rounded). A character shaped directly is as wide as its glyphs, as a layout of it
+// would be, without the line a layout finds; the others are measured as a layout.
 Integer Advance(const FontInfo& fi, const char* ch, size_t n)
 {
     const bool ascii = n == 1 && Byte(ch[0]) < 128;
@@ -689,14 +690,21 @@ Integer Advance(const FontInfo& fi, const char* ch, size_t n)
         auto it = fi.advances.find(key);
         if (it != fi.advances.end()) return it->second;
     }
-    static const LOGFONT plain;
-    PangoLayout* layout = MakeLayout(fi, plain, std::string(ch, n), true);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    if (ascii) fi.asciiAdvances[Byte(ch[0])] = logical.width;
-    else if (key) fi.advances.emplace(key, logical.width);
-    return logical.width;
+    const std::string text(ch, n);
+    Integer width;
+    if (const auto shaped = ShapeDirectly(fi, text, true)) {
+        width = pango_glyph_string_get_width(shaped->runs.front()->glyphs);
+    } else {
+        static const LOGFONT plain;
+        PangoLayout* layout = MakeLayout(fi, plain, text, true);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+        width = logical.width;
+    }
+    if (ascii) fi.asciiAdvances[Byte(ch[0])] = width;
+    else if (key) fi.advances.emplace(key, width);
+    return width;
 }
 
 // A length kept within the 32-bit range GDI's lengths have: a line of some hundred

@@ -178,6 +178,50 @@ TEST(GfxText, LineWidthIsTheSumOfCharacterWidths)
     }
 }
 
+// A line drawn at its natural widths puts each character where the widths measured for
+// the characters before it end: the same picture as the line drawn at the measured widths
+// (Latin letters and signs with a space after each, so that no two glyphs' edges blend).
+// Latin, Chinese, full-width signs, accented letters and symbols; regular and bold; a
+// Latin face with the Chinese face standing in.
+TEST(GfxText, ALineDrawsItsCharactersAtTheirMeasuredWidths)
+{
+    struct Case { const char* face; Integer weight; BYTE charset; const WideChar* text; bool spaced; };
+    const Case cases[] = {
+        {"Arial", FW_NORMAL, ANSI_CHARSET, u"Total: 12.50 WAVE", true},
+        {"Arial", FW_BOLD, ANSI_CHARSET, u"Cr\u00e8me br\u00fbl\u00e9e \u00bd \u00a9 \u00b1", true},
+        {"宋体", FW_NORMAL, GB2312_CHARSET, u"合计金额 Total 12", true},
+        {"宋体", FW_BOLD, GB2312_CHARSET, u"（一）、。！？％", false},
+        {"Tahoma", FW_NORMAL, ANSI_CHARSET, u"\u2192\u2260\u2211\u2264", true},
+        {"Courier New", FW_NORMAL, ANSI_CHARSET, u"中文，收银", false},
+    };
+    for (const Case& c : cases) {
+        std::u16string spaced;
+        for (const WideChar* p = c.text; *p; ++p) {
+            spaced += *p;
+            if (c.spaced) spaced += u' ';
+        }
+        const WideChar* text = spaced.c_str();
+        const Integer n = Integer(spaced.size());
+        SCOPED_TRACE(std::string(c.face) + " weight " + std::to_string(c.weight) + ", " + std::to_string(n) +
+                     " characters");
+        TextSurface line(600, 40), placed(600, 40);
+        HFONT font = CreateFont(-16, 0, 0, 0, c.weight, 0, 0, 0, c.charset, 0, 0, 0, 0, c.face);
+        HGDIOBJ oldLine = SelectObject(line.dc, font), oldPlaced = SelectObject(placed.dc, font);
+        std::vector<Integer> ends(static_cast<size_t>(n));
+        SIZE size;
+        ASSERT_TRUE(GetTextExtentExPointW(line.dc, text, n, 10000, nullptr, ends.data(), &size));
+        std::vector<Integer> widths(ends.size());
+        for (size_t k = 0; k < ends.size(); ++k) widths[k] = ends[k] - (k ? ends[k - 1] : 0);
+        ExtTextOutW(line.dc, 10, 5, 0, nullptr, text, n, nullptr);
+        ExtTextOutW(placed.dc, 10, 5, 0, nullptr, text, n, widths.data());
+        EXPECT_FALSE(IsRectEmpty(line.Ink()));
+        EXPECT_EQ(Snapshot(line.dc).px, Snapshot(placed.dc).px);
+        SelectObject(line.dc, oldLine);
+        SelectObject(placed.dc, oldPlaced);
+        DeleteObject(font);
+    }
+}
+
 TEST(GfxText, DrawTextCalcRect)
 {
     TextSurface s(10, 10);
