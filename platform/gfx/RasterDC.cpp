@@ -373,9 +373,10 @@ public:
                     if (c.work[size_t(x)] != c.original[size_t(x)]) b.Put(x, y, c.work[size_t(x)]);
         }
         // The row of the bitmap (bitmap coordinates) as 32-bit pixels.
-        uint32_t* Row(Integer y)
+        uint32_t* Row(Integer y) { return px ? px + size_t(y) * stride : CopiedRow(y); }
+        // The same for a bitmap of another depth: the row's 32-bit copy.
+        uint32_t* CopiedRow(Integer y)
         {
-            if (px) return px + size_t(y) * stride;
             Copy& c = rows[y];
             if (c.work.empty()) {
                 const BitmapObj& b = *dc.bitmap_;
