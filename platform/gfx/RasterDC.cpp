@@ -408,25 +408,25 @@ public:
                     f(Row(y + org.Y) + org.X, y, a, b);
             }
         }
+        // A run visitor that sets each pixel of a run to f(x, y, pixel).
+        template <class F>
+        static auto EachPixel(F& f)
+        {
+            return [&f](uint32_t* row, Integer y, Integer a, Integer b) {
+                for (Integer x = a; x < b; ++x) row[x] = f(x, y, row[x]);
+            };
+        }
         template <class F>
         void Span(Integer y, Integer x0, Integer x1, F&& f)
         {
-            Runs(y, x0, x1, [&](uint32_t* row, Integer, Integer a, Integer b) {
-                for (Integer x = a; x < b; ++x) {
-                    uint32_t& p = row[x];
-                    p = f(x, y, p);
-                }
-            });
+            Runs(y, x0, x1, EachPixel(f));
         }
         // Only the rows the clip reaches are visited: a region far taller than the
         // surface costs what shows.
         template <class F>
         void Fill(const Region& rgn, F&& f)
         {
-            for (const TRect& r : rgn.Rects())
-                Runs(r, [&](uint32_t* row, Integer y, Integer a, Integer b) {
-                    for (Integer x = a; x < b; ++x) row[x] = f(x, y, row[x]);
-                });
+            for (const TRect& r : rgn.Rects()) Runs(r, EachPixel(f));
         }
         // Every pixel of the region the clip reaches set to one value.
         void FillSolid(const Region& rgn, uint32_t v)

@@ -378,8 +378,9 @@ TEST(GfxRaster, ClippedCallsSetWhatTheyWouldUnclippedWhereTheClipHolds)
         std::string expected = unclipped;
         for (Integer y = 0, i = 0; y < H; ++y, ++i)
             for (Integer x = 0; x < W; ++x, ++i) {
-                if (!IsRectEmpty(c.covers))
+                if (!IsRectEmpty(c.covers)) {
                     EXPECT_EQ(unclipped[size_t(i)] != '.', PtInRect(c.covers, TPoint{x, y})) << x << "," << y;
+                }
                 if (!PtInRegion(clip, x, y)) expected[size_t(i)] = '.';
             }
         EXPECT_NE(unclipped, AsciiSurface(W, H).Ascii());

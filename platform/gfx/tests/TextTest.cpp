@@ -19,14 +19,14 @@ using plat::test::Snapshot;
 class TextSurface {
 public:
     TextSurface(Integer w, Integer h, const char* face = "Arial", Integer height = -16, Integer escapement = 0,
-                BYTE charset = ANSI_CHARSET)
+                BYTE charset = ANSI_CHARSET, Integer weight = FW_NORMAL, Integer width = 0)
     {
         dc = CreateCompatibleDC(nullptr);
         bm = CreateCompatibleBitmap(nullptr, w, h);
         oldBm = SelectObject(dc, bm);
         RECT all{0, 0, w, h};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        font = CreateFont(height, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, charset, 0, 0, 0, 0, face);
+        font = CreateFont(height, width, escapement, escapement, weight, 0, 0, 0, charset, 0, 0, 0, 0, face);
         oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
     }
@@ -136,15 +136,11 @@ TEST(GfxText, TheWidestCharacterReportedHoldsEveryCharacterDrawn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height) + " width " + std::to_string(c.width) +
                      " weight " + std::to_string(c.weight));
-        TextSurface s(10, 10);
-        HFONT font = CreateFont(c.height, c.width, 0, 0, c.weight, 0, 0, 0, c.charset, 0, 0, 0, 0, c.face);
-        HGDIOBJ old = SelectObject(s.dc, font);
+        TextSurface s(10, 10, c.face, c.height, 0, c.charset, c.weight, c.width);
         TEXTMETRIC tm;
         ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
         EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
         for (const char* ch : characters) EXPECT_LE(s.Width(ch), tm.tmMaxCharWidth) << ch;
-        SelectObject(s.dc, old);
-        DeleteObject(font);
     }
 }
 
@@ -204,9 +200,7 @@ TEST(GfxText, ALineDrawsItsCharactersAtTheirMeasuredWidths)
         const Integer n = Integer(spaced.size());
         SCOPED_TRACE(std::string(c.face) + " weight " + std::to_string(c.weight) + ", " + std::to_string(n) +
                      " characters");
-        TextSurface line(600, 40), placed(600, 40);
-        HFONT font = CreateFont(-16, 0, 0, 0, c.weight, 0, 0, 0, c.charset, 0, 0, 0, 0, c.face);
-        HGDIOBJ oldLine = SelectObject(line.dc, font), oldPlaced = SelectObject(placed.dc, font);
+        TextSurface line(600, 40, c.face, -16, 0, c.charset, c.weight), placed(600, 40, c.face, -16, 0, c.charset, c.weight);
         std::vector<Integer> ends(static_cast<size_t>(n));
         SIZE size;
         ASSERT_TRUE(GetTextExtentExPointW(line.dc, text, n, 10000, nullptr, ends.data(), &size));
@@ -216,9 +210,6 @@ TEST(GfxText, ALineDrawsItsCharactersAtTheirMeasuredWidths)
         ExtTextOutW(placed.dc, 10, 5, 0, nullptr, text, n, widths.data());
         EXPECT_FALSE(IsRectEmpty(line.Ink()));
         EXPECT_EQ(Snapshot(line.dc).px, Snapshot(placed.dc).px);
-        SelectObject(line.dc, oldLine);
-        SelectObject(placed.dc, oldPlaced);
-        DeleteObject(font);
     }
 }
 
