@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <hb-ot.h>
 
 #include <algorithm>
 #include <array>
@@ -273,6 +274,8 @@ struct FontInfo {
         a.fill(kUnmeasured);
         return a;
     }();
+    // The printable ASCII characters were shaped together once for their advances.
+    mutable bool asciiShaped = false;
     // A layout kept per rendering context (smooth, sharp, right-to-left) for plain text:
     // only its text changes from one use to the next.
     mutable PangoLayout* plain[3] = {nullptr, nullptr, nullptr};
@@ -281,29 +284,113 @@ struct FontInfo {
     mutable PangoContext* shaping[2] = {nullptr, nullptr};
 };
 
+// A font's metrics in pango units, as pango gives them.
+struct FaceMetrics {
+    int ascent = 0, descent = 0, height = 0, approxCharWidth = 0;
+    int underlinePos = 0, underlineThick = 0, strikePos = 0, strikeThick = 0;
+};
+
+// The font's metrics as pango reports them for the language, found without the layouts
+// pango makes to measure them: pango lays out the language's sample text and the digits
+// in the font, loading every glyph and, for a face lacking the sample's characters, the
+// face standing in at that size. Ascent, descent and line height come from the face's
+// extents rounded up to whole pixels, as the hinted metrics every context here asks for
+// have them; the lines from the face's tables; the average character width is the sample
+// text's width, shaped as pango shapes it for the font's own description, over its
+// columns. False for a face without those tables: pango then measures it.
+bool ShapedMetrics(PangoFont* font, PangoLanguage* language, FaceMetrics& m)
+{
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (!hb || !PANGO_IS_CAIRO_FONT(font)) return false;
+    hb_position_t underlineSize = 0, underlineOffset = 0, strikeSize = 0, strikeOffset = 0;
+    if (!hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &underlineSize) ||
+        !hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &underlineOffset) ||
+        !hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_STRIKEOUT_SIZE, &strikeSize) ||
+        !hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, &strikeOffset) || underlineSize == 0 ||
+        strikeSize == 0)
+        return false;
+    hb_font_extents_t extents;
+    hb_font_get_h_extents(hb, &extents);
+    m.ascent = PANGO_UNITS_CEIL(extents.ascender);
+    m.descent = PANGO_UNITS_CEIL(-extents.descender);
+    m.height = PANGO_UNITS_CEIL(extents.ascender - extents.descender + extents.line_gap);
+    m.underlineThick = underlineSize;
+    m.underlinePos = underlineOffset;
+    m.strikeThick = strikeSize;
+    m.strikePos = strikeOffset;
+
+    // The sample text in a context as pango's own: the font's options and description.
+    PangoContext* ctx = pango_font_map_create_context(pango_font_get_font_map(font));
+    pango_context_set_language(ctx, language);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_scaled_font_get_font_options(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)), options);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    PangoFontDescription* own = pango_font_describe_with_absolute_size(font);
+    pango_context_set_font_description(ctx, own);
+    pango_font_description_free(own);
+    const char* sample = pango_language_get_sample_string(language);
+    const Integer length = Integer(std::strlen(sample));
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    Int64 width = 0;
+    GList* items = pango_itemize(ctx, sample, 0, length, nullptr, nullptr);
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        pango_shape_with_flags(sample + item->offset, item->length, sample, length, &item->analysis, glyphs, flags);
+        width += pango_glyph_string_get_width(glyphs);
+        pango_glyph_string_free(glyphs);
+        pango_item_free(item);
+    }
+    g_list_free(items);
+    g_object_unref(ctx);
+    // Columns as a terminal counts them: wide characters two, zero-width ones none.
+    Int64 columns = 0;
+    for (const char* p = sample; *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        columns += g_unichar_iszerowidth(c) ? 0 : g_unichar_iswide(c) ? 2 : 1;
+    }
+    if (columns == 0) return false;
+    m.approxCharWidth = int(width / columns);
+    return true;
+}
+
 void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, Integer& lineHeight,
                  Integer& avgWidth, FontInfo* lines = nullptr)
 {
     PangoContext* ctx = Fonts().smooth;
     PangoFont* font = pango_context_load_font(ctx, desc);
-    PangoFontMetrics* m = pango_font_get_metrics(font, pango_context_get_language(ctx));
-    ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
-    descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
-    lineHeight = PANGO_PIXELS(pango_font_metrics_get_height(m));
-    avgWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    PangoLanguage* language = pango_context_get_language(ctx);
+    FaceMetrics fm;
+    if (!ShapedMetrics(font, language, fm)) {
+        PangoFontMetrics* m = pango_font_get_metrics(font, language);
+        fm.ascent = pango_font_metrics_get_ascent(m);
+        fm.descent = pango_font_metrics_get_descent(m);
+        fm.height = pango_font_metrics_get_height(m);
+        fm.approxCharWidth = pango_font_metrics_get_approximate_char_width(m);
+        fm.underlinePos = pango_font_metrics_get_underline_position(m);
+        fm.underlineThick = pango_font_metrics_get_underline_thickness(m);
+        fm.strikePos = pango_font_metrics_get_strikethrough_position(m);
+        fm.strikeThick = pango_font_metrics_get_strikethrough_thickness(m);
+        pango_font_metrics_unref(m);
+    }
+    ascent = PANGO_PIXELS_CEIL(fm.ascent);
+    descent = PANGO_PIXELS_CEIL(fm.descent);
+    lineHeight = PANGO_PIXELS(fm.height);
+    avgWidth = PANGO_PIXELS(fm.approxCharWidth);
     if (lines) {
         auto px = [](int v) { return double(v) / PANGO_SCALE; };
-        lines->underlinePos = px(pango_font_metrics_get_underline_position(m));
-        lines->underlineThick = Max(1.0, std::round(px(pango_font_metrics_get_underline_thickness(m))));
-        lines->strikePos = px(pango_font_metrics_get_strikethrough_position(m));
-        lines->strikeThick = Max(1.0, std::round(px(pango_font_metrics_get_strikethrough_thickness(m))));
+        lines->underlinePos = px(fm.underlinePos);
+        lines->underlineThick = Max(1.0, std::round(px(fm.underlineThick)));
+        lines->strikePos = px(fm.strikePos);
+        lines->strikeThick = Max(1.0, std::round(px(fm.strikeThick)));
         if (PANGO_IS_CAIRO_FONT(font)) {
             cairo_font_extents_t extents;
             cairo_scaled_font_extents(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)), &extents);
             lines->maxAdvance = extents.max_x_advance;
         }
     }
-    pango_font_metrics_unref(m);
     g_object_unref(font);
 }
 
@@ -452,9 +539,9 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
     return layout;
 }
 
-// A left-to-right text shaped item by item for drawing at given advances, without a
-// layout: a layout would itemize and shape it alike, but also find its line breaks and
-// lay out a line, all of which placing the glyphs at advances does without.
+// A left-to-right text shaped item by item, without a layout: a layout would itemize and
+// shape it alike, but also find its line breaks, lay out a line and measure every glyph
+// (loading it), none of which measuring widths or drawing one line of glyphs needs.
 struct DirectShape {
     std::vector<PangoGlyphItem*> runs;   // in the text's order, which is the visual one
     DirectShape() = default;
@@ -524,17 +611,16 @@ struct Shape {
 // itemized nor shaped again: reports and screens draw the same labels, headers and values
 // over and over. Two generations bound the memory: a text found in the older one moves to
 // the newer; when the newer is full, the older is released and the newer takes its place.
-// Texts whose glyphs are moved to given advances are kept apart from those drawn as
-// shaped, and are handed back with their glyphs as shaped. StopTextEngine releases them,
-// before the fonts they use.
+// A text whose glyphs are moved to given advances is handed back with its glyphs as
+// shaped. StopTextEngine releases them, before the fonts they use.
 class ShapedLayouts {
 public:
-    // The shape of the text in the font (a layout's reference is the caller's): a layout,
-    // or for a text placed at advances a direct shape where one serves.
-    Shape Get(const FontInfo& fi, const std::string& utf8, bool aa, bool rtl, bool atAdvances)
+    // The shape of the text in the font (a layout's reference is the caller's): a direct
+    // shape where one serves, else a layout.
+    Shape Get(const FontInfo& fi, const std::string& utf8, bool aa, bool rtl)
     {
         key_.assign(reinterpret_cast<const char*>(&fi), sizeof(const FontInfo*));
-        key_ += char(ContextIndex(aa, rtl) * 2 + (atAdvances ? 1 : 0));
+        key_ += char(ContextIndex(aa, rtl));
         key_ += utf8;
         Shape shape;
         if (auto it = newer_.find(key_); it != newer_.end()) {
@@ -544,7 +630,7 @@ public:
             older_.erase(old);
             Keep(shape);
         } else {
-            if (atAdvances && !rtl) shape.direct = ShapeDirectly(fi, utf8, aa);
+            if (!rtl) shape.direct = ShapeDirectly(fi, utf8, aa);
             if (!shape.direct) {
                 static const LOGFONT plain;
                 shape.layout = NewLayout(fi, plain, utf8, aa, -1, -1, rtl);
@@ -582,7 +668,7 @@ private:
         newer_.emplace(key_, shape);
     }
 
-    std::string key_;   // the font's address, the context and placement, the text
+    std::string key_;   // the font's address, the context, the text
     std::unordered_map<std::string, Shape> newer_, older_;
 };
 
@@ -595,9 +681,9 @@ ShapedLayouts& Shaped()
 // The text's shape for drawing (a layout's reference is the caller's): a plain text's kept
 // shape, or a new layout.
 Shape DrawingShape(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
-                   Integer ulTo, bool rtl, bool atAdvances)
+                   Integer ulTo, bool rtl)
 {
-    if (IsPlain(lf, ulFrom, ulTo)) return Shaped().Get(fi, utf8, aa, rtl, atAdvances);
+    if (IsPlain(lf, ulFrom, ulTo)) return Shaped().Get(fi, utf8, aa, rtl);
     Shape shape;
     shape.layout = NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
     return shape;
@@ -681,9 +767,28 @@ uint64_t CharKey(const char* ch, size_t n)
 // The advance width of one character (UTF-8), pango units (whole pixels: glyph positions
 // are rounded). A character shaped directly is as wide as its glyphs, as a layout of it
 // would be, without the line a layout finds; the others are measured as a layout.
+// The printable ASCII characters' advances, from one shaping of them all: where they
+// shape as one item of one glyph each, a glyph's width is the character's own, as kerning
+// and ligatures are off and each glyph's width is rounded by itself. A font lacking one of
+// them (another face stands in) leaves them to be measured one by one.
+void ShapeAscii(const FontInfo& fi)
+{
+    fi.asciiShaped = true;
+    std::string all;
+    for (char c = 0x20; c < 0x7F; ++c) all += c;
+    const auto shaped = ShapeDirectly(fi, all, true);
+    if (!shaped) return;
+    const PangoGlyphString* glyphs = shaped->runs.front()->glyphs;
+    if (glyphs->num_glyphs != Integer(all.size())) return;
+    for (Integer g = 0; g < glyphs->num_glyphs; ++g)
+        if (glyphs->log_clusters[g] != g || (glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return;
+    for (Integer g = 0; g < glyphs->num_glyphs; ++g) fi.asciiAdvances[size_t(0x20 + g)] = glyphs->glyphs[g].geometry.width;
+}
+
 Integer Advance(const FontInfo& fi, const char* ch, size_t n)
 {
     const bool ascii = n == 1 && Byte(ch[0]) < 128;
+    if (ascii && !fi.asciiShaped && Byte(ch[0]) >= 0x20 && Byte(ch[0]) < 0x7F) ShapeAscii(fi);
     if (ascii && fi.asciiAdvances[Byte(ch[0])] != FontInfo::kUnmeasured) return fi.asciiAdvances[Byte(ch[0])];
     const uint64_t key = ascii ? 0 : CharKey(ch, n);
     if (key) {
@@ -816,11 +921,27 @@ struct PlacedLine {
     }
 };
 
-// The run's text shaped once, its glyphs in their natural places.
-void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa)
+// The run's text shaped once, its glyphs in their natural places; their ink measured
+// where asked.
+void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa,
+                    bool measureInk)
 {
-    p.shape = DrawingShape(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl, false);
+    p.shape = DrawingShape(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl);
+    if (p.shape.direct) {
+        p.runs = p.shape.direct->runs;
+        Integer pen = 0;
+        for (PangoGlyphItem* item : p.runs) {
+            if (measureInk) {
+                PangoRectangle ink;
+                pango_glyph_string_extents(item->glyphs, item->item->analysis.font, &ink, nullptr);
+                p.ink.Add(ink, double(pen) / PANGO_SCALE, 0);
+            }
+            pen += pango_glyph_string_get_width(item->glyphs);
+        }
+        return;
+    }
     p.TakeLine(pango_layout_get_line_readonly(p.shape.layout, 0));
+    if (!measureInk) return;
     PangoRectangle ink;
     pango_layout_get_extents(p.shape.layout, &ink, nullptr);
     p.ink.Add(ink, 0, -double(pango_layout_get_baseline(p.shape.layout)) / PANGO_SCALE);
@@ -830,13 +951,14 @@ void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const 
 // device pixels along the run; `end` where the last one ends): the glyphs' widths are set
 // from the advances, so the whole run is one show call whatever the advances are. A
 // cluster of several glyphs keeps its glyphs' places relative to its first one;
-// characters keep their logical order along the run, as drawn one by one.
+// characters keep their logical order along the run, as drawn one by one. Their ink is
+// measured where asked.
 void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa,
-                     const std::vector<double>& starts, double end)
+                     const std::vector<double>& starts, double end, bool measureInk)
 {
     LOGFONT face = lf;
     face.lfUnderline = face.lfStrikeOut = 0;   // drawn across the gaps by the caller
-    p.shape = DrawingShape(fi, face, run.utf8, aa, -1, -1, run.rtl, true);
+    p.shape = DrawingShape(fi, face, run.utf8, aa, -1, -1, run.rtl);
     if (p.shape.direct) {
         p.runs = p.shape.direct->runs;
     } else {
@@ -881,6 +1003,7 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
         PangoGlyphGeometry& g = placed[j].glyph->geometry;
         p.shapedWidths.emplace_back(&g, g.width);
         g.width = next - placed[j].pen;
+        if (!measureInk) continue;
         PangoRectangle ink;
         pango_font_get_glyph_extents(placed[j].font, placed[j].glyph->glyph, &ink, nullptr);
         p.ink.Add(ink, double(placed[j].pen + g.x_offset) / PANGO_SCALE, double(g.y_offset) / PANGO_SCALE);
@@ -994,8 +1117,13 @@ void PaintTextRun(cairo_t* cr, const TextRun& whole, bool antialias)
         double x0, x1, above, thick;
     };
     std::vector<Line> lines;
+    // The ink only tells whether a clipped run needs its clip, which keeps a document's
+    // runs together; on pixels a clip changes nothing where the ink falls inside it, and
+    // measuring the ink loads every glyph once more before it is drawn.
+    const bool pixels = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    const bool measureInk = run.clipRect && !pixels;
     if (run.advances.empty()) {
-        PlaceNaturally(text, fi, lf, run, aa);
+        PlaceNaturally(text, fi, lf, run, aa, measureInk);
     } else {
         // Each character at its given advance; underline and strike-out run across the
         // whole extent, the gaps between characters included.
@@ -1011,23 +1139,27 @@ void PaintTextRun(cairo_t* cr, const TextRun& whole, bool antialias)
             x = next;
             i += Min(Utf8Len(Byte(run.utf8[i])), run.utf8.size() - i);
         }
-        PlaceAtAdvances(text, fi, lf, run, aa, starts, x);
+        PlaceAtAdvances(text, fi, lf, run, aa, starts, x, measureInk);
         if (lf.lfUnderline) lines.push_back({0, x, fi.underlinePos, fi.underlineThick});
         if (lf.lfStrikeOut) lines.push_back({0, x, fi.strikePos, fi.strikeThick});
         if (ulStart >= 0 && !lf.lfUnderline) lines.push_back({ulStart, ulEnd, fi.underlinePos, fi.underlineThick});
     }
-    InkBox ink = text.ink;
-    for (const Line& l : lines)
-        ink.Add(l.x0 / fi.scaleX, std::round(-l.above), l.x1 / fi.scaleX, std::round(-l.above) + l.thick);
-    if (run.boxWidth > 0) ink.Add(0, -fi.tm.tmAscent, run.boxWidth / fi.scaleX, fi.tm.tmDescent);
     if (run.clipRect) {
         // Text wholly inside its clipping rectangle needs no clip (a PDF then keeps the
         // runs of a page together). Lines pango draws itself are not measured here.
         const TRect& r = *run.clipRect;
-        bool measured = !run.advances.empty() || (!lf.lfUnderline && !lf.lfStrikeOut && run.underlineFrom < 0);
-        bool inside = measured && run.angle == 0 && !ink.empty && run.x + ink.left * fi.scaleX >= r.Left &&
-                      run.x + ink.right * fi.scaleX <= r.Right && run.y + ink.top >= r.Top &&
-                      run.y + ink.bottom <= r.Bottom;
+        bool inside = false;
+        if (measureInk) {
+            InkBox ink = text.ink;
+            for (const Line& l : lines)
+                ink.Add(l.x0 / fi.scaleX, std::round(-l.above), l.x1 / fi.scaleX, std::round(-l.above) + l.thick);
+            if (run.boxWidth > 0) ink.Add(0, -fi.tm.tmAscent, run.boxWidth / fi.scaleX, fi.tm.tmDescent);
+            const bool measured =
+                !run.advances.empty() || (!lf.lfUnderline && !lf.lfStrikeOut && run.underlineFrom < 0);
+            inside = measured && run.angle == 0 && !ink.empty && run.x + ink.left * fi.scaleX >= r.Left &&
+                     run.x + ink.right * fi.scaleX <= r.Right && run.y + ink.top >= r.Top &&
+                     run.y + ink.bottom <= r.Bottom;
+        }
         if (!inside) {
             cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
             cairo_clip(cr);
@@ -1045,7 +1177,6 @@ void PaintTextRun(cairo_t* cr, const TextRun& whole, bool antialias)
     }
     cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0,
                          GetBValue(run.color) / 255.0);
-    const bool pixels = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     if (!run.advances.empty() && pixels) {
         // On pixels each glyph goes over what is there on its own, as characters drawn
         // one by one do where their anti-aliased edges overlap.

@@ -4,11 +4,16 @@
 #include "platform/gfx/testing/PictureTest.h"
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +146,260 @@ TEST(GfxText, TheWidestCharacterReportedHoldsEveryCharacterDrawn)
         ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
         EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
         for (const char* ch : characters) EXPECT_LE(s.Width(ch), tm.tmMaxCharWidth) << ch;
+    }
+}
+
+// A pango context as the text engine makes its own (the same font options, language and
+// whole-pixel glyph positions), on the fonts the engine chose: what the engine measures
+// and draws is checked against what pango itself measures and draws. Made after the
+// engine has started, whose font set it then shares.
+class PangoReference {
+public:
+    PangoReference()
+    {
+        map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        ctx_ = pango_font_map_create_context(map_);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_FULL);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(ctx_, fo);
+        cairo_font_options_destroy(fo);
+        pango_cairo_context_set_resolution(ctx_, 96);
+        pango_context_set_language(ctx_, pango_language_from_string("zh-cn"));
+        pango_context_set_round_glyph_positions(ctx_, TRUE);
+    }
+    ~PangoReference()
+    {
+        g_object_unref(ctx_);
+        g_object_unref(map_);
+    }
+    PangoReference(const PangoReference&) = delete;
+    PangoReference& operator=(const PangoReference&) = delete;
+
+    // The font the engine draws a logical font with: the face the DC reports, the Chinese
+    // face after it, at the em size.
+    PangoFontDescription* Describe(HDC dc, Integer weight, bool italic, double em) const
+    {
+        char face[LF_FACESIZE];
+        GetTextFace(dc, LF_FACESIZE, face);
+        const std::string chinese = "WenQuanYi Micro Hei";
+        const std::string families = face == chinese ? chinese : std::string(face) + "," + chinese;
+        PangoFontDescription* desc = pango_font_description_new();
+        pango_font_description_set_family(desc, families.c_str());
+        pango_font_description_set_weight(desc, PangoWeight(weight));
+        pango_font_description_set_style(desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
+        return desc;
+    }
+    // A one-line layout of the text without kerning or ligatures, as GDI places characters.
+    PangoLayout* Layout(const PangoFontDescription* desc, const std::string& utf8) const
+    {
+        PangoLayout* layout = pango_layout_new(ctx_);
+        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_text(layout, utf8.data(), Integer(utf8.size()));
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+        return layout;
+    }
+    PangoContext* Context() const { return ctx_; }
+
+private:
+    PangoFontMap* map_ = nullptr;
+    PangoContext* ctx_ = nullptr;
+};
+
+// A DC on a white surface with a font of any weight, slant and decoration.
+struct FontSurface {
+    FontSurface(Integer w, Integer h, const char* face, Integer height, Integer weight, bool italic,
+                bool underline = false, bool strikeOut = false, BYTE charset = ANSI_CHARSET)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bm = CreateCompatibleBitmap(nullptr, w, h);
+        oldBm = SelectObject(dc, bm);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        font = CreateFont(height, 0, 0, 0, weight, italic, underline, strikeOut, charset, 0, 0, 0, 0, face);
+        oldFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+    }
+    ~FontSurface()
+    {
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBm);
+        DeleteObject(font);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bm;
+    HFONT font;
+    HGDIOBJ oldBm, oldFont;
+};
+
+// A font's metrics are those pango gives the face: ascent and descent, the average
+// character width, and the underline and strike-out lines drawn under characters placed
+// at given widths, where they are drawn from those metrics (faces of every kind, regular
+// and bold, upright and slanted, small to large).
+TEST(GfxText, FontMetricsAreThoseOfTheFace)
+{
+    struct Case { const char* face; BYTE charset; };
+    const Case faces[] = {{"Arial", ANSI_CHARSET}, {"Tahoma", ANSI_CHARSET}, {"Times New Roman", ANSI_CHARSET},
+                          {"Courier New", ANSI_CHARSET}, {"\xcb\xce\xcc\xe5", GB2312_CHARSET}};
+    const Integer ems[] = {7, 11, 13, 16, 23, 83, 117};
+    TextSurface started(10, 10);
+    PangoReference reference;
+    for (const Case& c : faces)
+        for (Integer weight : {FW_NORMAL, FW_BOLD})
+            for (bool italic : {false, true})
+                for (Integer em : ems) {
+                    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(em) + " weight " + std::to_string(weight) +
+                                 (italic ? " italic" : ""));
+                    const Integer height = 3 * em;
+                    FontSurface plain(4 * em, height, c.face, -em, weight, italic, false, false, c.charset);
+                    TEXTMETRIC tm;
+                    ASSERT_TRUE(GetTextMetrics(plain.dc, &tm));
+                    PangoFontDescription* desc = reference.Describe(plain.dc, weight, italic, em);
+                    PangoFont* font = pango_context_load_font(reference.Context(), desc);
+                    PangoFontMetrics* m =
+                        pango_font_get_metrics(font, pango_context_get_language(reference.Context()));
+                    EXPECT_EQ(tm.tmAscent, PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m)));
+                    EXPECT_EQ(tm.tmDescent, PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m)));
+                    if (c.charset != GB2312_CHARSET) {
+                        EXPECT_EQ(tm.tmAveCharWidth, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
+                    }
+                    // The rows a line covers below (or across) the baseline, drawn under
+                    // blanks placed at given widths.
+                    auto rows = [&](int position, int thickness) {
+                        const Integer top = 1 + tm.tmAscent + Integer(std::round(-double(position) / PANGO_SCALE));
+                        return std::make_pair(top, top + Max(1, Integer(std::round(double(thickness) / PANGO_SCALE))));
+                    };
+                    const std::pair<Integer, Integer> expected[] = {
+                        rows(pango_font_metrics_get_underline_position(m),
+                             pango_font_metrics_get_underline_thickness(m)),
+                        rows(pango_font_metrics_get_strikethrough_position(m),
+                             pango_font_metrics_get_strikethrough_thickness(m))};
+                    for (int line = 0; line < 2; ++line) {
+                        FontSurface lined(4 * em, height, c.face, -em, weight, italic, line == 0, line == 1, c.charset);
+                        const Integer widths[] = {em, em};
+                        ExtTextOut(lined.dc, 1, 1, 0, nullptr, "  ", 2, widths);
+                        const Picture p = Snapshot(lined.dc);
+                        Integer first = -1, last = -1;
+                        for (Integer y = 0; y < p.height; ++y)
+                            if (p.At(em, y) != 0xFFFFFF) {
+                                if (first < 0) first = y;
+                                last = y + 1;
+                            }
+                        EXPECT_EQ(std::make_pair(first, last), expected[line]) << (line == 0 ? "underline" : "strike-out");
+                    }
+                    pango_font_metrics_unref(m);
+                    g_object_unref(font);
+                    pango_font_description_free(desc);
+                }
+}
+
+// Each printable ASCII character measures what pango lays it out alone at, in faces of
+// every kind, regular and bold, upright and slanted, small to large.
+TEST(GfxText, EveryAsciiCharacterMeasuresItsOwnWidth)
+{
+    struct Case { const char* face; BYTE charset; Integer weight; bool italic; Integer em; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, FW_NORMAL, false, 13},  {"Arial", ANSI_CHARSET, FW_BOLD, false, 83},
+        {"Tahoma", ANSI_CHARSET, FW_NORMAL, false, 11}, {"Times New Roman", ANSI_CHARSET, FW_NORMAL, true, 16},
+        {"Courier New", ANSI_CHARSET, FW_BOLD, true, 9}, {"\xcb\xce\xcc\xe5", GB2312_CHARSET, FW_NORMAL, false, 12},
+        {"Arial", ANSI_CHARSET, FW_NORMAL, false, 117},
+    };
+    TextSurface started(10, 10);
+    PangoReference reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.em));
+        FontSurface s(10, 10, c.face, -c.em, c.weight, c.italic, false, false, c.charset);
+        PangoFontDescription* desc = reference.Describe(s.dc, c.weight, c.italic, c.em);
+        // Measured in the middle of the range first: the characters are measured together.
+        for (char ch : std::string("m !~09AZaz@_")) {
+            SIZE size;
+            GetTextExtentPoint32(s.dc, &ch, 1, &size);
+        }
+        for (char ch = 0x20; ch < 0x7F; ++ch) {
+            PangoLayout* layout = reference.Layout(desc, std::string(1, ch));
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            g_object_unref(layout);
+            SIZE size;
+            GetTextExtentPoint32(s.dc, &ch, 1, &size);
+            EXPECT_EQ(size.cx * PANGO_SCALE, logical.width) << "'" << ch << "'";
+        }
+        pango_font_description_free(desc);
+    }
+}
+
+// Text drawn at its natural widths is the picture pango draws of the line laid out: Latin,
+// accented and Chinese text, regular and bold; clipped to a rectangle holding it, the
+// same; clipped to part of it, that part.
+TEST(GfxText, TextDrawsAsItsLineLaidOut)
+{
+    struct Case { const char* face; BYTE charset; Integer weight; Integer em; const char* utf8; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, FW_NORMAL, 13, "Cliente: [rptDBDataset2.\"SSaleCustom\"]"},
+        {"Arial", ANSI_CHARSET, FW_BOLD, 16, "Total: 12.50 WAVE"},
+        {"Arial", ANSI_CHARSET, FW_NORMAL, 13, "C\xc3\xb3" "digo Art\xc3\xad" "culo"},
+        {"\xcb\xce\xcc\xe5", GB2312_CHARSET, FW_NORMAL, 12,
+         "\xe6\x8a\xa5\xe8\xa1\xa8\xe4\xb8\xad\xe6\xb2\xa1\xe6\x9c\x89\xe6\x95\xb0\xe6\x8d\xae"},
+        {"Tahoma", ANSI_CHARSET, FW_NORMAL, 11, "1 2 3 10 20 39"},
+    };
+    TextSurface started(10, 10);
+    PangoReference reference;
+    const Integer w = 400, h = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const WideString text = Utf8ToWide(c.utf8);
+        // The reference: the layout's line drawn with its baseline where TextOut puts it.
+        FontSurface s(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        TEXTMETRIC tm;
+        GetTextMetrics(s.dc, &tm);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        PangoFontDescription* desc = reference.Describe(s.dc, c.weight, false, c.em);
+        PangoLayout* layout = reference.Layout(desc, c.utf8);
+        cairo_move_to(cr, 5, 3 + tm.tmAscent);
+        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+        cairo_surface_flush(surface);
+        std::vector<uint32_t> expected(size_t(w) * size_t(h));
+        for (Integer y = 0; y < h; ++y)
+            for (Integer x = 0; x < w; ++x)
+                expected[size_t(y) * size_t(w) + size_t(x)] =
+                    reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                      y * cairo_image_surface_get_stride(surface))[x] & 0xFFFFFF;
+        g_object_unref(layout);
+        pango_font_description_free(desc);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+
+        ExtTextOutW(s.dc, 5, 3, 0, nullptr, text.data(), Integer(text.size()), nullptr);
+        const Picture drawn = Snapshot(s.dc);
+        EXPECT_EQ(drawn.px, expected);
+        ASSERT_NE(std::count(expected.begin(), expected.end(), 0xFFFFFFu), Integer(expected.size()));
+
+        FontSurface held(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        const RECT all{0, 0, w, h};
+        ExtTextOutW(held.dc, 5, 3, ETO_CLIPPED, &all, text.data(), Integer(text.size()), nullptr);
+        EXPECT_EQ(Snapshot(held.dc).px, expected) << "clipped to the whole surface";
+
+        FontSurface part(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        const RECT left{0, 0, 30, h};
+        ExtTextOutW(part.dc, 5, 3, ETO_CLIPPED, &left, text.data(), Integer(text.size()), nullptr);
+        const Picture cut = Snapshot(part.dc);
+        for (Integer y = 0; y < h; ++y)
+            for (Integer x = 0; x < w; ++x)
+                ASSERT_EQ(cut.At(x, y), x < 30 ? expected[size_t(y) * size_t(w) + size_t(x)] : 0xFFFFFFu)
+                    << x << "," << y;
     }
 }
 
