@@ -10,6 +10,8 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // ---- shortcut text -------------------------------------------------------------------------
 
@@ -58,8 +60,15 @@ TShortCut TextToShortCut(const String& Text)
         else if (rest.size() > 4 && SameText(rest.substr(0, 4), "Alt+")) { mods |= scAlt; rest = rest.substr(4); }
         else break;
     }
-    for (Word vk = 1; vk < 256; ++vk)
-        if (!KeyText(vk).empty() && SameText(KeyText(vk), rest)) return TShortCut(mods | vk);
+    // Every key with a name, by code (the lowest code of a name wins): named once.
+    static const std::vector<std::pair<String, Word>> named = [] {
+        std::vector<std::pair<String, Word>> keys;
+        for (Word vk = 1; vk < 256; ++vk)
+            if (String name = KeyText(vk); !name.empty()) keys.emplace_back(std::move(name), vk);
+        return keys;
+    }();
+    for (const auto& [name, vk] : named)
+        if (SameText(name, rest)) return TShortCut(mods | vk);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Menus: items and their properties, a popup menu at a point driven by keys and the
 // mouse, OnClick with the item's Tag, context menus of controls, shortcut text.
 #include "platform/stdctrls/Menus.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/testing/PictureTest.h"
@@ -311,6 +312,25 @@ TEST_F(MenusTest, AnItemFollowsItsActionAndRunsIt)
     EXPECT_EQ(item->GetAction(), nullptr);
     item->Click();
     EXPECT_EQ(ranFor.size(), 1u);
+}
+
+// Every shortcut with a name reads back from its text, whatever the letters' case; a
+// text naming no key is no shortcut.
+TEST(MenuShortCuts, EveryShortCutTextReadsBack)
+{
+    for (TShortCut mods : {TShortCut(0), TShortCut(scShift), TShortCut(scCtrl), TShortCut(scAlt),
+                           TShortCut(scShift | scCtrl | scAlt)})
+        for (Word vk = 1; vk < 256; ++vk) {
+            const String text = ShortCutToText(TShortCut(mods | vk));
+            if (text.empty()) continue;
+            EXPECT_EQ(TextToShortCut(text), TShortCut(mods | vk)) << text;
+            EXPECT_EQ(TextToShortCut(LowerCase(text)), TShortCut(mods | vk)) << text;
+        }
+    const struct { const char* text; TShortCut expected; } cases[] = {
+        {"Ctrl+Del", TShortCut(scCtrl | VK_DELETE)}, {"alt+x", TShortCut(scAlt | 'X')},
+        {"Num 7", TShortCut(VK_NUMPAD7)}, {"F24", TShortCut(VK_F24)}, {"Ctrl+", 0}, {"Ctrl+Nothing", 0}, {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextToShortCut(c.text), c.expected) << c.text;
 }
 
 TEST(MainMenuTest, TheBarDropsItsItemsOnAClickAndOnAlt)
