@@ -285,6 +285,23 @@ bool InSweep(double a, double s, double e)
     return norm(a - s) <= span + 1e-9;
 }
 
+// A source pixel blended over a destination pixel (their colour channels; the result's
+// top byte is clear). A source with its own alpha is premultiplied: dst = src*ca +
+// dst*(1 - sa*ca); otherwise dst = src*ca + dst*(1 - ca), ca the constant alpha.
+uint32_t BlendPixel(const BLENDFUNCTION& blend, uint32_t src, uint32_t dst)
+{
+    const uint32_t ca = blend.SourceConstantAlpha;
+    const bool ownAlpha = blend.AlphaFormat & AC_SRC_ALPHA;
+    const uint32_t a2 = (ownAlpha ? (src >> 24) : 255) * ca / 255;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        const uint32_t v = ownAlpha ? sc * ca / 255 + dc * (255 - a2) / 255 : (sc * ca + dc * (255 - ca)) / 255;
+        out |= Min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+
 class RasterDC : public DeviceContext {
 public:
     explicit RasterDC(Type t) : DeviceContext(t) {}
@@ -915,6 +932,38 @@ public:
     // A copy between two 32-bit surfaces, same size, unmirrored, unmasked, unblended:
     // whole runs of a row at once. Source pixels off the source's bitmap read as black;
     // the alpha byte is not copied.
+    // An alpha blend of a 32-bit picture at its own size onto 32-bit pixels, as the
+    // general blit blends but without reading the source into a copy and sampling it
+    // pixel by pixel: image lists draw every tool button's picture this way.
+    bool BlendSameSize(const BltArgs& a)
+    {
+        auto* from = dynamic_cast<RasterDC*>(a.src);
+        if (!a.blend || Byte(a.rop >> 16) != Byte(SRCCOPY >> 16) || a.mask || a.transparent || a.mirrorX ||
+            a.mirrorY || !from || from == this || a.srcRect.Width() != a.dst.Width() ||
+            a.srcRect.Height() != a.dst.Height() || bitmap_->bpp != 32 || from->bitmap_->bpp != 32 ||
+            from->bitmap_ == bitmap_)
+            return false;
+        from->MakePixels();
+        const BitmapObj& sb = *from->bitmap_;
+        // Source bitmap pixel of a destination device pixel: (x + dx, y + dy); pixels off
+        // the source's bitmap read as 0, as the general blit reads them.
+        const Integer dx = a.srcRect.Left + from->deviceOrigin.X - a.dst.Left;
+        const Integer dy = a.srcRect.Top + from->deviceOrigin.Y - a.dst.Top;
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(sb.bits);
+        const Integer srcStride = sb.stride / 4;
+        const BLENDFUNCTION& blend = *a.blend;
+        Target t(*this);
+        t.Runs(a.dst, [&](uint32_t* row, Integer y, Integer x0, Integer x1) {
+            const Integer sy = y + dy;
+            for (Integer x = x0; x < x1; ++x) {
+                const Integer sx = x + dx;
+                const bool on = sx >= 0 && sy >= 0 && sx < sb.width && sy < sb.height;
+                row[x] = BlendPixel(blend, on ? src[size_t(sy) * size_t(srcStride) + size_t(sx)] : 0, row[x]);
+            }
+        });
+        return true;
+    }
+
     bool CopySameSize(const BltArgs& a)
     {
         auto* from = dynamic_cast<RasterDC*>(a.src);
@@ -972,7 +1021,7 @@ public:
     {
         Integer dw = a.dst.Width(), dh = a.dst.Height();
         if (dw <= 0 || dh <= 0) return true;
-        if (CopySameSize(a)) return true;
+        if (CopySameSize(a) || BlendSameSize(a)) return true;
         Byte code = Byte(a.rop >> 16);
         bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
         bool usesPattern = (code >> 4) != (code & 0xF);
@@ -1104,26 +1153,7 @@ public:
             if (!src.empty()) {
                 uint32_t raw = sample(dx, dy);
                 if (a.transparent && (raw & 0xFFFFFF) == transparentPx) return d;
-                if (a.blend) {
-                    const BLENDFUNCTION& bfn = *a.blend;
-                    uint32_t ca = bfn.SourceConstantAlpha;
-                    uint32_t sa = (bfn.AlphaFormat & AC_SRC_ALPHA) ? (raw >> 24) : 255;
-                    uint32_t out = 0;
-                    for (int sh8 = 0; sh8 < 24; sh8 += 8) {
-                        uint32_t sc = (raw >> sh8) & 0xFF, dc = (d >> sh8) & 0xFF;
-                        uint32_t v;
-                        if (bfn.AlphaFormat & AC_SRC_ALPHA) {
-                            // Premultiplied source: dst = src*ca + dst*(1 - sa*ca).
-                            uint32_t scaled = sc * ca / 255;
-                            uint32_t a2 = sa * ca / 255;
-                            v = scaled + dc * (255 - a2) / 255;
-                        } else {
-                            v = (sc * ca + dc * (255 - ca)) / 255;
-                        }
-                        out |= Min<uint32_t>(v, 255) << sh8;
-                    }
-                    return out;
-                }
+                if (a.blend) return BlendPixel(*a.blend, raw, d);
                 raw &= 0xFFFFFF;
                 if (srcMono && !t.mono) s = raw ? monoBack : monoFore;
                 else if (!srcMono && t.mono) s = raw == srcBkPx ? 0xFFFFFF : 0;

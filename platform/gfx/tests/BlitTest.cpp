@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,6 +188,78 @@ TEST(GfxBlit, MaskTransparentAndAlpha)
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(argb);
+}
+
+// A picture blended at its own size changes exactly the pixels that show of the
+// destination rectangle (a clip with a hole), each by the blend of its source pixel, or
+// of nothing where the source rectangle runs off its bitmap: per-pixel alpha at full and
+// at part constant alpha, and constant alpha alone.
+TEST(GfxBlit, AlphaBlendAtItsOwnSizeBlendsEveryPixelThatShows)
+{
+    const Integer sw = 6, sh = 5, dw = 10, dh = 8;
+    auto dib = [](Integer w, Integer h, uint32_t*& bits) {
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biWidth = w;
+        bmi.bmiHeader.biHeight = -h;
+        bmi.bmiHeader.biBitCount = 32;
+        void* p = nullptr;
+        HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        return bm;
+    };
+    // Premultiplied source pixels of every alpha; the destination's own pattern.
+    auto source = [](Integer x, Integer y) {
+        const uint32_t a = uint32_t(x * 50 + y * 30) % 256;
+        return (a << 24) | ((a * uint32_t(x) / 5) << 16) | ((a * uint32_t(y) / 4) << 8) | (a / 2);
+    };
+    auto backdrop = [](Integer x, Integer y) { return (uint32_t(x * 20) << 16) | (uint32_t(y * 25) << 8) | 200u; };
+    auto blendOf = [](const BLENDFUNCTION& f, uint32_t s, uint32_t d) {
+        const uint32_t ca = f.SourceConstantAlpha;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+            const uint32_t v = (f.AlphaFormat & AC_SRC_ALPHA) ? sc * ca / 255 + dc * (255 - (s >> 24) * ca / 255) / 255
+                                                              : (sc * ca + dc * (255 - ca)) / 255;
+            out |= std::min<uint32_t>(v, 255) << shift;
+        }
+        return out;
+    };
+    const BLENDFUNCTION blends[] = {{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}, {AC_SRC_OVER, 0, 100, AC_SRC_ALPHA},
+                                    {AC_SRC_OVER, 0, 77, 0}};
+    for (const BLENDFUNCTION& f : blends) {
+        SCOPED_TRACE(std::to_string(f.SourceConstantAlpha) + (f.AlphaFormat ? " per pixel" : ""));
+        uint32_t *sp = nullptr, *dp = nullptr;
+        HBITMAP sbm = dib(sw, sh, sp), dbm = dib(dw, dh, dp);
+        for (Integer y = 0; y < sh; ++y)
+            for (Integer x = 0; x < sw; ++x) sp[y * sw + x] = source(x, y);
+        for (Integer y = 0; y < dh; ++y)
+            for (Integer x = 0; x < dw; ++x) dp[y * dw + x] = backdrop(x, y);
+        HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldSrc = SelectObject(src, sbm), oldDst = SelectObject(dst, dbm);
+        HRGN clip = CreateRectRgn(1, 1, 9, 7), hole = CreateRectRgn(4, 3, 6, 5);
+        CombineRgn(clip, clip, hole, RGN_DIFF);
+        SelectClipRgn(dst, clip);
+        // Six source columns from column 2: the last two lie off the source bitmap.
+        EXPECT_TRUE(AlphaBlend(dst, 3, 2, 6, 4, src, 2, 1, 6, 4, f));
+        for (Integer y = 0; y < dh; ++y)
+            for (Integer x = 0; x < dw; ++x) {
+                const bool shows = x >= 3 && x < 9 && y >= 2 && y < 6 && x >= 1 && x < 9 && y >= 1 && y < 7 &&
+                                   !(x >= 4 && x < 6 && y >= 3 && y < 5);
+                const Integer sx = x - 3 + 2, sy = y - 2 + 1;
+                const uint32_t s = sx < sw ? source(sx, sy) : 0;
+                const uint32_t expected = shows ? blendOf(f, s, backdrop(x, y)) : backdrop(x, y);
+                EXPECT_EQ(dp[y * dw + x] & 0xFFFFFF, expected) << x << "," << y;
+            }
+        SelectClipRgn(dst, nullptr);
+        DeleteObject(hole);
+        DeleteObject(clip);
+        SelectObject(src, oldSrc);
+        SelectObject(dst, oldDst);
+        DeleteDC(src);
+        DeleteDC(dst);
+        DeleteObject(sbm);
+        DeleteObject(dbm);
+    }
 }
 
 TEST(GfxBlit, DibRoundTripsThroughEveryDepth)
