@@ -508,16 +508,13 @@ Int64 StringToSet(PTypeInfo typeInfo, const String& value)
 
 namespace {
 
+// A class's properties: its parent's (known once per class), then its own, each
+// replacing an inherited one of its name or, withdrawn, taking it out; sorted by name
+// when asked, the unsorted order kept among equal names.
 TPropList BuildPropList(TClass cls, bool sorted)
 {
-    TPropList list;
-    std::vector<TClass> chain;
-    for (TClass c = cls; c; c = c->Parent)
-        chain.push_back(c);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        plat::ClassRtti* rtti = (*it)->Rtti;
-        if (!rtti)
-            continue;
+    TPropList list = cls->Parent ? GetPropList(cls->Parent, false) : TPropList();
+    if (plat::ClassRtti* rtti = cls->Rtti) {
         for (auto& p : rtti->props) {
             auto same = std::find_if(list.begin(), list.end(),
                                      [&](PPropInfo q) { return SameText(q->Name, p->Name); });
