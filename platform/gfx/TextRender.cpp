@@ -282,6 +282,11 @@ struct FontInfo {
     // Rendering contexts (smooth, sharp) whose font is this one, for shaping text directly
     // as a layout in this font would.
     mutable PangoContext* shaping[2] = {nullptr, nullptr};
+    // Per shaping context, where the font's own face has every printable ASCII character:
+    // the item such text is, without letters (Common script) and with them (Latin);
+    // null where the face lacks one. Looked for once (asciiItemsSought).
+    mutable PangoItem* asciiItems[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    mutable bool asciiItemsSought[2] = {false, false};
 };
 
 // A font's metrics in pango units, as pango gives them.
@@ -553,16 +558,72 @@ struct DirectShape {
     }
 };
 
+// The font's shaping context for the smooth or sharp rendering.
+PangoContext* ShapingContext(const FontInfo& fi, bool aa)
+{
+    PangoContext*& ctx = fi.shaping[aa ? 0 : 1];
+    if (!ctx) {
+        ctx = Fonts().Make(aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+        pango_context_set_font_description(ctx, fi.desc);
+    }
+    return ctx;
+}
+
+// Text items as a layout itemizes them: characters keep their own advances.
+GList* ItemizePlain(PangoContext* ctx, const std::string& utf8)
+{
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kPlainFeatures));
+    GList* items = pango_itemize(ctx, utf8.data(), 0, Integer(utf8.size()), attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    return items;
+}
+
+// The item printable ASCII text with letters or without is in the font, or null: where
+// the font's first face has every printable ASCII character, itemizing such text gives
+// each character that face, in one item whose script is Latin where a letter decides it
+// and Common where none does; found once by itemizing a letter and a digit.
+const PangoItem* AsciiItem(const FontInfo& fi, bool aa, bool letters)
+{
+    const size_t c = aa ? 0 : 1;
+    if (!fi.asciiItemsSought[c]) {
+        fi.asciiItemsSought[c] = true;
+        PangoContext* ctx = ShapingContext(fi, aa);
+        PangoFont* first = pango_context_load_font(ctx, fi.desc);
+        bool whole = first != nullptr;
+        for (unsigned ch = 0x20; whole && ch < 0x7F; ++ch) whole = pango_font_has_char(first, gunichar(ch));
+        for (size_t k = 0; k < 2; ++k) {
+            GList* items = ItemizePlain(ctx, k ? "a" : "0");
+            auto* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+            if (whole && item && item->analysis.font == first && item->analysis.level == 0) {
+                fi.asciiItems[c][k] = item;
+                items->data = nullptr;
+            }
+            g_list_free_full(items, [](gpointer i) { if (i) pango_item_free(static_cast<PangoItem*>(i)); });
+        }
+        if (!fi.asciiItems[c][0] || !fi.asciiItems[c][1]) {
+            for (PangoItem*& item : fi.asciiItems[c]) {
+                if (item) pango_item_free(item);
+                item = nullptr;
+            }
+        }
+        if (first) g_object_unref(first);
+    }
+    return fi.asciiItems[c][letters ? 1 : 0];
+}
+
 // The text in the font shaped as a plain layout of it in the context would shape it; null
 // where that layout would do more than itemize and shape: text read right to left,
-// controls (tabs, breaks) a line treats apart, a font scaled in width.
+// controls (tabs, breaks) a line treats apart, a font scaled in width. Printable ASCII
+// text in a face that has all of it is not itemized again.
 std::shared_ptr<DirectShape> ShapeDirectly(const FontInfo& fi, const std::string& utf8, bool aa)
 {
     if (fi.scaleX != 1.0) return nullptr;
-    bool ascii = false, other = false;
+    bool ascii = false, other = false, letters = false;
     for (unsigned char c : utf8) {
         if (c < 0x20 || c == 0x7F) return nullptr;
         (c < 0x80 ? ascii : other) = true;
+        letters = letters || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
     // Text mixing ASCII with other characters mostly takes several items (scripts, the
     // Chinese face): not worth itemizing twice.
@@ -570,28 +631,30 @@ std::shared_ptr<DirectShape> ShapeDirectly(const FontInfo& fi, const std::string
     if (utf8.find("\xE2\x80\xA8") != std::string::npos || utf8.find("\xE2\x80\xA9") != std::string::npos ||
         utf8.find("\xC2\x85") != std::string::npos)
         return nullptr;
-    PangoContext*& ctx = fi.shaping[aa ? 0 : 1];
-    if (!ctx) {
-        ctx = Fonts().Make(aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-        pango_context_set_font_description(ctx, fi.desc);
-    }
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_font_features_new(kPlainFeatures));
-    GList* items = pango_itemize(ctx, utf8.data(), 0, Integer(utf8.size()), attrs, nullptr);
-    pango_attr_list_unref(attrs);
+    PangoContext* ctx = ShapingContext(fi, aa);
     auto shape = std::make_shared<DirectShape>();
-    bool leftToRight = true;
-    for (GList* l = items; l; l = l->next) {
-        auto* item = static_cast<PangoItem*>(l->data);
-        leftToRight = leftToRight && item->analysis.level % 2 == 0;
+    if (const PangoItem* asciiItem = ascii ? AsciiItem(fi, aa, letters) : nullptr) {
         PangoGlyphItem* run = g_slice_new0(PangoGlyphItem);
-        run->item = item;
+        run->item = pango_item_copy(const_cast<PangoItem*>(asciiItem));
+        run->item->offset = 0;
+        run->item->length = run->item->num_chars = Integer(utf8.size());
         run->glyphs = pango_glyph_string_new();
         shape->runs.push_back(run);
+    } else {
+        GList* items = ItemizePlain(ctx, utf8);
+        bool leftToRight = true;
+        for (GList* l = items; l; l = l->next) {
+            auto* item = static_cast<PangoItem*>(l->data);
+            leftToRight = leftToRight && item->analysis.level % 2 == 0;
+            PangoGlyphItem* run = g_slice_new0(PangoGlyphItem);
+            run->item = item;
+            run->glyphs = pango_glyph_string_new();
+            shape->runs.push_back(run);
+        }
+        g_list_free(items);
+        // A line of several items aligns their baselines by their scripts: a layout's work.
+        if (!leftToRight || shape->runs.size() != 1) return nullptr;
     }
-    g_list_free(items);
-    // A line of several items aligns their baselines by their scripts: a layout's work.
-    if (!leftToRight || shape->runs.size() != 1) return nullptr;
     const PangoShapeFlags flags =
         pango_context_get_round_glyph_positions(ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
     for (PangoGlyphItem* run : shape->runs)
@@ -853,6 +916,9 @@ void StopTextEngine()
             if (layout) g_object_unref(layout);
         for (PangoContext* ctx : fi.shaping)
             if (ctx) g_object_unref(ctx);
+        for (auto& items : fi.asciiItems)
+            for (PangoItem* item : items)
+                if (item) pango_item_free(item);
         pango_font_description_free(fi.desc);
     }
     FontCache() = FontTable();
