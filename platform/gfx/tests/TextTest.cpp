@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,9 @@ public:
     ~PangoReference()
     {
         g_object_unref(ctx_);
+        // Stopped first, as the engine stops its own: pango may still be sorting fonts for
+        // it on a thread of its own.
+        pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map_));
         g_object_unref(map_);
     }
     PangoReference(const PangoReference&) = delete;
