@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace plat {
 
@@ -932,23 +933,47 @@ public:
     // A copy between two 32-bit surfaces, same size, unmirrored, unmasked, unblended:
     // whole runs of a row at once. Source pixels off the source's bitmap read as black;
     // the alpha byte is not copied.
+    // The source of a blit taking a 32-bit surface's pixels at their own size onto this
+    // 32-bit surface, unmasked, unmirrored, with no transparent colour (a copy, or a blend
+    // where one is asked); null for any other blit.
+    RasterDC* SameSizeSource(const BltArgs& a) const
+    {
+        auto* from = dynamic_cast<RasterDC*>(a.src);
+        if (Byte(a.rop >> 16) != Byte(SRCCOPY >> 16) || a.mask || a.transparent || a.mirrorX || a.mirrorY ||
+            !from || a.srcRect.Width() != a.dst.Width() || a.srcRect.Height() != a.dst.Height() ||
+            bitmap_->bpp != 32 || from->bitmap_->bpp != 32)
+            return nullptr;
+        return from;
+    }
+    // Where such a blit reads: the source bitmap pixel of destination device pixel (x, y)
+    // is (x + dx, y + dy).
+    static std::pair<Integer, Integer> SourceOffset(const BltArgs& a, const RasterDC& from)
+    {
+        return {a.srcRect.Left + from.deviceOrigin.X - a.dst.Left, a.srcRect.Top + from.deviceOrigin.Y - a.dst.Top};
+    }
+    // Whether two bitmaps' pixels lie in the same memory (one bitmap, or views of one).
+    static bool SharePixels(const BitmapObj& a, const BitmapObj& b)
+    {
+        const uint8_t* aEnd = a.bits + size_t(a.stride) * size_t(a.height);
+        const uint8_t* bEnd = b.bits + size_t(b.stride) * size_t(b.height);
+        return a.bits < bEnd && b.bits < aEnd;
+    }
+
     // An alpha blend of a 32-bit picture at its own size onto 32-bit pixels, as the
     // general blit blends but without reading the source into a copy and sampling it
     // pixel by pixel: image lists draw every tool button's picture this way.
     bool BlendSameSize(const BltArgs& a)
     {
-        auto* from = dynamic_cast<RasterDC*>(a.src);
-        if (!a.blend || Byte(a.rop >> 16) != Byte(SRCCOPY >> 16) || a.mask || a.transparent || a.mirrorX ||
-            a.mirrorY || !from || from == this || a.srcRect.Width() != a.dst.Width() ||
-            a.srcRect.Height() != a.dst.Height() || bitmap_->bpp != 32 || from->bitmap_->bpp != 32 ||
-            from->bitmap_ == bitmap_)
-            return false;
+        RasterDC* from = a.blend ? SameSizeSource(a) : nullptr;
+        if (!from) return false;
+        MakePixels();
         from->MakePixels();
         const BitmapObj& sb = *from->bitmap_;
-        // Source bitmap pixel of a destination device pixel: (x + dx, y + dy); pixels off
-        // the source's bitmap read as 0, as the general blit reads them.
-        const Integer dx = a.srcRect.Left + from->deviceOrigin.X - a.dst.Left;
-        const Integer dy = a.srcRect.Top + from->deviceOrigin.Y - a.dst.Top;
+        // Blended in place, row by row: a source sharing the destination's pixels goes the
+        // general way, which reads it first.
+        if (SharePixels(sb, *bitmap_)) return false;
+        // Pixels off the source's bitmap read as 0, as the general blit reads them.
+        const auto [dx, dy] = SourceOffset(a, *from);
         const uint32_t* src = reinterpret_cast<const uint32_t*>(sb.bits);
         const Integer srcStride = sb.stride / 4;
         const BLENDFUNCTION& blend = *a.blend;
@@ -966,19 +991,14 @@ public:
 
     bool CopySameSize(const BltArgs& a)
     {
-        auto* from = dynamic_cast<RasterDC*>(a.src);
-        if (Byte(a.rop >> 16) != Byte(SRCCOPY >> 16) || a.mask || a.transparent || a.blend || a.mirrorX ||
-            a.mirrorY || !from || a.srcRect.Width() != a.dst.Width() || a.srcRect.Height() != a.dst.Height() ||
-            bitmap_->bpp != 32 || from->bitmap_->bpp != 32)
-            return false;
+        RasterDC* from = a.blend ? nullptr : SameSizeSource(a);
+        if (!from) return false;
         TRect shown;
         if (!IntersectRect(shown, a.dst, Clip().Box())) return true;
         MakePixels();
         from->MakePixels();
         const BitmapObj& sb = *from->bitmap_;
-        // Source bitmap pixel of a destination device pixel: (x + dx, y + dy).
-        Integer dx = a.srcRect.Left + from->deviceOrigin.X - a.dst.Left;
-        Integer dy = a.srcRect.Top + from->deviceOrigin.Y - a.dst.Top;
+        const auto [dx, dy] = SourceOffset(a, *from);
         // The source pixels that show, within its bitmap.
         TRect read{Max(shown.Left + dx, 0), Max(shown.Top + dy, 0), Min(shown.Right + dx, sb.width),
                    Min(shown.Bottom + dy, sb.height)};
@@ -986,11 +1006,7 @@ public:
         Integer srcStride = sb.stride / 4;
         Integer srcLeft = 0, srcTop = 0;   // bitmap position of src[0]
         std::vector<uint32_t> taken;
-        const uint8_t* dstBegin = bitmap_->bits;
-        const uint8_t* dstEnd = dstBegin + size_t(bitmap_->stride) * size_t(bitmap_->height);
-        const uint8_t* srcBegin = sb.bits;
-        const uint8_t* srcEnd = srcBegin + size_t(sb.stride) * size_t(sb.height);
-        if (read.Right > read.Left && read.Bottom > read.Top && srcBegin < dstEnd && dstBegin < srcEnd) {
+        if (read.Right > read.Left && read.Bottom > read.Top && SharePixels(sb, *bitmap_)) {
             // The same pixels are read and written: the source is taken first.
             Integer w = read.Width();
             taken.resize(size_t(w) * size_t(read.Height()));

@@ -25,14 +25,16 @@ using plat::test::Snapshot;
 class TextSurface {
 public:
     TextSurface(Integer w, Integer h, const char* face = "Arial", Integer height = -16, Integer escapement = 0,
-                BYTE charset = ANSI_CHARSET, Integer weight = FW_NORMAL, Integer width = 0)
+                BYTE charset = ANSI_CHARSET, Integer weight = FW_NORMAL, Integer width = 0, bool italic = false,
+                bool underline = false, bool strikeOut = false)
     {
         dc = CreateCompatibleDC(nullptr);
         bm = CreateCompatibleBitmap(nullptr, w, h);
         oldBm = SelectObject(dc, bm);
         RECT all{0, 0, w, h};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        font = CreateFont(height, width, escapement, escapement, weight, 0, 0, 0, charset, 0, 0, 0, 0, face);
+        font = CreateFont(height, width, escapement, escapement, weight, italic, underline, strikeOut, charset, 0, 0, 0, 0,
+                          face);
         oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
     }
@@ -216,34 +218,6 @@ private:
     PangoContext* ctx_ = nullptr;
 };
 
-// A DC on a white surface with a font of any weight, slant and decoration.
-struct FontSurface {
-    FontSurface(Integer w, Integer h, const char* face, Integer height, Integer weight, bool italic,
-                bool underline = false, bool strikeOut = false, BYTE charset = ANSI_CHARSET)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bm = CreateCompatibleBitmap(nullptr, w, h);
-        oldBm = SelectObject(dc, bm);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        font = CreateFont(height, 0, 0, 0, weight, italic, underline, strikeOut, charset, 0, 0, 0, 0, face);
-        oldFont = SelectObject(dc, font);
-        SetBkMode(dc, TRANSPARENT);
-    }
-    ~FontSurface()
-    {
-        SelectObject(dc, oldFont);
-        SelectObject(dc, oldBm);
-        DeleteObject(font);
-        DeleteObject(bm);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bm;
-    HFONT font;
-    HGDIOBJ oldBm, oldFont;
-};
-
 // A font's metrics are those pango gives the face: ascent and descent, the average
 // character width, and the underline and strike-out lines drawn under characters placed
 // at given widths, where they are drawn from those metrics (faces of every kind, regular
@@ -263,7 +237,7 @@ TEST(GfxText, FontMetricsAreThoseOfTheFace)
                     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(em) + " weight " + std::to_string(weight) +
                                  (italic ? " italic" : ""));
                     const Integer height = 3 * em;
-                    FontSurface plain(4 * em, height, c.face, -em, weight, italic, false, false, c.charset);
+                    TextSurface plain(4 * em, height, c.face, -em, 0, c.charset, weight, 0, italic, false, false);
                     TEXTMETRIC tm;
                     ASSERT_TRUE(GetTextMetrics(plain.dc, &tm));
                     PangoFontDescription* desc = reference.Describe(plain.dc, weight, italic, em);
@@ -287,7 +261,8 @@ TEST(GfxText, FontMetricsAreThoseOfTheFace)
                         rows(pango_font_metrics_get_strikethrough_position(m),
                              pango_font_metrics_get_strikethrough_thickness(m))};
                     for (int line = 0; line < 2; ++line) {
-                        FontSurface lined(4 * em, height, c.face, -em, weight, italic, line == 0, line == 1, c.charset);
+                        TextSurface lined(4 * em, height, c.face, -em, 0, c.charset, weight, 0, italic, line == 0,
+                                          line == 1);
                         const Integer widths[] = {em, em};
                         ExtTextOut(lined.dc, 1, 1, 0, nullptr, "  ", 2, widths);
                         const Picture p = Snapshot(lined.dc);
@@ -320,7 +295,7 @@ TEST(GfxText, EveryAsciiCharacterMeasuresItsOwnWidth)
     PangoReference reference;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.em));
-        FontSurface s(10, 10, c.face, -c.em, c.weight, c.italic, false, false, c.charset);
+        TextSurface s(10, 10, c.face, -c.em, 0, c.charset, c.weight, 0, c.italic, false, false);
         PangoFontDescription* desc = reference.Describe(s.dc, c.weight, c.italic, c.em);
         // Measured in the middle of the range first: the characters are measured together.
         for (char ch : std::string("m !~09AZaz@_")) {
@@ -361,7 +336,7 @@ TEST(GfxText, TextDrawsAsItsLineLaidOut)
         SCOPED_TRACE(c.utf8);
         const WideString text = Utf8ToWide(c.utf8);
         // The reference: the layout's line drawn with its baseline where TextOut puts it.
-        FontSurface s(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        TextSurface s(w, h, c.face, -c.em, 0, c.charset, c.weight, 0, false, false, false);
         TEXTMETRIC tm;
         GetTextMetrics(s.dc, &tm);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -391,12 +366,12 @@ TEST(GfxText, TextDrawsAsItsLineLaidOut)
         EXPECT_EQ(drawn.px, expected);
         ASSERT_NE(std::count(expected.begin(), expected.end(), 0xFFFFFFu), Integer(expected.size()));
 
-        FontSurface held(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        TextSurface held(w, h, c.face, -c.em, 0, c.charset, c.weight, 0, false, false, false);
         const RECT all{0, 0, w, h};
         ExtTextOutW(held.dc, 5, 3, ETO_CLIPPED, &all, text.data(), Integer(text.size()), nullptr);
         EXPECT_EQ(Snapshot(held.dc).px, expected) << "clipped to the whole surface";
 
-        FontSurface part(w, h, c.face, -c.em, c.weight, false, false, false, c.charset);
+        TextSurface part(w, h, c.face, -c.em, 0, c.charset, c.weight, 0, false, false, false);
         const RECT left{0, 0, 30, h};
         ExtTextOutW(part.dc, 5, 3, ETO_CLIPPED, &left, text.data(), Integer(text.size()), nullptr);
         const Picture cut = Snapshot(part.dc);
