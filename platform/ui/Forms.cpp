@@ -573,7 +573,10 @@ bool AnyControl(TWinControl* parent, F&& f)
     for (Integer i = 0; i < parent->GetControlCount(); ++i) {
         TControl* c = parent->GetControls(i);
         if (f(c)) return true;
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && AnyControl(w, f)) return true;
+        // A windowed control is a TWinControl: asked of the control rather than of the
+        // type system, which costs more than the rest of the walk (every idle walks
+        // every control once per action).
+        if (c->IsWindowed() && AnyControl(static_cast<TWinControl*>(c), f)) return true;
     }
     return false;
 }

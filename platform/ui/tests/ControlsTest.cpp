@@ -356,7 +356,8 @@ public:
 };
 
 // Actions of a group are checked one at a time; an action that no handler runs goes to
-// the controls of the active form, as the application's hint does.
+// the controls of the active form, those inside its panels too, as the application's
+// hint does.
 TEST_F(ControlsOnAForm, GroupedActionsCheckOneAtATimeAndUnhandledOnesReachTheFormsControls)
 {
     auto* list = new TActionList(form);
@@ -375,7 +376,7 @@ TEST_F(ControlsOnAForm, GroupedActionsCheckOneAtATimeAndUnhandledOnesReachTheFor
     card->Execute();   // checked in its group it stays so
     EXPECT_TRUE(card->GetChecked());
 
-    auto* bar = Add<THintBar>(form, "Bar", Bounds(10, 200, 200, 20));
+    auto* bar = Add<THintBar>(panel, "Bar", Bounds(10, 70, 180, 20));
     form->Show();
     e1->SetFocus();
     Application->SetHint("Cobrar la venta");
