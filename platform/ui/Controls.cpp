@@ -2240,15 +2240,19 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect)
     };
     std::vector<TControl*> list;
     if (AControl && wanted(AControl)) list.push_back(AControl);
-    std::vector<TControl*> all(controls_.begin(), controls_.end());
-    all.insert(all.end(), winControls_.begin(), winControls_.end());
-    for (TControl* c : all) {
-        if (c == AControl || !wanted(c)) continue;
+    auto consider = [&](TControl* c) {
+        if (c == AControl || !wanted(c)) return;
         size_t j = 0;
         while (j < list.size() && !insertBefore(c, list[j])) ++j;
         list.insert(list.begin() + ptrdiff_t(j), c);
-    }
-    TRect client = GetClientRect();
+    };
+    // By index: a handler placing custom-aligned controls may add or remove children.
+    for (size_t i = 0; i < controls_.size(); ++i) consider(controls_[i]);
+    for (size_t i = 0; i < winControls_.size(); ++i) consider(winControls_[i]);
+    // Only controls anchored other than left and top follow the client area's size. Most
+    // passes place nothing, and the size is not free to ask (a control without a window
+    // works it out from its style).
+    const TRect client = AAlign == alNone && !list.empty() ? GetClientRect() : TRect();
     for (TControl* c : list) {
         Integer l = c->GetLeft(), t = c->GetTop(), w = c->GetWidth(), h = c->GetHeight();
         switch (AAlign) {

@@ -787,6 +787,18 @@ TEST_F(ControlsOnAForm, SizeRulesLimitWhatSetBoundsGets)
     });
     custom->SetAlign(alCustom);
     EXPECT_EQ(custom->GetBoundsRect(), Bounds(7, 8, 9, 10));
+    // The container's order for custom-aligned controls may even add controls while the
+    // pass looks at its children.
+    TBox* second = Add<TBox>(form, "C2", Bounds(0, 0, 10, 10));
+    std::vector<TBox*> added;
+    form->OnAlignInsertBefore = TAlignInsertBeforeEvent([&](TWinControl*, TControl*, TControl*, bool& before) {
+        if (added.empty())
+            for (Integer i = 0; i < 40; ++i) added.push_back(Add<TBox>(form, "", Bounds(0, 0, 5, 5)));
+        before = false;
+    });
+    second->SetAlign(alCustom);
+    EXPECT_EQ(added.size(), 40u);
+    EXPECT_EQ(second->GetBoundsRect(), Bounds(7, 8, 9, 10));
 }
 
 TEST(UiTimer, RestartsCountingOnlyWhenIntervalOrStateChanges)
