@@ -2,6 +2,8 @@
 // formats and 32-bit pixels.
 #include "platform/gfx/DeviceContext.h"
 
+#include <array>
+
 namespace plat {
 
 uint32_t Rop3(Byte code, uint32_t p, uint32_t s, uint32_t d)
@@ -104,22 +106,48 @@ Integer NearestColorIndex(const std::vector<RGBQUAD>& colors, uint32_t px)
     return best;
 }
 
+namespace {
+
+// The colour-table index of pixel x of a row of 1, 4 or 8 bits per pixel.
+template <int Bpp>
+int PaletteIndex(const uint8_t* row, Integer x)
+{
+    if constexpr (Bpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    else if constexpr (Bpp == 4) return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    else return row[x];
+}
+
+// The pixel of a colour-table index; an index past the table is black (white for the
+// second colour of a monochrome bitmap without a table).
+uint32_t PaletteColor(const BitmapObj& bm, int i)
+{
+    if (size_t(i) < bm.colors.size()) return QuadToPixel(bm.colors[size_t(i)]);
+    return bm.bpp == 1 && i ? 0xFFFFFF : 0;
+}
+
+// The pixels of a bitmap with a colour table, its colours looked up once rather than at
+// every pixel (a tool bar's 16-colour strip of pictures has tens of thousands).
+template <int Bpp>
+void PalettePixels(const BitmapObj& bm, uint32_t* px)
+{
+    std::array<uint32_t, 1 << Bpp> color{};
+    for (int i = 0; i < (1 << Bpp); ++i) color[size_t(i)] = PaletteColor(bm, i);
+    for (Integer y = 0; y < bm.height; ++y) {
+        const uint8_t* row = bm.Row(y);
+        uint32_t* out = px + size_t(y) * size_t(bm.width);
+        for (Integer x = 0; x < bm.width; ++x) out[x] = color[size_t(PaletteIndex<Bpp>(row, x))];
+    }
+}
+
+} // namespace
+
 uint32_t BitmapObj::Get(Integer x, Integer y) const
 {
     const uint8_t* row = Row(y);
     switch (bpp) {
-    case 1: {
-        int i = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        return size_t(i) < colors.size() ? QuadToPixel(colors[i]) : (i ? 0xFFFFFF : 0);
-    }
-    case 4: {
-        int i = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-        return size_t(i) < colors.size() ? QuadToPixel(colors[i]) : 0;
-    }
-    case 8: {
-        int i = row[x];
-        return size_t(i) < colors.size() ? QuadToPixel(colors[i]) : 0;
-    }
+    case 1: return PaletteColor(*this, PaletteIndex<1>(row, x));
+    case 4: return PaletteColor(*this, PaletteIndex<4>(row, x));
+    case 8: return PaletteColor(*this, PaletteIndex<8>(row, x));
     case 16: {
         uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
         DWORD rm = masks[0] ? masks[0] : 0x7C00, gm = masks[1] ? masks[1] : 0x03E0,
@@ -181,6 +209,12 @@ void BitmapObj::Put(Integer x, Integer y, uint32_t px)
 std::vector<uint32_t> BitmapPixels(const BitmapObj& bm)
 {
     std::vector<uint32_t> px(size_t(bm.width) * size_t(bm.height));
+    switch (bm.bpp) {
+    case 1: PalettePixels<1>(bm, px.data()); return px;
+    case 4: PalettePixels<4>(bm, px.data()); return px;
+    case 8: PalettePixels<8>(bm, px.data()); return px;
+    default: break;
+    }
     for (Integer y = 0; y < bm.height; ++y)
         for (Integer x = 0; x < bm.width; ++x) px[size_t(y) * bm.width + x] = bm.Get(x, y);
     return px;
