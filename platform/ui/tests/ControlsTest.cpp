@@ -799,6 +799,7 @@ TEST_F(ControlsOnAForm, SizeRulesLimitWhatSetBoundsGets)
     second->SetAlign(alCustom);
     EXPECT_EQ(added.size(), 40u);
     EXPECT_EQ(second->GetBoundsRect(), Bounds(7, 8, 9, 10));
+    form->OnAlignInsertBefore = nullptr;   // the list it fills goes with this test
 }
 
 TEST(UiTimer, RestartsCountingOnlyWhenIntervalOrStateChanges)
