@@ -827,9 +827,6 @@ uint64_t CharKey(const char* ch, size_t n)
     return key;
 }
 
-// The advance width of one character (UTF-8), pango units (whole pixels: glyph positions
-// are rounded). A character shaped directly is as wide as its glyphs, as a layout of it
-// would be, without the line a layout finds; the others are measured as a layout.
 // The printable ASCII characters' advances, from one shaping of them all: where they
 // shape as one item of one glyph each, a glyph's width is the character's own, as kerning
 // and ligatures are off and each glyph's width is rounded by itself. A font lacking one of
@@ -848,6 +845,9 @@ void ShapeAscii(const FontInfo& fi)
     for (Integer g = 0; g < glyphs->num_glyphs; ++g) fi.asciiAdvances[size_t(0x20 + g)] = glyphs->glyphs[g].geometry.width;
 }
 
+// The advance width of one character (UTF-8), pango units (whole pixels: glyph positions
+// are rounded). A character shaped directly is as wide as its glyphs, as a layout of it
+// would be, without the line a layout finds; the others are measured as a layout.
 Integer Advance(const FontInfo& fi, const char* ch, size_t n)
 {
     const bool ascii = n == 1 && Byte(ch[0]) < 128;
