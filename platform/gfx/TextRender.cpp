@@ -23,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <memory>
+#include <vector>
 
 // Memory that the font and drawing libraries keep for the life of the process (font
 // configuration, caches, type registries). Tearing it down at exit is not safe while
@@ -156,6 +157,20 @@ std::string FamilyFor(const LOGFONT& lf)
     return kChineseFamily;
 }
 
+// Fontconfig rules taking, of the fonts installed, only those of the families text draws
+// with (the substitution table's), so that each font pango looks up is matched and
+// sorted among those alone rather than among every face the machine has.
+std::string DrawnFamiliesOnly()
+{
+    std::vector<std::string_view> families;
+    for (const Substitute& s : kSubstitutes)
+        if (std::find(families.begin(), families.end(), s.family) == families.end()) families.push_back(s.family);
+    std::string rules = "<selectfont><rejectfont><pattern/></rejectfont><acceptfont>";
+    for (std::string_view family : families)
+        rules.append("<pattern><patelt name=\"family\"><string>").append(family).append("</string></patelt></pattern>");
+    return rules + "</acceptfont></selectfont>";
+}
+
 struct Engine {
     PangoFontMap* map = nullptr;
     PangoContext* smooth = nullptr;   // grey-scale anti-aliasing
@@ -180,8 +195,9 @@ struct Engine {
 
     Engine()
     {
-        // The system's font folder only, without the user's or the system's fontconfig
-        // rules, so that the same faces and rendering are chosen everywhere; or, when
+        // The system's font folder only, and of it only the families the substitution
+        // table names, without the user's or the system's fontconfig rules, so that the
+        // same faces and rendering are chosen everywhere; or, when
         // TALO_FONT_CONFIG names a fontconfig file, the fonts that file names (the tests
         // name a fixed set that way). Faces without a bold or italic style get synthetic
         // ones. Each new pattern costs pango a sort of the fonts and two threads, so the
@@ -215,7 +231,8 @@ struct Engine {
             "</edit></match><match target=\"pattern\"><edit name=\"lang\" mode=\"assign_replace\" "
             "binding=\"strong\"><string>" + kLanguage + "</string></edit></match>";
         const std::string text = std::string("<?xml version=\"1.0\"?><fontconfig>") +
-                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + onePattern + kRules;
+                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>" + DrawnFamiliesOnly()) + onePattern +
+                                 kRules;
         FcConfig* config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
         if (ownSet) FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(fontSet), FcTrue);

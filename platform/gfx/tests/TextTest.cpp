@@ -1,6 +1,7 @@
 // Text: metrics, measuring, DrawText layout, rotation and Chinese text.
 #include "platform/core/CodePage.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/FontFaces.h"
 #include "platform/gfx/testing/PictureTest.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -697,6 +699,41 @@ TEST(GfxText, ExtTextOutTabsAndFontList)
         return Integer(0);
     }, reinterpret_cast<LPARAM>(&calls)), 0);
     EXPECT_EQ(calls, 1);
+}
+
+// Outside the tests' fixed set the engine takes, of the installed fonts, only the families
+// text draws with: a family the substitution table does not name (DejaVu Serif, which the
+// tests' set has) is neither offered nor searched, and text measures as in the tests' set.
+TEST(GfxText, TheProgramsFontSetHoldsTheDrawnFamiliesAlone)
+{
+    auto listed = [](const char* family) {
+        const std::vector<String> names = plat::FontFaceNames();
+        return std::find(names.begin(), names.end(), String(family)) != names.end();
+    };
+    auto widths = [] {
+        TextSurface latin(200, 30, "Arial", -16), song(200, 30, "宋体", -16, 0, GB2312_CHARSET);
+        return std::make_pair(latin.Width("Total 123"), song.Width("中文合计"));
+    };
+    const auto tests = widths();
+    ASSERT_TRUE(listed("DejaVu Serif"));
+
+    const char* configured = std::getenv("TALO_FONT_CONFIG");
+    ASSERT_NE(configured, nullptr);
+    const std::string testSet = configured;
+    plat::StopTextEngine();
+    unsetenv("TALO_FONT_CONFIG");
+    const bool serif = listed("DejaVu Serif");
+    bool drawn = true;
+    for (const char* family : {"Liberation Sans", "Liberation Sans Narrow", "Liberation Serif", "Liberation Mono",
+                               "DejaVu Sans", "DejaVu Sans Mono", "WenQuanYi Micro Hei"})
+        drawn = drawn && listed(family);
+    const auto program = widths();
+    plat::StopTextEngine();
+    setenv("TALO_FONT_CONFIG", testSet.c_str(), 1);
+
+    EXPECT_FALSE(serif);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(program, tests);
 }
 
 // The system's classic bitmap faces say they are not TrueType (code that rotates text
