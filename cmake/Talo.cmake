@@ -90,16 +90,18 @@ const char* plat::test::TestDataDir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests
 endfunction()
 
 # Under the sanitizers, a test or benchmark program's own units are compiled without line
-# tables and without AddressSanitizer's checks of locals used out of their scope: most of a
-# test unit's compile is the code the test framework's assertions expand to, and these two
-# made the test units' compile a fifth longer (over a whole cold build, against the library
-# units). The libraries' own units keep both; where a program's unit also compiles a
-# library's inline function, the program may keep that copy, without the scope checks, and
-# a report names its frames without their line. Every other check holds in the programs as
-# in the libraries.
+# tables, without AddressSanitizer's checks of locals used out of their scope and without
+# UndefinedBehaviorSanitizer's check of each object's dynamic type at its member accesses:
+# most of a test unit's compile is the code the test framework's assertions expand to; the
+# first two made the test units' compile a fifth longer (over a whole cold build, against
+# the library units), the type check a third longer again. The libraries' own units keep all
+# three, so a wrong downcast or a member call on an object of the wrong type in a library
+# is still reported; where a program's unit also compiles a library's inline function, the
+# program may keep that copy, without these checks, and a report names its frames without
+# their line. Every other check holds in the programs as in the libraries.
 function(talo_checked_lightly target)
   if(TALO_SANITIZE)
-    target_compile_options(${target} PRIVATE -g0 -fno-sanitize-address-use-after-scope)
+    target_compile_options(${target} PRIVATE -g0 -fno-sanitize-address-use-after-scope -fno-sanitize=vptr)
   endif()
 endfunction()
 
