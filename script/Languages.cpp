@@ -225,10 +225,14 @@ void ReadParameters(TscParser& p, const String& text, DeclarationShape& shape)
 std::shared_ptr<const DeclarationShape> ReadDeclaration(const String& text, bool extendedIdentChars)
 {
     auto shape = std::make_shared<DeclarationShape>();
-    TscParser p;
+    // One tokenizer per thread and identifier set, set to each text in turn: making one
+    // costs more than reading a declaration with it, and a script's modules read hundreds.
+    thread_local struct Tokenizers {
+        TscParser plain, extended;
+        Tokenizers() { extended.AddIdentifierChars(128, 255); }
+    } tokenizers;
+    TscParser& p = extendedIdentChars ? tokenizers.extended : tokenizers.plain;
     p.SetText(text);
-    if (extendedIdentChars)
-        p.AddIdentifierChars(128, 255);
     String word = p.GetIdent();
     if (LowerCase(word).compare(0, 5, "macro") == 0) {
         shape->macro = true;

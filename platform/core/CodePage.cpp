@@ -190,24 +190,25 @@ private:
         return true;
     }
 
-    // Converts the 256 two-byte units of In in as few iconv passes as it can: iconv stops
-    // at a unit it cannot convert, which is passed over (its entry keeps its default), and
-    // goes on after it. Take (first, count, out, written) gets each pass's first unit, the
-    // number of units it read and the bytes it wrote, and says whether those bytes split
-    // into that many entries. False when a pass reads part of a unit, its bytes do not
-    // split or iconv fails otherwise: the caller then converts unit by unit.
+    // Converts the two-byte units From to before To of In (256 units) in as few iconv
+    // passes as it can: iconv stops at a unit it cannot convert, which is passed over (its
+    // entry keeps its default), and goes on after it. Take (first, count, out, written)
+    // gets each pass's first unit, the number of units it read and the bytes it wrote, and
+    // says whether those bytes split into that many entries. False when a pass reads part
+    // of a unit, its bytes do not split or iconv fails otherwise: the caller then converts
+    // unit by unit.
     template <class Take>
-    static bool ConvertInPasses(iconv_t cd, char (&In)[512], Take take)
+    static bool ConvertInPasses(iconv_t cd, char (&In)[512], Take take, unsigned From = 0, unsigned To = 256)
     {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        unsigned k = 0;
-        while (k < 256) {
+        unsigned k = From;
+        while (k < To) {
             char out[1024];
             char* inPtr = In + 2 * k;
             char* outPtr = out;
-            size_t inLeft = 512 - 2 * k, outLeft = sizeof out;
+            size_t inLeft = 2 * (To - k), outLeft = sizeof out;
             const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            const size_t consumed = 512 - 2 * k - inLeft;
+            const size_t consumed = 2 * (To - k) - inLeft;
             if (consumed % 2 != 0 || !take(k, unsigned(consumed / 2), out, sizeof out - outLeft)) return false;
             k += unsigned(consumed / 2);
             if (r == static_cast<size_t>(-1)) {
@@ -279,7 +280,9 @@ private:
     }
 
     // The 256 pairs of a lead byte in passes: each pair that converts gives one UTF-16
-    // unit; a pair code page 936 lacks stays kNone.
+    // unit; a pair code page 936 lacks stays kNone. Only trail bytes 0x40-0x7E and
+    // 0x80-0xFE make pairs of the code page: the others are not handed to iconv, which
+    // refuses each of them in a pass of its own.
     void FillRow(std::unique_ptr<char16_t[]>& row, Byte lead)
     {
         row.reset(new char16_t[256]);
@@ -289,12 +292,14 @@ private:
             in[2 * t] = char(lead);
             in[2 * t + 1] = char(t);
         }
-        const bool whole = ConvertInPasses(ToWide(), in, [&](unsigned t, unsigned read, const char* out, size_t written) {
+        auto take = [&](unsigned t, unsigned read, const char* out, size_t written) {
             if (written != 2 * size_t(read)) return false;
             for (unsigned i = 0; i < read; ++i)
                 row[t + i] = char16_t(Byte(out[2 * i]) | Byte(out[2 * i + 1]) << 8);
             return true;
-        });
+        };
+        const bool whole =
+            ConvertInPasses(ToWide(), in, take, 0x40, 0x7F) && ConvertInPasses(ToWide(), in, take, 0x80, 0xFF);
         if (!whole) FillRowByPair(row, lead);
     }
 

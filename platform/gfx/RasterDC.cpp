@@ -293,6 +293,12 @@ uint32_t BlendPixel(const BLENDFUNCTION& blend, uint32_t src, uint32_t dst)
 {
     const uint32_t ca = blend.SourceConstantAlpha;
     const bool ownAlpha = blend.AlphaFormat & AC_SRC_ALPHA;
+    if (ownAlpha && ca == 255) {
+        // What a picture's pixels mostly are: opaque ones replace the destination, clear
+        // ones (nothing premultiplied) leave it, as the sums below give.
+        if ((src >> 24) == 255) return src & 0x00FFFFFFu;
+        if (src == 0) return dst & 0x00FFFFFFu;
+    }
     const uint32_t a2 = (ownAlpha ? (src >> 24) : 255) * ca / 255;
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -446,6 +452,21 @@ public:
         {
             for (const TRect& r : rgn.Rects()) Runs(r, EachPixel(f));
         }
+        // Every pixel of column x from row y0 to before y1 that the clip lets through set
+        // to v: a vertical line, pixel after pixel down the column.
+        void FillColumn(Integer x, Integer y0, Integer y1, uint32_t v)
+        {
+            auto paint = [v](uint32_t* row, Integer, Integer a, Integer b) { std::fill(row + a, row + b, v); };
+            if (!px) return Runs(TRect{x, y0, x + 1, y1}, paint);
+            const std::vector<TRect>& parts = clip.Rects();
+            for (size_t i = clip.FirstBandBelow(y0); i < parts.size() && parts[i].Top < y1; ++i) {
+                const TRect& c = parts[i];
+                if (x < c.Left || x >= c.Right) continue;
+                const Integer top = Max(y0, c.Top), end = Min(y1, c.Bottom);
+                uint32_t* p = px + ptrdiff_t(top + org.Y) * stride + (x + org.X);
+                for (Integer y = top; y < end; ++y, p += stride) *p = v;
+            }
+        }
         // Every pixel of the region the clip reaches set to one value.
         void FillSolid(const Region& rgn, uint32_t v)
         {
@@ -502,6 +523,20 @@ public:
             default:
                 v = solid;
                 return true;
+            }
+        }
+        // Pixels a to b of row y (device pixels row[a] to row[b - 1]) set to the pattern
+        // brush's values there, as Get gives them.
+        void PatternRun(uint32_t* row, Integer y, Integer a, Integer b) const
+        {
+            const Pattern& p = *brush->pattern;
+            const Integer py = ((y - org.Y) % p.h + p.h) % p.h;
+            const uint32_t* line = p.px.data() + size_t(py) * p.w;
+            Integer px = ((a - org.X) % p.w + p.w) % p.w;
+            for (Integer x = a; x < b; ++x) {
+                const uint32_t raw = line[px];
+                row[x] = (p.mono ? (raw ? back : fore) : raw) & 0x00FFFFFFu;
+                if (++px == p.w) px = 0;
             }
         }
     };
@@ -563,9 +598,11 @@ public:
                     t.Runs(a.Y, Integer(Max<Int64>(lo, box.Left)), Integer(Min<Int64>(hi + 1, box.Right)), paint);
             } else {
                 auto [lo, hi] = range(a.Y, b.Y);
-                if (lo <= hi && a.X >= box.Left && a.X < box.Right)
-                    t.Runs(TRect{a.X, Integer(Max<Int64>(lo, box.Top)), a.X + 1, Integer(Min<Int64>(hi + 1, box.Bottom))},
-                           paint);
+                if (lo <= hi && a.X >= box.Left && a.X < box.Right) {
+                    const Integer top = Integer(Max<Int64>(lo, box.Top)), end = Integer(Min<Int64>(hi + 1, box.Bottom));
+                    if (mode == R2_COPYPEN) t.FillColumn(a.X, top, end, c & 0x00FFFFFFu);
+                    else t.Runs(TRect{a.X, top, a.X + 1, end}, paint);
+                }
             }
             return;
         }
@@ -894,6 +931,12 @@ public:
             t.FillSolid(rgn, bf.solid);
             return;
         }
+        if (code == Byte(PATCOPY >> 16) && brush->style == BS_PATTERN) {
+            // A pattern copied as it is (the scroll bars' track): run by run.
+            for (const TRect& r : rgn.Rects())
+                t.Runs(r, [&bf](uint32_t* row, Integer y, Integer a, Integer b) { bf.PatternRun(row, y, a, b); });
+            return;
+        }
         t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
             uint32_t p = 0;
             if (usesPattern && !bf.Get(x, y, p)) return d;
@@ -1116,6 +1159,7 @@ public:
         bool orScans = st.stretchMode == WHITEONBLACK;
         Integer innerW = inner.Right - inner.Left;
         auto at = [&](Integer x, Integer y) { return src[size_t(y - inner.Top) * innerW + size_t(x - inner.Left)]; };
+        const bool unscaled = sw == dw && sh == dh;
         auto sample = [&](Integer dx, Integer dy) -> uint32_t {
             Integer ix = a.mirrorX ? dw - 1 - dx : dx, iy = a.mirrorY ? dh - 1 - dy : dy;
             if (picked) return src[size_t(iy - iy0) * pickW + size_t(ix - ix0)];
@@ -1159,6 +1203,9 @@ public:
                 if (!n) return 0;
                 return uint32_t(((r / n) << 16) | ((g / n) << 8) | (b / n));
             }
+            // At its own size a pixel takes the source pixel at its offset, as the
+            // nearest-pixel rule below gives it.
+            if (unscaled) return src[size_t(iy) * sw + ix];
             Integer sx = Integer((Int64(2) * ix + 1) * sw / (Int64(2) * dw));
             Integer sy = Integer((Int64(2) * iy + 1) * sh / (Int64(2) * dh));
             return src[size_t(sy) * sw + sx];

@@ -19,6 +19,7 @@ uint32_t Rop3(Byte code, uint32_t p, uint32_t s, uint32_t d)
     case 0x66: return s ^ d;
     case 0x88: return s & d;
     case 0xEE: return s | d;
+    case 0xE2: return ((p ^ d) & s) ^ d;   // the brush where the source is set (disabled pictures)
     default: break;
     }
     // Bit i of the code is the result for pattern = bit 2, source = bit 1, dest = bit 0.

@@ -318,9 +318,12 @@ struct FaceMetrics {
 // face standing in at that size. Ascent, descent and line height come from the face's
 // extents rounded up to whole pixels, as the hinted metrics every context here asks for
 // have them; the lines from the face's tables; the average character width is the sample
-// text's width, shaped as pango shapes it for the font's own description, over its
-// columns. False for a face without those tables: pango then measures it.
-bool ShapedMetrics(PangoFont* font, PangoLanguage* language, FaceMetrics& m)
+// text's width over its columns, shaped as pango shapes it for the font's own description
+// (the characters the face lacks from the Chinese face, which every pattern ends on); it is
+// itemized in the smooth context with the logical font's description, whose fonts drawing
+// that font loads anyway, where a context of its own would load them all again. False for
+// a face without those tables: pango then measures it.
+bool ShapedMetrics(PangoFont* font, const PangoFontDescription* desc, FaceMetrics& m)
 {
     hb_font_t* hb = pango_font_get_hb_font(font);
     if (!hb || !PANGO_IS_CAIRO_FONT(font)) return false;
@@ -341,22 +344,16 @@ bool ShapedMetrics(PangoFont* font, PangoLanguage* language, FaceMetrics& m)
     m.strikeThick = strikeSize;
     m.strikePos = strikeOffset;
 
-    // The sample text in a context as pango's own: the font's options and description.
-    PangoContext* ctx = pango_font_map_create_context(pango_font_get_font_map(font));
-    pango_context_set_language(ctx, language);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_scaled_font_get_font_options(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)), options);
-    pango_cairo_context_set_font_options(ctx, options);
-    cairo_font_options_destroy(options);
-    PangoFontDescription* own = pango_font_describe_with_absolute_size(font);
-    pango_context_set_font_description(ctx, own);
-    pango_font_description_free(own);
-    const char* sample = pango_language_get_sample_string(language);
+    PangoContext* ctx = Fonts().smooth;
+    const char* sample = pango_language_get_sample_string(pango_context_get_language(ctx));
     const Integer length = Integer(std::strlen(sample));
     const PangoShapeFlags flags =
         pango_context_get_round_glyph_positions(ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
     Int64 width = 0;
-    GList* items = pango_itemize(ctx, sample, 0, length, nullptr, nullptr);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(desc));
+    GList* items = pango_itemize(ctx, sample, 0, length, attrs, nullptr);
+    pango_attr_list_unref(attrs);
     for (GList* l = items; l; l = l->next) {
         auto* item = static_cast<PangoItem*>(l->data);
         PangoGlyphString* glyphs = pango_glyph_string_new();
@@ -366,7 +363,6 @@ bool ShapedMetrics(PangoFont* font, PangoLanguage* language, FaceMetrics& m)
         pango_item_free(item);
     }
     g_list_free(items);
-    g_object_unref(ctx);
     // Columns as a terminal counts them: wide characters two, zero-width ones none.
     Int64 columns = 0;
     for (const char* p = sample; *p; p = g_utf8_next_char(p)) {
@@ -385,7 +381,7 @@ void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, 
     PangoFont* font = pango_context_load_font(ctx, desc);
     PangoLanguage* language = pango_context_get_language(ctx);
     FaceMetrics fm;
-    if (!ShapedMetrics(font, language, fm)) {
+    if (!ShapedMetrics(font, desc, fm)) {
         PangoFontMetrics* m = pango_font_get_metrics(font, language);
         fm.ascent = pango_font_metrics_get_ascent(m);
         fm.descent = pango_font_metrics_get_descent(m);
@@ -608,7 +604,13 @@ const PangoItem* AsciiItem(const FontInfo& fi, bool aa, bool letters)
         PangoContext* ctx = ShapingContext(fi, aa);
         PangoFont* first = pango_context_load_font(ctx, fi.desc);
         bool whole = first != nullptr;
-        for (unsigned ch = 0x20; whole && ch < 0x7F; ++ch) whole = pango_font_has_char(first, gunichar(ch));
+        if (first) {
+            // The face's coverage asked once, not once a character.
+            PangoCoverage* coverage = pango_font_get_coverage(first, pango_context_get_language(ctx));
+            for (unsigned ch = 0x20; whole && ch < 0x7F; ++ch)
+                whole = pango_coverage_get(coverage, int(ch)) != PANGO_COVERAGE_NONE;
+            g_object_unref(coverage);
+        }
         for (size_t k = 0; k < 2; ++k) {
             GList* items = ItemizePlain(ctx, k ? "a" : "0");
             auto* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;

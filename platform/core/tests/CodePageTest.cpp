@@ -181,7 +181,7 @@ TEST(CodePage, Cp936TablesAgreeWithIconvForEveryCharacter)
         EXPECT_EQ(Utf8ToAnsi(WideToUtf8(WideString(1, char16_t(c)))), got);
     }
     for (unsigned lead = 0x80; lead < 0x100 && mismatches < 5; ++lead) {
-        for (unsigned trail = 0x40; trail < 0x100; ++trail) {
+        for (unsigned trail = 0; trail < 0x100; ++trail) {
             const char in[2] = {char(lead), char(trail)};
             if (!run(toWide, in, 2, out) || out.size() != 2) continue;
             const WideString got = AnsiToWide(String(in, 2));

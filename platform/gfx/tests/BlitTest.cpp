@@ -207,9 +207,10 @@ TEST(GfxBlit, AlphaBlendAtItsOwnSizeBlendsEveryPixelThatShows)
         bits = static_cast<uint32_t*>(p);
         return bm;
     };
-    // Premultiplied source pixels of every alpha; the destination's own pattern.
+    // Premultiplied source pixels of every alpha, a column of them opaque; the
+    // destination's own pattern.
     auto source = [](Integer x, Integer y) {
-        const uint32_t a = uint32_t(x * 50 + y * 30) % 256;
+        const uint32_t a = x == 3 ? 255 : uint32_t(x * 50 + y * 30) % 256;
         return (a << 24) | ((a * uint32_t(x) / 5) << 16) | ((a * uint32_t(y) / 4) << 8) | (a / 2);
     };
     auto backdrop = [](Integer x, Integer y) { return (uint32_t(x * 20) << 16) | (uint32_t(y * 25) << 8) | 200u; };

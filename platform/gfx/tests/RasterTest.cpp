@@ -301,8 +301,19 @@ TEST(GfxRaster, HatchAndPatternBrushesFollowTheBrushOrigin)
         Use brush(c.dc, CreatePatternBrush(bm));
         PatBlt(c.dc, 0, 0, 4, 2, PATCOPY);
     }
-    DeleteObject(bm);
     EXPECT_EQ(c.Ascii(), "brbr\nrbrb\n");
+    // From the brush origin on, across the pattern's width: pixel (x, y) shows the
+    // pattern's (x - 1, y - 1), wrapping after 8.
+    AsciiSurface w(12, 2);
+    SetTextColor(w.dc, RGB(255, 0, 0));
+    SetBkColor(w.dc, RGB(0, 0, 255));
+    SetBrushOrgEx(w.dc, 1, 1, nullptr);
+    {
+        Use brush(w.dc, CreatePatternBrush(bm));
+        PatBlt(w.dc, 1, 0, 11, 2, PATCOPY);
+    }
+    DeleteObject(bm);
+    EXPECT_EQ(w.Ascii(), ".rbrbrbrbrbr\n.brbrbrbrbrb\n");
 }
 
 TEST(GfxRaster, FocusRectIsDottedAndUndoesItself)
