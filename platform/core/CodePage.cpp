@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <iconv.h>
+#include <locale.h>
 #include <map>
 #include <memory>
 
@@ -663,6 +665,21 @@ size_t Cp936CharLength(std::string_view s, size_t i)
     if (Byte(s[i]) >= 0x80)
         ReadCp936(Cp936(), s, i, len);
     return len;
+}
+
+uint16_t Cp936OtherCase(uint16_t pair, bool upper)
+{
+    Cp936Tables& t = Cp936();
+    const char16_t c = t.Pair(Byte(pair >> 8), Byte(pair & 0xFF));
+    // Unicode's case mapping, whatever locale the program runs in.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    if (c == Cp936Tables::kNone || unicode == locale_t(nullptr))
+        return pair;
+    const wint_t other = upper ? towupper_l(c, unicode) : towlower_l(c, unicode);
+    if (other == wint_t(c) || other < 0x80 || other > 0xFFFF)
+        return pair;
+    const uint16_t bytes = t.Bytes(char16_t(other));
+    return bytes >= 0x100 ? bytes : pair;
 }
 
 bool IsValidCodePage(Cardinal codePage)

@@ -60,6 +60,10 @@ inline bool IsDBCSLeadByte(Byte b)
 // a lead byte takes the byte after it only when the two are a character of the code page,
 // so a quote or a bracket after a stray lead byte stays a character of its own.
 size_t Cp936CharLength(std::string_view s, size_t i);
+// The other case of a code page 936 double-byte character (lead byte in the high byte): its
+// capital when `upper` is set, else its small letter. A character without a case, or whose
+// counterpart the code page lacks, is given back as it is.
+uint16_t Cp936OtherCase(uint16_t pair, bool upper);
 // Code page 936 text in the character encoding iconv knows by that name ("UTF-8",
 // "GB18030", "ISO-8859-1", "UTF-16" ...), for files that declare their encoding by name.
 // Characters the encoding lacks become '?'. A name iconv does not know raises

@@ -18,21 +18,60 @@ size_t CharSize(const String& s, size_t i)
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// Applies f to every single-byte character; double-byte characters are copied as they are.
-template <class F>
-String MapSingleBytes(const String& s, F f)
+// The text with its letters turned to capitals (`upper`) or small letters: the ASCII
+// letters, and with `doubleByte` the code page's double-byte letters too (Cyrillic, Greek,
+// full-width Latin ...). A trail byte is never changed on its own.
+String MapCase(const String& s, bool upper, bool doubleByte)
 {
     String r = s;
     for (size_t i = 0; i < r.size();) {
-        size_t n = CharSize(r, i);
-        if (n == 1) r[i] = f(r[i]);
+        const size_t n = CharSize(r, i);
+        if (n == 1) {
+            r[i] = upper ? AsciiUpper(r[i]) : AsciiLower(r[i]);
+        } else if (doubleByte) {
+            const uint16_t c = Cp936OtherCase(uint16_t(Byte(r[i]) << 8 | Byte(r[i + 1])), upper);
+            r[i] = char(c >> 8);
+            r[i + 1] = char(c & 0xFF);
+        }
         i += n;
     }
     return r;
 }
 
 // ASCII-folded copy for case-insensitive comparisons and searches.
-String Folded(const String& s) { return MapSingleBytes(s, AsciiUpper); }
+String Folded(const String& s) { return MapCase(s, true, false); }
+
+// The character at s[i] as a capital, its bytes in out; its length (1 or 2) is returned.
+size_t FoldedChar(const String& s, size_t i, bool doubleByte, Byte (&out)[2])
+{
+    if (CharSize(s, i) == 1) {
+        out[0] = Byte(AsciiUpper(s[i]));
+        return 1;
+    }
+    uint16_t c = uint16_t(Byte(s[i]) << 8 | Byte(s[i + 1]));
+    if (doubleByte)
+        c = Cp936OtherCase(c, true);
+    out[0] = Byte(c >> 8);
+    out[1] = Byte(c & 0xFF);
+    return 2;
+}
+
+// Compares two texts character by character as capitals (see MapCase): the difference of
+// the first bytes that differ, else of the lengths.
+Integer CompareFolded(const String& a, const String& b, bool doubleByte)
+{
+    for (size_t i = 0; i < a.size() && i < b.size();) {
+        Byte ca[2], cb[2];
+        const size_t na = FoldedChar(a, i, doubleByte, ca);
+        const size_t nb = FoldedChar(b, i, doubleByte, cb);
+        for (size_t k = 0; k < Min(na, nb); ++k)
+            if (ca[k] != cb[k]) return Integer(ca[k]) - Integer(cb[k]);
+        // The same lead byte, complete in one text and cut off at the end of the other.
+        if (na != nb) return Integer(na) - Integer(nb);
+        i += na;
+    }
+    return static_cast<Integer>(a.size()) - static_cast<Integer>(b.size());
+}
 
 Integer Sign(Integer v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -165,32 +204,20 @@ String TrimRight(const String& s)
     return s.substr(0, n);
 }
 
-String UpperCase(const String& s) { return MapSingleBytes(s, AsciiUpper); }
-String LowerCase(const String& s) { return MapSingleBytes(s, AsciiLower); }
-String AnsiUpperCase(const String& s) { return UpperCase(s); }
-String AnsiLowerCase(const String& s) { return LowerCase(s); }
+String UpperCase(const String& s) { return MapCase(s, true, false); }
+String LowerCase(const String& s) { return MapCase(s, false, false); }
+String AnsiUpperCase(const String& s) { return MapCase(s, true, true); }
+String AnsiLowerCase(const String& s) { return MapCase(s, false, true); }
 
 Integer CompareStr(const String& a, const String& b) { return CompareBytes(a, b); }
-Integer CompareText(const String& a, const String& b)
-{
-    // CompareBytes(Folded(a), Folded(b)) without the copies: each side folds the bytes
-    // that are not the trail byte of a double-byte character.
-    size_t n = Min(a.size(), b.size());
-    bool trailA = false;
-    bool trailB = false;
-    for (size_t i = 0; i < n; ++i) {
-        char ca = trailA ? a[i] : AsciiUpper(a[i]);
-        char cb = trailB ? b[i] : AsciiUpper(b[i]);
-        if (ca != cb) return Integer(Byte(ca)) - Integer(Byte(cb));
-        trailA = !trailA && IsDBCSLeadByte(Byte(a[i])) && i + 1 < a.size();
-        trailB = !trailB && IsDBCSLeadByte(Byte(b[i])) && i + 1 < b.size();
-    }
-    return static_cast<Integer>(a.size()) - static_cast<Integer>(b.size());
-}
+Integer CompareText(const String& a, const String& b) { return CompareFolded(a, b, false); }
 bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 Integer AnsiCompareStr(const String& a, const String& b) { return Sign(CompareBytes(a, b)); }
-Integer AnsiCompareText(const String& a, const String& b) { return Sign(CompareText(a, b)); }
-bool AnsiSameText(const String& a, const String& b) { return SameText(a, b); }
+Integer AnsiCompareText(const String& a, const String& b) { return Sign(CompareFolded(a, b, true)); }
+bool AnsiSameText(const String& a, const String& b)
+{
+    return a.size() == b.size() && CompareFolded(a, b, true) == 0;
+}
 bool AnsiSameStr(const String& a, const String& b) { return a == b; }
 
 Integer AnsiStrLComp(const char* a, const char* b, Cardinal maxLen)

@@ -35,6 +35,9 @@ String TrimRight(const String& s);
 // Case conversion of the ASCII letters only; double-byte characters stay untouched.
 String UpperCase(const String& s);
 String LowerCase(const String& s);
+// Case conversion of every letter of the code page that has a case: the ASCII letters and
+// the double-byte Cyrillic, Greek, full-width Latin ... letters whose counterpart the code
+// page holds.
 String AnsiUpperCase(const String& s);
 String AnsiLowerCase(const String& s);
 
@@ -45,7 +48,7 @@ Integer CompareStr(const String& a, const String& b);
 Integer CompareText(const String& a, const String& b);
 bool SameText(const String& a, const String& b);
 // Comparisons for sorting: -1, 0 or 1; unsigned byte order, the Text forms without
-// regard to the case of ASCII letters.
+// regard to case (of every letter that has one, as AnsiUpperCase folds them).
 Integer AnsiCompareStr(const String& a, const String& b);
 Integer AnsiCompareText(const String& a, const String& b);
 bool AnsiSameText(const String& a, const String& b);

@@ -59,7 +59,7 @@ TEST(StringRoutines, TrimRemovesBlanksAndControlCharactersOnly)
     EXPECT_EQ(Trim("\xA1\xA1"), "\xA1\xA1");   // the ideographic space is text, not a blank
 }
 
-TEST(StringRoutines, CaseConversionNeverTouchesDoubleByteCharacters)
+TEST(StringRoutines, CaseConversionNeverTouchesATrailByte)
 {
     EXPECT_EQ(UpperCase("abc xyz 1"), "ABC XYZ 1");
     EXPECT_EQ(LowerCase("ABC XYZ 1"), "abc xyz 1");
@@ -68,6 +68,34 @@ TEST(StringRoutines, CaseConversionNeverTouchesDoubleByteCharacters)
     EXPECT_EQ(AnsiLowerCase("丄A"), "丄a");
     EXPECT_EQ(LowerCase("丄A"), "丄a");
     EXPECT_EQ(AnsiUpperCase("\xE4\xE5"), "\xE4\xE5");   // no Latin-1 folding either
+}
+
+TEST(StringRoutines, AnsiCaseFoldsEveryLetterOfTheCodePageThatHasACase)
+{
+    struct Case { const char* lower; const char* upper; };
+    // Double-byte letters whose both cases the code page holds: Cyrillic (ё/Ё at the edge
+    // of its block), Greek, full-width Latin, Roman numerals; ASCII beside them.
+    const Case letters[] = {
+        {"итого", "ИТОГО"}, {"ёж", "ЁЖ"}, {"αβγω", "ΑΒΓΩ"}, {"ａｂｃｚ", "ＡＢＣＺ"}, {"ⅰⅹ", "ⅠⅩ"},
+        {"total итого", "TOTAL ИТОГО"},
+    };
+    for (const Case& c : letters) {
+        EXPECT_EQ(AnsiUpperCase(c.lower), c.upper) << c.lower;
+        EXPECT_EQ(AnsiLowerCase(c.upper), c.lower) << c.upper;
+        EXPECT_TRUE(AnsiSameText(c.lower, c.upper)) << c.lower;
+        EXPECT_EQ(AnsiCompareText(c.lower, c.upper), 0) << c.lower;
+        EXPECT_EQ(AnsiStrLIComp(c.lower, c.upper, 100), 0) << c.lower;
+        // The ordinal routines fold ASCII alone.
+        EXPECT_FALSE(SameText(c.lower, c.upper)) << c.lower;
+        EXPECT_NE(CompareText(c.lower, c.upper), 0) << c.lower;
+    }
+    // Characters without a case, or whose other case the code page lacks, stay as they are.
+    for (const char* same : {"收银台", "ā", "１２３", "①"})
+        EXPECT_EQ(AnsiUpperCase(same), same) << same;
+    EXPECT_EQ(AnsiLowerCase("Ⅻ"), "Ⅻ");   // the code page has no small twelve
+    EXPECT_FALSE(AnsiSameText("итого", "итоги"));
+    EXPECT_EQ(AnsiCompareText("итого", "ИТОГИ"), 1);
+    EXPECT_EQ(AnsiCompareText("ИТОГ", "итого"), -1);
 }
 
 TEST(StringRoutines, Comparisons)

@@ -92,10 +92,12 @@ TEST(TypedNumbers, OneReadingOrRefused)
             SCOPED_TRACE("'" + c.text.substr(0, 40) + "' decimal " + String(1, locale.DecimalSeparator));
             const plat::TTypedNumber read = ReadTypedNumber(c.text, c.rules);
             EXPECT_EQ(read.Fault, c.fault);
-            if (c.fault == F::None || c.fault == F::TwoReadings)
+            if (c.fault == F::None || c.fault == F::TwoReadings) {
                 EXPECT_DOUBLE_EQ(read.Value, c.value);
-            if (c.fault == F::TwoReadings)
+            }
+            if (c.fault == F::TwoReadings) {
                 EXPECT_DOUBLE_EQ(read.Grouped, c.grouped);
+            }
         }
     }
 }
