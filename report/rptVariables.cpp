@@ -105,10 +105,13 @@ Integer TrptVariables::HeaderOf(const String& Category) const
     return IndexOf(" " + Category);
 }
 
-// Only a header ends a category: an item without a name (as Add makes it) belongs to it.
+// A category's members run up to the next header or the next item without a name: an
+// unnamed item ends a category for every category operation, and the items after it belong
+// to none, as those before the first header do.
 bool TrptVariables::IsMember(Integer Index) const
 {
-    return !IsHeaderName(GetItem(Index)->GetName());
+    const String& name = GetItem(Index)->GetName();
+    return !name.empty() && !IsHeaderName(name);
 }
 
 void TrptVariables::GetCategoriesList(TStrings* List, bool ClearList) const

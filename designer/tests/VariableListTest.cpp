@@ -86,11 +86,11 @@ TEST(VariableListTest, TheTreeShowsCategoriesOrElseTheLooseVariables)
         // Variables before the first category are not shown.
         {kVariableListSample, true, {{"Sales", {"Net", "Tax"}}, {"Stock", {"Count"}}}},
         {{{"A", ""}, {"B", ""}}, false, {{"A", {}}, {"B", {}}}},
-        // An item without a name shows nothing but stays in its category: only a header
-        // ends one.
-        {{{" Sales", ""}, {"Net", ""}, {"", ""}, {"Kept", ""}, {" Stock", ""}, {"Count", ""}},
+        // An item without a name ends its category: the variables after it belong to no
+        // category and are not shown, as those before the first header.
+        {{{" Sales", ""}, {"Net", ""}, {"", ""}, {"Loose", ""}, {" Stock", ""}, {"Count", ""}},
          true,
-         {{"Sales", {"Net", "Kept"}}, {"Stock", {"Count"}}}},
+         {{"Sales", {"Net"}}, {"Stock", {"Count"}}}},
     };
     for (const Case& c : cases) {
         FillVariableList(report, c.rows);
@@ -106,10 +106,9 @@ TEST(VariableListTest, TheTreeShowsCategoriesOrElseTheLooseVariables)
             if (!tree.Categories) break;
             TStringList members;
             edit.Variables().GetVariablesList(n.Text, &members);
-            std::vector<String> named;
-            for (Integer i = 0; i < members.GetCount(); ++i)
-                if (!members.Get(i).empty()) named.push_back(members.Get(i));
-            EXPECT_EQ(n.Variables, named) << n.Text;
+            std::vector<String> counted;
+            for (Integer i = 0; i < members.GetCount(); ++i) counted.push_back(members.Get(i));
+            EXPECT_EQ(n.Variables, counted) << n.Text;
         }
     }
 }

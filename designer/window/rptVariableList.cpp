@@ -61,16 +61,20 @@ TrptVariableTree TrptVariableListEdit::Tree() const
     TrptVariableTree tree;
     for (Integer i = 0; i < variables_.GetCount(); ++i)
         if (IsCategoryName(variables_.GetItem(i)->GetName())) tree.Categories = true;
+    // Whether the items now read are members of the last category shown: a header starts
+    // one; an item without a name ends it, and the variables after it belong to no category,
+    // as those before the first header do, so neither are shown (the report counts the
+    // members so, and deleting a category removes just those).
+    bool inCategory = false;
     for (Integer i = 0; i < variables_.GetCount(); ++i) {
         const String& name = variables_.GetItem(i)->GetName();
         if (IsCategoryName(name)) {
             tree.Nodes.push_back({name.substr(1), {}});
+            inCategory = true;
         } else if (name.empty()) {
-            // An item without a name names nothing the tree could show; it stays a member
-            // of its category all the same, as only a header ends one.
+            inCategory = false;
         } else if (tree.Categories) {
-            // Variables before the first category belong to none and are not shown.
-            if (!tree.Nodes.empty()) tree.Nodes.back().Variables.push_back(name);
+            if (inCategory) tree.Nodes.back().Variables.push_back(name);
         } else {
             tree.Nodes.push_back({name, {}});
         }

@@ -300,6 +300,11 @@ TEST(ReportVariables, ValuesByName)
     EXPECT_EQ(variables.GetCount(), 1);
     EXPECT_EQ(variables.GetItem(0)->GetName(), "Total");
     EXPECT_EQ(variables.GetVariables("total").AsInteger(), 7);
+    // Every letter with a case is matched without it, not only ASCII.
+    variables.SetVariables("итого", 1);
+    variables.SetVariables("ИТОГО", 2);
+    EXPECT_EQ(variables.GetCount(), 2);
+    EXPECT_EQ(variables.GetVariables("Итого").AsInteger(), 2);
 
     TrptArray array;
     array.SetVariables(1, String("one"));
@@ -340,16 +345,17 @@ TEST(ReportVariables, Categories)
     w.GetVariablesList("", &list);
     EXPECT_EQ(Joined(list), "x");
 
-    // Only the next header ends a category; an unnamed item is one of its variables.
+    // An item without a name ends a category for every category operation: the items
+    // after it belong to none and stay where they are.
     TrptVariables u;
     for (const char* name : {" Cat", "A", "", "B", " Cat2", "C"})
         u.Add()->SetName(name);
     u.GetVariablesList("Cat", &list);
-    EXPECT_EQ(Joined(list), "A,,B");
+    EXPECT_EQ(Joined(list), "A");
     u.AddVariable("Cat", "N", 5);
-    EXPECT_EQ(VariableNames(u), " Cat,A,,B,N, Cat2,C");
+    EXPECT_EQ(VariableNames(u), " Cat,A,N,,B, Cat2,C");
     u.DeleteCategory("Cat");
-    EXPECT_EQ(VariableNames(u), " Cat2,C");
+    EXPECT_EQ(VariableNames(u), ",B, Cat2,C");
 }
 
 TEST(ReportVariables, FileRoundTrip)
