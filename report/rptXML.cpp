@@ -61,7 +61,7 @@ bool StartsWithAt(std::string_view s, size_t pos, std::string_view word)
 }
 
 // Where Word (in upper case) stands in Text right after a blank or at the start, Text's
-// single-byte characters compared in upper case as AnsiUpperCase folds them (the bytes of
+// single-byte characters compared in upper case as UpperCase folds them (the bytes of
 // a double-byte character as they are); npos when it does not.
 size_t FindAttributeWord(const String& text, std::string_view word)
 {
@@ -125,7 +125,7 @@ size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
             needle = {};
     }
     if (needle.empty()) {
-        longer = AnsiUpperCase(name) + "=\"";
+        longer = UpperCase(name) + "=\"";
         needle = longer;
     }
     const size_t pos = FindAttributeWord(text, needle);
