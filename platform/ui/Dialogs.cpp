@@ -321,6 +321,19 @@ public:
     TRect promptRect;
     TModalResult escapeResult = mrNone;
 
+    // Escape answers escapeResult when no button took it as the cancel button's key: a box
+    // whose buttons cannot end it (none, or Help alone) is closed that way too.
+    void Dispatch(TMessage& Message) override
+    {
+        TForm::Dispatch(Message);
+        if (Message.Msg != CM_DIALOGKEY || Message.Result != 0 || escapeResult == mrNone) return;
+        auto& k = MessageAs<TCMDialogKey>(Message);
+        if (k.CharCode == VK_ESCAPE && KeyDataToShiftState(k.KeyData).Empty()) {
+            SetModalResult(escapeResult);
+            Message.Result = 1;
+        }
+    }
+
     void AddButton(const String& caption, TModalResult result, bool isDefault, bool isCancel)
     {
         auto* b = new TDialogButton(this);
@@ -511,7 +524,8 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
 {
     const char* cap = TypeCaption(DlgType);
     TMessageForm* f = MakeDialog(Msg, DlgType, cap ? String(cap) : (Application ? Application->GetTitle() : String()));
-    // Default: the first of OK, Yes; cancel: Cancel, else No, else OK.
+    // Default: the first of OK, Yes; cancel: Cancel, else No, else OK (mbHelp stands for
+    // none: Help is never the cancel button, as it leaves the box open).
     TMsgDlgBtn def = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbHelp;
     TMsgDlgBtn cancel = Buttons.Contains(mbCancel) ? mbCancel : Buttons.Contains(mbNo) ? mbNo : Buttons.Contains(mbOK) ? mbOK : mbHelp;
     bool anyDefault = false;
@@ -520,7 +534,7 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
         if (!Buttons.Contains(b)) continue;
         bool isDefault = b == def || (!anyDefault && def == mbHelp);
         anyDefault = anyDefault || isDefault;
-        f->AddButton(ButtonCaption(b), ModalResultOf(b), isDefault, b == cancel);
+        f->AddButton(ButtonCaption(b), ModalResultOf(b), isDefault, b == cancel && b != mbHelp);
         // Help leaves the box open and shows the page of its help context, in its own help
         // file while it is the active form (else the application's).
         if (b == mbHelp)
@@ -528,7 +542,11 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
                 if (Application) Application->HelpContext(f->GetHelpContext());
             });
     }
-    f->escapeResult = cancel == mbHelp ? mrNone : ModalResultOf(cancel);
+    // Escape and the close box answer as the cancel button does. Without one, a box with a
+    // button that ends it waits for that button; a box with none (no buttons, or Help
+    // alone) answers mrCancel, so that it can be closed at all.
+    if (cancel != mbHelp) f->escapeResult = ModalResultOf(cancel);
+    else f->escapeResult = (Buttons - mbHelp).Empty() ? mrCancel : mrNone;
     for (TDialogButton* b : f->buttons)
         if (b->Default) f->SetActiveControl(b);
     return f;

@@ -663,6 +663,39 @@ TEST(UiDialogs, MessageDlgReturnsTheModalResultOfTheButtonChosen)
     EXPECT_EQ(boxes[2].result, mrCancel);
 }
 
+// Escape and the close box answer as the cancel button does. A box whose buttons cannot
+// end it (none, or Help alone) answers mrCancel to them; one with other buttons but no
+// cancel button waits for a button.
+TEST(UiDialogs, EveryMessageDlgCanBeClosedEscapeAndTheCloseBoxAnsweringAsCancel)
+{
+    PlatformScope platform;
+    const auto escape = [](TCustomForm*) { PressKey(VK_ESCAPE); };
+    const auto closeBox = [](TCustomForm* box) { SendMessage(box->GetHandle(), WM_CLOSE, 0, 0); };
+    // Abort's accelerator after Escape: Escape left the box open when Abort answers.
+    const auto escapeThenAbort = [](TCustomForm*) {
+        PressKey(VK_ESCAPE);
+        TypeText("a");
+    };
+    struct Case {
+        TMsgDlgButtons buttons;
+        std::function<void(TCustomForm*)> answer;
+        TModalResult expected;
+    } cases[] = {
+        {{}, escape, mrCancel},
+        {{}, closeBox, mrCancel},
+        {{mbHelp}, escape, mrCancel},
+        {{mbHelp}, closeBox, mrCancel},
+        {{mbYes, mbNo, mbHelp}, escape, mrNo},
+        {{mbOK, mbHelp}, closeBox, mrOk},
+        {{mbAbort, mbHelp}, escapeThenAbort, mrAbort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons.Mask());
+        AnswerNextDialog(c.answer);
+        EXPECT_EQ(MessageDlg("x", mtInformation, c.buttons, 0), c.expected);
+    }
+}
+
 TEST(UiDialogs, InputQueryGivesTheTypedTextOnlyWhenConfirmed)
 {
     PlatformScope platform;
