@@ -2,6 +2,7 @@
 
 #include "interp/Arrays.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 
 #include <charconv>
 
@@ -57,6 +58,21 @@ bool SamePayload(const Variant& a, const Variant& b)
 {
     uintptr_t pa = 0, pb = 0;
     return PayloadOf(a, pa) && PayloadOf(b, pb) && pa == pb;
+}
+
+// Refuses a sum of texts longer than any made text may be, before it is made: a text
+// doubled in a loop would otherwise grow until the system ends the program.
+void CheckSumLength(Int64 Length)
+{
+    plat::CheckedTextLength(Length, "'+'");
+}
+
+// The length of a text operand of "+" (a String or a WideString value).
+Int64 TextLength(const Variant& v)
+{
+    if (const String* text = v.TextPayload())
+        return Int64(text->size());
+    return Int64(v.AsWideString().size());
 }
 
 // An integer literal: 32-bit, a hexadecimal one of up to eight digits taken as its 32-bit
@@ -514,6 +530,8 @@ Variant TPasInterpreterExpression::ApplyOperator(Integer Op, const Variant& Left
     case Plus:
         if (leftSet)
             return SetToVariant(VariantToSet(Left) | VariantToSet(Right));
+        if (VarIsStr(Left) && VarIsStr(Right))
+            CheckSumLength(TextLength(Left) + TextLength(Right));
         return VarBinaryOp(Left, Right, opAdd);
     case Minus:
         if (leftSet)
@@ -550,9 +568,10 @@ bool TPasInterpreterExpression::EvaluateAppend(TPasInterpreterVar& Var, Variant&
         bool text = true;
         while (text && TokenKind == Plus) {
             right = EvaluateLevel(Plus);
-            if (String* piece = right.TextPayload())
+            if (String* piece = right.TextPayload()) {
+                CheckSumLength(Int64(loan.Original().size()) + Int64(tail.size()) + Int64(piece->size()));
                 tail += *piece;
-            else
+            } else
                 text = false;
         }
         if (text && !IsBinaryOperator(TokenKind)) {

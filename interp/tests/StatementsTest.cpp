@@ -8,6 +8,8 @@ namespace {
 // Stands for a failure that is no Exception (a stalled test loop).
 struct Stalled : std::exception {};
 void Stall(Variant&, TPasInterpreterArgs&) { throw Stalled(); }
+// The length of a text, without logging the text.
+void TextLength(Variant& v, TPasInterpreterArgs& a) { v = Integer(a.Values[0].AsString().size()); }
 
 using Lines = std::vector<String>;
 
@@ -17,6 +19,7 @@ protected:
     {
         ScriptTest::SetUp();
         PasInterpreterGlobalAdapter()->AddFunction("Test", "Stall", &Stall, 0, {}, 0);
+        PasInterpreterGlobalAdapter()->AddFunction("Test", "TextLength", &TextLength, 1, {0}, 0);
     }
     // What a program with these declarations and this main block logs.
     Lines Logged(const String& text)
@@ -127,6 +130,27 @@ TEST_F(PasStatements, TextsGrowInPlaceAsTheSumWritten)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
     EXPECT_EQ(ErrorOf("program P; var s: String; begin s := 'a'; s := s + 'b' + 1 end.").Code, 53);
     EXPECT_EQ(ErrorOf("program P; var s: String; begin s := 'ab'; s[3] := 'c' end.").Code, 171);
+}
+
+// A sum of texts longer than any made text may be (16 MiB) is refused before it is made,
+// as an error that finally parts and handlers see; a sum of exactly that length is made,
+// whether the variable grows in place or a new text is made.
+TEST_F(PasStatements, TextSumsStopAtTheLongestMadeText)
+{
+    const String refused = "'+' cannot make a text of 16777217 characters (16777216 at most)";
+    const StatementCase cases[] = {
+        {"var S: String; I: Integer; begin S := 'x'; try try for I := 1 to 40 do S := S + S\n"
+         "finally Log('finally', TextLength(S)) end except on E: Exception do Log(E.Message) end end.",
+         {"finally", "16777216", "'+' cannot make a text of 33554432 characters (16777216 at most)"}},
+        {"var S: String; I: Integer; begin S := 'x'; for I := 1 to 24 do S := S + S;\n"
+         "try S := S + 'y' except on E: Exception do Log(E.Message, TextLength(S)) end end.",
+         {refused, "16777216"}},
+        {"var S, T: String; I: Integer; begin S := 'x'; for I := 1 to 23 do S := S + S; T := S + S;\n"
+         "Log(TextLength(T)); try T := S + S + 'y' except on E: Exception do Log(E.Message) end end.",
+         {"16777216", refused}},
+    };
+    for (const StatementCase& c : cases)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
 TEST_F(PasStatements, StatementErrors)
