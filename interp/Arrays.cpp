@@ -62,6 +62,18 @@ TPasInterpreterArrayRec& OneDimensional(const Variant& V, const char* message)
 
 const char kOneDimensionalOnly[] = "Sorry. For one-dimensional arrays only.";
 
+// The high bound of a one-dimensional array of `count` elements, from its low bound. A
+// count beyond the interpreter's largest array, or a high bound that Integer cannot hold
+// (an array reaching past 2147483647, or an empty one starting at -2147483648), raises
+// ERangeError before the array changes.
+Integer HighBoundFor(const TPasInterpreterArrayRec& a, Int64 count)
+{
+    const Int64 high = Int64(a.LowBounds[0]) + count - 1;
+    if (count < 0 || count > PasMaxArrayElements || high > INT32_MAX || high < INT32_MIN)
+        throw ERangeError();
+    return Integer(high);
+}
+
 void CheckIndex(const TPasInterpreterArrayRec& a, Integer index)
 {
     if (index < a.LowBounds[0] || index > a.HighBounds[0])
@@ -167,23 +179,23 @@ void ArraySetLength(const Variant& V, Integer NewLength)
 {
     TPasInterpreterArrayRec& a =
         OneDimensional(V, "Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
-    if (NewLength < 0 || NewLength > PasMaxArrayElements || Int64(a.LowBounds[0]) + NewLength - 1 > INT32_MAX)
-        throw ERangeError();
+    const Integer high = HighBoundFor(a, NewLength);
     const Integer old = a.ElementCount;
     if (NewLength < old)
         EraseElements(a, NewLength, old - NewLength);
     else if (NewLength > old)
         InsertElements(a, old, NewLength - old);
     a.ElementCount = NewLength;
-    a.HighBounds[0] = Integer(Int64(a.LowBounds[0]) + NewLength - 1);
+    a.HighBounds[0] = high;
 }
 
 void ArrayDelete(const Variant& V, Integer Index)
 {
     TPasInterpreterArrayRec& a = OneDimensional(V, kOneDimensionalOnly);
     CheckIndex(a, Index);
+    const Integer high = HighBoundFor(a, Int64(a.ElementCount) - 1);
     EraseElements(a, Index - a.LowBounds[0], 1);
-    --a.HighBounds[0];
+    a.HighBounds[0] = high;
     --a.ElementCount;
 }
 
@@ -193,8 +205,9 @@ void ArrayInsert(const Variant& V, Integer Index, const Variant& Value)
     CheckIndex(a, Index);
     // A value the element cannot take leaves the array as it was.
     const Integer n = Index - a.LowBounds[0];
+    const Integer high = HighBoundFor(a, Int64(a.ElementCount) + 1);
     InsertElements(a, n, 1);
-    ++a.HighBounds[0];
+    a.HighBounds[0] = high;
     ++a.ElementCount;
     try {
         WriteSlot(a.ElementType, ElementAt(a, n), Value);

@@ -184,6 +184,44 @@ TEST(PasArrays, SetLengthDeleteAndInsert)
     EXPECT_EQ(ArrayHigh(c), 6);
 }
 
+// The bounds stay within Integer: an array that would reach past 2147483647, or an empty
+// one starting at -2147483648 (whose high bound would be -2147483649), is refused with
+// ERangeError and left as it was; one element less is allowed.
+TEST(PasArrays, ResizingKeepsTheBoundsWithinInteger)
+{
+    const Integer top = INT32_MAX, bottom = INT32_MIN;
+    struct Case {
+        Integer low, high;
+        std::function<void(const Variant&)> change;
+        bool refused;
+        Integer highAfter;
+    } cases[] = {
+        {top - 1, top, [](const Variant& a) { ArrayInsert(a, INT32_MAX, 5); }, true, top},
+        {top - 2, top - 1, [](const Variant& a) { ArrayInsert(a, INT32_MAX - 1, 5); }, false, top},
+        {top - 1, top, [](const Variant& a) { ArraySetLength(a, 3); }, true, top},
+        {top - 1, top, [](const Variant& a) { ArraySetLength(a, 1); }, false, top - 1},
+        {bottom, bottom, [](const Variant& a) { ArrayDelete(a, INT32_MIN); }, true, bottom},
+        {bottom, bottom + 1, [](const Variant& a) { ArrayDelete(a, INT32_MIN); }, false, bottom},
+        {bottom, bottom + 1, [](const Variant& a) { ArraySetLength(a, 0); }, true, bottom + 1},
+        {bottom, bottom + 1, [](const Variant& a) { ArraySetLength(a, 1); }, false, bottom},
+        {bottom + 1, bottom + 1, [](const Variant& a) { ArrayDelete(a, INT32_MIN + 1); }, false, bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << ".." << c.high);
+        const Variant a = OneDim(c.low, c.high, varInteger);
+        const Integer length = ArrayLength(a);
+        if (c.refused) {
+            EXPECT_THROW(c.change(a), ERangeError);
+            EXPECT_EQ(ArrayLength(a), length);
+        } else {
+            c.change(a);
+        }
+        EXPECT_EQ(ArrayLow(a), c.low);
+        EXPECT_EQ(ArrayHigh(a), c.highAfter);
+        EXPECT_EQ(Int64(ArrayHigh(a)) - ArrayLow(a) + 1, ArrayLength(a));
+    }
+}
+
 TEST(PasArrays, StringArraysResizeTheirList)
 {
     Variant a = OneDim(1, 2, varString);

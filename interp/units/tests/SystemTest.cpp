@@ -103,6 +103,9 @@ TEST_F(SystemUnit, Failures)
         // type-name cast
         {"program P; var I: Integer; O: TObject; begin O := TStringList.Create; try I := O finally O.Free end end.",
          "EVariantTypeCastError: Could not convert variant of type (Object) into type (Integer)"},
+        // an array whose bounds would leave Integer
+        {"program P; var A: array[2147483646..2147483647] of Integer; begin InsertIntoArray(A, 2147483647, 1) end.",
+         "ERangeError: Range check error"},
         {"VarAsType(nil, varInteger)", "53: Type mistmatch"},
         {"VarAsType([1, 2], varByte)", "53: Type mistmatch"},
         {"VarAsType(Application, varInteger)", "53: Type mistmatch"},
