@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 TMouse* Mouse = nullptr;
@@ -1713,9 +1714,10 @@ TWinControl::~TWinControl()
 
 TWinControl* TWinControl::CreateParented(HWND ParentWindow)
 {
-    auto* c = new TWinControl(nullptr);
+    // Freed again when no window can be made in that parent.
+    std::unique_ptr<TWinControl> c(new TWinControl(nullptr));
     c->SetParentWindow(ParentWindow);
-    return c;
+    return c.release();
 }
 
 TWinControl* TWinControl::FromHandle(HWND Wnd) { return FindControl(Wnd); }

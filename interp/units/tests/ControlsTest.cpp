@@ -12,6 +12,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // A custom control that counts its paintings and answers message 1025 (WM_USER + 1)
@@ -241,6 +245,19 @@ TEST_F(ControlsUnit, ParentsStayATree)
     EXPECT_EQ(Logged("var C, D: TWinControl; begin C := TWinControl.Create(Form); D := TWinControl.Create(C);\n"
                      "D.Parent := C; try C.Parent := D except end; Log(C.Parent = nil, D.Parent = C) end."),
               (Lines{"Boolean:True", "Boolean:True"}));
+}
+
+// A control made in a window that does not exist goes again with the error; one made in
+// a window that does is the script's to free.
+TEST_F(ControlsUnit, CreateParentedLeavesNothingBehindWhenTheWindowIsNone)
+{
+    EXPECT_EQ(Logged("var C: TWinControl; begin C := TWinControl.CreateParented(Form.Handle);\n"
+                     "Log(C.ParentWindow = Form.Handle, C.Parent = nil); C.Free end."),
+              (Lines{"Boolean:True", "Boolean:True"}));
+    EXPECT_EQ(Raised("TWinControl.CreateParented(123456)"), "EOutOfResources: Error creating window");
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak checker found memory nothing refers to";
+#endif
 }
 
 // Cursor names: the output argument takes a value of the output's kind, and stays as it
