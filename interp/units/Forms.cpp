@@ -23,10 +23,9 @@ public:
     // while the routine runs).
     void ExceptionEvent(TObject* Sender, Exception* E);
     void IdleEvent(TObject* Sender, bool& Done);
-    // The hint record has no script form: a routine assigned to the hint-showing event
-    // is taken, and when the application shows a hint the not-implemented error is
-    // raised without the routine being run.
-    void ShowHintEvent(String& HintStr, bool& CanShow, THintInfo& HintInfo);
+    // The hint-showing event has no bridge: its hint record has no script form. A routine
+    // assigned to it is refused there and then (error 57), rather than taken and failing
+    // with an error box each time the application shows a hint.
 };
 
 void TPasInterpreterFormsEvent::CloseEvent(TObject* Sender, TCloseAction& Action)
@@ -64,11 +63,6 @@ void TPasInterpreterFormsEvent::IdleEvent(TObject* Sender, bool& Done)
     Variant result;
     CallFunction(nullptr, {ObjectToVariant(Sender), Variant(Done)}, result);
     Done = Args().Values[1].AsBoolean();
-}
-
-void TPasInterpreterFormsEvent::ShowHintEvent(String&, bool&, THintInfo&)
-{
-    NotImplemented("TShowHintEvent");
 }
 
 namespace {
@@ -404,8 +398,7 @@ void PublishBridge()
         .Method("CloseEvent", &TPasInterpreterFormsEvent::CloseEvent)
         .Method("CloseQueryEvent", &TPasInterpreterFormsEvent::CloseQueryEvent)
         .Method("ExceptionEvent", &TPasInterpreterFormsEvent::ExceptionEvent)
-        .Method("IdleEvent", &TPasInterpreterFormsEvent::IdleEvent)
-        .Method("ShowHintEvent", &TPasInterpreterFormsEvent::ShowHintEvent);
+        .Method("IdleEvent", &TPasInterpreterFormsEvent::IdleEvent);
 }
 
 } // namespace
@@ -578,7 +571,7 @@ void RegisterFormsAdapter(TPasInterpreterAdapter& Adapter)
 
     PublishBridge();
     const TClass bridge = TPasInterpreterFormsEvent::StaticClass();
-    for (const char* type : {"Close", "CloseQuery", "Exception", "Idle", "ShowHint"})
+    for (const char* type : {"Close", "CloseQuery", "Exception", "Idle"})
         Adapter.AddEventHandler("Forms", Format("T%sEvent", {type}), bridge, Format("%sEvent", {type}));
 
     RegisterClass(TScrollBox::StaticClass());

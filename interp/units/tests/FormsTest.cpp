@@ -119,27 +119,29 @@ TEST_F(FormsUnit, CloseIdleAndExceptionBridges)
     EXPECT_EQ(action, caHide);
 }
 
-// A routine assigned to the hint-showing event is taken and the script goes on; when the
-// application shows a hint, the not-implemented error comes instead of the routine.
-TEST_F(FormsUnit, HintShowingHandlersAreTakenButNeverRun)
+// A routine assigned to the hint-showing event is refused at the assignment (the hint
+// record has no script form), where the script can handle the error; the application's
+// event stays empty, so showing a hint brings no error box.
+TEST_F(FormsUnit, HintShowingHandlersAreRefusedWhenAssigned)
 {
-    EXPECT_EQ(Logged("procedure Showing(var HintStr: string; var CanShow: Boolean; var HintInfo: Integer);\n"
-                     "begin Log(1) end; begin Log(0); Application.OnShowHint := Showing; Log(2) end."),
+    const String showing = "procedure Showing(var HintStr: string; var CanShow: Boolean; var HintInfo: Integer);\n"
+                           "begin Log(1) end;\n";
+    EXPECT_EQ(Raised("program P; " + showing + "begin Application.OnShowHint := Showing end."),
+              "57: Event 'TShowHintEvent' not registered");
+    EXPECT_EQ(Logged(showing + "begin try Application.OnShowHint := Showing except Log(0) end; Log(2) end."),
               (Lines{"Integer:0", "Integer:2"}));
-    ASSERT_TRUE(Application->OnShowHint);
-    String hint = "Total";
-    bool canShow = true;
-    THintInfo info{};
-    try {
-        Application->OnShowHint(hint, canShow, info);
-        ADD_FAILURE();
-    } catch (const EPasInterpreterError& e) {
-        EXPECT_EQ(e.Code, 2);
-        EXPECT_NE(e.Message().find("TShowHintEvent not implemented"), String::npos) << e.Message();
-    }
-    EXPECT_EQ(logged_, (Lines{"Integer:0", "Integer:2"}));   // the routine did not run
-    EXPECT_EQ(hint, "Total");
-    EXPECT_TRUE(canShow);
+    EXPECT_FALSE(Application->OnShowHint);
+
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 200, 100);
+    form->SetHint("Total");
+    form->SetShowHint(true);
+    form->Show();
+    plat::test::MoveTo(form);
+    plat::test::Advance(2000);
+    THintWindow* hint = Application->GetHintWindow();
+    EXPECT_TRUE(hint && hint->HandleAllocated() && IsWindowVisible(hint->GetHandle()));
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
 }
 
 // Members kept for the form's and the application's user read back what was written; an
