@@ -23,8 +23,10 @@ bool TPasInterpreterClassesEvent::HelpEvent(Word Command, LongInt Data, bool& Ca
 {
     Variant result;
     CallFunction(nullptr, {Variant(Command), Variant(Integer(Data)), Variant(CallHelp)}, result);
+    // The answer first: a result that is no Boolean leaves CallHelp as it came.
+    const bool handled = result.AsBoolean();
     CallHelp = Args().Values[2].AsBoolean();
-    return result.AsBoolean();
+    return handled;
 }
 
 namespace {

@@ -155,9 +155,16 @@ void FileSetDate(Variant& v, TPasInterpreterArgs& a) { v = ::FileSetDate(IntArg(
 void FileSetAttr(Variant& v, TPasInterpreterArgs& a) { v = ::FileSetAttr(TextArg(a, 0), IntArg(a, 1)); }
 void RenameFile(Variant& v, TPasInterpreterArgs& a) { v = ::RenameFile(TextArg(a, 0), TextArg(a, 1)); }
 
-// Byte counts of a disk whole, as 64-bit integers (-1 when it cannot be asked).
-void DiskFree(Variant& v, TPasInterpreterArgs& a) { v = ::DiskFree(Byte(IntArg(a, 0))); }
-void DiskSize(Variant& v, TPasInterpreterArgs& a) { v = ::DiskSize(Byte(IntArg(a, 0))); }
+// A disk's byte count as an Integer, which IntToStr and Integer variables take: a count
+// beyond Integer reads as its largest value (2147483647), so that a script asking
+// whether there is room gets a true answer, where the low 32 bits would give a small or
+// negative count for a large disk. -1 stays -1 (the disk cannot be asked).
+Integer ByteCount(Int64 Count)
+{
+    return Integer(std::min<Int64>(Count, INT32_MAX));
+}
+void DiskFree(Variant& v, TPasInterpreterArgs& a) { v = ByteCount(::DiskFree(Byte(IntArg(a, 0)))); }
+void DiskSize(Variant& v, TPasInterpreterArgs& a) { v = ByteCount(::DiskSize(Byte(IntArg(a, 0)))); }
 
 void FileDateToDateTime(Variant& v, TPasInterpreterArgs& a)
 {

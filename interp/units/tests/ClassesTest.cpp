@@ -326,6 +326,14 @@ TEST_F(ClassesUnit, HelpAndNotifyEventsRunScriptRoutines)
     EXPECT_FALSE(sample_.OnHelp(1, 2, callHelp));
     EXPECT_TRUE(callHelp);
     EXPECT_TRUE(sample_.OnHelp(1, 6, callHelp));
+
+    // A result that is no Boolean fails before CallHelp is written.
+    Logged("function Help(Command: Word; Data: Integer; var CallHelp: Boolean): Variant;\n"
+           "begin CallHelp := False; Result := 'x' end;\n"
+           "begin Sample.OnHelp := Help end.");
+    callHelp = true;
+    EXPECT_THROW(sample_.OnHelp(1, 2, callHelp), EVariantTypeCastError);
+    EXPECT_TRUE(callHelp);
 }
 
 TEST_F(ClassesUnit, Constants)

@@ -362,19 +362,20 @@ TEST_F(SysUtilsUnit, FileBuffersOfScalarsAndTexts)
     });
 }
 
-// Disk sizes come whole as 64-bit integers, where the low 32 bits alone would be wrong
-// for any disk of 2 GiB or more.
-TEST_F(SysUtilsUnit, DiskSizesAreSixtyFourBitIntegers)
+// Disk sizes are Integers that IntToStr, IntToHex and Integer variables take: a count
+// beyond Integer reads as 2147483647 (the disks here are larger), one within it as it is.
+// The free space changes meanwhile; it is only printed and stored.
+TEST_F(SysUtilsUnit, DiskSizesAreIntegersAScriptCanPrintAndStore)
 {
     struct statvfs vfs;
     ASSERT_EQ(::statvfs(".", &vfs), 0);
-    const Variant size = Eval("DiskSize(0)");
-    EXPECT_EQ(size.Type(), varInt64);
-    EXPECT_EQ(size.AsInt64(), Int64(vfs.f_blocks) * Int64(vfs.f_frsize));
-    const Variant free = Eval("DiskFree(3)");
-    EXPECT_EQ(free.Type(), varInt64);
-    EXPECT_GT(free.AsInt64(), 0);
-    EXPECT_EQ(Shown("DiskFree(30)"), "Int64:-1");
+    const Integer size = Integer(std::min<Int64>(Int64(vfs.f_blocks) * Int64(vfs.f_frsize), INT32_MAX));
+    EXPECT_EQ(Logged("var Size, Free: Integer; begin Size := DiskSize(0); Free := DiskFree(3);\n"
+                     "Log(IntToStr(Size), IntToHex(DiskSize(0), 8), IntToStr(DiskFree(0)) <> '', Free > 0,\n"
+                     "Free <= Size) end."),
+              (Lines{"String:" + IntToStr(size), "String:" + IntToHex(size, 8), "Boolean:True", "Boolean:True",
+                     "Boolean:True"}));
+    EXPECT_EQ(Shown("DiskFree(30)"), "Integer:-1");
 }
 
 TEST_F(SysUtilsUnit, ErrorsBoxesAndBeeps)
