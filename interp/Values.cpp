@@ -270,8 +270,9 @@ Cardinal VariantToSet(const Variant& V)
         return 0;
     if (VarIsArray(V)) {
         Cardinal mask = 0;
-        for (Integer i = VarArrayLowBound(V, 1), high = VarArrayHighBound(V, 1); i <= high; ++i)
-            mask |= Cardinal(1) << (V.GetElement({i}).AsInteger() & 31);
+        // Counted in 64 bits: an array may end at the largest Integer.
+        for (Int64 i = VarArrayLowBound(V, 1), high = VarArrayHighBound(V, 1); i <= high; ++i)
+            mask |= Cardinal(1) << (V.GetElement({Integer(i)}).AsInteger() & 31);
         return mask;
     }
     if (IsOrdinalKind(V.Type()))

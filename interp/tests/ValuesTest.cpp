@@ -99,6 +99,10 @@ TEST(PasValues, ClassesPointersAndSets)
     EXPECT_EQ(VariantToSet(SetToVariant(0x80000001u)), 0x80000001u);
     EXPECT_EQ(VariantToSet(VarArrayOf({0, 3, 35})), 9u);
     EXPECT_EQ(VariantToSet(VarArrayOf({})), 0u);
+    Variant last = VarArrayCreate({INT32_MAX - 1, INT32_MAX}, varVariant);
+    last.PutElement({INT32_MAX - 1}, 1);
+    last.PutElement({INT32_MAX}, 3);
+    EXPECT_EQ(VariantToSet(last), 10u);
     EXPECT_EQ(VariantToSet(Variant(6)), 6u);
     EXPECT_EQ(VariantToSet(Null()), 0u);
     EXPECT_THROW(VariantToSet(Variant("a")), EVariantTypeCastError);
