@@ -571,8 +571,9 @@ bool TPasInterpreterExpression::EvaluateAppend(TPasInterpreterVar& Var, Variant&
             if (String* piece = right.TextPayload()) {
                 CheckSumLength(Int64(loan.Original().size()) + Int64(tail.size()) + Int64(piece->size()));
                 tail += *piece;
-            } else
+            } else {
                 text = false;
+            }
         }
         if (text && !IsBinaryOperator(TokenKind)) {
             loan.End();
