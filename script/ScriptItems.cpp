@@ -578,6 +578,11 @@ TObject* TscMethodHelper::Instance()
 
 Variant TscMethodHelper::ReadValue()
 {
+    // Free of nil does nothing, as the framework's Free: "finally L.Free" holds when L
+    // was never made.
+    if (HostClass == TObject::StaticClass() && UpperName == "FREE" && !ScriptClassToken(BaseValue) &&
+        !ScriptObjectOf(BaseValue))
+        return Variant(0);
     TObject* instance = Instance();
     const String& name = IsIndexProperty ? UpperName + ".GET" : UpperName;
     if (CallHandler) {

@@ -141,6 +141,8 @@ void TscXMLItem::AddItem(TscXMLItem* item)
     for (TscXMLItem* p = this; p; p = p->parent_)
         if (p == item)
             throw EInvalidOperation("An XML item cannot be added to itself or to one of its descendants");
+    if (item->documentRoot_)
+        throw EInvalidOperation("The root of an XML document cannot be added to another item");
     // Appended first, then taken from the former parent: a child of this item moves to
     // the end.
     TscXMLItem* former = item->parent_;
@@ -466,7 +468,10 @@ private:
 // ---------------------------------------------------------------------------------------
 // TscXMLDocument
 
-TscXMLDocument::TscXMLDocument() : root_(new TscXMLItem) {}
+TscXMLDocument::TscXMLDocument() : root_(new TscXMLItem)
+{
+    root_->documentRoot_ = true;
+}
 
 TscXMLDocument::~TscXMLDocument()
 {

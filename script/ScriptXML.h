@@ -31,7 +31,8 @@ public:
     TscXMLItem* Add();
     // Makes item the last child, taking it from its former parent (a child of this item
     // moves to the end). Raises EInvalidOperation when item is this item or one of its
-    // ancestors: the tree would become a cycle.
+    // ancestors (the tree would become a cycle), or the root of a document, which its
+    // document keeps: an item has one owner.
     void AddItem(TscXMLItem* item);
     // As AddItem, then the item is moved to index (0 .. Count - 1).
     void InsertItem(Integer index, TscXMLItem* item);
@@ -61,6 +62,8 @@ public:
     const String& GetText() const { return Text; }
     void SetText(const String& v) { Text = v; }
     TscXMLItem* GetParent() const { return parent_; }
+    // The root item of a document: its document frees it, nothing else may.
+    bool IsDocumentRoot() const { return documentRoot_; }
 
     String Name;
     // The raw attribute text of the start tag (blank-separated name="value" pairs).
@@ -69,9 +72,11 @@ public:
     Integer Data = 0;
 
 private:
+    friend class TscXMLDocument;
     void Detach(TscXMLItem* child);
 
     TscXMLItem* parent_ = nullptr;
+    bool documentRoot_ = false;
     std::vector<TscXMLItem*> children_;
 };
 

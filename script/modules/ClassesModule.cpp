@@ -10,6 +10,8 @@
 #include "script/ScriptXML.h"
 #include "script/modules/ModuleArgs.h"
 
+#include <algorithm>
+
 using namespace scmodule;
 
 namespace {
@@ -25,6 +27,8 @@ Variant CallObject(TObject* instance, const String& name, TscMethodHelper* calle
     if (name == "FREE") {
         if (caller->OwnerScript && caller->OwnerScript->IsHostObject(instance))
             throw EInvalidOperation(Format(SHostObject, {instance->ClassName()}));
+        if (auto* item = dynamic_cast<TscXMLItem*>(instance); item && item->IsDocumentRoot())
+            throw EInvalidOperation("The root of an XML document is freed with its document");
         delete instance;
     } else if (name == "CLASSNAME") {
         return Variant(instance->ClassName());
@@ -56,6 +60,13 @@ Variant CallPersistent(TObject* instance, const String& name, TscMethodHelper* c
     plat::AssignError(source, instance);
 }
 
+// A list keeps addresses, which may outlive their objects: an entry is looked up, never
+// read, and one that is no live object reads as nil.
+Variant StoredObject(const void* address)
+{
+    return VarFromObject(LiveObjectAt(static_cast<const TObject*>(address)));
+}
+
 Variant CallList(TList& list, const String& name, TscMethodHelper* caller)
 {
     auto item = [&](Integer i) { return static_cast<Pointer>(ObjectArg<TObject>(caller, i)); };
@@ -65,7 +76,7 @@ Variant CallList(TList& list, const String& name, TscMethodHelper* caller)
     else if (name == "INDEXOF") return Variant(list.IndexOf(item(0)));
     else if (name == "INSERT") list.Insert(IntArg(caller, 0), item(1));
     else if (name == "REMOVE") return Variant(list.Remove(item(0)));
-    else if (name == "ITEMS.GET") return VarFromObject(static_cast<TObject*>(list.Get(IntArg(caller, 0))));
+    else if (name == "ITEMS.GET") return StoredObject(list.Get(IntArg(caller, 0)));
     else if (name == "ITEMS.SET") list.Put(IntArg(caller, 0), item(1));
     return Variant(0);
 }
@@ -87,7 +98,7 @@ Variant CallStrings(TStrings& s, const String& name, TscMethodHelper* caller)
     else if (name == "MOVE") s.Move(IntArg(caller, 0), IntArg(caller, 1));
     else if (name == "SAVETOSTREAM") s.SaveToStream(RequiredArg<TStream>(caller, 0));
     else if (name == "NAMES.GET") return Variant(s.GetNames(IntArg(caller, 0)));
-    else if (name == "OBJECTS.GET") return VarFromObject(s.GetObjects(IntArg(caller, 0)));
+    else if (name == "OBJECTS.GET") return StoredObject(s.GetObjects(IntArg(caller, 0)));
     else if (name == "OBJECTS.SET") s.SetObjects(IntArg(caller, 0), ObjectArg<TObject>(caller, 1));
     else if (name == "VALUES.GET") return Variant(s.GetValues(StrArg(caller, 0)));
     else if (name == "VALUES.SET") s.SetValues(StrArg(caller, 0), StrArg(caller, 1));
@@ -115,8 +126,11 @@ Variant CallStream(TStream& stream, const String& name, TscMethodHelper* caller)
         const Integer count = IntArg(caller, 1);
         if (count < 0)
             throw ERangeError(Format("Read: %d bytes cannot be read", {count}));
-        String buffer(size_t(count), '\0');
-        const Integer read = stream.Read(buffer.data(), count);
+        // The buffer holds no more than the stream has left, whatever Count asks for.
+        const Int64 left = std::max<Int64>(0, stream.GetSize() - stream.GetPosition());
+        const Integer wanted = Integer(std::min<Int64>(count, left));
+        String buffer(size_t(wanted), '\0');
+        const Integer read = stream.Read(buffer.data(), wanted);
         buffer.resize(size_t(read > 0 ? read : 0));
         caller->SetArgValue(0, Variant(buffer));
         return Variant(read);

@@ -1,6 +1,7 @@
 // The classes and INI file modules as scripts use them.
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/LimitedMemory.h"
 #include "platform/testmain/TempDir.h"
 #include "script/SysFunctions.h"
 #include "script/modules/ScriptModules.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,6 +182,56 @@ TEST(ScriptClassesModule, FileModesOpenFilesAsNamed)
                     "  F.Write('!', 1); Print(F.Size); F.Free;\n"
                     "end."),
               "hello|0|6");
+}
+
+// What a script frees or hands on keeps one owner: a document's root stays with its
+// document, an entry of a freed object reads as nil, and Free of nil does nothing.
+TEST(ScriptClassesModule, ObjectsKeepOneOwner)
+{
+    ExpectRuns({
+        // The root of a document is refused as a child and cannot be freed on its own; an
+        // item of a document's tree moves to its new parent.
+        {"PascalScript",
+         "var X: TscXMLItem; D: TscXMLDocument;\n"
+         "begin X := TscXMLItem.Create; D := TscXMLDocument.Create;\n"
+         "try X.AddItem(D.Root) except Print(ExceptionMessage) end;\n"
+         "try X.InsertItem(0, D.Root) except Print(ExceptionMessage) end;\n"
+         "try D.Root.Free except Print(ExceptionMessage) end;\n"
+         "D.Root.Add.Name := 'c'; X.AddItem(D.Root[0]); Print(X.Count); Print(D.Root.Count); Print(X[0].Parent = X);\n"
+         "X.Free; D.Free; end.",
+         "The root of an XML document cannot be added to another item|"
+         "The root of an XML document cannot be added to another item|"
+         "The root of an XML document is freed with its document|1|0|True"},
+        // A list keeps the address of an object freed since: its entry reads as nil.
+        {"PascalScript",
+         "var T: TList; L: TStringList; A, B: TStringList;\n"
+         "begin T := TList.Create; L := TStringList.Create; A := TStringList.Create; B := TStringList.Create;\n"
+         "T.Add(A); T.Add(B); L.AddObject('a', A); L.AddObject('b', B); A.Free;\n"
+         "Print(T[0] = nil); Print(T[1] = B); Print(L.Objects[0] = nil); Print(L.Objects[1] = B);\n"
+         "T.Free; L.Free; B.Free; end.",
+         "True|True|True|True"},
+        // Free of nil, of a variable never set and of one freed before, does nothing.
+        {"PascalScript",
+         "var L: TStringList; begin L := nil; try Print('a') finally L.Free end;\n"
+         "L := TStringList.Create; L.Free; L.Free; Print('b'); end.",
+         "a|b"},
+        {"C++Script", "TStringList L; { L = nil; delete L; Print(\"c\"); }", "c"},
+    });
+}
+
+// A read takes no more memory than the stream has left, whatever Count asks for.
+TEST(ScriptClassesModule, AStreamReadTakesWhatTheStreamHolds)
+{
+    const long long grown = plat::test::ResidentGrowthOf([] {
+        Harness h;
+        const String out = h.Run("var S: TMemoryStream; b: String; begin S := TMemoryStream.Create;\n"
+                                 "S.Write('abcd', 4); S.Position := 1; Print(S.Read(b, 200000000)); Print(b);\n"
+                                 "Print(S.Read(b, 200000000)); Print(b = ''); S.Free; end.");
+        if (out != "3|bcd|0|True")
+            throw std::runtime_error(out);
+    });
+    ASSERT_GE(grown, 0);
+    EXPECT_LT(grown, 64LL << 20);
 }
 
 TEST(ScriptIniModule, StringListsInSections)
