@@ -6,6 +6,10 @@
 #include "platform/core/Strings.h"
 #include "script/modules/ModuleArgs.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace scmodule;
 
 namespace {
@@ -31,17 +35,51 @@ void WriteTStrings(TCustomIniFile& ini, const String& section, const TStrings& l
     ini.WriteInteger(section, "Count", list.GetCount());
 }
 
+// The most lines a list read from a section holds: a damaged Count makes no more.
+constexpr Integer kMaxStoredLines = 1 << 20;
+
+// The line index a key of a stored list stands for ("Items" and the index in decimal, as
+// written), or -1 for any other key.
+Integer StoredLineIndex(const String& key)
+{
+    constexpr size_t prefix = 5;   // "Items"
+    if (key.size() <= prefix || !SameText(key.substr(0, prefix), "Items"))
+        return -1;
+    const String digits = key.substr(prefix);
+    Integer index = 0;
+    if (!TryStrToInt(digits, index) || index < 0 || IntToStr(index) != digits)
+        return -1;
+    return index;
+}
+
 void ReadTStrings(TCustomIniFile& ini, const String& section, TStrings& list, bool isClear)
 {
-    // A list stored in the section has no more lines than the section has keys besides
-    // Count: a larger Count (a damaged file) reads no lines that are not there.
+    // Count lines, a missing one empty. The section's keys are read once and only the
+    // lines stored are looked up, so a large Count costs its empty lines and no more
+    // reads of the file.
+    const Integer count = plat::ReadIntegerWithin(ini, section, "Count", 0, 0, kMaxStoredLines);
     TStringList keys;
     ini.ReadSection(section, keys);
-    const Integer count = plat::ReadIntegerWithin(ini, section, "Count", 0, 0, keys.GetCount() - 1);
+    std::vector<std::pair<Integer, String>> stored;
+    for (Integer k = 0; k < keys.GetCount(); ++k) {
+        const Integer index = StoredLineIndex(keys.Get(k));
+        if (index >= 0 && index < count)
+            stored.emplace_back(index, ini.ReadString(section, keys.Get(k), String()));
+    }
+    std::sort(stored.begin(), stored.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     if (isClear)
         list.Clear();
-    for (Integer i = 0; i < count; ++i)
-        list.Add(ini.ReadString(section, "Items" + IntToStr(i), String()));
+    auto next = stored.begin();
+    for (Integer i = 0; i < count; ++i) {
+        if (next != stored.end() && next->first == i) {
+            list.Add(next->second);
+            while (next != stored.end() && next->first == i)
+                ++next;
+        } else {
+            list.Add(String());
+        }
+    }
 }
 
 // The whole text of the file as the object sees it.

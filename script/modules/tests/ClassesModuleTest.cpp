@@ -262,37 +262,63 @@ TEST(ScriptIniModule, StringListsInSections)
     EXPECT_EQ(order.Execute(), "[S],Items0=p,Items1=q,Items2=r,Count=3");
 }
 
-// A list's Count as the file holds it: whatever number (or no number) stands there, no
-// more lines are read than the section holds keys besides Count, and the reading ends.
-TEST(ScriptIniModule, AStringListsStoredCountIsHeldToItsSection)
+// A list's Count as the file holds it: Count lines are read, a line whose key is missing
+// as empty; a Count that is no number reads nothing, and one beyond what a list read
+// from a section holds (1048576 lines) reads that many.
+TEST(ScriptIniModule, AStringListsStoredCountIsHeldToWhatAListHolds)
 {
     plat::test::TempDir dir("script-modules");
     const struct {
+        std::vector<std::pair<const char*, const char*>> Keys;   // besides Items0=a
         const char* Count;
-        const char* Read;
-    } cases[] = {{"2147483647", "a,b"}, {"-2147483648", ""}, {"-1", ""}, {"0", ""}, {"2", "a,b"},
-                 {"1e308", ""}, {"lots", ""}, {"", ""}};
+        Integer Lines;
+        const char* First;   // the first three lines and the last, comma-separated
+    } cases[] = {
+        {{{"Items1", "b"}}, "2", 2, "a,b"},
+        {{{"Items2", "c"}}, "3", 3, "a,,c"},
+        {{{"Items1", "b"}}, "3", 3, "a,b,"},
+        {{{"Items1", "b"}, {"Items01", "x"}, {"Items-1", "x"}, {"Items", "x"}}, "3", 3, "a,b,"},
+        {{{"Items1", "b"}}, "-2147483648", 0, ""},
+        {{{"Items1", "b"}}, "-1", 0, ""},
+        {{{"Items1", "b"}}, "0", 0, ""},
+        {{{"Items1", "b"}}, "1e308", 0, ""},
+        {{{"Items1", "b"}}, "lots", 0, ""},
+        {{{"Items1", "b"}}, "", 0, ""},
+        {{{"Items1048575", "z"}}, "1048576", 1048576, "a,,,z"},
+        {{{"Items1048575", "z"}, {"Items1048576", "y"}}, "1048577", 1048576, "a,,,z"},
+        {{{"Items1", "b"}}, "2147483647", 1048576, "a,b,,"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Count);
+        SCOPED_TRACE(String(c.Count) + " " + c.Keys[0].first);
         const String path = dir.File("count.ini");
         {
             TMemIniFile ini(path);
             ini.Clear();
             ini.WriteString("S", "Items0", "a");
-            ini.WriteString("S", "Items1", "b");
+            for (const auto& [key, value] : c.Keys)
+                ini.WriteString("S", key, value);
             ini.WriteString("S", "Count", c.Count);
             ini.UpdateFile();
         }
-        for (const char* kind : {"TIniFile", "TMemIniFile"}) {
+        // The lines are read the same way from both kinds: the long lists only once.
+        for (const char* kind : {"TMemIniFile", "TIniFile"}) {
+            if (c.Lines > 3 && String(kind) == "TIniFile")
+                continue;
+            TStringList read;
             Harness h;
             h.Script.AddVariable("Path", "String", path);
-            EXPECT_EQ(h.Run(String("var I: ") + kind + "; R: TStringList;\n"
-                            "begin\n"
-                            "  I := " + kind + ".Create(Path); R := TStringList.Create;\n"
-                            "  I.ReadTStrings('S', R); Print(R.CommaText); I.Free; R.Free;\n"
-                            "end."),
-                      c.Read)
+            h.Script.AddObject("R", &read);
+            EXPECT_EQ(h.Run(String("var I: ") + kind + ";\n"
+                            "begin I := " + kind + ".Create(Path); I.ReadTStrings('S', R); I.Free; end."),
+                          "")
                 << kind;
+            ASSERT_EQ(read.GetCount(), c.Lines) << kind;
+            String first;
+            for (Integer i = 0; i < std::min(read.GetCount(), Integer(3)); ++i)
+                first += (i ? "," : "") + read.Get(i);
+            if (read.GetCount() > 3)
+                first += "," + read.Get(read.GetCount() - 1);
+            EXPECT_EQ(first, c.First) << kind;
         }
     }
 }
