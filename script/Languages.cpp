@@ -158,7 +158,7 @@ void ReadDefault(TscParser& p, Variant& constant, String& defaultName)
         return;
     }
     p.SkipSpaces();
-    const Integer save = p.Position;
+    const Integer save = p.GetPosition();
     if (p.GetChar() == "-") {
         s = p.GetNumber();
         if (!s.empty()) {
@@ -204,9 +204,9 @@ void ReadParameters(TscParser& p, const String& text, DeclarationShape& shape)
             next = p.GetChar();
         }
         // Whatever else the group holds is passed over up to its end.
-        while (next != ";" && next != ")" && p.Position <= p.GetSize()) {
-            next = String(1, text[static_cast<size_t>(p.Position - 1)]);
-            p.SetPosition(p.Position + 1);
+        while (next != ";" && next != ")" && p.GetPosition() <= p.GetSize()) {
+            next = String(1, text[static_cast<size_t>(p.GetPosition() - 1)]);
+            p.SetPosition(p.GetPosition() + 1);
         }
         for (size_t i = 0; i < names.size(); ++i) {
             DeclarationShape::Param param{names[i], typeName, byRef, false, Null(), String()};

@@ -336,11 +336,11 @@ bool TscILParser::Parse(const String& text)
     // C++Script's main block) is not examined. A program that ends in a list stops where
     // it cannot read on: only blanks, comments and line ends may follow it, so that a
     // statement the grammar cannot read does not end the program silently.
-    const Integer reached = Scanner->Position;
+    const Integer reached = Scanner->GetPosition();
     if (!ok || (!ProgramEndsOnAToken() && !AtEnd())) {
         // A failed parse always reports an error: at the first token nobody read, unless
         // an error was recorded on the way.
-        RecordError(StatementExpected(), ok ? Scanner->Position : reached, false);
+        RecordError(StatementExpected(), ok ? Scanner->GetPosition() : reached, false);
         ok = false;
     }
     // An error recorded in a program that matched fails it, unless it was a look ahead
@@ -382,7 +382,7 @@ bool TscILParser::AtEnd()
     do {
         Scanner->SkipSpaces();
     } while (Scanner->GetEOL());
-    return Scanner->Position > Scanner->GetSize();
+    return Scanner->GetPosition() > Scanner->GetSize();
 }
 
 TscXMLItem* TscILParser::FindRule(const String& name) const
@@ -431,25 +431,23 @@ const TscILParser::NodeInfo& TscILParser::Info(TscXMLItem* node)
 
 String TscILParser::PositionAfterBlanks(Integer p)
 {
-    const Integer savedPosition = Scanner->Position;
-    const Integer savedPrevious = Scanner->PreviousPosition;
+    const Integer savedPosition = Scanner->GetPosition();
+    const Integer savedPrevious = Scanner->GetPreviousPosition();
     Scanner->SetPosition(p);
     Scanner->SkipSpaces();
     const String pos = Scanner->GetXYPosition();
-    Scanner->Position = savedPosition;
-    Scanner->PreviousPosition = savedPrevious;
+    Scanner->RestorePosition(savedPosition, savedPrevious);
     return pos;
 }
 
 Integer TscILParser::AfterBlanks(Integer p)
 {
-    const Integer savedPosition = Scanner->Position;
-    const Integer savedPrevious = Scanner->PreviousPosition;
+    const Integer savedPosition = Scanner->GetPosition();
+    const Integer savedPrevious = Scanner->GetPreviousPosition();
     Scanner->SetPosition(p);
     Scanner->SkipSpaces();
-    const Integer after = Scanner->Position;
-    Scanner->Position = savedPosition;
-    Scanner->PreviousPosition = savedPrevious;
+    const Integer after = Scanner->GetPosition();
+    Scanner->RestorePosition(savedPosition, savedPrevious);
     return after;
 }
 
@@ -573,7 +571,7 @@ bool TscILParser::InterpretChildren(TscXMLItem* node)
 
 bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
 {
-    const Integer start = Scanner->Position;
+    const Integer start = Scanner->GetPosition();
     for (Integer i = 0; i < node->Count(); ++i)
         if (InterpretNode(node->GetItems(i), false))
             return true;
@@ -586,7 +584,7 @@ bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
 
 bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
 {
-    const Integer start = Scanner->Position;
+    const Integer start = Scanner->GetPosition();
     Integer attempts = 0;
     Integer noted = start;
     bool allMatched = false;
@@ -599,10 +597,10 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     bool brokeOff = false;
     for (;;) {
         ++attempts;
-        const Integer attemptStart = Scanner->Position;
+        const Integer attemptStart = Scanner->GetPosition();
         attemptErrors = errors_.size();
         allMatched = InterpretChildren(node);
-        noted = Scanner->Position;
+        noted = Scanner->GetPosition();
         // A failed attempt that read nothing, and that no separator asked for, is where
         // the list ends: its errors only look ahead. An attempt after a separator had to
         // read an element; one that read a token (an operator) and then failed is an
@@ -620,7 +618,7 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
             Scanner->SetPosition(noted);
             break;
         }
-        if (!allMatched || Scanner->Position == attemptStart)
+        if (!allMatched || Scanner->GetPosition() == attemptStart)
             break;
     }
     if (attempts >= 2) {
@@ -657,11 +655,11 @@ bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
     const DepthGuard guard(depth_);
     if (depth_ > kMaxNodeDepth) {
         tooDeep_ = true;
-        tooDeepPosition_ = PositionAfterBlanks(Scanner->Position);
+        tooDeepPosition_ = PositionAfterBlanks(Scanner->GetPosition());
         return false;
     }
     const NodeInfo& info = Info(node);
-    const Integer startPosition = Scanner->Position;
+    const Integer startPosition = Scanner->GetPosition();
     const size_t startIndex = output_.size();
     const NodeKind kind = ruleDefinition ? NodeKind::Rule : info.kind;
 
@@ -721,7 +719,7 @@ bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
             matched = Scanner->CaseSensitive ? token == info.text : SameText(token, info.text);
     }
     if (matched && kind != NodeKind::Rule && kind != NodeKind::Sequence && kind != NodeKind::Reference)
-        ReadPast(Scanner->PreviousPosition);
+        ReadPast(Scanner->GetPreviousPosition());
 
     bool ok = matched;
     if (matched) {

@@ -89,7 +89,7 @@ void TscParser::SetText(const String& text)
 {
     text_ = text;
     text_ += '\0';
-    Position = PreviousPosition = 1;
+    position_ = previous_ = 1;
     if (!TrackLines)
         return;
     lines_.assign(1, 0);
@@ -111,13 +111,13 @@ bool TscParser::Matches(Integer p, const String& mark) const
 // "sub_rem" stay code.
 bool TscParser::MatchesLineComment(const String& mark) const
 {
-    if (mark.empty() || !Matches(Position, mark))
+    if (mark.empty() || !Matches(position_, mark))
         return false;
     if (!IsIdentChar(mark[0]) || IsDigit(mark[0]))
         return true;
-    if (Position > 1 && IsIdentChar(At(Position - 1)))
+    if (position_ > 1 && IsIdentChar(At(position_ - 1)))
         return false;
-    return !IsIdentChar(At(Position + static_cast<Integer>(mark.size())));
+    return !IsIdentChar(At(position_ + static_cast<Integer>(mark.size())));
 }
 
 bool TscParser::IsBlank(char c) const
@@ -142,10 +142,10 @@ Integer TscParser::CharLength(Integer p) const
 
 void TscParser::SkipLineEnd()
 {
-    if (At(Position) == '\r')
-        ++Position;
-    if (At(Position) == '\n')
-        ++Position;
+    if (At(position_) == '\r')
+        ++position_;
+    if (At(position_) == '\n')
+        ++position_;
 }
 
 void TscParser::SkipSpaces()
@@ -156,60 +156,60 @@ void TscParser::SkipSpaces()
     // continuation characters costs no stack.
     bool continuation = false;
     for (;;) {
-        while (Position <= size && IsBlank(At(Position)))
-            ++Position;
-        if (continuation && IsLineEnd(At(Position))) {
-            while (IsLineEnd(At(Position)))
-                ++Position;
+        while (position_ <= size && IsBlank(At(position_)))
+            ++position_;
+        if (continuation && IsLineEnd(At(position_))) {
+            while (IsLineEnd(At(position_)))
+                ++position_;
             continuation = false;
             continue;
         }
-        if (!SkipChar.empty() && Position <= size && At(Position) == SkipChar[0]) {
-            ++Position;
+        if (!SkipChar.empty() && position_ <= size && At(position_) == SkipChar[0]) {
+            ++position_;
             continuation = true;
             continue;
         }
         // A mark may also start at the last character (a lone "'" ending the text).
-        if (Position > size)
+        if (position_ > size)
             break;
         if (MatchesLineComment(CommentLine1) || MatchesLineComment(CommentLine2)) {
             // A comment that starts a line vanishes with its line end; after code it
             // leaves the line end to be read as a token when line ends matter.
-            const bool wholeLine = AtLineStart(Position);
-            while (Position <= size && !IsLineEnd(At(Position)) && CharLength(Position) > 0)
-                Position += CharLength(Position);
+            const bool wholeLine = AtLineStart(position_);
+            while (position_ <= size && !IsLineEnd(At(position_)) && CharLength(position_) > 0)
+                position_ += CharLength(position_);
             if (!SkipEOL && wholeLine)
                 SkipLineEnd();
             continue;
         }
         const String* close = nullptr;
         Integer openLength = 0;
-        if (Matches(Position, blockOpen1_)) {
+        if (Matches(position_, blockOpen1_)) {
             close = &blockClose1_;
             openLength = static_cast<Integer>(blockOpen1_.size());
-        } else if (Matches(Position, blockOpen2_)) {
+        } else if (Matches(position_, blockOpen2_)) {
             close = &blockClose2_;
             openLength = static_cast<Integer>(blockOpen2_.size());
         }
         if (!close)
             break;
-        Position += openLength;
-        while (Position <= size && !Matches(Position, *close) && CharLength(Position) > 0)
-            Position += CharLength(Position);
-        if (Position <= size && !Matches(Position, *close))
+        position_ += openLength;
+        while (position_ <= size && !Matches(position_, *close) && CharLength(position_) > 0)
+            position_ += CharLength(position_);
+        if (position_ <= size && !Matches(position_, *close))
             break;   // a character cut short by the end of the text
-        Position = std::min(Position + static_cast<Integer>(close->size()), size + 1);
+        position_ = std::min(position_ + static_cast<Integer>(close->size()), size + 1);
     }
-    PreviousPosition = Position;
+    previous_ = position_;
 }
 
 bool TscParser::GetEOL()
 {
     SkipSpaces();
-    if (!IsLineEnd(At(Position)))
+    if (!IsLineEnd(At(position_)))
         return false;
-    while (IsLineEnd(At(Position)))
-        ++Position;
+    while (IsLineEnd(At(position_)))
+        ++position_;
     return true;
 }
 
@@ -217,14 +217,14 @@ String TscParser::GetIdent()
 {
     if (SkipBlanks)
         SkipSpaces();
-    const Integer start = Position;
-    const char first = At(Position);
-    if (first == '\0' || !IsIdentChar(first) || IsDigit(first) || CharLength(Position) == 0)
+    const Integer start = position_;
+    const char first = At(position_);
+    if (first == '\0' || !IsIdentChar(first) || IsDigit(first) || CharLength(position_) == 0)
         return String();
-    while (Position <= GetSize() && IsIdentChar(At(Position)) && CharLength(Position) > 0)
-        Position += CharLength(Position);
-    PreviousPosition = start;
-    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+    while (position_ <= GetSize() && IsIdentChar(At(position_)) && CharLength(position_) > 0)
+        position_ += CharLength(position_);
+    previous_ = start;
+    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(position_ - start));
 }
 
 String TscParser::GetWord()
@@ -235,11 +235,11 @@ String TscParser::GetWord()
 
 String TscParser::GetChar()
 {
-    const Byte c = static_cast<Byte>(At(Position));
+    const Byte c = static_cast<Byte>(At(position_));
     if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
         (c >= 123 && c <= 126)) {
-        PreviousPosition = Position;
-        ++Position;
+        previous_ = position_;
+        ++position_;
         return String(1, static_cast<char>(c));
     }
     return String();
@@ -247,17 +247,17 @@ String TscParser::GetChar()
 
 bool TscParser::ReadInteger()
 {
-    const Integer start = Position;
+    const Integer start = position_;
     bool hex = HexSequence.empty();
-    if (!hex && Matches(Position, HexSequence)) {
-        Position += static_cast<Integer>(HexSequence.size());
+    if (!hex && Matches(position_, HexSequence)) {
+        position_ += static_cast<Integer>(HexSequence.size());
         hex = true;
     }
-    const Integer digitsStart = Position;
-    while (hex ? IsHexDigit(At(Position)) : IsDigit(At(Position)))
-        ++Position;
-    if (Position == digitsStart) {
-        Position = start;
+    const Integer digitsStart = position_;
+    while (hex ? IsHexDigit(At(position_)) : IsDigit(At(position_)))
+        ++position_;
+    if (position_ == digitsStart) {
+        position_ = start;
         return false;
     }
     return true;
@@ -267,29 +267,29 @@ String TscParser::GetNumber()
 {
     if (SkipBlanks)
         SkipSpaces();
-    const Integer start = Position;
+    const Integer start = position_;
     if (!ReadInteger())
         return String();
     // A fraction and an exponent may follow any integer, hexadecimal ones included (the
     // conversion of the text decides what it is worth). A point needs a digit after it:
     // "1..5" and "1.e5" leave the point unread.
-    if (At(Position) == '.' && IsDigit(At(Position + 1))) {
-        Position += 2;
-        while (IsDigit(At(Position)))
-            ++Position;
+    if (At(position_) == '.' && IsDigit(At(position_ + 1))) {
+        position_ += 2;
+        while (IsDigit(At(position_)))
+            ++position_;
     }
-    if (At(Position) == 'e' || At(Position) == 'E') {
-        Integer p = Position + 1;
+    if (At(position_) == 'e' || At(position_) == 'E') {
+        Integer p = position_ + 1;
         if (At(p) == '+' || At(p) == '-')
             ++p;
         if (IsDigit(At(p))) {
             while (IsDigit(At(p)))
                 ++p;
-            Position = p;
+            position_ = p;
         }
     }
-    PreviousPosition = start;
-    String text = text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+    previous_ = start;
+    String text = text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(position_ - start));
     if (!HexSequence.empty() && HexSequence != "$")
         text = StringReplace(text, HexSequence, "$", TReplaceFlags{rfReplaceAll});
     return text;
@@ -298,41 +298,41 @@ String TscParser::GetNumber()
 bool TscParser::ReadStringPiece(String& value)
 {
     const char quote = StringQuotes.empty() ? '\'' : StringQuotes[0];
-    if (At(Position) != quote)
+    if (At(position_) != quote)
         return false;
     const bool escapes = StringQuotes == "\"";
-    const Integer start = Position;
+    const Integer start = position_;
     String piece;
-    ++Position;
+    ++position_;
     for (;;) {
-        const char c = At(Position);
+        const char c = At(position_);
         if (IsControl(c)) {
-            Position = start;
+            position_ = start;
             return false;
         }
         if (c == quote) {
-            if (!escapes && At(Position + 1) == quote) {
+            if (!escapes && At(position_ + 1) == quote) {
                 piece += quote;
-                Position += 2;
+                position_ += 2;
                 continue;
             }
-            ++Position;
+            ++position_;
             break;
         }
         if (escapes && c == '\\') {
-            const char e = At(Position + 1);
-            if (IsControl(e) || CharLength(Position + 1) == 0) {
-                Position = start;
+            const char e = At(position_ + 1);
+            if (IsControl(e) || CharLength(position_ + 1) == 0) {
+                position_ = start;
                 return false;
             }
-            if (CharLength(Position + 1) == 2) {
+            if (CharLength(position_ + 1) == 2) {
                 // An escaped double-byte character stands for itself.
                 piece += e;
-                piece += At(Position + 2);
-                Position += 3;
+                piece += At(position_ + 2);
+                position_ += 3;
                 continue;
             }
-            Position += 2;
+            position_ += 2;
             switch (e | 0x20) {
             case 'n':
                 piece += '\n';
@@ -343,10 +343,10 @@ bool TscParser::ReadStringPiece(String& value)
             case 'x': {
                 Integer code = 0;
                 bool any = false;
-                while (IsHexDigit(At(Position))) {
-                    code = (code * 16 + HexValue(At(Position))) & 0xFFFF;
+                while (IsHexDigit(At(position_))) {
+                    code = (code * 16 + HexValue(At(position_))) & 0xFFFF;
                     any = true;
-                    ++Position;
+                    ++position_;
                 }
                 if (any)
                     piece += static_cast<char>(code & 0xFF);
@@ -357,13 +357,13 @@ bool TscParser::ReadStringPiece(String& value)
             }
             continue;
         }
-        const Integer n = CharLength(Position);
+        const Integer n = CharLength(position_);
         if (n == 0) {
-            Position = start;
+            position_ = start;
             return false;
         }
-        piece.append(text_, static_cast<size_t>(Position - 1), static_cast<size_t>(n));
-        Position += n;
+        piece.append(text_, static_cast<size_t>(position_ - 1), static_cast<size_t>(n));
+        position_ += n;
     }
     value += piece;
     return true;
@@ -371,16 +371,16 @@ bool TscParser::ReadStringPiece(String& value)
 
 bool TscParser::ReadCharCode(String& value)
 {
-    if (At(Position) != '#')
+    if (At(position_) != '#')
         return false;
-    const Integer start = Position;
-    ++Position;
-    const Integer digits = Position;
+    const Integer start = position_;
+    ++position_;
+    const Integer digits = position_;
     if (!ReadInteger()) {
-        Position = start;
+        position_ = start;
         return false;
     }
-    String number = text_.substr(static_cast<size_t>(digits - 1), static_cast<size_t>(Position - digits));
+    String number = text_.substr(static_cast<size_t>(digits - 1), static_cast<size_t>(position_ - digits));
     const bool hex = HexSequence.empty() || Matches(digits, HexSequence);
     if (hex && !HexSequence.empty())
         number.erase(0, HexSequence.size());
@@ -395,29 +395,29 @@ String TscParser::GetString()
 {
     if (SkipBlanks)
         SkipSpaces();
-    const Integer start = Position;
+    const Integer start = position_;
     String value;
     bool any = false;
     while (ReadStringPiece(value) || ReadCharCode(value))
         any = true;
     if (!any)
         return String();
-    PreviousPosition = start;
+    previous_ = start;
     return "'" + value + "'";
 }
 
 String TscParser::GetRptString()
 {
-    const Integer start = Position;
+    const Integer start = position_;
     Integer depth = 1;
     bool inDouble = false;
     bool inSingle = false;
-    while (Position <= GetSize()) {
-        const char c = At(Position);
-        if (CharLength(Position) != 1) {
-            if (CharLength(Position) == 0)
+    while (position_ <= GetSize()) {
+        const char c = At(position_);
+        if (CharLength(position_) != 1) {
+            if (CharLength(position_) == 0)
                 break;   // a character cut short: the closing bracket is missing
-            Position += 2;
+            position_ += 2;
             continue;
         }
         if (c == '"' && !inSingle) {
@@ -432,14 +432,15 @@ String TscParser::GetRptString()
                     break;
             }
         }
-        ++Position;
+        ++position_;
     }
-    PreviousPosition = start;
-    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+    previous_ = start;
+    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(position_ - start));
 }
 
 String TscParser::GetXYPositionOf(Integer position) const
 {
+    position = HeldToText(position);
     // Entries below the position: the line end that closes a line belongs to it.
     const auto it = std::lower_bound(lines_.begin(), lines_.end(), position);
     const Integer line = static_cast<Integer>(it - lines_.begin());
@@ -449,7 +450,7 @@ String TscParser::GetXYPositionOf(Integer position) const
 
 String TscParser::GetXYPosition() const
 {
-    return GetXYPositionOf(Position);
+    return GetXYPositionOf(position_);
 }
 
 Integer TscParser::GetPlainPosition(Integer x, Integer y) const

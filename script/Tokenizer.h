@@ -52,9 +52,16 @@ public:
     void SetText(const String& text);
     String GetText() const { return text_.substr(0, text_.size() - 1); }
     Integer GetSize() const { return static_cast<Integer>(text_.size()) - 1; }
-    Integer GetPosition() const { return Position; }
-    Integer GetPreviousPosition() const { return PreviousPosition; }
-    void SetPosition(Integer p) { Position = PreviousPosition = p; }
+    // Positions are held to the text, 1 .. Size + 1 (just past its end).
+    Integer GetPosition() const { return position_; }
+    Integer GetPreviousPosition() const { return previous_; }
+    void SetPosition(Integer p) { position_ = previous_ = HeldToText(p); }
+    // Puts back a position and a previous position read before.
+    void RestorePosition(Integer position, Integer previous)
+    {
+        position_ = HeldToText(position);
+        previous_ = HeldToText(previous);
+    }
 
     // Skips blanks, continuations and comments; PreviousPosition becomes the result.
     void SkipSpaces();
@@ -94,11 +101,8 @@ public:
     bool SkipBlanks = true;
     bool TrackLines = true;
 
-    // 1-based index of the next character, and of the start of the current token.
-    Integer Position = 1;
-    Integer PreviousPosition = 1;
-
 private:
+    Integer HeldToText(Integer p) const { return p < 1 ? 1 : p > GetSize() + 1 ? GetSize() + 1 : p; }
     char At(Integer p) const { return text_[static_cast<size_t>(p - 1)]; }
     bool Matches(Integer p, const String& mark) const;
     bool MatchesLineComment(const String& mark) const;
@@ -113,6 +117,9 @@ private:
     bool ReadStringPiece(String& value);
     bool ReadCharCode(String& value);
 
+    // 1-based index of the next character, and of the start of the current token.
+    Integer position_ = 1;
+    Integer previous_ = 1;
     std::unique_ptr<TStringList> keywords_;
     String blockOpen1_, blockClose1_, blockOpen2_, blockClose2_;
     String text_ = String(1, '\0');

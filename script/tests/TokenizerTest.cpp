@@ -21,7 +21,7 @@ TEST(ScriptTokenizer, IdentifiersAfterBlanksAndComments)
 
     p.SetText("1abc");
     EXPECT_EQ(p.GetIdent(), "");
-    EXPECT_EQ(p.Position, 1);
+    EXPECT_EQ(p.GetPosition(), 1);
     EXPECT_EQ(p.GetNumber(), "1");
     EXPECT_EQ(p.GetIdent(), "abc");
 }
@@ -76,7 +76,7 @@ TEST(ScriptTokenizer, UnterminatedStringIsNoString)
     TscParser p;
     p.SetText("  'abc\r\nx'");
     EXPECT_EQ(p.GetString(), "");
-    EXPECT_EQ(p.Position, 3);
+    EXPECT_EQ(p.GetPosition(), 3);
     p.SetText("'abc");
     EXPECT_EQ(p.GetString(), "");
 }
@@ -183,10 +183,45 @@ TEST(ScriptTokenizer, PositionsCountLinesAndBytes)
         EXPECT_EQ(p.GetIdent(), "ab");
         EXPECT_EQ(p.GetXYPosition(), "1:3");
         p.GetIdent();
-        EXPECT_EQ(p.GetXYPositionOf(p.PreviousPosition), "2:1") << int(eol[0]);
-        EXPECT_EQ(p.GetPlainPosition(1, 2), p.PreviousPosition);
+        EXPECT_EQ(p.GetXYPositionOf(p.GetPreviousPosition()), "2:1") << int(eol[0]);
+        EXPECT_EQ(p.GetPlainPosition(1, 2), p.GetPreviousPosition());
         EXPECT_EQ(p.GetPlainPosition(1, 3), -1);
     }
+}
+
+// A position a caller gives is held to the text, 1 to just past its end: reading and
+// reporting from it stay inside the text and its line table.
+TEST(ScriptTokenizer, PositionsAreHeldToTheText)
+{
+    TscParser p;
+    p.SetText("abc\nd");   // size 5
+    const struct {
+        Integer given;
+        Integer held;
+        const char* xy;
+        const char* ident;
+    } cases[] = {
+        {-2147483647 - 1, 1, "1:1", "abc"}, {0, 1, "1:1", "abc"}, {1, 1, "1:1", "abc"}, {5, 5, "2:1", "d"},
+        {6, 6, "2:2", ""}, {7, 6, "2:2", ""}, {100, 6, "2:2", ""}, {2147483647, 6, "2:2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        p.SetPosition(c.given);
+        EXPECT_EQ(p.GetPosition(), c.held);
+        EXPECT_EQ(p.GetPreviousPosition(), c.held);
+        EXPECT_EQ(p.GetXYPosition(), c.xy);
+        EXPECT_EQ(p.GetXYPositionOf(c.given), c.xy);
+        EXPECT_EQ(p.GetIdent(), c.ident);
+        p.RestorePosition(c.given, c.given);
+        EXPECT_EQ(p.GetPosition(), c.held);
+        EXPECT_EQ(p.GetPreviousPosition(), c.held);
+    }
+    // An empty text has the one position 1.
+    p.SetText("");
+    p.SetPosition(2);
+    EXPECT_EQ(p.GetPosition(), 1);
+    EXPECT_EQ(p.GetRptString(), "");
+    EXPECT_EQ(p.GetXYPosition(), "1:1");
 }
 
 TEST(ScriptTokenizer, BlockCommentsAndCharacters)
@@ -201,7 +236,7 @@ TEST(ScriptTokenizer, BlockCommentsAndCharacters)
     EXPECT_EQ(p.GetChar(), "");   // GetChar skips nothing
     EXPECT_EQ(p.GetIdent(), "y");
     p.SkipSpaces();
-    EXPECT_EQ(p.Position, p.GetSize() + 1);
+    EXPECT_EQ(p.GetPosition(), p.GetSize() + 1);
 }
 
 TEST(ScriptTokenizer, ReportExpressionStopsAtItsClosingBracket)
