@@ -260,12 +260,11 @@ TscProgramBuilder::Resolution TscProgramBuilder::ResolveNext(TscDesignator& d, c
         // A component's own component, found by its name.
         if (auto* owner = dynamic_cast<TComponent*>(ScriptObjectOf(value))) {
             if (TComponent* owned = owner->FindComponent(text)) {
-                auto* holder = new TscVariable("", owned->ClassName(), scClass);
+                auto holder = std::make_unique<TscVariable>("", owned->ClassName(), scClass);
                 holder->StoredValue = VarFromObject(owned);
                 holder->ReadOnly = true;
-                script->AddItem("", holder);
                 script->AddHostObject(owned);
-                d.AddItem(holder, pos);
+                d.AddItem(nullptr, pos)->SetOwnedReferent(std::move(holder));
                 return Resolution::Resolved;
             }
         }
@@ -297,9 +296,7 @@ void TscProgramBuilder::BuildAutomationCalls(TscDesignator& d, const TscXMLItem*
         }
         if (!Is(child, "node") || child->GetProp("text") == "[")
             continue;
-        auto* call = new TscOLEHelper(child->GetProp("text"));
-        script->AddItem("", call);
-        d.AddItem(call, BuildPosition);
+        d.AddItem(nullptr, BuildPosition)->SetOwnedReferent(std::make_unique<TscOLEHelper>(child->GetProp("text")));
     }
     d.FinishShape();
 }

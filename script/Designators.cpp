@@ -28,6 +28,12 @@ void TscDesignatorItem::AddArg(TscCustomExpression* arg)
     argSources_.push_back(arg->ValueSource());
 }
 
+void TscDesignatorItem::SetOwnedReferent(std::unique_ptr<TscCustomVariable> referent)
+{
+    SetReferent(referent.get());
+    ownedReferent_ = std::move(referent);
+}
+
 void TscDesignatorItem::SetReferent(TscCustomVariable* referent)
 {
     Referent = referent;
@@ -140,6 +146,7 @@ void TscDesignator::TakeOver(TscDesignator& other)
     TypeText = other.TypeText;
     ReadOnly = other.ReadOnly;
     LinkedItem = other.LinkedItem;
+    prefix_ = std::exchange(other.prefix_, TscWalkState());
 }
 
 void TscDesignator::DeferTo(const TscXMLItem& source, const TscBindingContext& context)
@@ -157,14 +164,14 @@ void TscDesignator::DeferTo(const TscXMLItem& source, const TscBindingContext& c
     bound_ = false;
 }
 
-void TscDesignator::ResolveDeferred()
+std::unique_ptr<TscDesignator> TscDesignator::ResolveDeferred()
 {
     if (bound_) {
         bool same = true;
         for (const TscBindingCheck& check : checks_)
             same = same && ScriptBindingKind(check.Item->ReadValue()) == check.Kind;
         if (same)
-            return;
+            return nullptr;
     }
     // Bound afresh from the source; a failure leaves the chain unbound, so that it
     // raises again at its next use.
@@ -176,28 +183,44 @@ void TscDesignator::ResolveDeferred()
     TscProgramBuilder builder(settings);
     std::unique_ptr<TscDesignator> fresh =
         builder.BuildDesignator(DeferredSource.get(), OwnerScript, TscProgramBuilder::DesignatorKind::Plain);
+    bound_ = true;
+    if (walks_ > 0) {
+        // The walk in progress goes on over the items it started with, which its checks
+        // still describe.
+        fresh->WantsResult = WantsResult;
+        return fresh;
+    }
     TakeOver(*fresh);
     checks_ = std::move(builder.Checks);
-    bound_ = true;
+    return nullptr;   // fresh goes with the items it took over
 }
 
 Variant TscDesignator::ReadValue()
 {
-    if (DeferredSource)
-        ResolveDeferred();
-    return Walk(false, Variant(), ItemCount());
+    if (!DeferredSource)
+        return Walk(false, Variant(), ItemCount(), TscWalkState());
+    if (std::unique_ptr<TscDesignator> apart = ResolveDeferred())
+        return apart->ReadValue();
+    return Walk(false, Variant(), ItemCount(), TakePrefix());
 }
 
 void TscDesignator::WriteValue(const Variant& value)
 {
-    if (DeferredSource)
-        ResolveDeferred();
-    Walk(true, value, ItemCount());
+    if (!DeferredSource) {
+        Walk(true, value, ItemCount(), TscWalkState());
+    } else if (std::unique_ptr<TscDesignator> apart = ResolveDeferred()) {
+        apart->WriteValue(value);
+    } else {
+        Walk(true, value, ItemCount(), TakePrefix());
+    }
 }
 
 Variant TscDesignator::ReadPrefix(Integer count)
 {
-    return Walk(false, Variant(), count);
+    Variant v = Walk(false, Variant(), count, TakePrefix());
+    if (count > 0)
+        prefix_ = TscWalkState{count, v, Item(count - 1)->Referent};
+    return v;
 }
 
 namespace {
@@ -263,11 +286,17 @@ private:
 
 } // namespace
 
-Variant TscDesignator::Walk(bool store, const Variant& value, Integer count)
+Variant TscDesignator::Walk(bool store, const Variant& value, Integer count, TscWalkState from)
 {
-    Variant v = Null();
-    TscCustomVariable* prev = nullptr;
-    for (Integer i = 0; i < count; ++i) {
+    // Counted while it runs: a binding made meanwhile frees none of the items.
+    struct InProgress {
+        Integer& walks;
+        explicit InProgress(Integer& w) : walks(++w) {}
+        ~InProgress() { --walks; }
+    } inProgress(walks_);
+    Variant v = std::move(from.Value);
+    TscCustomVariable* prev = from.Prev;
+    for (Integer i = from.Next; i < count; ++i) {
         TscDesignatorItem* item = Item(i);
         TscCustomVariable* r = item->Referent;
         const bool last = i == count - 1;

@@ -16,6 +16,7 @@
 #include "script/Expressions.h"
 
 #include <memory>
+#include <utility>
 
 class TscXMLItem;
 
@@ -32,6 +33,10 @@ public:
     // Owned; its tree is finished.
     void AddArg(TscCustomExpression* arg);
     void SetReferent(TscCustomVariable* referent);
+    // Refers to a referent made for this item alone (the holder of a component found
+    // through its owner, a member call on an automation object), freed with the item:
+    // binding a chain again does not leave the ones made before behind.
+    void SetOwnedReferent(std::unique_ptr<TscCustomVariable> referent);
 
     TscCustomVariable* Referent = nullptr;
     String SourcePosText;
@@ -44,6 +49,7 @@ public:
 
 private:
     std::vector<TscCustomVariable*> argSources_;
+    std::unique_ptr<TscCustomVariable> ownedReferent_;
 };
 
 // What binding at run time needs of the compile that left a chain unbound.
@@ -66,6 +72,14 @@ String ScriptBindingKind(const Variant& value);
 
 enum TscDesignatorShape : Byte { dsChain, dsVariable, dsIndexedString, dsIndexedArray, dsCall };
 
+// Where a walk over a chain's items stands: the next item, the value the items before it
+// produced and the last of them.
+struct TscWalkState {
+    Integer Next = 0;
+    Variant Value = Null();
+    TscCustomVariable* Prev = nullptr;
+};
+
 class TscDesignator : public TscCustomVariable {
     TALO_CLASS(TscDesignator, TscCustomVariable)
 public:
@@ -80,12 +94,15 @@ public:
 
     // Type, read-only flag and shape from the items (called once all items are in).
     void FinishShape();
-    // Swaps the items with other's and copies its shape, type and links.
+    // Swaps the items with other's and copies its shape, type, links and the prefix it
+    // has read.
     void TakeOver(TscDesignator& other);
 
     Variant ReadValue() override;
     void WriteValue(const Variant& value) override;
-    // The value the first count items produce (run-time binding inspects it).
+    // The value the first count items produce (run-time binding inspects it). It goes on
+    // from the prefix read before, and the first read or store after the chain is bound
+    // goes on from the last one: every call in the chain runs once.
     Variant ReadPrefix(Integer count);
 
     // Leaves the chain to be bound at its first use, from a copy of source.
@@ -100,19 +117,26 @@ public:
     std::unique_ptr<TscXMLItem> DeferredSource;
 
 protected:
-    Variant Walk(bool store, const Variant& value, Integer count);
+    Variant Walk(bool store, const Variant& value, Integer count, TscWalkState from);
     // Calls the script procedure of the item with its arguments by the call protocol and
     // stores the final values of var parameters back through their arguments.
     static Variant CallProcedure(const TscDesignatorItem* item);
 
 private:
     // For a deferred chain (DeferredSource set): binds it, or binds it again when a value
-    // it was bound for changed kind.
-    void ResolveDeferred();
+    // it was bound for changed kind. While a walk over the items is in progress (a call
+    // in the chain came back to it) the items stay: the new binding is returned, for
+    // this use alone.
+    std::unique_ptr<TscDesignator> ResolveDeferred();
+    // The state the next walk starts from: the prefix read while binding, once.
+    TscWalkState TakePrefix() { return std::exchange(prefix_, TscWalkState()); }
 
     TscBindingContext binding_;
     std::vector<TscBindingCheck> checks_;
     bool bound_ = false;
+    TscWalkState prefix_;
+    // Walks over the items in progress.
+    Integer walks_ = 0;
 };
 
 // A plain variable: reads and stores go straight to LinkedItem.
