@@ -37,6 +37,7 @@
 #include "report/rptVariables.h"
 #include "report/rptView.h"
 #include "report/rptViewEditor.h"
+#include "script/modules/ScriptModules.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void InitializeReport()
     rptLegacyEvents = new TrptLegacyEvents;
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
+    sc_iclassesrtti::AssignLines = rptAssignScriptLines;
     RegisterViewEditor();
     RegisterDMPObjects();
     RegisterDialogControls();
@@ -133,6 +135,7 @@ void FinalizeReport()
     delete rptLegacyEvents;
     rptLegacyEvents = nullptr;
     UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
+    sc_iclassesrtti::AssignLines = nullptr;
     FreePrinters();
     rptPasswordPrompt = nullptr;
     UnregisterDMPObjects();

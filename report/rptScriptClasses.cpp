@@ -55,6 +55,26 @@ Variant Float(Extended value)
     return Variant(static_cast<Double>(value));
 }
 
+} // namespace
+
+bool rptAssignScriptLines(TObject* Dest, TObject* Source)
+{
+    if (auto* wide = dynamic_cast<TWideStrings*>(Dest)) {
+        if (auto* lines = dynamic_cast<const TStrings*>(Source)) {
+            wide->Assign(*lines);
+            return true;
+        }
+    } else if (auto* lines = dynamic_cast<TStrings*>(Dest)) {
+        if (auto* from = dynamic_cast<const TWideStrings*>(Source)) {
+            from->AssignTo(*lines);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
 Variant CallWideStrings(TWideStrings& lines, const String& name, TscMethodHelper* c)
 {
     if (name == "ADD") return Variant(lines.Add(WideArg(c, 0)));
@@ -329,8 +349,15 @@ void TrptClassesModule::SetProp(TObject* instance, TClass cls, const String& nam
         } else if (name == "ANSITEXT") {
             memo->SetAnsiText(value.AsString());
         } else if (name == "LINES") {
-            if (auto* lines = dynamic_cast<TWideStrings*>(ScriptObjectOf(value)))
-                memo->GetMemo()->Assign(lines);
+            // Writing the property assigns the lines, as Lines.Assign does.
+            TWideStrings* lines = memo->GetMemo();
+            TObject* source = ScriptObjectOf(value);
+            if (!rptAssignScriptLines(lines, source)) {
+                if (auto* persistent = dynamic_cast<TPersistent*>(source))
+                    lines->Assign(persistent);
+                else
+                    plat::AssignError(source, lines);
+            }
         }
     } else if (cls == TrptDialogPage::StaticClass() && name == "MODALRESULT") {
         // Inside the page's modal loop this closes the window with that result.

@@ -9,6 +9,11 @@
 
 #include "script/Script.h"
 
+// Assigns a string list to a wide string list (lines converted from the system code
+// page) or a wide string list to a string list (converted to it); false for any other
+// pair. Scripts assign the two kinds of lists to each other through it.
+bool rptAssignScriptLines(TObject* Dest, TObject* Source);
+
 class TrptClassesModule : public TscRTTIModule {
     TALO_CLASS(TrptClassesModule, TscRTTIModule)
 public:

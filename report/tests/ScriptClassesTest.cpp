@@ -156,6 +156,52 @@ TEST_F(ReportScript, MemoTextFromScriptsFollowsTheFontsCharset)
     }
 }
 
+// Scripts copy lines between a text object and a string list, both ways: by Assign, by
+// writing Lines (a string list held in a Variant: typed, the two kinds of lists do not
+// compile as each other), and while the report runs. Lines of the string list are 8-bit text of
+// the system code page.
+TEST_F(ReportScript, LinesCopyBetweenTextObjectsAndStringLists)
+{
+    auto* memo = Memo(Band<TrptReportTitle>("Title1", 0, 40), "Memo1", u"");
+    Script("procedure ToMemo; var SL: TStringList;\r\n"
+           "begin SL := TStringList.Create; SL.CommaText := 'a,b'; SL.Add(#$D6#$D0); Memo1.Lines.Assign(SL); SL.Free end;\r\n"
+           "procedure FromMemo; var SL: TStringList;\r\n"
+           "begin SL := TStringList.Create; SL.Add('old'); SL.Assign(Memo1.Lines); Set('L', SL.Text); SL.Free end;\r\n"
+           "procedure ByProperty; var SL: TStringList; V: Variant;\r\n"
+           "begin SL := TStringList.Create; SL.CommaText := 'p,q'; V := SL; Memo1.Lines := V; SL.Free end;\r\n"
+           "procedure WideByProperty; var W: TWideStrings;\r\n"
+           "begin W := TWideStrings.Create; W.Add('w'); Memo1.Lines := W; W.Free end;\r\n"
+           "procedure Refused; var L: TList; V: Variant;\r\n"
+           "begin L := TList.Create; V := L;\r\n"
+           "  try Memo1.Lines := nil except Set('E1', ExceptionMessage) end;\r\n"
+           "  try Memo1.Lines := V except Set('E2', ExceptionMessage) end;\r\n"
+           "  try Memo1.Lines.Assign(V) except Set('E3', ExceptionMessage) end;\r\n"
+           "  L.Free end;\r\n"
+           "procedure InRun(Sender: TObject); var SL: TStringList;\r\n"
+           "begin SL := TStringList.Create; SL.Add('run'); Memo1.Lines.Assign(SL); SL.Free end;\r\n"
+           "begin end.");
+    Call("ToMemo");
+    EXPECT_EQ(memo->GetText(), u"a\r\nb\r\n\u4E2D\r\n");
+    memo->SetText(u"m1\r\n\u4E2D");
+    Call("FromMemo");
+    EXPECT_EQ(Variable("L"), "m1\r\n\xD6\xD0\r\n");
+    Call("ByProperty");
+    EXPECT_EQ(memo->GetText(), u"p\r\nq\r\n");
+    Call("WideByProperty");
+    EXPECT_EQ(memo->GetText(), u"w\r\n");
+    Call("Refused");
+    EXPECT_EQ(Variable("E1"), "Cannot assign a nil to a TWideStrings");
+    EXPECT_EQ(Variable("E2"), "Cannot assign a TList to a TWideStrings");
+    EXPECT_EQ(Variable("E3"), "Cannot assign a TList to a TWideStrings");
+    EXPECT_EQ(memo->GetText(), u"w\r\n");
+
+    memo->SetText(u"before");
+    memo->OnBeforePrint = "InRun";
+    Prepare();
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0) << report.GetErrorLog()->GetText();
+    EXPECT_NE(Layout().find("Memo1 0.00 \"run\""), String::npos) << Layout();
+}
+
 // A script breaks pages, reads the free space and shows a band of its own choosing.
 TEST_F(ReportScript, TheEngineAnswersScripts)
 {

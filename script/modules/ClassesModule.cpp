@@ -14,6 +14,8 @@
 
 using namespace scmodule;
 
+sc_iclassesrtti::TAssignLines sc_iclassesrtti::AssignLines = nullptr;
+
 namespace {
 
 // The script's file modes: fmCreate is 65535 there.
@@ -42,8 +44,11 @@ Variant CallPersistent(TObject* instance, const String& name, TscMethodHelper* c
         return Variant(0);
     TObject* source = ObjectArg<TObject>(caller, 0);
     // Lists of strings are the framework's TStrings, which assign among themselves; the
-    // other persistent objects take persistent sources. Any other source is refused by
-    // its own class name.
+    // other persistent objects take persistent sources; lists of lines of the libraries
+    // above assign to and from string lists through their slot. Any other source is
+    // refused by its own class name.
+    if (sc_iclassesrtti::AssignLines && sc_iclassesrtti::AssignLines(instance, source))
+        return Variant(0);
     if (auto* strings = dynamic_cast<TStrings*>(instance)) {
         if (auto* from = dynamic_cast<TStrings*>(source)) {
             strings->Assign(*from);

@@ -39,6 +39,13 @@ private:
     Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
     void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
+
+// Assign between the framework's string lists and the lists of lines of a library above
+// this one (the report's wide lists), which cannot be named here: the library fills
+// the slot at start-up with a function that copies Source into Dest and answers false
+// for a pair it does not know.
+using TAssignLines = bool (*)(TObject* Dest, TObject* Source);
+extern TAssignLines AssignLines;
 } // namespace sc_iclassesrtti
 
 // The common dialogs and MessageDlg, InputBox, InputQuery.
