@@ -24,8 +24,8 @@ void ReadCompressedResource(TStream* Source, TStream* Target, String& FileName)
     const Byte zhead[2] = {120, 218};
     zlib.WriteBuffer(zhead, 2);
     std::vector<Byte> data(static_cast<size_t>(rest));
-    Source->ReadBuffer(data.data(), Integer(rest));
-    zlib.WriteBuffer(data.data(), Integer(rest));
+    Source->ReadBuffer(data.data(), Int64(rest));
+    zlib.WriteBuffer(data.data(), Int64(rest));
     zlib.WriteBuffer(checksum, 4);
     zlib.SetPosition(0);
     ZDecompressStream(&zlib, Target);

@@ -388,7 +388,7 @@ String StreamToHexText(TStream* Stream)
     String bytes(size_t(size), '\0');
     Stream->SetPosition(0);
     if (size > 0)
-        Stream->ReadBuffer(bytes.data(), Integer(size));
+        Stream->ReadBuffer(bytes.data(), Int64(size));
     Stream->SetPosition(saved);
     return BinToHex(bytes.data(), bytes.size());
 }
@@ -400,7 +400,7 @@ void HexTextToStream(const String& Text, TStream* Stream)
         throw EConvertError("'%s' is not a valid hexadecimal text", {Text.substr(0, 32)});
     Stream->SetPosition(0);
     if (!bytes.empty())
-        Stream->WriteBuffer(bytes.data(), Integer(bytes.size()));
+        Stream->WriteBuffer(bytes.data(), Int64(bytes.size()));
 }
 
 String MakeTempFileName(const String& Folder)

@@ -182,7 +182,7 @@ void TWideStrings::LoadFromStream(TStream* Stream)
         return;
     }
     String bytes(size_t(size), '\0');
-    Stream->ReadBuffer(bytes.data(), Integer(size));
+    Stream->ReadBuffer(bytes.data(), Int64(size));
     if (size > 2 && Byte(bytes[0]) == 0xFF && Byte(bytes[1]) == 0xFE)
         SetText(FromUtf16LE(bytes.substr(2)));
     else
@@ -199,7 +199,7 @@ void TWideStrings::SaveToStream(TStream* Stream) const
 {
     const String bytes = ToUtf16LE(GetText());
     if (!bytes.empty())
-        Stream->WriteBuffer(bytes.data(), Integer(bytes.size()));
+        Stream->WriteBuffer(bytes.data(), Int64(bytes.size()));
 }
 
 void TWideStrings::SaveToFile(const String& FileName) const

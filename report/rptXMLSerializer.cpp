@@ -629,7 +629,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
         }
         if (write) {
             TMemoryStream bytes;
-            bytes.WriteBuffer(data.data(), Integer(data.size()));
+            bytes.WriteBuffer(data.data(), Int64(data.size()));
             put("PropData=\"", StreamToHexText(&bytes));
         }
     }
@@ -710,7 +710,7 @@ String TrptXMLSerializer::ObjectToText(TrptComponent* Component)
 void TrptXMLSerializer::WriteComponentText(TrptComponent* Component)
 {
     const String text = '<' + ObjectToText(Component) + "/>";
-    stream_->WriteBuffer(text.data(), Integer(text.size()));
+    stream_->WriteBuffer(text.data(), Int64(text.size()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -257,7 +257,7 @@ void TrptUndoBuffer::Push(Stack& To, std::unique_ptr<TMemoryStream>& Bytes)
         newest_->CopyPieces(0, prefix, *snapshot);
         if (changed > 0) {
             auto block = std::make_shared<TMemoryStream>();
-            block->WriteBuffer(data + prefix, Integer(changed));
+            block->WriteBuffer(data + prefix, Int64(changed));
             snapshot->Add(block, 0, changed);
         }
         newest_->CopyPieces(newest_->size - suffix, suffix, *snapshot);

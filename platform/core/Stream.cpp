@@ -164,16 +164,35 @@ bool plat::ReplaceFile(const String& fileName, const void* data, size_t size)
 
 // ---------------------------------------------------------------------------- TStream
 
-void TStream::ReadBuffer(void* buffer, Integer count)
+// The most one call of Read or Write is asked to move.
+constexpr Int64 kLargestPart = Int64(1) << 30;
+
+void TStream::ReadBuffer(void* buffer, Int64 count)
 {
-    if (count > 0 && Read(buffer, count) != count)
-        throw EReadError();
+    if (count < 0)
+        throw EReadError("Stream read error: negative count %d", {count});
+    auto* at = static_cast<Byte*>(buffer);
+    while (count > 0) {
+        const auto part = Integer(std::min(count, kLargestPart));
+        if (Read(at, part) != part)
+            throw EReadError();
+        at += part;
+        count -= part;
+    }
 }
 
-void TStream::WriteBuffer(const void* buffer, Integer count)
+void TStream::WriteBuffer(const void* buffer, Int64 count)
 {
-    if (count > 0 && Write(buffer, count) != count)
-        throw EWriteError();
+    if (count < 0)
+        throw EWriteError("Stream write error: negative count %d", {count});
+    const auto* at = static_cast<const Byte*>(buffer);
+    while (count > 0) {
+        const auto part = Integer(std::min(count, kLargestPart));
+        if (Write(at, part) != part)
+            throw EWriteError();
+        at += part;
+        count -= part;
+    }
 }
 
 Int64 TStream::GetSize()

@@ -27,9 +27,11 @@ public:
     // Moves the position and returns the new one.
     virtual Int64 Seek(Int64 offset, TSeekOrigin origin) = 0;
 
-    // Exactly count bytes or EReadError / EWriteError.
-    void ReadBuffer(void* buffer, Integer count);
-    void WriteBuffer(const void* buffer, Integer count);
+    // Exactly count bytes or EReadError / EWriteError; a negative count raises too (it is
+    // a size that did not fit where it was carried). Counts beyond Read and Write's
+    // reach go through them in parts.
+    void ReadBuffer(void* buffer, Int64 count);
+    void WriteBuffer(const void* buffer, Int64 count);
 
     Int64 GetPosition() { return Seek(0, soCurrent); }
     void SetPosition(Int64 pos) { Seek(pos, soBeginning); }

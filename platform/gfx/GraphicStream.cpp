@@ -32,7 +32,7 @@ std::vector<Byte> ReadStreamBytes(TStream* stream, size_t count)
 void WriteStreamBytes(TStream* stream, const std::vector<Byte>& data)
 {
     if (!data.empty())
-        stream->WriteBuffer(data.data(), Integer(data.size()));
+        stream->WriteBuffer(data.data(), Int64(data.size()));
 }
 
 std::vector<Byte> ReadFileBytes(const String& fileName)

@@ -1305,6 +1305,15 @@ void PutLE(TWriter* w, uint64_t v, int bytes)
     w->Write(b, bytes);
 }
 
+// The length of a long value: readers take it as a signed 32-bit number, so a longer
+// value cannot be written at all.
+void PutLength(TWriter* w, uint64_t length)
+{
+    if (length > uint64_t(INT32_MAX))
+        throw EWriteError("Stream write error: a value of %d bytes is too long to be written", {length});
+    PutLE(w, length, 4);
+}
+
 } // namespace
 
 void TWriter::WriteInteger(Int64 Value)
@@ -1353,7 +1362,7 @@ void TWriter::WriteString(const String& Value)
         WriteStr(Value);
     } else {
         WriteValue(vaLString);
-        PutLE(this, Value.size(), 4);
+        PutLength(this, Value.size());
         Write(Value.data(), Integer(Value.size()));
     }
 }
@@ -1361,7 +1370,7 @@ void TWriter::WriteString(const String& Value)
 void TWriter::WriteWideString(const WideString& Value)
 {
     WriteValue(vaWString);
-    PutLE(this, Value.size(), 4);
+    PutLength(this, Value.size());
     for (char16_t c : Value)
         PutLE(this, c, 2);
 }
@@ -1369,7 +1378,7 @@ void TWriter::WriteWideString(const WideString& Value)
 void TWriter::WriteUTF8Str(const std::string& Value)
 {
     WriteValue(vaUTF8String);
-    PutLE(this, Value.size(), 4);
+    PutLength(this, Value.size());
     Write(Value.data(), Integer(Value.size()));
 }
 
@@ -1497,7 +1506,7 @@ void TWriter::DefineBinaryProperty(const String& Name, TStreamProc, TStreamProc 
     WriteData(&data);
     WritePropPath(Name);
     WriteValue(vaBinary);
-    PutLE(this, uint64_t(data.GetSize()), 4);
+    PutLength(this, uint64_t(data.GetSize()));
     Write(data.Memory(), Integer(data.GetSize()));
 }
 
@@ -1896,7 +1905,7 @@ void WriteResourceHeader(TStream* stream, const String& name, Cardinal size)
     String upper = UpperCase(name);
     uint8_t start[3] = {0xFF, 10, 0};
     stream->WriteBuffer(start, 3);
-    stream->WriteBuffer(upper.c_str(), Integer(upper.size() + 1));
+    stream->WriteBuffer(upper.c_str(), Int64(upper.size() + 1));
     uint8_t flags[2] = {0x30, 0x10};
     stream->WriteBuffer(flags, 2);
     uint8_t len[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};

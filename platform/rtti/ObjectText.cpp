@@ -864,7 +864,7 @@ private:
 void ObjectBinaryToText(TStream* Input, TStream* Output)
 {
     String text = BinaryToText(Input).Convert();
-    Output->WriteBuffer(text.data(), Integer(text.size()));
+    Output->WriteBuffer(text.data(), Int64(text.size()));
 }
 
 void ObjectTextToBinary(TStream* Input, TStream* Output)
@@ -872,6 +872,6 @@ void ObjectTextToBinary(TStream* Input, TStream* Output)
     Int64 size = Input->GetSize() - Input->GetPosition();
     String text(size_t(std::max<Int64>(size, 0)), '\0');
     if (size > 0)
-        Input->ReadBuffer(text.data(), Integer(size));
+        Input->ReadBuffer(text.data(), Int64(size));
     TextToBinary(text, Output).Convert();
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -82,6 +83,65 @@ TEST(StreamMemory, ReadPastTheEndIsShortAndReadBufferRaises)
     } catch (const EReadError& e) {
         EXPECT_STREQ(e.what(), "Stream read error");
     }
+}
+
+namespace {
+
+// A stream that takes or gives at most Part bytes a call and keeps only their count, so
+// that counts beyond 2 GiB cost no memory.
+class TCountingStream : public TStream {
+public:
+    explicit TCountingStream(Integer Part) : part_(Part) {}
+    Integer Read(void*, Integer count) override { return Move(count); }
+    Integer Write(const void*, Integer count) override { return Move(count); }
+    Int64 Seek(Int64, TSeekOrigin) override { return moved; }
+    Int64 moved = 0;
+    Int64 calls = 0;
+
+private:
+    Integer Move(Integer count)
+    {
+        const Integer n = std::min(count, part_);
+        moved += n;
+        ++calls;
+        return n;
+    }
+    Integer part_;
+};
+
+} // namespace
+
+// Counts beyond 32 bits reach the stream whole, in parts; a negative count (a size that
+// wrapped on its way) and a stream that takes less than asked raise.
+TEST(StreamMemory, BufferCountsAre64BitAndNeverSilentlyShort)
+{
+    // Address space only: the counting stream never touches the bytes.
+    const Int64 large = (Int64(3) << 30) + 5;
+    void* space = ::mmap(nullptr, size_t(large), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(space, MAP_FAILED);
+    for (Int64 count : {Int64(INT32_MAX), Int64(INT32_MAX) + 1, large}) {
+        TCountingStream sink(INT32_MAX);
+        sink.WriteBuffer(space, count);
+        EXPECT_EQ(sink.moved, count);
+        TCountingStream source(INT32_MAX);
+        source.ReadBuffer(space, count);
+        EXPECT_EQ(source.moved, count);
+    }
+    ::munmap(space, size_t(large));
+
+    TCountingStream stream(4);
+    char buf[8] = {};
+    stream.WriteBuffer(buf, 0);
+    stream.ReadBuffer(buf, 0);
+    EXPECT_EQ(stream.calls, 0);
+    EXPECT_THROW(stream.WriteBuffer(buf, -1), EWriteError);
+    EXPECT_THROW(stream.WriteBuffer(buf, Int64(INT32_MIN)), EWriteError);
+    EXPECT_THROW(stream.ReadBuffer(buf, -1), EReadError);
+    EXPECT_THROW(stream.WriteBuffer(buf, 5), EWriteError);   // the stream took 4
+    EXPECT_THROW(stream.ReadBuffer(buf, 5), EReadError);
+    EXPECT_EQ(stream.moved, 8);
+    stream.WriteBuffer(buf, 4);   // just what it takes
+    EXPECT_EQ(stream.moved, 12);
 }
 
 TEST(StreamMemory, SizeChangesAndWritingPastTheEndFillWithZeros)
