@@ -692,6 +692,7 @@ void TrptXMLReader::ReadElement(TrptXMLItem* Item, Int64 Start, bool Partial, In
             Item->SetUnloadable(true);
             Item->Clear();
             Item->SetOffset(Start);
+            Item->SetInSource(true);
             Item->SetLoaded(false);
         }
     }
@@ -735,8 +736,8 @@ void ReadItemAt(TStream* stream, Int64 offset, TrptXMLItem* item)
 // ---------------------------------------------------------------------------------------
 // TrptXMLWriter
 
-TrptXMLWriter::TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream)
-    : stream_(Stream), indented_(Indented), temp_(TempStream)
+TrptXMLWriter::TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream, TStream* SourceStream)
+    : stream_(Stream), indented_(Indented), temp_(TempStream), source_(SourceStream)
 {
 }
 
@@ -757,7 +758,7 @@ void TrptXMLWriter::FlushFull()
 void TrptXMLWriter::Flush()
 {
     if (!buffer_.empty())
-        stream_->WriteBuffer(buffer_.data(), Integer(buffer_.size()));
+        stream_->WriteBuffer(buffer_.data(), Int64(buffer_.size()));
     buffer_.clear();
 }
 
@@ -802,9 +803,10 @@ void TrptXMLWriter::EndElement(const String& Name, Integer Level)
 
 void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
 {
-    const bool readBack = temp_ && Item->GetUnloadable() && !Item->GetLoaded();
+    TStream* from = Item->GetInSource() ? source_ : temp_;
+    const bool readBack = from && Item->GetUnloadable() && !Item->GetLoaded();
     if (readBack)
-        ReadItemAt(temp_, Item->GetOffset(), Item);
+        ReadItemAt(from, Item->GetOffset(), Item);
     const String& name = Item->GetName();
     BeginElement(name, Level);
     const String& text = Item->GetText();
@@ -864,12 +866,12 @@ void TrptXMLDocument::LoadFromStream(TStream* Stream, bool Partial)
         reader.ReadRootItem(root_.get(), Partial);
     }
     if (Partial)
-        tempStream_.reset(Stream);
+        sourceStream_.reset(Stream);
 }
 
 void TrptXMLDocument::SaveToStream(TStream* Stream)
 {
-    TrptXMLWriter writer(Stream, indented_, tempStream_.get());
+    TrptXMLWriter writer(Stream, indented_, tempStream_.get(), sourceStream_.get());
     writer.WriteHeader(legacyHeader_);
     writer.WriteItem(root_.get());
     writer.Flush();
@@ -888,6 +890,7 @@ void TrptXMLDocument::CreateTempFile()
 
 void TrptXMLDocument::DeleteTempFile()
 {
+    sourceStream_.reset();
     tempStream_.reset();
     if (tempFileCreated_) {
         ::DeleteFile(tempFileName_);
@@ -903,16 +906,18 @@ void TrptXMLDocument::UnloadItem(TrptXMLItem* Item)
     CreateTempFile();
     const Int64 offset = tempStream_->Seek(0, soEnd);
     // Items inside it that are unloaded themselves are read back and written with it.
-    TrptXMLWriter writer(tempStream_.get(), indented_, tempStream_.get());
+    TrptXMLWriter writer(tempStream_.get(), indented_, tempStream_.get(), sourceStream_.get());
     writer.WriteItem(Item, 0);
     writer.Flush();
     Item->SetOffset(offset);
+    Item->SetInSource(false);
     Item->Clear();
 }
 
 void TrptXMLDocument::LoadItem(TrptXMLItem* Item)
 {
-    if (!tempStream_ || !Item->GetUnloadable() || Item->GetLoaded())
+    TStream* from = Item->GetInSource() ? sourceStream_.get() : tempStream_.get();
+    if (!from || !Item->GetUnloadable() || Item->GetLoaded())
         return;
-    ReadItemAt(tempStream_.get(), Item->GetOffset(), Item);
+    ReadItemAt(from, Item->GetOffset(), Item);
 }

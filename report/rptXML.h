@@ -91,6 +91,10 @@ public:
     // Where the element starts in the document's temporary or source stream.
     Int64 GetOffset() const { return offset_; }
     void SetOffset(Int64 Value) { offset_ = Value; }
+    // Whether the offset of an unloaded item is in the source stream of a partial load
+    // (it was never loaded) rather than in the temporary file.
+    bool GetInSource() const { return inSource_; }
+    void SetInSource(bool Value) { inSource_ = Value; }
     bool GetLoaded() const { return loaded_; }
     void SetLoaded(bool Value) { loaded_ = Value; }
     bool GetUnloadable() const { return unloadable_; }
@@ -108,6 +112,7 @@ private:
     Int64 offset_ = 0;
     bool loaded_ = true;
     bool unloadable_ = false;
+    bool inSource_ = false;
 };
 
 // Reads elements from a stream, 4096 bytes at a time. Destroying the reader puts the
@@ -155,8 +160,9 @@ private:
 // Writes elements into a string handed to the stream in blocks of 64 KiB.
 class TrptXMLWriter {
 public:
-    // TempStream: where unloaded items are read back from while writing (may be nil).
-    TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream = nullptr);
+    // TempStream and SourceStream: where unloaded items are read back from while writing
+    // (either may be nil), by where each item's offset lies.
+    TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream = nullptr, TStream* SourceStream = nullptr);
     ~TrptXMLWriter();
     TrptXMLWriter(const TrptXMLWriter&) = delete;
     TrptXMLWriter& operator=(const TrptXMLWriter&) = delete;
@@ -184,6 +190,7 @@ private:
     TStream* stream_;
     bool indented_;
     TStream* temp_;
+    TStream* source_;
     String buffer_;
 };
 
@@ -196,10 +203,11 @@ public:
     // Clears the root and removes the temporary file.
     void Clear();
     // Reads the declaration and the first element (the root). With Partial the document
-    // keeps Stream, and owns it from then on, to read marked items back from.
+    // keeps Stream, and owns it from then on, to read marked items back from; items
+    // unloaded later go to the temporary file beside it.
     void LoadFromStream(TStream* Stream, bool Partial = false);
     void SaveToStream(TStream* Stream);
-    // Reads an unloaded item back from the temporary stream.
+    // Reads an unloaded item back from the temporary or the source stream.
     void LoadItem(TrptXMLItem* Item);
     // Writes a loaded, unloadable item to the temporary file and frees its children.
     void UnloadItem(TrptXMLItem* Item);
@@ -225,4 +233,6 @@ private:
     String tempFileName_;
     std::unique_ptr<TStream> tempStream_;
     bool tempFileCreated_ = false;
+    // The stream of a partial load, which items never loaded are read back from.
+    std::unique_ptr<TStream> sourceStream_;
 };

@@ -51,11 +51,11 @@ String Sections(TrptPreviewPages* pages)
 
 class PreparedFile : public ReportBuilder {
 protected:
-    // Five records on pages that hold two each, logical numbering restarted by a group,
-    // a logo picture, an outline entry per record and an anchor per record.
-    void Run()
+    // Five records (or Rows) on pages that hold two each, logical numbering restarted by
+    // a group, a logo picture, an outline entry per record and an anchor per record.
+    void Run(std::vector<std::vector<Variant>> Rows = {{"a", "x"}, {"b", "x"}, {"c", "x"}, {"d", "y"}, {"e", "y"}})
     {
-        Table("Items", {"Name", "Kind"}, {{"a", "x"}, {"b", "x"}, {"c", "x"}, {"d", "y"}, {"e", "y"}});
+        Table("Items", {"Name", "Kind"}, std::move(Rows));
         auto* header = Band<TrptPageHeader>("PageHeader1", 0, 30);
         Memo(header, "Head", u"Page [Page] of [TotalPages]");
         auto* logo = new TrptPictureView(header);
@@ -129,6 +129,34 @@ TEST_F(PreparedFile, SavedPagesOpenTheSameAndSaveToTheSameBytes)
     EXPECT_EQ(DumpPreparedPages(fromFile), dump);
     EXPECT_FALSE(fromFile->LoadFromFile(dir.File("missing.rp3")));
     EXPECT_THROW(fromFile->LoadFromFile(dir.File("missing.rp3"), true), Exception);
+}
+
+// Read partially, pages stay in the file until they are shown; with the file cache the
+// pages dropped from the page cache go to a temporary file, and the pages not yet shown
+// are still read from where they came from: all of them show, and save, as they were.
+TEST_F(PreparedFile, PartiallyReadPagesAllComeBackWithTheFileCache)
+{
+    Run({{"a", "x"}, {"b", "x"}, {"c", "x"}, {"d", "x"}, {"e", "x"}, {"f", "y"}, {"g", "y"}, {"h", "y"}});
+    const String dump = Dump();
+    TMemoryStream first;
+    Pages()->SaveToStream(&first);
+    ASSERT_NE(Bytes(first).find(" ld=\"0\""), String::npos);
+
+    TrptReport other{nullptr};
+    other.GetEngineOptions()->SetUseFileCache(true);
+    other.GetPreviewOptions()->SetPagesInCache(1);
+    auto* pages = static_cast<TrptPreviewPages*>(other.GetPreviewPages());
+    auto* source = new TMemoryStream;   // the pages own it from now on
+    source->WriteBuffer(first.Memory(), first.GetSize());
+    source->SetPosition(0);
+    pages->LoadFromStream(source, true);
+    ASSERT_GE(pages->PageCount(), 4);
+    EXPECT_EQ(DumpPreparedPages(pages), dump);
+    EXPECT_FALSE(pages->GetDocument()->GetTempFileName().empty());   // pages went there
+
+    TMemoryStream second;
+    pages->SaveToStream(&second);
+    EXPECT_EQ(Bytes(second), Bytes(first));
 }
 
 // A prepared report read into pages that hold a run already (their report bound to its

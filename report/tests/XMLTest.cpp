@@ -407,6 +407,36 @@ TEST(ReportXML, PartialLoadLeavesMarkedItemsInTheStreamAndWritesThemBack)
     EXPECT_FALSE(root->GetItem(1)->GetLoaded());   // written, then dropped again
 }
 
+// Items of a partial load stay readable from their source once the temporary file
+// exists: unloading one item must not cut the others off from where they were read.
+TEST(ReportXML, PartiallyLoadedItemsOutliveTheTemporaryFile)
+{
+    const String text = String(kHeader) +
+                        "<root><page0 ld=\"0\"><m1 l=\"1\"/></page0>"
+                        "<page1 ld=\"0\"><m2 l=\"2\"/></page1><page2 ld=\"0\"><m3/></page2></root>";
+    auto document = Parse(text, true);
+    TrptXMLItem* root = document->GetRoot();
+    ASSERT_EQ(root->Count(), 3);
+    document->LoadItem(root->GetItem(0));
+    document->UnloadItem(root->GetItem(0));   // the first item in the temporary file
+    EXPECT_FALSE(document->GetTempFileName().empty());
+
+    document->LoadItem(root->GetItem(1));   // never loaded: read from the source
+    ASSERT_EQ(root->GetItem(1)->Count(), 1);
+    EXPECT_EQ(root->GetItem(1)->GetItem(0)->GetProp("l"), "2");
+    document->LoadItem(root->GetItem(0));   // back from the temporary file
+    ASSERT_EQ(root->GetItem(0)->Count(), 1);
+    EXPECT_EQ(root->GetItem(0)->GetItem(0)->GetProp("l"), "1");
+    // Loaded from the source and dropped again, an item is read from the source again.
+    root->GetItem(1)->Clear();
+    document->LoadItem(root->GetItem(1));
+    EXPECT_EQ(root->GetItem(1)->Count(), 1);
+    root->GetItem(1)->Clear();
+
+    // Saving brings every item back from where it lies, whole.
+    EXPECT_EQ(Save(*document), text);
+}
+
 // The marker of unloaded items makes an item unloadable only in a partial read; a whole
 // read takes it out of the item's text, and the item is written without it.
 TEST(ReportXML, TheUnloadedMarkerCountsOnlyInAPartialRead)
