@@ -299,11 +299,34 @@ void TrptSubreport::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
 
 void TrptSubreport::SetPage(TrptReportPage* Value)
 {
-    if (page_ && page_->subreport_ == this)
-        page_->subreport_ = nullptr;
+    TrptReportPage* old = page_;
     page_ = Value;
-    if (Value)
+    if (old && old->subreport_ == this)
+        old->subreport_ = OtherShowing(old);
+    if (Value) {
         Value->subreport_ = this;
+        // Other subreports may show the page too: each learns when it goes.
+        Value->FreeNotification(this);
+    }
+}
+
+TrptSubreport* TrptSubreport::OtherShowing(TrptReportPage* Page) const
+{
+    TComponent* owner = Page->GetOwner();
+    for (Integer i = 0; owner && i < owner->GetComponentCount(); ++i) {
+        auto* other = dynamic_cast<TrptSubreport*>(owner->GetComponent(i));
+        if (other && other != this && other->page_ == Page &&
+            !other->GetComponentState().Contains(csDestroying))
+            return other;
+    }
+    return nullptr;
+}
+
+void TrptSubreport::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TrptView::Notification(AComponent, Operation);
+    if (Operation == opRemove && page_ && static_cast<TComponent*>(page_) == AComponent)
+        page_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

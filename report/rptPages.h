@@ -181,13 +181,21 @@ public:
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
 
     TrptReportPage* GetPage() const { return page_; }
-    // The page learns that this subreport shows it.
+    // The page learns that this subreport shows it. The page this subreport showed, when
+    // it named this subreport, names another subreport that still shows it (a copy going
+    // leaves the link with its original).
     void SetPage(TrptReportPage* Value);
 
     bool PrintOnParent = false;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     friend class TrptReportPage;
+    // Another subreport of the page's owner that shows Page and stays; nil when none.
+    TrptSubreport* OtherShowing(TrptReportPage* Page) const;
+
     TrptReportPage* page_ = nullptr;
 };
 

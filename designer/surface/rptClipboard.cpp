@@ -11,6 +11,7 @@
 #include "report/rptDialogComponent.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
+#include "report/rptPages.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
 #include "report/rptReport.h"
@@ -23,6 +24,14 @@
 #include <vector>
 
 const char* const rptClipboardHeader = "#RU3 clipboard#\n\r";
+
+TrptReportPage* rptNewSubreportPage(TrptReport* Report)
+{
+    TrptReportPage* page = Report->GetDotMatrixReport() ? new TrptDMPPage(Report) : new TrptReportPage(Report);
+    page->CreateUniqueName();
+    page->SetDefaults();
+    return page;
+}
 
 namespace {
 
@@ -176,7 +185,7 @@ void TrptClipboard::Paste()
 
     TMemoryStream stream;
     const String lines = LinesAfterTheFirst(Clipboard()->GetAsText());
-    stream.WriteBuffer(lines.data(), Integer(lines.size()));
+    stream.WriteBuffer(lines.data(), Int64(lines.size()));
     stream.SetPosition(0);
     std::vector<TrptComponent*> accepted;
     while (stream.GetPosition() < stream.GetSize()) {
@@ -227,6 +236,8 @@ void TrptClipboard::Paste()
             }
         }
         object->SetGroupIndex(0);
+        // The text names the page of the copied subreport, which stays that one's.
+        if (auto* subreport = dynamic_cast<TrptSubreport*>(object)) subreport->SetPage(rptNewSubreportPage(report));
         designer_->GetObjects()->Add(object);
         if (parent == page) selection->Add(object);
         object->AfterPaste();

@@ -11,10 +11,16 @@
 
 class TrptCustomDesigner;
 class TrptPictureCache;
+class TrptReport;
+class TrptReportPage;
 
 // The text that starts every designer clipboard text: the marker, a line feed and a
 // carriage return.
 extern const char* const rptClipboardHeader;
+
+// A new last page of Report for a subreport to show, of the kind a new page of the
+// report is (a dot-matrix page in a dot-matrix report), named and set up as new pages are.
+TrptReportPage* rptNewSubreportPage(TrptReport* Report);
 
 class TrptClipboard {
 public:
@@ -26,7 +32,8 @@ public:
     // Makes objects of the clipboard text on the designer's page and selects those that
     // lie on the page itself (the page when none does). Objects the page cannot hold are
     // left out, as are page bands the page has already; an object goes into the last
-    // pasted band that holds its top. Names stay unless the report has them already.
+    // pasted band that holds its top. Names stay unless the report has them already. A
+    // pasted subreport gets a new page of its own (rptNewSubreportPage).
     // An element of an unknown class or a broken element ends the paste with the error;
     // the objects pasted before it stay.
     void Paste();

@@ -396,3 +396,50 @@ TEST_F(ClipboardTest, PicturesTravelByTheirNumber)
     EXPECT_EQ(pasted->GetPicture()->GetGraphic()->GetWidth(), 5);
     EXPECT_EQ(pasted->GetPicture()->GetGraphic()->SaveToBytes(), picture->GetPicture()->GetGraphic()->SaveToBytes());
 }
+
+// Copying a subreport leaves it and its page as they were, linked both ways; pasting it
+// gives the pasted one a new page of its own. The page going later leaves no subreport
+// pointing at it (this ran into freed memory when a copy had taken the page's link).
+TEST_F(ClipboardTest, CopyingASubreportKeepsItsPageAndAPastedOneGetsItsOwn)
+{
+    auto* inner = new TrptReportPage(&report);
+    inner->SetName("Page2");
+    auto* subreport = new TrptSubreport(band);
+    subreport->SetName("Subreport1");
+    subreport->SetBounds(400, 10, 100, 40);
+    subreport->SetPage(inner);
+    const Integer pages = report.GetPagesCount();
+
+    window.Select({subreport});
+    window.DesignClipboard.Copy();
+    EXPECT_EQ(subreport->GetPage(), inner);
+    EXPECT_EQ(inner->GetSubreport(), subreport);
+    EXPECT_NE(Clipboard()->GetAsText().find("<TrptSubreport Name=\"Subreport1\""), String::npos);
+
+    window.DesignClipboard.Paste();
+    ASSERT_EQ(window.GetSelectedObjects()->Count(), 1);
+    auto* pasted = dynamic_cast<TrptSubreport*>(static_cast<TObject*>(window.GetSelectedObjects()->Get(0)));
+    ASSERT_TRUE(pasted);
+    ASSERT_NE(pasted, subreport);
+    EXPECT_EQ(report.GetPagesCount(), pages + 1);
+    ASSERT_TRUE(pasted->GetPage());
+    EXPECT_NE(pasted->GetPage(), inner);
+    EXPECT_EQ(pasted->GetPage(), report.GetPages(report.GetPagesCount() - 1));
+    EXPECT_EQ(pasted->GetPage()->GetSubreport(), pasted);
+    EXPECT_EQ(inner->GetSubreport(), subreport);   // the original's link stays
+
+    // Two subreports on one page (as a file may have them): either going leaves the other
+    // with the link, and the page going leaves neither pointing at it.
+    auto* second = new TrptSubreport(band);
+    second->SetName("Subreport9");
+    second->SetPage(inner);
+    EXPECT_EQ(inner->GetSubreport(), second);
+    delete second;
+    EXPECT_EQ(inner->GetSubreport(), subreport);
+    second = new TrptSubreport(band);
+    second->SetName("Subreport9");
+    second->SetPage(inner);
+    delete inner;
+    EXPECT_EQ(subreport->GetPage(), nullptr);
+    EXPECT_EQ(second->GetPage(), nullptr);
+}

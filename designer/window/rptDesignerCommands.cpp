@@ -3,6 +3,7 @@
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/editors/rptTabOrderEditor.h"
 
+#include "designer/surface/rptClipboard.h"
 #include "designer/surface/rptPageSurface.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
@@ -86,7 +87,10 @@ void TrptDesignerCommands::Paste()
         window_->GetCodeWindow()->PasteFromClipboard();
         return;
     }
+    const Integer pages = window_->GetReport()->GetPagesCount();
     clipboard_.Paste();
+    // Pasted subreports brought pages of their own.
+    if (window_->GetReport()->GetPagesCount() != pages) window_->ReloadPageTabs();
     TrptPageSurface* surface = window_->GetSurface();
     if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
     TrptComponent* first = FirstOf(window_->GetSelectedObjects());
@@ -307,11 +311,7 @@ void TrptDesignerCommands::InsertDone(TObject*)
         // The subreport's own page comes at the end of the report and is shown; it is of
         // the kind a new page of this report is.
         TrptReport* report = window_->GetReport();
-        TrptReportPage* page =
-            report->GetDotMatrixReport() ? new TrptDMPPage(report) : new TrptReportPage(report);
-        page->CreateUniqueName();
-        page->SetDefaults();
-        subreport->SetPage(page);
+        subreport->SetPage(rptNewSubreportPage(report));
         window_->ReloadPages(report->GetPagesCount() - 1);
         window_->SetModified(true);
         return;

@@ -348,6 +348,14 @@ void TrptDesignerForm::ReloadReport()
 
 void TrptDesignerForm::ReloadPages(Integer Index)
 {
+    ReloadPageTabs();
+    TrptReport* report = GetReport();
+    const Integer shown = rptPageToShow(report, Index);
+    SetPage(shown < 0 ? nullptr : report->GetPages(shown));
+}
+
+void TrptDesignerForm::ReloadPageTabs()
+{
     TrptReport* report = GetReport();
     reloadingPages_ = true;
     TStrings* tabs = tabControl_->GetTabs();
@@ -359,9 +367,16 @@ void TrptDesignerForm::ReloadPages(Integer Index)
         tabs->Add(rptPageTabText(report, i));
     }
     tabs->EndUpdate();
+    tabControl_->SetTabIndex(PageTab(GetPage()));
     reloadingPages_ = false;
-    const Integer shown = rptPageToShow(report, Index);
-    SetPage(shown < 0 ? nullptr : report->GetPages(shown));
+}
+
+Integer TrptDesignerForm::PageTab(TrptPage* Page) const
+{
+    TrptReport* report = GetReport();
+    for (Integer i = 0; Page && i < report->GetPagesCount(); ++i)
+        if (report->GetPages(i) == Page) return i + 1;
+    return 0;
 }
 
 void TrptDesignerForm::ShowCode(Integer LineIndex, Integer Column)
@@ -375,9 +390,7 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
 {
     TrptCustomDesigner::SetPage(Value);
     TrptReport* report = GetReport();
-    Integer tab = 0;
-    for (Integer i = 0; Value && i < report->GetPagesCount(); ++i)
-        if (report->GetPages(i) == Value) tab = i + 1;
+    const Integer tab = PageTab(Value);
     tabControl_->SetTabIndex(tab);
     scrollBoxPanel_->SetVisible(Value != nullptr);
     codePanel_->SetVisible(Value == nullptr);

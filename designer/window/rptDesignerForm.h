@@ -67,6 +67,8 @@ public:
     String EditExpression(const String& Expr) override;
     void ResetSelection() override;
     void ReloadPages(Integer Index) override;
+    // Rebuilds the page tabs for the report's pages, the page shown staying shown.
+    void ReloadPageTabs();
     void ReloadReport() override;
     void UpdateDataTree() override;
     void UpdatePage() override;
@@ -214,6 +216,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
 private:
+    // The tab of Page: 0 (the code) for none.
+    Integer PageTab(TrptPage* Page) const;
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void TabChanging(TObject* Sender, bool& AllowChange);
