@@ -52,6 +52,11 @@ Integer PixelFormatBits(TPixelFormat format)
     }
 }
 
+Int64 PictureBytes(Integer width, Integer height, Integer bitsPerPixel)
+{
+    return (Int64(width) * bitsPerPixel + 31) / 32 * 4 * height;
+}
+
 HBITMAP CreateFormatBitmap(Integer width, Integer height, TPixelFormat format)
 {
     HBITMAP h = NewBitmap(width, height, PixelFormatBits(format), true);
@@ -278,6 +283,11 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
     else if (compression == BI_BITFIELDS && masks[0] == kMask565[0] && masks[1] == kMask565[1] && masks[2] == kMask565[2]) format = pf16bit;
     else if (compression != BI_BITFIELDS || (masks[0] == kMask555[0] && masks[1] == kMask555[1] && masks[2] == kMask555[2])) format = pf15bit;
     else format = pf24bit;
+
+    const Int64 bytes = PictureBytes(width, height, PixelFormatBits(format));
+    if (bytes > MaxPictureBytes)
+        throw EInvalidGraphic("Bitmap image is not valid: %d x %d pixels take %d bytes, more than %d",
+                              {width, height, bytes, MaxPictureBytes});
 
     // Uncompressed rows must all be there (the last one may lack its padding); checked
     // before the bitmap is made, so a damaged header never costs a huge allocation.

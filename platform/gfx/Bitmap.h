@@ -125,6 +125,11 @@ namespace plat {
 
 // Bits per pixel of a pixel format (pfDevice: 32) and back (16: pf16bit).
 Integer PixelFormatBits(TPixelFormat format);
+// The most a decoded picture's pixels may take, in bytes, whatever its shape: rows are
+// padded to whole 4-byte words, so a picture one pixel wide takes 4 bytes a pixel.
+constexpr Int64 MaxPictureBytes = Int64(1) << 28;
+// The bytes the pixels of a width x height bitmap of that many bits per pixel take.
+Int64 PictureBytes(Integer width, Integer height, Integer bitsPerPixel);
 // A new DIB section of the format, black (index 0) pixels.
 HBITMAP CreateFormatBitmap(Integer width, Integer height, TPixelFormat format);
 // Decodes a BMP file image (with or without its 14-byte file header) into a DIB

@@ -240,6 +240,55 @@ TEST(GfxBitmap, DamagedFilesRaiseAndKeepThePicture)
     EXPECT_EQ(Table(bmp), "b\nr\n");
 }
 
+// A picture's pixels are bounded in bytes, whatever its shape: a picture one pixel wide
+// takes a 4-byte row a pixel, so a tiny run-length file of a hundred million rows would
+// cost gigabytes. The refusal comes from the header, before anything is made.
+TEST(GfxBitmap, APicturesPixelsAreBoundedInBytesWhateverItsShape)
+{
+    auto header = [](Integer width, Integer height, Integer bpp, uint32_t compression) {
+        BmpLayout l;
+        l.width = width;
+        l.height = height;
+        l.bpp = bpp;
+        l.compression = compression;
+        if (bpp <= 8) l.palette = kPalette;
+        l.bits = {0x00, 0x01};   // a run-length end of picture; too short for any other
+        return MakeBmp(l);
+    };
+    const struct {
+        Integer width, height, bpp;
+        uint32_t compression;
+    } over[] = {
+        {1, 134217728, 4, BI_RLE4},        // 512 MiB from an 80-byte file
+        {1, (1 << 26) + 1, 4, BI_RLE4},    // one row over
+        {1, (1 << 26) + 1, 8, BI_RLE8},
+        {8192, 8193, 32, BI_RGB},          // a row over, far below the pixel limit
+        {10922, 8193, 24, BI_RGB},
+    };
+    for (const auto& c : over) {
+        TBitmap bmp;
+        try {
+            bmp.LoadFromBytes(header(c.width, c.height, c.bpp, c.compression));
+            ADD_FAILURE() << c.width << " x " << c.height << ": loaded";
+        } catch (const EInvalidGraphic& e) {
+            const String expected = "Bitmap image is not valid: " + std::to_string(c.width) + " x " +
+                                    std::to_string(c.height) + " pixels take " +
+                                    std::to_string(plat::PictureBytes(c.width, c.height, c.bpp)) +
+                                    " bytes, more than 268435456";
+            EXPECT_EQ(e.Message(), expected);
+        }
+    }
+    // Just inside: the same shapes a row shorter take the bound exactly.
+    EXPECT_EQ(plat::PictureBytes(1, 1 << 26, 4), plat::MaxPictureBytes);
+    EXPECT_EQ(plat::PictureBytes(1, 1 << 26, 8), plat::MaxPictureBytes);
+    EXPECT_EQ(plat::PictureBytes(8192, 8192, 32), plat::MaxPictureBytes);
+    EXPECT_EQ(plat::PictureBytes(10922, 8192, 24), plat::MaxPictureBytes);
+    // A narrow, tall picture within the bound loads.
+    TBitmap tall;
+    tall.LoadFromBytes(header(1, 1 << 20, 4, BI_RLE4));
+    EXPECT_EQ(tall.GetHeight(), 1 << 20);
+}
+
 TEST(GfxBitmap, TransparentColourAndMasks)
 {
     TBitmap bmp;
