@@ -241,6 +241,10 @@ void TGIFImage::LoadFromBytes(const std::vector<Byte>& Data)
         f.Height = s.ImageDesc.Height;
         f.Interlaced = s.ImageDesc.Interlace;
         f.ColorMap = FromColorMap(s.ImageDesc.ColorMap);
+        // Pixels are colour indexes: without a table they have no colours, and such an
+        // image could be neither drawn nor written again.
+        if (f.ColorMap.empty() && !gif->SColorMap)
+            throw EInvalidGraphic("GIF image is not valid: frame %d has no colour table", {i});
         size_t n = size_t(Max(f.Width, 0)) * size_t(Max(f.Height, 0));
         if (!s.RasterBits || n == 0)
             throw EInvalidGraphic("GIF image is not valid: frame %d has no pixels", {i});

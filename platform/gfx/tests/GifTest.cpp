@@ -142,6 +142,37 @@ TEST(GfxGif, DamagedFilesRaise)
     EXPECT_THROW(g.GetFrame(0), EInvalidGraphicOperation);
 }
 
+// A frame whose pixels have no colour table, neither its own nor the file's, is refused
+// when the file is read: it could not be drawn nor written again. One table either way
+// is enough.
+TEST(GfxGif, AFrameWithoutAnyColourTableIsRefused)
+{
+    // One 1 x 1 frame of index 0; the screen and the frame may each carry a table of two
+    // colours (red, blue).
+    auto file = [](bool global, bool local) {
+        std::vector<Byte> b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, Byte(global ? 0x80 : 0), 0, 0};
+        if (global) b.insert(b.end(), {0xFF, 0, 0, 0, 0, 0xFF});
+        b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, Byte(local ? 0x80 : 0)});
+        if (local) b.insert(b.end(), {0xFF, 0, 0, 0, 0, 0xFF});
+        b.insert(b.end(), {2, 2, 0x44, 0x01, 0, 0x3B});   // clear, index 0, end
+        return b;
+    };
+    TGIFImage gif;
+    try {
+        gif.LoadFromBytes(file(false, false));
+        ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), "GIF image is not valid: frame 0 has no colour table");
+    }
+    EXPECT_TRUE(gif.GetEmpty());
+    for (auto [global, local] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        TGIFImage g;
+        ASSERT_NO_THROW(g.LoadFromBytes(file(global, local))) << global << local;
+        EXPECT_EQ(Screen(g, 0), "r\n") << global << local;
+        EXPECT_NO_THROW(g.SaveToBytes()) << global << local;
+    }
+}
+
 // A frame's declared size is checked before anything is decoded, against the limit of
 // the logical screen, and the refusal says why.
 TEST(GfxGif, FramesDeclaredBeyondTheLimitAreRefusedBeforeDecoding)
