@@ -397,6 +397,12 @@ String TrptBarcode::Encode(String& t)
     return p;
 }
 
+void TrptBarcode::SetAngle(Double Value)
+{
+    const Double turn = std::isfinite(Value) ? std::fmod(Value, 360.0) : 0.0;
+    FAngle = turn < 0 ? turn + 360.0 : turn;
+}
+
 // ---- drawing ----
 
 void TrptBarcode::DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText)

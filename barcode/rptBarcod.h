@@ -58,7 +58,9 @@ public:
     TrptCheckSumMethod GetCheckSumMethod() const { return FCheckSumMethod; }
     void SetCheckSumMethod(TrptCheckSumMethod Value) { FCheckSumMethod = Value; }
     Double GetAngle() const { return FAngle; }
-    void SetAngle(Double Value) { FAngle = Value; }
+    // Degrees counter-clockwise, kept within one turn (0 up to 360); anything that is not
+    // a number of degrees is 0.
+    void SetAngle(Double Value);
     // The pattern's width in pixels (builds the pattern).
     Integer GetWidth();
     Integer GetHeight() const { return FHeight; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -170,6 +171,33 @@ TEST(ReportBarcode, DrawnEanAndUpcSymbolsDecode)
         EXPECT_EQ(read.text, c.read);
         if (read.text != c.read) bctest::KeepPicture(sheet.Pixels(), std::string("rpt-ean-") + c.text);
     }
+}
+
+// The angle is kept within one turn: an angle a turn or more away draws as the one
+// within it, and any Integer a report file gives is drawn without overflowing.
+TEST(ReportBarcode, TheAngleIsTakenWithinOneTurn)
+{
+    const struct {
+        Double set, kept;
+    } angles[] = {
+        {0, 0}, {90, 90}, {359, 359}, {360, 0}, {450, 90}, {-90, 270}, {-360, 0},
+        {2147483647.0, 127}, {-2147483648.0, 232}, {std::nan(""), 0}, {HUGE_VAL, 0},
+    };
+    for (const auto& a : angles) {
+        auto e = Engine(bcCodeEAN13, "4006381333931");
+        e->SetAngle(a.set);
+        EXPECT_EQ(e->GetAngle(), a.kept) << a.set;
+        Sheet sheet(200, 200);
+        e->DrawBarcode(sheet.Canvas(), TRect(30, 30, 150, 150), true);
+    }
+
+    auto e = Engine(bcCodeEAN13, "4006381333931");
+    e->SetModul(2);
+    e->SetAngle(450);
+    const Integer w = e->GetWidth();
+    Sheet sheet(140, w + 60);
+    e->DrawBarcode(sheet.Canvas(), TRect(30, 30, 110, 30 + w), true);
+    EXPECT_EQ(bctest::ReadBack(sheet.Pixels(), false).text, "4006381333931");
 }
 
 // A character the symbology has no code for raises instead of printing other data.
