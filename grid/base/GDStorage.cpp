@@ -132,15 +132,25 @@ const Tgd2DStorage::Cell* Tgd2DStorage::Find(Integer col, Integer row) const
     return &rows_[size_t(row)].Cells[size_t(col - 1)];
 }
 
+TObject* Tgd2DStorage::BitmapOf(const Cell& c)
+{
+    return c.Type == gdvtPicture ? ObjectOf(c.Picture) : nullptr;
+}
+
+Byte Tgd2DStorage::TypeOf(const Cell& c)
+{
+    return c.Type == gdvtPicture && !BitmapOf(c) ? Byte(gdvtEmpty) : c.Type;
+}
+
 Variant Tgd2DStorage::GetValue(Integer col, Integer row) const
 {
     const Cell* c = Find(col, row);
     if (!c)
         return Unassigned();
-    switch (c->Type) {
+    switch (TypeOf(*c)) {
     case gdvtText: case gdvtPictureRef: return Variant(c->Text);
     case gdvtInteger: return Variant(c->Int);
-    case gdvtPicture: return VarFromObject(c->Bitmap);
+    case gdvtPicture: return VarFromObject(BitmapOf(*c));
     case gdvtNull: return Null();
     default: return Unassigned();
     }
@@ -149,7 +159,7 @@ Variant Tgd2DStorage::GetValue(Integer col, Integer row) const
 Byte Tgd2DStorage::GetValueType(Integer col, Integer row) const
 {
     const Cell* c = Find(col, row);
-    return c ? c->Type : Byte(gdvtEmpty);
+    return c ? TypeOf(*c) : Byte(gdvtEmpty);
 }
 
 void Tgd2DStorage::ClearCell(Integer col, Integer row)
@@ -158,7 +168,7 @@ void Tgd2DStorage::ClearCell(Integer col, Integer row)
         col > Integer(rows_[size_t(row)].Cells.size()))
         return;
     Cell& c = At(col, row);
-    TObject* bitmap = c.Type == gdvtPicture ? c.Bitmap : nullptr;
+    TObject* bitmap = BitmapOf(c);
     c = Cell();
     if (bitmap)
         UpdateBitmapRef(bitmap, true);
@@ -221,12 +231,12 @@ void Tgd2DStorage::SetCellCapacity(Integer row, Integer n)
 void Tgd2DStorage::StoreBitmap(Integer col, Integer row, TObject* bitmap, Byte oldType)
 {
     Cell& c = At(col, row);
-    if (oldType == gdvtPicture && c.Bitmap == bitmap)
+    if (oldType == gdvtPicture && BitmapOf(c) == bitmap)
         return;
     if (oldType == gdvtPicture)
         ClearCell(col, row);
     Cell& fresh = At(col, row);
-    fresh.Bitmap = bitmap;
+    fresh.Picture = HandleOf(bitmap);
     UpdateBitmapRef(bitmap, false);
 }
 
@@ -295,7 +305,7 @@ Integer Tgd2DStorage::LastUsedCol(Integer row) const
         return 0;
     const Row& r = rows_[size_t(row)];
     Integer c = r.Count;
-    while (c > 0 && r.Cells[size_t(c - 1)].Type == gdvtEmpty)
+    while (c > 0 && TypeOf(r.Cells[size_t(c - 1)]) == gdvtEmpty)
         --c;
     return c;
 }
@@ -479,8 +489,9 @@ void Tgd2DStorage::SaveToStream(TStream* stream) const
         WriteInt32(stream, k);
         for (Integer c = 1; c <= k; ++c) {
             const Cell& cell = rows_[size_t(r)].Cells[size_t(c - 1)];
-            stream->WriteBuffer(&cell.Type, 1);
-            switch (cell.Type) {
+            const Byte type = TypeOf(cell);
+            stream->WriteBuffer(&type, 1);
+            switch (type) {
             case gdvtText:
             case gdvtPictureRef:
                 WriteInt32(stream, Integer(cell.Text.size()));
@@ -491,9 +502,10 @@ void Tgd2DStorage::SaveToStream(TStream* stream) const
                 WriteInt32(stream, cell.Int);
                 break;
             case gdvtPicture: {
-                TgdBitmapElement* e = numbers.FindOrAdd(cell.Bitmap);
+                TObject* bitmap = BitmapOf(cell);
+                TgdBitmapElement* e = numbers.FindOrAdd(bitmap);
                 if (e->StreamIndex == 0) {
-                    pictures.push_back(cell.Bitmap);
+                    pictures.push_back(bitmap);
                     e->StreamIndex = Integer(pictures.size());
                 }
                 WriteInt32(stream, e->StreamIndex);

@@ -128,10 +128,12 @@ protected:
     void StoreBitmap(Integer col, Integer row, TObject* bitmap, Byte oldType);
 
 private:
+    // A picture cell holds its bitmap by handle: a bitmap the program frees while a
+    // cell shows it leaves the cell empty, not pointing at freed memory.
     struct Cell {
         Byte Type = gdvtEmpty;
         Integer Int = 0;
-        TObject* Bitmap = nullptr;
+        Cardinal Picture = 0;
         String Text;
     };
     struct Row {
@@ -140,6 +142,9 @@ private:
     };
     Cell& At(Integer col, Integer row) { return rows_[size_t(row)].Cells[size_t(col - 1)]; }
     const Cell* Find(Integer col, Integer row) const;
+    // The cell's type; a picture whose bitmap is gone counts as empty.
+    static Byte TypeOf(const Cell& c);
+    static TObject* BitmapOf(const Cell& c);
     void CheckIndex(Integer col, Integer row) const;
     void ReadData(TStream* stream, const TgdIntegerList* columnMap);
 

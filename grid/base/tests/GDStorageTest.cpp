@@ -204,6 +204,41 @@ TEST(GDStorageValues, SharedBitmapCounts)
     delete own;
 }
 
+// A bitmap of the grid's own that the program frees while cells show it: every cell that
+// showed it reads empty from then on, and writing, copying and clearing the store never
+// touch the freed bitmap.
+TEST(GDStorageValues, CellsLetGoOfAFreedBitmap)
+{
+    std::unique_ptr<TObject> red(gdtest::NewFilledBitmap(1, 1, 24, 0x0000FF));
+    Tgd2DStorage store;
+    store.SetValue(1, 1, gdvtText, Text("AB"));
+    store.SetValue(2, 1, gdvtInteger, Variant(7));
+    store.SetValue(3, 1, gdvtPicture, VarFromObject(red.get()));
+    store.SetValue(2, 3, gdvtPicture, VarFromObject(red.get()));
+    store.SaveRow(1);
+    red.reset();
+
+    for (Integer row : {0, 1}) {
+        EXPECT_EQ(store.GetValueType(3, row), gdvtEmpty) << row;
+        EXPECT_TRUE(VarIsEmpty(store.GetValue(3, row))) << row;
+        EXPECT_EQ(store.LastUsedCol(row), 2) << row;
+    }
+    EXPECT_EQ(store.LastUsedCol(3), 0);
+    // Written as if the picture cells had been cleared.
+    Tgd2DStorage cleared;
+    cleared.SetValue(1, 1, gdvtText, Text("AB"));
+    cleared.SetValue(2, 1, gdvtInteger, Variant(7));
+    EXPECT_EQ(Written(store), Written(cleared));
+
+    Tgd2DStorage copy;
+    copy.Assign(&store);
+    EXPECT_EQ(copy.GetValueType(3, 1), gdvtEmpty);
+    store.RestoreRow(1);
+    EXPECT_EQ(store.GetValueType(3, 1), gdvtEmpty);
+    store.SetValue(2, 3, gdvtInteger, Variant(5));   // the old picture needs no release
+    EXPECT_EQ(store.GetValue(2, 3).AsInteger(), 5);
+}
+
 TEST(GDStorageData, WritesTheFixturesByteForByte)
 {
     Tgd2DStorage empty;
