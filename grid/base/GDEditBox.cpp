@@ -244,12 +244,9 @@ bool TgdGridEditBox::InsertText(String Text, bool ByUser)
     selStart_ = at;
     selLength_ = 0;
     ChangeNotify(true);
-    // Over the inserted characters one by one, across wrap boundaries.
-    Spot s{at, caretAtLineEnd_};
-    while (s.pos < at + Length(Text))
-        s = StepRight(s);
-    caretPos_ = selStart_ = s.pos;
-    caretAtLineEnd_ = s.atLineEnd;
+    // Over the inserted characters, across wrap boundaries: after the last of them.
+    caretPos_ = selStart_ = CharBoundary(at + Length(Text));
+    caretAtLineEnd_ = true;
     selLength_ = 0;
     ScrollIntoView(0.25);
     Invalidate();
@@ -265,7 +262,7 @@ void TgdGridEditBox::DeleteRange(Integer From, Integer Count, bool Notify)
     if (From < scrollPos_)
         scrollPos_ -= Min(Count, scrollPos_ - From);
     Layout();
-    caretPos_ = selStart_ = From;
+    caretPos_ = selStart_ = CharBoundary(From);
     caretAtLineEnd_ = true;
     selLength_ = 0;
     if (Notify)
@@ -313,12 +310,9 @@ void TgdGridEditBox::MoveCaret(const Spot& S, bool Extend, double KeepFree)
 
 void TgdGridEditBox::SetSelStart(Integer Offset)
 {
-    Integer n = Length(text_);
-    if (Offset < 0 || Offset > n)
+    if (Offset < 0 || Offset > Length(text_))
         return;
-    // Never between the bytes of a CR LF pair.
-    if (Offset > 0 && Offset < n && text_[size_t(Offset - 1)] == '\r' && text_[size_t(Offset)] == '\n')
-        ++Offset;
+    Offset = CharBoundary(Offset);
     caretPos_ = Offset;
     caretAtLineEnd_ = true;
     ScrollIntoView(0);
@@ -334,11 +328,7 @@ void TgdGridEditBox::SetSelLength(Integer Value)
 {
     if (Value < 0)
         return;
-    Integer n = Length(text_);
-    Value = Min(Value, n - selStart_);
-    Integer end = selStart_ + Value;
-    if (end > 0 && end < n && text_[size_t(end - 1)] == '\r' && text_[size_t(end)] == '\n')
-        ++Value;
+    Value = CharBoundary(selStart_ + Min(Value, Length(text_) - selStart_)) - selStart_;
     if (Value == selLength_)
         return;
     selLength_ = Value;
@@ -378,7 +368,7 @@ void TgdGridEditBox::SetSelText(const String& Value)
         return;
     text_.replace(size_t(selStart_), size_t(selLength_), text);
     Layout();
-    caretPos_ = selStart_ = selStart_ + Length(text);
+    caretPos_ = selStart_ = CharBoundary(selStart_ + Length(text));
     selLength_ = 0;
     caretAtLineEnd_ = true;
     ChangeNotify(true);

@@ -170,6 +170,14 @@ private:
     Spot HitTestLine(Integer Line, Integer X);
     Spot StepRight(Spot S) const;
     Spot StepLeft(Spot S) const;
+    // The first character boundary at or after Pos within the text: never inside a
+    // double-byte character or a CR LF pair. A change that joins a lone lead byte with
+    // what follows moves the boundaries after it.
+    Integer CharBoundary(Integer Pos) const;
+    // The scroll position of a single line that brings the caret into view, found by
+    // halving the characters rather than stepping through them.
+    Integer ScrollOutTo(double Limit);
+    Integer ScrollInTo(double Limit);
 
     // ---- editing (GDEditBox.cpp) ----
     Spot Caret() const { return {caretPos_, caretAtLineEnd_}; }

@@ -5,7 +5,9 @@
 
 #include "grid/base/GDGLib.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 TgdHorzAlignment TgdGridEditBox::HorzAlign() const
 {
@@ -156,27 +158,87 @@ void TgdGridEditBox::ScrollIntoView(double KeepFree)
         while (caretLine_ < topLine_)
             --topLine_;
     } else {
-        const char* s = text_.c_str();
-        Integer n = Length(text_);
         Integer width = GetClientWidth();
         Integer x = caretPoint_.X;
-        if (x + Metrics().tmOverhang >= width) {
-            // Characters go out on the left until the caret stands left of the kept space.
-            while (x >= (1 - KeepFree) * width && scrollPos_ < n) {
-                scrollPos_ += TSMbcs::CharLengthAt(s, scrollPos_);
-                x = XOfPos(0, caretPos_);
-            }
-        } else if (x < 0) {
-            while (x < KeepFree * width && scrollPos_ > 0) {
-                scrollPos_ -= TSMbcs::CharLengthBefore(s, scrollPos_);
-                x = XOfPos(0, caretPos_);
-            }
-        }
+        if (x + Metrics().tmOverhang >= width)
+            scrollPos_ = ScrollOutTo((1 - KeepFree) * width);
+        else if (x < 0)
+            scrollPos_ = ScrollInTo(KeepFree * width);
     }
     UpdateCaretGeometry();
     if (topLine_ != oldTop || scrollPos_ != oldScroll)
         Invalidate();
     PlaceCaret();
+}
+
+namespace {
+
+// The start of every character of the text and its end, in order (a double-byte character
+// and a CR LF pair are one character each).
+std::vector<Integer> CharStarts(const char* s, Integer n)
+{
+    std::vector<Integer> starts;
+    for (Integer i = 0; i < n;) {
+        starts.push_back(i);
+        bool pair = i + 1 < n && (TSGLib::IsLeadByte(Byte(s[i])) || (s[i] == '\r' && s[i + 1] == '\n'));
+        i += pair ? 2 : 1;
+    }
+    starts.push_back(n);
+    return starts;
+}
+
+} // namespace
+
+// The caret's x moves left as the scroll position moves right, whatever the alignment:
+// the positions where it has left the kept space form one stretch, found by halving.
+
+Integer TgdGridEditBox::ScrollOutTo(double Limit)
+{
+    // Characters go out on the left until the caret stands left of the limit: the first
+    // character start after the scroll position where it does, else the text's end.
+    if (XOfPos(0, caretPos_) < Limit)
+        return scrollPos_;
+    const std::vector<Integer> starts = CharStarts(text_.c_str(), Length(text_));
+    size_t lo = size_t(std::upper_bound(starts.begin(), starts.end(), scrollPos_) - starts.begin());
+    size_t hi = starts.size() - 1;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        scrollPos_ = starts[mid];
+        if (XOfPos(0, caretPos_) < Limit)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return starts[std::min(lo, starts.size() - 1)];
+}
+
+Integer TgdGridEditBox::ScrollInTo(double Limit)
+{
+    // Characters come in from the left until the caret stands at or right of the limit:
+    // the last character start before the scroll position where it does, else 0.
+    const std::vector<Integer> starts = CharStarts(text_.c_str(), Length(text_));
+    size_t count = size_t(std::lower_bound(starts.begin(), starts.end(), scrollPos_) - starts.begin());
+    size_t lo = 0, hi = count;   // starts below lo reach the limit, from hi on they do not
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        scrollPos_ = starts[mid];
+        if (XOfPos(0, caretPos_) >= Limit)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo > 0 ? starts[lo - 1] : 0;
+}
+
+Integer TgdGridEditBox::CharBoundary(Integer Pos) const
+{
+    const char* s = text_.c_str();
+    const Integer n = Length(text_);
+    Pos = Max(0, Min(Pos, n));
+    Integer at = TSGLib::CharsToBytes(s, TSGLib::BytesToChars(s, Pos, n), n, false);
+    if (at > 0 && at < n && s[at - 1] == '\r' && s[at] == '\n')
+        ++at;
+    return at;
 }
 
 void TgdGridEditBox::PlaceCaret()

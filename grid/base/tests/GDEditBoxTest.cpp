@@ -4,6 +4,8 @@
 #include "EditorTestSupport.h"
 #include "grid/base/GDEditBox.h"
 
+#include "platform/ui/Clipbrd.h"
+
 #include <gtest/gtest.h>
 
 using namespace gridtest;
@@ -68,6 +70,56 @@ TEST(GDEditBoxLayout, RightAlignedSingleLineStartsAtTheEnd)
     multi.editor->SetAlignment(taRightJustify);
     multi.editor->SetEditText("abc");
     EXPECT_EQ(multi.editor->GetCaretPos(), 0);
+}
+
+// A single line scrolled by the caret: where the text starts after keys at each alignment.
+// "0123456789ABCDEFGHIJ中文KLMNO" is 25 characters (29 bytes), 232 pixels, in a 100 pixel
+// box.
+TEST(GDEditBoxLayout, ScrollPositionsAfterKeys)
+{
+    const String text = "0123456789ABCDEFGHIJ\xD6\xD0\xCE\xC4KLMNO";
+    struct Case {
+        TAlignment alignment;
+        const char* keys;
+        Integer scrollPos, caretX;
+    };
+    const Case cases[] = {
+        // End keeps no space free: out on the left until the caret is inside the box.
+        {taLeftJustify, "End", 17, 96},
+        // Typing keeps a quarter free: out until the caret is left of 75, the double-byte
+        // characters going whole.
+        {taLeftJustify, "End x", 22, 64},
+        // Home from the end brings the whole start back in.
+        {taLeftJustify, "End Home", 0, 0},
+        // Left past the first character shown brings characters in until the caret is a
+        // quarter in.
+        {taLeftJustify, "End Home Right Right Right Right Right Right Right Right Right Right "
+                        "Right Right Right Right End Left Left Left Left Left Left Left Left "
+                        "Left Left Left Left Left",
+         12, 16},
+        {taRightJustify, "End", 29, 99},
+        {taRightJustify, "Home", 9, 27},
+        {taRightJustify, "Home x", 10, 27},
+        {taCenter, "End", 17, 98},
+        {taCenter, "End Home", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Integer(c.alignment) << " " << c.keys);
+        EditBox f(100, 20, text);
+        f.editor->SetAlignment(c.alignment);
+        String keys = c.keys;
+        for (size_t at = 0; at < keys.size();) {
+            size_t end = keys.find(' ', at);
+            String key = keys.substr(at, end == String::npos ? String::npos : end - at);
+            if (key.size() == 1)
+                pt::TypeText(key);
+            else
+                pt::PressKeys(key);
+            at = end == String::npos ? keys.size() : end + 1;
+        }
+        EXPECT_EQ(f.editor->GetScrollPos(), c.scrollPos);
+        EXPECT_EQ(f.editor->GetCaretPoint().X, c.caretX);
+    }
 }
 
 TEST(GDEditBoxLayout, CaretCrossesAWrapBoundaryInItsOwnStep)
@@ -271,6 +323,61 @@ TEST(GDEditBoxKeys, DoubleByteCharactersStayWhole)
     pt::PressKeys("Shift+Left");
     EXPECT_EQ(box->GetSelLength(), 2);
     EXPECT_EQ(box->GetSelLengthChars(), 1);
+}
+
+// A text the program set that ends in the lead byte of a double-byte character: what is
+// typed after it joins that byte into one character, and the caret stays inside the text
+// on a character boundary.
+TEST(GDEditBoxKeys, ALoneLeadByteAtTheEndJoinsWhatIsTyped)
+{
+    EditBox f(100, 20, "\xB0");
+    TgdGridEditBox* box = f.editor;
+    pt::PressKey(VK_END);
+    EXPECT_EQ(box->GetCaretPos(), 1);
+    pt::TypeText("a");
+    EXPECT_EQ(f.Text(), "\xB0" "a");
+    EXPECT_EQ(box->GetCaretPos(), 2);
+    EXPECT_EQ(box->GetSelStart(), 2);
+    pt::TypeText("b");
+    EXPECT_EQ(f.Text(), "\xB0" "ab");
+    EXPECT_EQ(box->GetCaretPos(), 3);
+    pt::PressKey(VK_LEFT);
+    pt::PressKey(VK_LEFT);
+    EXPECT_EQ(box->GetCaretPos(), 0);
+    pt::PressKey(VK_DELETE);
+    EXPECT_EQ(f.Text(), "b");
+
+    // The same through a paste, a program's replacement of the selection, and offsets
+    // given inside the character.
+    struct Case {
+        const char* how;
+        Integer caret;
+    };
+    for (const Case& c : {Case{"paste", 3}, Case{"selection", 3}, Case{"offset", 2}}) {
+        SCOPED_TRACE(c.how);
+        box->SetEditText("\xB0");
+        box->SetSelStart(1);
+        String how = c.how;
+        if (how == "paste") {
+            Clipboard()->SetAsText("ab");
+            pt::PressKeys("Ctrl+V");
+        } else if (how == "selection") {
+            box->SetSelText("ab");
+        } else {
+            box->SetEditText("\xB0" "ab");
+            box->SetSelStart(1);
+            EXPECT_EQ(box->GetSelStart(), 2);
+            box->SetSelStart(0);
+            box->SetSelLength(1);
+            EXPECT_EQ(box->GetSelLength(), 2);
+            box->SetSelStart(2);
+        }
+        EXPECT_EQ(f.Text(), "\xB0" "ab");
+        EXPECT_EQ(box->GetCaretPos(), c.caret);
+        pt::TypeText("c");
+        EXPECT_EQ(box->GetCaretPos(), c.caret + 1);
+        EXPECT_LE(box->GetCaretPos(), Integer(f.Text().size()));
+    }
 }
 
 TEST(GDEditBoxKeys, MaxLengthRefusesWhatWouldNotFit)
