@@ -708,20 +708,24 @@ void TCustomGrid_gd::AdjustLines(Integer Index, Integer Amount, bool Rows)
     Integer defaultSize = Rows ? defaultRowHeight_ : defaultColWidth_;
     if (Index < 0 || Index > count)
         InvalidOp(SIndexOutOfRange);
-    // A grid keeps at least one line.
-    if (count + Amount < Index || count + Amount < 1)
+    // A grid keeps at least one line, and no more than a size array can hold.
+    const Int64 newCount = Int64(count) + Amount;
+    if (newCount < Index || newCount < 1)
         InvalidOp(STooManyDeleted);
+    if (Amount > 0)
+        CheckExtentCount(newCount);
     GridMetrics m;
     ComputeMetrics(m);
     const AxisMetrics& axis = Rows ? m.Vert : m.Horz;
     // The pixels the lines after Index move by.
-    Integer pixels = 0;
+    Int64 shift = 0;
     if (Amount > 0) {
-        pixels = Amount * (defaultSize + axis.LineWidth);
+        shift = Int64(Amount) * (Int64(defaultSize) + axis.LineWidth);
     } else {
-        for (Integer i = Index; i < Index - Amount && i < count; ++i)
-            pixels -= axis.Size(i) + axis.LineWidth;
+        for (Integer i = Index; i < Int64(Index) - Amount && i < count; ++i)
+            shift -= Int64(axis.Size(i)) + axis.LineWidth;
     }
+    const Integer pixels = MetricPosition(shift);
     Integer oldCols = colCount_, oldRows = rowCount_;
     ModifyExtents(extents, Index, Amount, defaultSize);
     count += Amount;

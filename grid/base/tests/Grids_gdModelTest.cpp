@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace gridtest;
 
 namespace {
@@ -211,6 +213,43 @@ TEST(GridModel, InsertingAndDeletingLinesKeepsTheOtherSizes)
     g->AdjustLines(2, 1, true);
     EXPECT_EQ(g->GetRowCount(), 11);
     EXPECT_TRUE(PendingIs(g, {{0, 0, 320, 120}}));
+}
+
+// Counts and pixel shifts of inserted and deleted lines are worked out in 64 bits: lines of
+// the largest size, inserted or deleted by thousands, and counts up to what a size array
+// holds.
+TEST(GridModel, InsertingAndDeletingLinesByTheThousand)
+{
+    GridOnForm f(320, 120);
+    TTestGrid* g = f.grid;
+    const Integer many = 5000;   // times the largest size: past 2^32 pixels
+    for (bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        auto count = [&] { return rows ? g->GetRowCount() : g->GetColCount(); };
+        rows ? g->SetDefaultRowHeight(MaxLineSize) : g->SetDefaultColWidth(MaxLineSize);
+        g->AdjustLines(2, many, rows);
+        EXPECT_EQ(count(), 5 + many);
+        // With a size array, the deleted sizes are summed.
+        rows ? g->SetRowHeights(3, MaxLineSize - 1) : g->SetColWidths(3, MaxLineSize - 1);
+        g->AdjustLines(1, -many, rows);
+        EXPECT_EQ(count(), 5);
+
+        // Up to what a size array holds, and not one line more.
+        rows ? g->SetDefaultRowHeight(24) : g->SetDefaultColWidth(64);   // no array
+        g->AdjustLines(5, MaxExtentCount - 1 - 5, rows);
+        EXPECT_EQ(count(), MaxExtentCount - 1);
+        for (Integer amount : {1, std::numeric_limits<Integer>::max()}) {
+            try {
+                g->AdjustLines(count(), amount, rows);
+                ADD_FAILURE() << amount << ": no error";
+            } catch (const EInvalidGridOperation& x) {
+                EXPECT_EQ(x.Message(), "Grid too large for operation") << amount;
+            }
+            EXPECT_EQ(count(), MaxExtentCount - 1);
+        }
+        EXPECT_THROW(g->AdjustLines(1, std::numeric_limits<Integer>::min(), rows), EInvalidGridOperation);
+        rows ? g->SetRowCount(5) : g->SetColCount(5);
+    }
 }
 
 // A grid of 6 columns, widths 20 30 0 40 25 35 (column 2 hidden), in a 150x100 client.
