@@ -543,7 +543,12 @@ void TCustomGrid_gd::MouseMove(TShiftState Shift, Integer X, Integer Y)
     case gstRowSizing:
     case gstColSizing:
         XorSizingLine(m);
-        sizingPos_ = (gridState_ == gstRowSizing ? Y : X) + sizingOfs_;
+        // The offset is measured along the leading-edge axis, which runs leftwards on
+        // screen for right-to-left columns.
+        if (gridState_ == gstRowSizing)
+            sizingPos_ = Y + sizingOfs_;
+        else
+            sizingPos_ = IsRightToLeft() ? X - sizingOfs_ : X + sizingOfs_;
         XorSizingLine(m);
         break;
     default:

@@ -70,25 +70,38 @@ TEST(GridInput, SizingZones)
 TEST(GridInput, DraggingABoundarySizesTheColumn)
 {
     struct Case {
-        Integer releaseX;
+        Integer pressX, releaseX;   // measured from the grid's leading edge
         Integer width;
     };
-    // Pressed 1 pixel left of the boundary: the new width is release + 1 - 65.
-    const Case cases[] = {{150, 86}, {66, 2}, {65, 64}, {40, 64}};
-    for (const Case& c : cases) {
-        GridOnForm f(320, 120);
-        TTestGrid* g = f.grid;
-        g->SetOptions(g->GetOptions() + optColSizing);
-        Picture before = Snapshot(g);
-        MouseDown(f.Screen(128, 10));
-        EXPECT_EQ(g->GetGridState(), gstColSizing);
-        MoveMouse(f.Screen(c.releaseX, 10));
-        MouseUp(f.Screen(c.releaseX, 10));
-        EXPECT_EQ(g->GetGridState(), gstNormal);
-        EXPECT_EQ(g->GetColWidths(1), c.width) << c.releaseX;
-        if (c.width == 64) {
-            Picture after = Snapshot(g);
-            EXPECT_EQ(before.px, after.px) << "the sizing line is erased";
+    // Column 1 ends at 129. Pressed 1 pixel before it: the new width is release + 1 - 65;
+    // a release where the press was leaves the width as it is, whichever side of the
+    // boundary the press was on.
+    const Case cases[] = {{128, 150, 86}, {128, 66, 2}, {128, 65, 64}, {128, 40, 64},
+                          {127, 127, 64}, {131, 131, 64}, {127, 137, 74}};
+    for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (mode == bdRightToLeft ? "right to left " : "")
+                                            << c.pressX << " -> " << c.releaseX);
+            GridOnForm f(320, 120);
+            TTestGrid* g = f.grid;
+            g->SetBiDiMode(mode);
+            g->SetOptions(g->GetOptions() + optColSizing);
+            f.Painted();
+            // Right to left, the leading edge is the right one.
+            auto at = [&](Integer x) {
+                return f.Screen(mode == bdRightToLeft ? g->GetClientWidth() - x : x, 10);
+            };
+            Picture before = Snapshot(g);
+            MouseDown(at(c.pressX));
+            EXPECT_EQ(g->GetGridState(), gstColSizing);
+            MoveMouse(at(c.releaseX));
+            MouseUp(at(c.releaseX));
+            EXPECT_EQ(g->GetGridState(), gstNormal);
+            EXPECT_EQ(g->GetColWidths(1), c.width);
+            if (c.width == 64) {
+                Picture after = Snapshot(g);
+                EXPECT_EQ(before.px, after.px) << "the sizing line is erased";
+            }
         }
     }
 }
