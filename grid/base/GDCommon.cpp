@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -99,7 +100,7 @@ bool IsTextKind(TVarType t)
     return t == varString || t == varOleStr;
 }
 
-// Ranks of the kinds in the order: Unassigned, Null, numbers, texts, other scalars,
+// Ranks of the kinds in the order: Unassigned, Null, numbers and texts, other scalars,
 // arrays.
 Integer KindRank(const Variant& v)
 {
@@ -107,8 +108,7 @@ Integer KindRank(const Variant& v)
     if (t == varEmpty) return 0;
     if (t == varNull) return 1;
     if (t & varArray) return 5;
-    if (IsNumberKind(t)) return 2;
-    if (IsTextKind(t)) return 3;
+    if (IsNumberKind(t) || IsTextKind(t)) return 2;
     return 4;
 }
 
@@ -131,6 +131,48 @@ long double NumberValue(const Variant& v)
     if (t == varCurrency)
         return (long double)v.AsCurrency().Scaled() / 10000.0L;
     return v.AsDouble();
+}
+
+// The number a text reads as, when it reads as a finite number.
+bool TextNumber(const Variant& v, long double& value)
+{
+    Extended e = 0;
+    if (!TryStrToFloat(VarToStr(v), e) || !std::isfinite(e))
+        return false;
+    value = e;
+    return true;
+}
+
+// Numbers and texts by value. A text that reads as a number stands among the numbers, after
+// a number of the same value; two such texts of the same value follow their text order.
+// Texts that are no numbers come after all numbers, in text order. Every pair is ordered
+// by the same key (number or not, value, number before text, text), so the order stays
+// total and distinct texts never compare equal.
+Integer CompareValues(const Variant& a, const Variant& b)
+{
+    const bool aText = IsTextKind(VarType(a)), bText = IsTextKind(VarType(b));
+    if (!aText && !bText) {
+        if (IsIntegerKind(VarType(a)) && IsIntegerKind(VarType(b)))
+            return Three(IntegerValue(a), IntegerValue(b));
+        return Three(NumberValue(a), NumberValue(b));
+    }
+    auto asNumber = [](const Variant& v, bool text, long double& n) {
+        if (text)
+            return TextNumber(v, n);
+        n = NumberValue(v);
+        return true;
+    };
+    long double va = 0, vb = 0;
+    const bool aNumber = asNumber(a, aText, va), bNumber = asNumber(b, bText, vb);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    if (aNumber) {
+        if (Integer c = Three(va, vb))
+            return c;
+        if (aText != bText)
+            return aText ? 1 : -1;
+    }
+    return Three(VarToStr(a), VarToStr(b));
 }
 
 // The elements of an array in row-major order (up to three dimensions).
@@ -170,11 +212,7 @@ Integer CompareVariants(const Variant& a, const Variant& b)
     case 0: case 1:
         return 0;
     case 2:
-        if (IsIntegerKind(VarType(a)) && IsIntegerKind(VarType(b)))
-            return Three(IntegerValue(a), IntegerValue(b));
-        return Three(NumberValue(a), NumberValue(b));
-    case 3:
-        return Three(VarToStr(a), VarToStr(b));
+        return CompareValues(a, b);
     case 4:
         if (VarType(a) != VarType(b))
             return Three(VarType(a), VarType(b));
@@ -1023,15 +1061,33 @@ void WriteVariantValue(TWriter& writer, const Variant& value)
     }
 }
 
+namespace {
+
+// The name of a stream value that holds more than one value; nullptr for the others.
+const char* StructuredValueName(TValueType kind)
+{
+    switch (kind) {
+    case vaList: return "list";
+    case vaSet: return "set";
+    case vaBinary: return "binary value";
+    case vaCollection: return "collection";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
 Variant ReadVariantValue(TReader& reader)
 {
-    switch (reader.NextValue()) {
-    case vaInt8: case vaInt16: case vaInt32: return Variant(reader.ReadInteger());
-    case vaInt64: return Variant(reader.ReadInt64());
-    case vaExtended: return Variant(Double(reader.ReadFloat()));
-    case vaString: case vaLString: case vaUTF8String: return Variant(reader.ReadString());
-    case vaWString: case vaUString: return Variant(reader.ReadWideString());
-    case vaFalse: case vaTrue: return Variant(reader.ReadBoolean());
+    const TValueType kind = reader.NextValue();
+    if (const char* structure = StructuredValueName(kind)) {
+        // Passed over whole, so the reader stays in step with the stream.
+        reader.SkipValue();
+        throw EReadError(
+            Format("Invalid property value: a %s where a single value was expected", {structure}));
+    }
+    switch (kind) {
+    case vaUTF8String: return Variant(reader.ReadString());
     case vaIdent: case vaNull: case vaNil: {
         String ident = reader.ReadIdent();
         if (ident == "Null")
@@ -1039,7 +1095,7 @@ Variant ReadVariantValue(TReader& reader)
         return Unassigned();   // "Empty" and any other identifier
     }
     default:
-        return Unassigned();
+        return reader.ReadVariant();
     }
 }
 

@@ -74,8 +74,9 @@ bool VariantsEqual(const Variant& a, const Variant& b);
 bool VariantsEqualLoose(const Variant& a, const Variant& b);
 // Smallint, integer, single, double, currency or byte.
 bool IsNumericVariant(const Variant& v);
-// A total order: Unassigned < Null < every other value; scalars by value (numbers
-// before texts when they cannot be compared); arrays element by element, then by
+// A total order: Unassigned < Null < every other value; numbers and texts by value (a
+// text that reads as a number among the numbers, just after a number of its value;
+// other texts after all numbers, in text order); arrays element by element, then by
 // dimension count. Answers -1, 0 or 1.
 Integer CompareVariants(const Variant& a, const Variant& b);
 // A date from a cell value: 8-bit and wide texts are parsed with StrToDateTimeEx, numbers
@@ -241,8 +242,9 @@ bool ReportFocusAs(TWinControl* editor, TWinControl* shown);
 // floating, currency and date values as floats, texts as strings, Booleans as
 // Booleans. Arrays and other kinds raise EWriteError.
 void WriteVariantValue(TWriter& writer, const Variant& value);
-// Reads what WriteVariantValue wrote; another identifier is consumed and gives
-// Unassigned; other value kinds are left unread (Unassigned).
+// Reads what WriteVariantValue wrote, and single, currency and date values; another
+// identifier is consumed and gives Unassigned. A list, set, binary value or collection is
+// passed over and raises EReadError naming it.
 Variant ReadVariantValue(TReader& reader);
 // A legacy alignment identifier: taleftjustify 0, tarightjustify 1, tacenter 2, else 0.
 TAlignment ReadAlignmentIdent(TReader& reader);

@@ -70,6 +70,7 @@ TEST(GDCommonVariants, CompareVariantsIsATotalOrder)
     const std::vector<Variant> sample = {
         Unassigned(), Null(), Variant(Integer(-3)), Variant(Integer(2)), Variant(2.0),
         Variant(2.5), Variant(Int64(1) << 40), Variant(Byte(7)), Variant("10"), Variant("9"),
+        Variant("9.5"), Variant(9.5), Variant(Integer(10)), Variant("10.0"), Variant("2"),
         Variant("abc"), Variant(u"abd"), Variant(true), VarArrayOf({Variant(1), Variant(2)}),
         VarArrayOf({Variant(1)}),
     };
@@ -88,8 +89,37 @@ TEST(GDCommonVariants, CompareVariantsIsATotalOrder)
     }
     EXPECT_EQ(CompareVariants(Unassigned(), Null()), -1);
     EXPECT_EQ(CompareVariants(Null(), Variant(Integer(-100))), -1);
-    EXPECT_EQ(CompareVariants(Variant(Integer(2)), Variant(2.5)), -1);
-    EXPECT_EQ(CompareVariants(Variant(Integer(2)), Variant(2.0)), 0);
+}
+
+// Numbers and texts compare by value: a text that reads as a number stands among the
+// numbers (just after a number of its value), other texts after every number.
+TEST(GDCommonVariants, CompareVariantsByValue)
+{
+    struct Case {
+        Variant a, b;
+        Integer expected;
+    };
+    const Case cases[] = {
+        {Variant(Integer(50)), Variant("10"), 1},
+        {Variant("10"), Variant(Integer(50)), -1},
+        {Variant(Integer(9)), Variant("10"), -1},
+        {Variant("9"), Variant("10"), -1},
+        {Variant(u"9"), Variant("10"), -1},
+        {Variant(2.5), Variant("2.25"), 1},
+        {Variant(Integer(10)), Variant("10"), -1},     // equal values: the number first
+        {Variant("10"), Variant("10.0"), -1},           // distinct texts stay distinct
+        {Variant("10"), Variant(u"10"), 0},
+        {Variant(Int64(1) << 40), Variant("abc"), -1},
+        {Variant("1e999"), Variant(Integer(5)), 1},     // no finite number: a plain text
+        {Variant("abc"), Variant("abd"), -1},
+        {Variant(Integer(2)), Variant(2.5), -1},
+        {Variant(Integer(2)), Variant(2.0), 0},
+        {Variant(Int64(9007199254740993)), Variant(Int64(9007199254740992)), 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareVariants(c.a, c.b), c.expected) << VarToStr(c.a) << " / " << VarToStr(c.b);
+        EXPECT_EQ(CompareVariants(c.b, c.a), -c.expected) << VarToStr(c.b) << " / " << VarToStr(c.a);
+    }
 }
 
 // An element keyed by a bookmark-like Variant, ordered with CompareVariants.
@@ -570,7 +600,20 @@ TEST(GDCommonStreams, VariantValuesRoundTrip)
         for (const Variant& v : values)
             WriteVariantValue(writer, v);
         writer.WriteIdent("Other");
+        // As other writers store single, currency and date values.
+        writer.WriteSingle(0.5f);
+        writer.WriteCurrency(Currency(1.25));
+        writer.WriteDate(45000.25);
+        // Values of more than one value, each followed by an integer the reader must find.
         writer.WriteListBegin();
+        writer.WriteInteger(1);
+        writer.WriteString("ab");
+        writer.WriteListEnd();
+        writer.WriteInteger(7);
+        writer.WriteValue(vaBinary);
+        const Byte blob[] = {3, 0, 0, 0, 'a', 'b', 'c'};
+        writer.Write(blob, Integer(sizeof blob));
+        writer.WriteInteger(8);
     }
     stream.SetPosition(0);
     TReader reader(&stream);
@@ -583,9 +626,21 @@ TEST(GDCommonStreams, VariantValuesRoundTrip)
                 << VarTypeAsText(VarType(v)) << " " << VarToStr(v) << " -> " << VarToStr(back);
     }
     EXPECT_TRUE(VarIsEmpty(ReadVariantValue(reader)));   // "Other" is consumed
-    EXPECT_EQ(reader.NextValue(), vaList);
-    EXPECT_TRUE(VarIsEmpty(ReadVariantValue(reader)));   // a list is not consumed
-    EXPECT_EQ(reader.NextValue(), vaList);
+    EXPECT_EQ(ReadVariantValue(reader).AsDouble(), 0.5);
+    EXPECT_EQ(ReadVariantValue(reader).AsCurrency(), Currency(1.25));
+    Variant date = ReadVariantValue(reader);
+    EXPECT_EQ(VarType(date), varDate);
+    EXPECT_EQ(date.AsDouble(), 45000.25);
+    for (const char* kind : {"list", "binary value"}) {
+        try {
+            ReadVariantValue(reader);
+            ADD_FAILURE() << kind << " read as a value";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), String("Invalid property value: a ") + kind +
+                                       " where a single value was expected");
+        }
+        EXPECT_EQ(ReadVariantValue(reader).AsInteger(), kind[0] == 'l' ? 7 : 8) << kind;
+    }
 
     TMemoryStream bad;
     TWriter badWriter(&bad);
