@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -818,7 +819,8 @@ Integer TgdScrollDataset::MoveBy(Integer distance)
     if (distance > 0 && !CheckAtEnd())
         return ScrollForward(distance);
     if (distance < 0 && !CheckAtStart())
-        return -ScrollBackward(-distance);
+        return -ScrollBackward(distance == std::numeric_limits<Integer>::min() ? std::numeric_limits<Integer>::max()
+                                                                                : -distance);
     return 0;
 }
 
@@ -829,15 +831,17 @@ Integer TgdScrollDataset::ScrollBy(Integer distance, Integer& moved)
         return 0;
     const Integer rows = Rows();
     const Integer from = std::max(activeRow_, 1);
+    // The row the distance reaches, in 64 bits: any distance of either sign is allowed.
+    const Int64 to = Int64(from) + distance;
     Integer result;
-    if (distance > 0 && from + distance > rows) {
+    if (distance > 0 && to > rows) {
         activeRow_ = rows;
-        moved = MoveBy(from + distance - rows);
+        moved = MoveBy(Integer(to - rows));
         activeRow_ = std::min(activeRow_, Rows());
         result = rows - from + moved;
-    } else if (distance < 0 && from + distance < 1) {
+    } else if (distance < 0 && to < 1) {
         activeRow_ = 1;
-        moved = MoveBy(from + distance - 1);
+        moved = MoveBy(Integer(to - 1));
         result = 1 - from + moved;
     } else {
         activeRow_ = from + distance;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace dbtest;
 
 TEST(DBEngineSource, OnlyAnEngineDatasetKeepsTheEngineSource)
@@ -779,6 +781,34 @@ TEST(DBEngineSource, AMoveAnswersTheRecordsTheWindowMoved)
             const Integer before = number(e.Window().front());
             const Integer moved = s->MoveBy(c.by);
             EXPECT_EQ(moved, number(e.Window().front()) - before);
+        }
+        e.grid->SetDataSource(nullptr);
+    }
+}
+
+// Scrolling by the largest distances either way stops at the ends: the window shows the
+// last (first) records with the active row on the last (first) of them, and the answer
+// counts the rows the active row moved plus the records the window moved.
+TEST(DBEngineSource, ScrollingByTheLargestDistancesStopsAtTheEnds)
+{
+    Form f;
+    for (bool sequenced : {true, false}) {
+        SCOPED_TRACE(sequenced ? "sequenced" : "filtered");
+        EngineGrid<> e(f.form, 40, 20, false);
+        if (!sequenced)
+            FilterAll(e);
+        TgdScrollDataset* s = e.Source();
+        for (Integer far : {std::numeric_limits<Integer>::max(), std::numeric_limits<Integer>::min(),
+                            std::numeric_limits<Integer>::max() - 1, -std::numeric_limits<Integer>::max()}) {
+            SCOPED_TRACE(far);
+            const bool on = far > 0;
+            s->SetTopBookmark(e.BookmarkOf("C11"));
+            ASSERT_EQ(s->GetActiveRecord(), 1);
+            Integer moved = 0;
+            EXPECT_EQ(s->ScrollBy(far, moved), on ? 29 : -10);
+            EXPECT_EQ(moved, on ? 10 : -10);
+            EXPECT_EQ(e.Window(), on ? Codes(21, 40) : Codes(1, 20));
+            EXPECT_EQ(s->GetActiveRecord(), on ? 20 : 1);
         }
         e.grid->SetDataSource(nullptr);
     }
