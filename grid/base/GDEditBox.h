@@ -168,6 +168,7 @@ private:
     void PlaceCaret();
     Spot HitTest(Integer X, Integer Y);
     Spot HitTestLine(Integer Line, Integer X);
+    Spot HitTestSingleLine(Integer X);
     Spot StepRight(Spot S) const;
     Spot StepLeft(Spot S) const;
     // The first character boundary at or after Pos within the text: never inside a

@@ -249,10 +249,11 @@ void TgdGridEditBox::PlaceCaret()
 
 TgdGridEditBox::Spot TgdGridEditBox::HitTestLine(Integer Line, Integer X)
 {
+    if (!IsMultiLine())
+        return HitTestSingleLine(X);
     const char* s = text_.c_str();
-    bool multi = IsMultiLine();
-    Integer from = multi ? GetLineStart(Line) : 0;
-    Integer to = multi ? LineEndPos(Line) : Length(text_);
+    Integer from = GetLineStart(Line);
+    Integer to = LineEndPos(Line);
     Integer best = from;
     Integer bestDistance = std::abs(XOfPos(Line, from) - X);
     for (Integer p = from; p < to;) {
@@ -264,6 +265,37 @@ TgdGridEditBox::Spot TgdGridEditBox::HitTestLine(Integer Line, Integer X)
         }
     }
     return {best, best == to && best != from};
+}
+
+TgdGridEditBox::Spot TgdGridEditBox::HitTestSingleLine(Integer X)
+{
+    // Along a single line the caret's x grows with the position: the nearest character
+    // start (the first of equally near ones) is found by halving, not by measuring at
+    // every character.
+    const Integer n = Length(text_);
+    const std::vector<Integer> starts = CharStarts(text_.c_str(), n);
+    auto xAt = [&](size_t i) { return XOfPos(0, starts[i]); };
+    auto firstReaching = [&](size_t lo, size_t hi, Integer x) {   // first i in [lo, hi) with xAt(i) >= x
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (xAt(mid) >= x)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    size_t above = firstReaching(0, starts.size(), X);
+    size_t best = above;
+    if (above == starts.size()) {
+        best = firstReaching(0, starts.size(), xAt(starts.size() - 1));
+    } else if (above > 0) {
+        Integer below = xAt(above - 1);
+        if (X - below <= xAt(above) - X)
+            best = firstReaching(0, above, below);
+    }
+    Integer pos = starts[best];
+    return {pos, pos == n && pos != 0};
 }
 
 TgdGridEditBox::Spot TgdGridEditBox::HitTest(Integer X, Integer Y)

@@ -38,6 +38,19 @@ TEST(GDEditBoxMouse, ClickPutsTheCaretAtTheNearestBoundary)
             EXPECT_EQ(f.editor->GetSelLength(), 0);
         }
     }
+    // Scrolled to its end, a line shows "HIJ中文KLMNO" from its left edge: boundaries at
+    // 0, 8, 16, 24, 40, 56 ... 96; an equally near pair gives the earlier one.
+    const Case scrolled[] = {{3, 17}, {31, 20}, {32, 20}, {33, 22}, {99, 29}};
+    {
+        EditBox f(100, 20, "0123456789ABCDEFGHIJ\xD6\xD0\xCE\xC4KLMNO");
+        pt::PressKey(VK_END);
+        ASSERT_EQ(f.editor->GetScrollPos(), 17);
+        for (const Case& c : scrolled) {
+            pt::Click(f.editor, {c.x, 8});
+            pt::Advance(GetDoubleClickTime() + 1);
+            EXPECT_EQ(f.editor->GetCaretPos(), c.pos) << c.x;
+        }
+    }
     // A multi-line box takes the line under the point, the last line below the text.
     EditBox multi(100, 60, "abc\r\ndefg");
     pt::Click(multi.editor, {20, 20});
