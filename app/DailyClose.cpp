@@ -27,7 +27,7 @@ void RunDailyClose()
     {
         TFileStream file(dir + DailyCloseRequestFile, fmCreate);
         const String line = DailyCloseRequest;
-        file.WriteBuffer(line.data(), Integer(line.size()));
+        file.WriteBuffer(line.data(), line.size());
     }
     const String tool = dir + DailyCloseTool;
     const String params = DailyCloseParameters(ApplicationState.FiscalPrinterPort);

@@ -30,7 +30,7 @@ String ReadWholeFile(const String& fileName)
     if (size > std::numeric_limits<Integer>::max())
         throw EReadError("Cannot read file \"" + fileName + "\" whole: it holds more than 2 GB");
     String bytes(size_t(size), '\0');
-    stream.ReadBuffer(bytes.data(), Integer(bytes.size()));
+    stream.ReadBuffer(bytes.data(), bytes.size());
     return bytes;
 }
 

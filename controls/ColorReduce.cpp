@@ -97,8 +97,8 @@ void WriteBitmapFile(TStream* stream, const Dib& d)
         head.push_back(c.rgbRed);
         head.push_back(0);
     }
-    stream->WriteBuffer(head.data(), Integer(head.size()));
-    stream->WriteBuffer(d.rows.data(), Integer(d.rows.size()));
+    stream->WriteBuffer(head.data(), head.size());
+    stream->WriteBuffer(d.rows.data(), d.rows.size());
 }
 
 RGBQUAD Quad(Integer r, Integer g, Integer b)

@@ -93,7 +93,7 @@ void LoadBytes(TMemoryStream& Stream, const std::string& Bytes)
 {
     Stream.Clear();
     if (!Bytes.empty())
-        Stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+        Stream.WriteBuffer(Bytes.data(), Bytes.size());
     Stream.SetPosition(0);
 }
 

@@ -76,7 +76,7 @@ void TSocketClient::SendStream(TStream* Stream)
     Stream->SetPosition(0);
     std::vector<Byte> data(static_cast<size_t>(size));
     if (size > 0)
-        Stream->ReadBuffer(data.data(), Integer(size));
+        Stream->ReadBuffer(data.data(), size);
     SendInteger(Integer(size));
     if (size > 0)
         SendExact(data.data(), Integer(size));

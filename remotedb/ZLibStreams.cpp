@@ -65,7 +65,7 @@ public:
     void Flush()
     {
         if (!buffer_.empty())
-            strm_->WriteBuffer(buffer_.data(), Integer(buffer_.size()));
+            strm_->WriteBuffer(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
 

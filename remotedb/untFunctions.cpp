@@ -77,7 +77,7 @@ void DecompressStream(TMemoryStream* Stream)
     }
     Stream->Clear();
     if (!out.empty())
-        Stream->WriteBuffer(out.data(), Integer(out.size()));
+        Stream->WriteBuffer(out.data(), out.size());
     Stream->SetPosition(0);
 }
 

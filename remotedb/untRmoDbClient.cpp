@@ -427,7 +427,7 @@ void TRmoClient::DoBeforePost(TDataSet* DataSet)
         TMemoryStream content;
         const String bytes = f->GetAsString();
         if (!bytes.empty())
-            content.WriteBuffer(bytes.data(), Integer(bytes.size()));
+            content.WriteBuffer(bytes.data(), bytes.size());
         CompressStream(&content);
         const String statement = "update " + table + " set " + f->GetFieldName() + "=:Pbob" +
                                  Format(" where %s=%s", {key->GetFieldName(), FieldLiteral(key)});

@@ -30,7 +30,7 @@ template <class T>
 T LoadValue(TStream* Stream)
 {
     Byte b[sizeof(T)];
-    Stream->ReadBuffer(b, Integer(sizeof(T)));
+    Stream->ReadBuffer(b, sizeof(T));
     uint64_t v = 0;
     for (size_t i = sizeof(T); i-- > 0;)
         v = (v << 8) | b[i];
@@ -44,7 +44,7 @@ void SaveValue(TStream* Stream, T Value)
     uint64_t v = std::make_unsigned_t<T>(Value);
     for (size_t i = 0; i < sizeof(T); ++i, v >>= 8)
         b[i] = Byte(v);
-    Stream->WriteBuffer(b, Integer(sizeof(T)));
+    Stream->WriteBuffer(b, sizeof(T));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void StreamSaveString(TStream* Stream, const String& Text)
     if (Text.size() > 0xFFFF)
         throw EWriteError("A text of %d bytes cannot be stored (65535 at most)", {Int64(Text.size())});
     SaveValue(Stream, Word(Text.size()));
-    Stream->WriteBuffer(Text.data(), Integer(Text.size()));
+    Stream->WriteBuffer(Text.data(), Text.size());
 }
 
 Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What)
@@ -100,7 +100,7 @@ void StreamSaveLines(TStream* Stream, TStrings* Lines)
         throw EWriteError("A list of %d bytes cannot be stored", {Int64(text.size())});
     SaveValue(Stream, Integer(text.size()));
     if (!text.empty())
-        Stream->WriteBuffer(text.data(), Integer(text.size()));
+        Stream->WriteBuffer(text.data(), text.size());
 }
 
 bool StreamLoadFlag(TStream* Stream) { return LoadValue<Byte>(Stream) != 0; }

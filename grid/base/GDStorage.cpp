@@ -496,7 +496,7 @@ void Tgd2DStorage::SaveToStream(TStream* stream) const
             case gdvtPictureRef:
                 WriteInt32(stream, Integer(cell.Text.size()));
                 if (!cell.Text.empty())
-                    stream->WriteBuffer(cell.Text.data(), Integer(cell.Text.size()));
+                    stream->WriteBuffer(cell.Text.data(), cell.Text.size());
                 break;
             case gdvtInteger:
                 WriteInt32(stream, cell.Int);
@@ -521,7 +521,7 @@ void Tgd2DStorage::SaveToStream(TStream* stream) const
     for (TObject* bitmap : pictures) {
         std::vector<Byte> bmp =
             plat::GridBitmapEmpty(bitmap) ? EmptyBmp() : plat::SaveGridBitmap(bitmap);
-        stream->WriteBuffer(bmp.data(), Integer(bmp.size()));
+        stream->WriteBuffer(bmp.data(), bmp.size());
     }
 }
 

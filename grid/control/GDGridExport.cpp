@@ -112,7 +112,7 @@ void WriteXmlFile(const String& fileName, const String& text, const String& enco
         joined += lines.GetStrings(i) + "\r\n";
     std::string bytes = encoding.empty() ? AnsiToUtf8(joined) : AnsiToEncoding(joined, encoding);
     TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    file.WriteBuffer(bytes.data(), bytes.size());
 }
 
 

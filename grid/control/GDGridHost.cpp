@@ -74,13 +74,13 @@ void TgdBaseGrid::ReadFrom(TStream* stream)
         bodyStart = header.GetPosition();
     }
     TMemoryStream renamed;
-    renamed.WriteBuffer(original.Memory(), Integer(nameStart));
+    renamed.WriteBuffer(original.Memory(), nameStart);
     {
         TWriter writer(&renamed);
         writer.WriteStr(GetName());
     }
     const Byte* bytes = static_cast<const Byte*>(original.Memory());
-    renamed.WriteBuffer(bytes + bodyStart, Integer(original.GetSize() - bodyStart));
+    renamed.WriteBuffer(bytes + bodyStart, original.GetSize() - bodyStart);
     renamed.SetPosition(0);
     // Handlers belong to the form that holds the grid (a combo's list: its grid's), not to
     // the grid: a stream written before they were left out names them, and they are found

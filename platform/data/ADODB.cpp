@@ -588,7 +588,7 @@ void TCustomADODataSet::SaveToStream(TStream* Stream, TPersistFormat Format)
         cols[k].key = columns_[k].key;
     }
     const std::string xml = plat::WriteRowsetXml(cols, rows);
-    Stream->WriteBuffer(xml.data(), Integer(xml.size()));
+    Stream->WriteBuffer(xml.data(), xml.size());
 }
 
 void TCustomADODataSet::SaveToFile(const String& FileName, TPersistFormat Format)

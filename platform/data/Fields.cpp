@@ -1082,7 +1082,7 @@ void TBlobField::SaveToStream(TStream* Stream) const
 {
     const DbValue& v = Read();
     const String data = v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())) : String(v.TextValue());
-    if (!data.empty()) Stream->WriteBuffer(data.data(), Integer(data.size()));
+    if (!data.empty()) Stream->WriteBuffer(data.data(), data.size());
 }
 
 void TBlobField::LoadFromFile(const String& FileName)

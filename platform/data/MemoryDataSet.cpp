@@ -205,7 +205,7 @@ void TMemoryDataSet::SaveToStream(TStream* Stream)
     const Integer data = GetFieldDefs()->GetCount();
     for (const auto& r : StoredRecords()) rows.emplace_back(r->values.begin(), r->values.begin() + data);
     const std::string xml = plat::WriteRowsetXml(ColumnsFromFieldDefs(), rows);
-    Stream->WriteBuffer(xml.data(), Integer(xml.size()));
+    Stream->WriteBuffer(xml.data(), xml.size());
 }
 
 void TMemoryDataSet::SaveToFile(const String& FileName)

@@ -682,5 +682,5 @@ void TMetafile::SaveToWindowsFile(const String& FileName) const
 {
     std::vector<Byte> bytes = SaveToWindowsBytes();
     TFileStream file(FileName, fmCreate);
-    file.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    file.WriteBuffer(bytes.data(), bytes.size());
 }

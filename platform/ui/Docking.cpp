@@ -343,7 +343,7 @@ void WriteZone(TStream* S, const TDockZone* Zone)
         WriteInt(S, Zone->Height);
         const String name = Zone->ChildControl->GetName();
         WriteInt(S, Integer(name.size()));
-        if (!name.empty()) S->WriteBuffer(name.data(), Integer(name.size()));
+        if (!name.empty()) S->WriteBuffer(name.data(), name.size());
         return;
     }
     WriteInt(S, Integer(Zone->Children.size()));

@@ -251,7 +251,7 @@ void TR2DBDataSet::AssignBlobTo(const String& FieldName, TObject* Target)
             blob->SaveToStream(stream);
         } else {
             const String text = field->GetAsString();
-            stream->WriteBuffer(text.data(), Integer(text.size()));
+            stream->WriteBuffer(text.data(), text.size());
         }
         stream->SetPosition(0);
     }

@@ -392,7 +392,7 @@ void TR2CustomMemoView::MergeIntoPreviousCopy(TStream* Stream)
     }
     Stream->SetPosition(MergeStreamPos);
     if (record.GetSize() == MergeRecordSize) {
-        Stream->WriteBuffer(record.Memory(), Integer(record.GetSize()));
+        Stream->WriteBuffer(record.Memory(), record.GetSize());
     } else {
         // The copy serialises to another length (another font, another number of line
         // widths): only the previous copy's top and height change, in place, so that

@@ -53,9 +53,9 @@ void CopyUpTo(TStream* Stream, Int64 End, TMemoryStream& Target)
     const Int64 count = End - Stream->GetPosition();
     std::vector<Byte> bytes(static_cast<size_t>(count));
     if (count > 0)
-        Stream->ReadBuffer(bytes.data(), Integer(count));
+        Stream->ReadBuffer(bytes.data(), count);
     if (count > 0)
-        Target.WriteBuffer(bytes.data(), Integer(count));
+        Target.WriteBuffer(bytes.data(), count);
     Target.SetPosition(0);
 }
 

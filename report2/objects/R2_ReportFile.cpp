@@ -260,7 +260,7 @@ void TR2Report::DefineProperties(TFiler* Filer)
             TMemoryStream data;
             SaveToStream(&data);
             StreamSaveInt(Stream, Integer(data.GetSize()));
-            Stream->WriteBuffer(data.Memory(), Integer(data.GetSize()));
+            Stream->WriteBuffer(data.Memory(), data.GetSize());
         },
         StoreInDFM);
 }
