@@ -1739,6 +1739,8 @@ private:
     bool IsDesigning() const;
     bool IsLoading() const;
     bool IsDestroying() const;
+    // Gives the focus, when the grid or one of its editors has it, to the grid's form.
+    void LetGoOfFocus();
     // Whether the grid mode and the row select mode refuse changes (a combo's list).
     bool ModesFixed();
     void UpdateFixedWidth();

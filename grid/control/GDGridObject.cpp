@@ -85,6 +85,9 @@ void TgdBaseGrid::InitModelObjects()
 TgdBaseGrid::~TgdBaseGrid()
 {
     Destroying();
+    // The focus leaves the grid and its editors while they are all still controls: their
+    // form takes it, so that the screen no longer names the grid as the focused control.
+    LetGoOfFocus();
     StopTimer(gdButtonTimer);
     StopTimer(gdSpinTimer);
     const std::vector<GridHost*>& open = DropDownGrids();
@@ -95,6 +98,13 @@ TgdBaseGrid::~TgdBaseGrid()
     // The columns, rows and cells tell the grid about their combos and definitions as
     // they go: they go while everything they ask of it is still there.
     gridCombo_.reset();
+    // The drop-down forms are owned by the grid but go now, while it is a control: a form
+    // that goes asks the screen's focused control for its form.
+    delete dropDownForm_;
+    dropDownForm_ = nullptr;
+    delete dateTimeForm_;
+    dateTimeForm_ = nullptr;
+    dateTimeControl_ = nullptr;
     cellProps_->Clear();
     currentCell_.reset();
     gridCols_.reset();
@@ -110,6 +120,15 @@ TgdBaseGrid::~TgdBaseGrid()
     currentEditor_ = nullptr;
     if (dateTimeDef_)
         dateTimeLink_->UnlinkFrom(dateTimeDef_);
+}
+
+void TgdBaseGrid::LetGoOfFocus()
+{
+    HWND focus = ::GetFocus();
+    if (!HandleAllocated() || !focus || (focus != GetHandle() && !IsChild(GetHandle(), focus)))
+        return;
+    if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated())
+        ::SetFocus(form->GetHandle());
 }
 
 TgdGridCols* TgdBaseGrid::CreateGridCols() { return new TgdGridCols(GetColCount(), this); }

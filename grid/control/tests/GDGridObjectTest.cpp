@@ -5,6 +5,7 @@
 
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDDefLinks.h"
 #include "grid/base/GDDropDown.h"
 #include "grid/base/GDMemCanvas.h"
 #include "grid/base/GDRows.h"
@@ -310,6 +311,41 @@ TEST(GDGridObject, AcceleratorOfAHeadingClicksIt)
     EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'q', 0), 1);
     EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'Z', 0), 0);
     EXPECT_EQ(clicked, (std::vector<Integer>{2, 2}));
+}
+
+// A grid freed while it has the focus, after its combo list or its date/time drop-down
+// has been shown (their forms are the grid's): the forms go and the focus leaves it while
+// it is still a control, so nothing asks the half-freed grid about its form.
+TEST(GDGridObject, AFocusedGridFreedAfterItsDropDownsGoesCleanly)
+{
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "a drop-down still open" : "the drop-downs closed again");
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->SetStoreData(true);
+        TgdCol* combo = grid->GetCol(Variant(Integer(2)));
+        combo->SetButtonType(btCombo);
+        combo->CreateCombo();
+        auto* def = new TgdDateTimeDefComponent(f.form);
+        TgdCol* date = grid->GetCol(Variant(Integer(3)));
+        date->SetButtonType(btDateTimeDropDown);
+        date->SetDateTimeDef(def);
+        grid->SetFocus();
+        f.Painted();
+        grid->MoveToCell(3, 1);
+        grid->DropDownDateTime(3, 1);
+        grid->CloseDropDowns(false);
+        grid->MoveToCell(2, 1);
+        grid->DropDownCombo(2, 1);
+        if (!open)
+            grid->CloseDropDowns(false);
+        f.Painted();
+        ASSERT_EQ(Screen->GetActiveControl(), grid);
+
+        delete grid;
+        EXPECT_NE(Screen->GetActiveControl(), static_cast<TWinControl*>(grid));
+        f.Painted();
+    }
 }
 
 TEST(GDGridObject, TheGridsOwnTimers)
