@@ -67,9 +67,10 @@ using TgdFocusLockScope = TgdGridLockScope<&TgdBaseGrid::SetFocusDrawLock, true>
 constexpr DWORD gdAndPattern = 0x00A000C9;
 
 // One axis of the base grid's metrics: the last line at least partly in view, and how many
-// lines from first on fit wholly after the fixed lines.
+// lines from first on fit wholly after the fixed lines, their grid lines (lineWidth wide,
+// drawn inside each line) left out.
 Integer LastLineInView(const AxisMetrics& axis);
-Integer FullLinesFrom(const AxisMetrics& axis, Integer first);
+Integer FullLinesFrom(const AxisMetrics& axis, Integer first, Integer lineWidth);
 
 // The row number a DataRow names when it is one of a grid's data rows (the insert row
 // included), given the grid's RowCount; 0 for any other row or a DataRow that is no number.

@@ -504,7 +504,16 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
     case WM_PAINT:
         if (!CanDraw())
             return;
-        break;
+        // What was asked of the scroll bars while the grid could not draw (another grid
+        // held the paint canvas) is made now, also when the paint fails.
+        try {
+            TCustomGrid_gd::Dispatch(Message);
+        } catch (...) {
+            RunPendingScrollWork();
+            throw;
+        }
+        RunPendingScrollWork();
+        return;
     case WM_SETFOCUS:
         TCustomGrid_gd::Dispatch(Message);
         if (!IsDestroying())

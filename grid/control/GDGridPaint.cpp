@@ -145,12 +145,14 @@ Integer LastLineInView(const AxisMetrics& axis)
     return last;
 }
 
-Integer FullLinesFrom(const AxisMetrics& axis, Integer first)
+Integer FullLinesFrom(const AxisMetrics& axis, Integer first, Integer lineWidth)
 {
     Integer count = 0, pos = axis.FixedEnd;
     for (Integer i = first; i < axis.CellCount; ++i) {
-        pos += axis.Size(i);
-        if (pos > axis.ClientExtent)
+        Integer size = axis.Size(i);
+        pos += size;
+        // A line shows whole when all of it but its grid line fits.
+        if (pos - (size > 0 ? lineWidth : 0) > axis.ClientExtent)
             break;
         ++count;
     }
@@ -228,7 +230,7 @@ Integer TgdBaseGrid::FullLinesInViewFrom(bool vert, Integer from)
         return 0;
     GridMetrics m;
     ComputeMetrics(m);
-    return FullLinesFrom(vert ? m.Vert : m.Horz, from);
+    return vert ? FullLinesFrom(m.Vert, from, horzLineWidth_) : FullLinesFrom(m.Horz, from, vertLineWidth_);
 }
 
 Integer TgdBaseGrid::LastColInView(Integer fromCol) { return LastLineInViewFrom(false, fromCol); }

@@ -173,6 +173,29 @@ TEST(GDGridScroll, BarsAppearWhenNeededOrForced)
     EXPECT_EQ(BarState(grid, OBJID_HSCROLL), 0u);
 }
 
+// Rows given to a grid while another grid paints (from its OnCellLoaded) cannot show the
+// grid's bar then, as the grid may not draw: its next paint shows it.
+TEST(GDGridScroll, ABarAskedForWhileAnotherGridPaintsComesWithTheNextPaint)
+{
+    GridOnForm f(400, 100);
+    TgdGrid* other = f.AddGrid("Grid2");
+    other->SetBorderStyle(bsNone);
+    other->SetBounds(0, 110, 300, 100);
+    f.Painted();
+    ASSERT_EQ(BarState(other, OBJID_VSCROLL), STATE_SYSTEM_INVISIBLE);
+    bool given = false;
+    f.grid->OnCellLoaded = [&](TObject*, Integer, Integer, Variant&) {
+        if (!given)
+            other->SetRows(100);
+        given = true;
+    };
+    f.grid->Invalidate();
+    f.Painted();
+    ASSERT_TRUE(given);
+    EXPECT_EQ(BarState(other, OBJID_VSCROLL), 0u);
+    EXPECT_EQ(VertInfo(other).nMax, 100) << "the range covers the rows given";
+}
+
 TEST(GDGridScroll, TopLeftChangesAreReportedOnlyWhenTheCellMoved)
 {
     GridOnForm f(400, 200);
@@ -669,6 +692,38 @@ TEST(GDGridScroll, HugeLineSizesKeepTheGridWorking)
         plat::test::PressKeys("PgUp");
         g->Invalidate();
         f.Painted();
+    }
+}
+
+// A row (column) counts as shown whole when all of it but its grid line fits: 84 pixels
+// hold the heading of 15 and five rows of 14, the fifth without its line, and 333 the row
+// bar of 14 and five columns of 64. Down moves onto the fifth row without scrolling, and
+// scrolls onto the sixth.
+TEST(GDGridScroll, ALineCountsAsShownWhenAllButItsGridLineFits)
+{
+    struct Case {
+        TgdGridLines lines;
+        Integer rows, cols;
+    };
+    for (const Case& c : {Case{glBoth, 5, 5}, Case{glNone, 4, 4}, Case{glHorzLines, 5, 4}, Case{glVertLines, 4, 5}}) {
+        SCOPED_TRACE(Integer(c.lines));
+        GridOnForm f(333, 84);
+        TgdGrid* g = f.grid;
+        g->SetScrollBars(ssNone);
+        g->SetGridLines(c.lines);
+        g->SetRows(20);
+        g->SetCols(10);
+        g->SetFocus();
+        f.Painted();
+        ASSERT_EQ(g->GetClientHeight(), 84);
+        ASSERT_EQ(g->GetClientWidth(), 333);
+        EXPECT_EQ(g->FullVisibleRowCount(), c.rows);
+        EXPECT_EQ(g->FullVisibleColCount(), c.cols);
+        for (Integer row = 2; row <= 6; ++row) {
+            plat::test::PressKeys("Down");
+            EXPECT_EQ(g->GetCurrentDataRow(), row);
+            EXPECT_EQ(g->GetTopRow() == 1, row <= c.rows) << "onto row " << row;
+        }
     }
 }
 
