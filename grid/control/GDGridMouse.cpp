@@ -373,9 +373,14 @@ void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer x, Int
     }
 }
 
-void TgdBaseGrid::CurrentCellMouseDown(TShiftState, Integer x, Integer row, Integer col, Integer y)
+void TgdBaseGrid::CurrentCellMouseDown(TShiftState shift, Integer x, Integer row, Integer col, Integer y)
 {
-    if (CanMoveTo(col, row) && gridMode_ != gmListBox) {
+    // A list box has no cell buttons to press: the press is a press on the row.
+    if (gridMode_ == gmListBox) {
+        CellMouseDown(mbLeft, shift, x, row, col, y);
+        return;
+    }
+    if (CanMoveTo(col, row)) {
         Integer dataCol = DataColAt(col), dataRow = DataRowAt(row);
         if ((CanSelectFixed(-1, row) || !IsCellReadOnly(dataCol, dataRow)) && CheckEndEdit(dataCol, dataRow, true))
             PressCurrentCell(x, row, col, y);

@@ -539,6 +539,33 @@ TEST(GDGridMouse, ACellButtonIsPressedOnlyInAnEditableCellUnlessButtonsAnswerAlw
     }
 }
 
+// In a list box a press on the current cell's button place is a press on its row, as
+// anywhere else in the row: the row is selected and no button goes down.
+TEST(GDGridMouse, AListBoxTakesAPressOnTheCurrentCellsButtonForItsRow)
+{
+    for (TgdRowSelectMode mode : {rsSingle, rsMulti}) {
+        SCOPED_TRACE(Integer(mode));
+        GridOnForm f;
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmListBox);
+        g->SetRowSelectMode(mode);
+        g->SetAlwaysDetectButton(true);
+        g->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        g->SetFocus();
+        g->MoveToCell(2, 2);
+        g->SetRowSelected(3, true);
+        f.Painted();
+        Integer downs = 0;
+        g->OnButtonDown = [&](TObject*, Integer, Integer) { ++downs; };
+        plat::test::Click(g, CellButtonCentre(g, 2, 2));
+        f.Painted();
+        EXPECT_TRUE(g->GetRowSelected(2));
+        EXPECT_FALSE(g->GetRowSelected(3));
+        EXPECT_EQ(g->GetCurrentDataRow(), 2);
+        EXPECT_EQ(downs, 0);
+    }
+}
+
 TEST(GDGridMouse, TheFocusFrameStaysWholeWhileTheNeighboursButtonIsHovered)
 {
     struct Case {
