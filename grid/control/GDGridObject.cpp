@@ -98,17 +98,18 @@ TgdBaseGrid::~TgdBaseGrid()
     // The columns, rows and cells tell the grid about their combos and definitions as
     // they go: they go while everything they ask of it is still there.
     gridCombo_.reset();
-    // The drop-down forms are owned by the grid but go now, while it is a control: a form
-    // that goes asks the screen's focused control for its form.
+    cellProps_->Clear();
+    currentCell_.reset();
+    gridCols_.reset();
+    gridRows_.reset();
+    // The drop-down forms are owned by the grid but go now, while it is a control (a form
+    // that goes asks the screen's focused control for its form), and after every combo,
+    // whose list may stand on them.
     delete dropDownForm_;
     dropDownForm_ = nullptr;
     delete dateTimeForm_;
     dateTimeForm_ = nullptr;
     dateTimeControl_ = nullptr;
-    cellProps_->Clear();
-    currentCell_.reset();
-    gridCols_.reset();
-    gridRows_.reset();
     store_.reset();
     delete editControl_;
     delete checkControl_;
