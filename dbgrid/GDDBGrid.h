@@ -1245,7 +1245,6 @@ public:
     TgdCombo* CreateCombo() override;
     TgdComboDropDown* CreateComboGrid() override;
     void InitComboGrid(TgdCombo* combo) override;
-    void PrepareComboForCell(Integer dataCol, Integer dataRow) override;
     // A bound list shrinks to the records it has (at least one row).
     Integer GetDropDownHeight(Integer rows) override;
     // A bound list: the value of its current record (the event's, the lookup key of a lookup
@@ -1264,7 +1263,7 @@ public:
     // A list without a data source of its own and with AutoLookup on shows the lookup dataset
     // of the lookup field in column dataCol; layout: it is also laid out for it (the result
     // field as its one column, searched from the top).
-    void PrepareComboData(Integer dataCol, bool layout);
+    void PrepareComboData(Integer dataCol, bool layout) override;
     // Being designed: a shown list without a data source of its own, with AutoLookup on,
     // shows the lookup dataset of the current column's lookup field.
     void ApplyDesignAutoLookup();

@@ -270,12 +270,6 @@ TField* TgdCustomDBGrid::AutoLookupField()
     return field;
 }
 
-void TgdCustomDBGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
-{
-    TgdBaseGrid::PrepareComboForCell(dataCol, dataRow);
-    PrepareComboData(dataCol, true);
-}
-
 void TgdCustomDBGrid::PrepareComboData(Integer dataCol, bool layout)
 {
     // A lookup field's combo without a dataset of its own lists the field's lookup dataset.

@@ -275,6 +275,23 @@ TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
     EXPECT_EQ(f.Cell(3, 1), "Cedar");
 }
 
+// OnComboInit sees a lookup field's list already bound to the lookup records.
+TEST(DBGridCombo, ALookupListIsFilledBeforeOnComboInit)
+{
+    LookupSales sales;
+    auto& f = sales.f;
+    sales.EditCustomer();
+    std::vector<String> seen;
+    f.grid->OnComboInit = [&](TObject*, TgdBaseGrid* list, Integer, const Variant&) {
+        auto* lookup = dynamic_cast<TgdDBComboGrid*>(list);
+        seen.push_back(Format("bound %d, %d rows, %d cols",
+                              {Integer(lookup->IsDataBound()), lookup->GetRows(), lookup->GetCols()}));
+    };
+    plat::test::PressKeys("F4");
+    ASSERT_TRUE(f.grid->IsComboDroppedDown());
+    EXPECT_EQ(seen, (std::vector<String>{"bound 1, 3 rows, 1 cols"}));
+}
+
 namespace {
 
 // The sales grid being designed, its list open under the Customer cell on the form.

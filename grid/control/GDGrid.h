@@ -1521,9 +1521,13 @@ public:
     // decides; nullptr outside the grid or when none applies.
     // The drop-down grid of the grid's combo, the one list every combo cell shows.
     TgdBaseGrid* GetComboList();
-    // Copies the cell's combo settings into the list (once per current cell, fresh ones
-    // when the cell has no combo) and fires OnComboInit.
+    // Copies the cell's combo settings into the list (once per combo, fresh ones when the
+    // cell has no combo), fills in the data it takes from elsewhere and fires OnComboInit,
+    // once per current cell.
     virtual void PrepareComboForCell(Integer dataCol, Integer dataRow);
+    // The data of the list that the cell's combo does not hold itself, before OnComboInit
+    // sees the list (a data-aware grid's lookup fields); layout: lay the list out for it.
+    virtual void PrepareComboData(Integer, bool) {}
     void ForgetPreparedCombo() { preparedCombo_ = nullptr; }
     // Whether opening the list may put it on its first row: a list that shows the grid's own
     // records may not (that would move the grid's record).
@@ -1970,7 +1974,7 @@ private:
     bool assigning_ = false, scratch_ = false;
     // Drop-downs: the cell whose drop-down is open, the combo whose settings the list holds.
     Integer dropDownDataCol_ = -1, dropDownDataRow_ = -1;
-    bool comboPrepared_ = false, listPressPending_ = false, autoFilling_ = false;
+    bool comboPrepared_ = false, preparingCombo_ = false, listPressPending_ = false, autoFilling_ = false;
     TgdCombo* preparedCombo_ = nullptr;
     // The date/time drop-down: its form and control, the definition whose settings the
     // control holds, whether it is open, and whether its control asked for its value to

@@ -144,6 +144,9 @@ void TgdBaseGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
     bool designing = InDesignMode();
     if (comboPrepared_ && !designing)
         return;
+    // Copying a combo into the list resizes it, which would have the grid forget which
+    // combo the list holds: not while the grid prepares it.
+    TgdFlagScope preparing(preparingCombo_);
     TgdCombo* combo = GetCellCombo(dataCol, Variant(dataRow));
     TgdBaseGrid* list = GetComboList();
     if (combo) {
@@ -162,6 +165,7 @@ void TgdBaseGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
         list->TCustomGrid_gd::SetDefaultRowHeight(IntMax(dropDownRowHeight_, list->FontLineHeight()));
         list->UpdateScrollBars();
     }
+    PrepareComboData(dataCol, true);
     DoComboInit(list, dataCol, Variant(dataRow));
     comboPrepared_ = true;
 }
@@ -210,7 +214,9 @@ void TgdBaseGrid::ComboCellLeft()
 
 void TgdBaseGrid::RefitDropDown()
 {
-    if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
+    // A list being designed keeps the size its settings give it. At run time its owner
+    // sizes it as it opens, and a change of its size says nothing about the combo it holds.
+    if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid() && InDesignMode())
         combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
 }
 
@@ -219,7 +225,7 @@ void TgdBaseGrid::FitListToSettings(Integer cols, Integer rows)
     if (!IsDropDownFitUnlocked())
         return;
     if (!InDesignMode()) {
-        if (TgdBaseGrid* owner = GetOwnerBaseGrid())
+        if (TgdBaseGrid* owner = GetOwnerBaseGrid(); owner && !owner->preparingCombo_)
             owner->ForgetPreparedCombo();
         return;
     }

@@ -319,6 +319,26 @@ TEST(GDGridDropDowns, TheRowOnComboInitChoosesIsWhereTheListOpens)
     }
 }
 
+// The list is copied from the cell's combo once; coming back to a cell of the same combo
+// keeps what OnComboInit made of the list.
+TEST(GDGridDropDowns, TheListIsCopiedFromItsComboOnce)
+{
+    ComboCell cell({"one", "two", "three"}, false);
+    std::vector<Integer> seen;
+    cell.grid->OnComboInit = [&](TObject*, TgdBaseGrid* list, Integer, Integer) {
+        seen.push_back(list->GetRows());
+        list->SetRows(list->GetRows() + 1);
+        list->WriteCellValue(1, list->GetRows(), Variant(String("added")));
+    };
+    for (Integer row : {2, 3}) {
+        cell.grid->MoveToCell(2, row);
+        cell.grid->DropDownCombo(2, row);
+        cell.grid->CloseDropDowns(false);
+    }
+    EXPECT_EQ(seen, (std::vector<Integer>{3, 4}));
+    EXPECT_EQ(VarToStr(cell.grid->GetComboList()->ReadCellValue(1, 5)), "added");
+}
+
 TEST(GDGridDropDowns, AValueThatCannotBeTakenStillSelectsTheCellsText)
 {
     enum Failing { GetValue, CellEdit };
