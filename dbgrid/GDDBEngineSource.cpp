@@ -1254,9 +1254,16 @@ String TgdScrollDataset::EndInsertRow(bool cancelled, bool& moved, Integer row, 
         insertRowPresent_ = false;
         RecordDeleted();
         activeRow_ = 1;
-        if (refresh)
+        const String current = dataset_->GetBookmark();
+        if (refresh && rows == 1 && !current.empty()) {
+            // The new record was the one row held: the window is read again at the
+            // dataset's record, as that is the one the grid shows as current.
+            bool jumped = false;
+            PlaceTopBookmark(current, String(), -1, jumped, true, 1);
+        } else if (refresh) {
             RefreshRows(rows == 1 ? 0 : 1, false);
-        return dataset_->GetBookmark();
+        }
+        return current;
     }
     const Integer placeholder = RowOfBookmark(String());
     insertRowPresent_ = false;
@@ -1349,11 +1356,16 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
         return;
     }
     row = std::min(row, rows);
-    if (PositionCursorAt(row) != engOk) {
-        // The record is gone: the window starts again from the first record.
-        First();
-        return;
+    // A record gone from the dataset (deleted) leaves its place to the next one held, which
+    // takes its number; only with none of them left the window starts from the first record.
+    Integer from = row;
+    while (PositionCursorAt(from) != engOk) {
+        if (++from > rows) {
+            First();
+            return;
+        }
     }
+    RenumberBy(row - from);
     if (row > 1)
         atEnd_ = false;
     if (row == 1)

@@ -873,6 +873,9 @@ public:
     void ResizeRecordBuffer();
     // After row heights or the heading changed: the window gets the rows that fit now.
     void UpdateRecordBuffer();
+    // An engine window that lost the current record (shrunk from below) is read again with
+    // the current record on its first row.
+    void KeepCurrentRecordInWindow();
     void RowHeightsChanged() override;
     void FillRowsToTop();
 

@@ -267,12 +267,24 @@ void TgdCustomDBGrid::ResizeRecordBuffer()
     bool grew = false;
     if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
         FillRowsToTop();
+        KeepCurrentRecordInWindow();
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
                           false);
     }
     UpdateEditor();
     if (grew)
         Invalidate();
+}
+
+void TgdCustomDBGrid::KeepCurrentRecordInWindow()
+{
+    // The engine window shrinks from below: a current record that fell out of it heads the
+    // window again.
+    if (!isStandard_ && !currentBookmark_.empty() && gridData_->FindBookmarkRow(currentBookmark_) == 0) {
+        gridData_->SetTopBookmark(currentBookmark_);
+        SyncRowCount(true);
+        Invalidate();
+    }
 }
 
 void TgdCustomDBGrid::UpdateRecordBuffer()
@@ -285,13 +297,7 @@ void TgdCustomDBGrid::UpdateRecordBuffer()
         // The rows are laid out for the new window first: the current record is then found
         // on its row (a window grown at the end of the data holds it lower down).
         FillRowsToTop();
-        // The engine window shrinks from below: a current record that fell out of it heads
-        // the window again.
-        if (!isStandard_ && !currentBookmark_.empty() && gridData_->FindBookmarkRow(currentBookmark_) == 0) {
-            gridData_->SetTopBookmark(currentBookmark_);
-            SyncRowCount(true);
-            Invalidate();
-        }
+        KeepCurrentRecordInWindow();
         SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
                           false);
         if (grew)

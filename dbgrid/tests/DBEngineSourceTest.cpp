@@ -588,6 +588,73 @@ TEST(DBEngineSource, DeletedRecordsAtTheEndsLeaveTheWindow)
     }
 }
 
+// The current record stays in view with its row current and the keys moving on from it,
+// the window as the standard source shows it: after the record on the top row is deleted
+// (Ctrl+Delete, confirmed) and after an insert cancelled in a one-row window. A grid made
+// shorter than the current record's row reads its window again from that record.
+TEST(DBEngineSource, TheCurrentRecordStaysInViewAsWithTheStandardSource)
+{
+    struct Case {
+        const char* what;
+        Integer rows;
+        std::function<void(EngineGrid<>&)> act;
+        bool sameWindow = true;
+    } cases[] = {
+        {"the top row's record deleted", 3,
+         [](EngineGrid<>& e) {
+             e.grid->SetConfirmDelete(true);
+             e.grid->SetRowSelectMode(rsMulti);
+             e.grid->SetDataRowSelected(Variant(e.BookmarkOf("C10")), true);
+             plat::test::AnswerNextDialog([](TCustomForm* box) { box->SetModalResult(mrOk); });
+             plat::test::PressKeys("Ctrl+Delete");
+         }},
+        {"an insert cancelled in a one-row window", 1,
+         [](EngineGrid<>& e) {
+             e.ds->Insert();
+             e.ds->Cancel();
+         }},
+        {"the grid made shorter than the current row", 5,
+         [](EngineGrid<>& e) {
+             e.ds->MoveBy(4);
+             plat::test::RunUntilIdle();
+             e.grid->SetHeight(RowHeight * 3);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form f;
+        EngineGrid<> standard(f.form, 20, c.rows, true, 0);
+        EngineGrid<> engine(f.form, 20, c.rows, true, 400);
+        standard.grid->SetDatasetType(dstStandard);
+        for (EngineGrid<>* e : {&standard, &engine}) {
+            e->grid->SetGridMode(gmEdit);
+            e->grid->SetTopDataRow(Variant(e->BookmarkOf("C10")));
+            e->ds->Locate("Code", Variant("C10"), {});
+            e->grid->SetFocus();
+            plat::test::RunUntilIdle();
+            ASSERT_EQ(e->Window().front(), "C10");
+            c.act(*e);
+            plat::test::RunUntilIdle();
+        }
+        EXPECT_EQ(engine.Current(), standard.Current());
+        if (c.sameWindow) {
+            EXPECT_EQ(engine.Window(), standard.Window());
+            EXPECT_EQ(engine.grid->GetCurrentDataRow(), standard.grid->GetCurrentDataRow());
+        }
+        ASSERT_GT(engine.grid->GetCurrentDataRow(), 0);
+        EXPECT_EQ(engine.grid->GetBookmarkOfRow(engine.grid->GetCurrentDataRow()), engine.ds->GetBookmark());
+        for (EngineGrid<>* e : {&standard, &engine}) {
+            e->grid->SetFocus();
+            plat::test::PressKeys("Down");
+        }
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(engine.Current(), standard.Current()) << "after Down";
+        if (c.sameWindow)
+            EXPECT_EQ(engine.grid->GetCurrentDataRow(), standard.grid->GetCurrentDataRow()) << "after Down";
+    }
+}
+
 // An edit of a shown record that keeps its place changes neither the window's numbers nor
 // the record count, counted exactly or estimated from either end.
 TEST(DBEngineSource, AnEditInPlaceKeepsTheNumbersAndTheCount)
