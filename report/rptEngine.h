@@ -347,6 +347,8 @@ private:
     void PrepareVerticalBands(TrptBand* Host);
     void RunVerticalBands(const std::vector<TrptBand*>& Bands);
     void ShowVerticalBand(TrptBand* Band);
+    // Goes on at the left of a new vertical page, after the repeated vertical headers.
+    void StartVerticalPage(TrptBand* Host);
     // Outputs the host row in slices, one per vertical page; X is where the row begins.
     void OutputVerticalPages(Extended X);
     void AddVerticalReprintHeader(TrptBand* Band);
@@ -389,5 +391,7 @@ private:
     TrptHeaderList reprintList_;
     // Where the cells each vertical record copied into VerticalHost begin and end.
     std::vector<std::pair<Integer, Integer>> cellGroups_;
+    // The vertical headers are being shown again at the left of a continuation page.
+    bool reprintingVertical_ = false;
     bool cancelled_ = false;
 };

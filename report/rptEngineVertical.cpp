@@ -78,7 +78,9 @@ void TrptEngine::PrepareVerticalBands(TrptBand* Host)
     VerticalPageStarts.assign(1, 0);
     cellGroups_.clear();
     CurVColumn = 0;
-    RunVerticalBands(CurrentPage->VerticalSubBands);
+    // The host's own page: a subreport's rows run while CurrentPage is the outer page.
+    if (auto* page = dynamic_cast<TrptReportPage*>(Host->GetPage()))
+        RunVerticalBands(page->VerticalSubBands);
     VerticalPageStarts.push_back(Host->ChildCount());
 }
 
@@ -152,17 +154,20 @@ void TrptEngine::ShowVerticalBand(TrptBand* Band)
     report->CurrentObjectName = Band->GetName();
     Band->SaveBounds();
     report->DoBeforePrint(Band);
-    if (Band->GetVisible() && host) {
-        if (CurX + Band->GetWidth() > PageWidth) {
-            if (CurrentPage->EndlessWidth) {
-                PageWidth += Band->GetWidth();
-            } else {
-                CurX = 0;
-                VerticalPageStarts.push_back(host->ChildCount());
-                for (TrptBand* header : std::vector<TrptBand*>(VerticalReprintList))
-                    ShowBand(header);
-            }
-        }
+    // A band that does not fit goes on a new vertical page, unless it stands at the page's
+    // left edge already (one wider than the page alone starts no empty page). The headers
+    // repeated there start no page of their own: one that does not fit beside those before
+    // it is left out of that page.
+    bool shown = Band->GetVisible() && host;
+    if (shown && CurX + Band->GetWidth() > PageWidth) {
+        if (CurrentPage->EndlessWidth)
+            PageWidth += Band->GetWidth();
+        else if (CurX > 0 && reprintingVertical_)
+            shown = false;
+        else if (CurX > 0)
+            StartVerticalPage(host);
+    }
+    if (shown) {
         const Integer firstCopy = host->ChildCount();
         for (Integer i = 0; i < Band->ChildCount(); ++i) {
             auto* cell = dynamic_cast<TrptReportComponent*>(Band->Child(i));
@@ -192,6 +197,21 @@ void TrptEngine::ShowVerticalBand(TrptBand* Band)
         aggregates_->AddValues(host, CurVColumn);
     if (IsFooter(Band))
         aggregates_->ResetFor(Band);
+}
+
+void TrptEngine::StartVerticalPage(TrptBand* Host)
+{
+    CurX = 0;
+    VerticalPageStarts.push_back(Host->ChildCount());
+    reprintingVertical_ = true;
+    try {
+        for (TrptBand* header : std::vector<TrptBand*>(VerticalReprintList))
+            ShowBand(header);
+    } catch (...) {
+        reprintingVertical_ = false;
+        throw;
+    }
+    reprintingVertical_ = false;
 }
 
 void TrptEngine::OutputVerticalPages(Extended X)

@@ -131,6 +131,87 @@ TEST_F(VerticalBands, SlicePagesRepeatGroupHeadersButNoDataHeader)
                         "1   Cell 20.00 \"r1.d\"\n");
 }
 
+// Repeated headers that together are wider than the page: each continuation page shows
+// those that fit beside the ones before them, then the columns; the others are left out
+// there (and start no page of their own).
+TEST_F(VerticalBands, RepeatedHeadersWiderThanThePageShowAsFarAsTheyFit)
+{
+    Table("Rows", {"Name"}, {{"r1"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Title", u"title", 0, 18, 0, 200);
+    Memo(rows, "Kind", u"kind", 0, 18, 200, 200);
+    Memo(rows, "Cell", u"[Line]", 0, 18, 400, 50);
+    VBand<TrptHeader>("Head", 0, 200)->ReprintOnNewPage = true;
+    auto* group = VBand<TrptGroupHeader>("Group", 200, 200);
+    group->Condition = "1";
+    group->ReprintOnNewPage = true;
+    VBand<TrptMasterData>("Column", 400, 50)->SetRowCount(3);
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/3\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Title 0.00 0.00 200.00 18.00 visible \"title\"\n"
+                      "page 1 paper 100.00 x 100.00 logical 2/3\n"
+                      "1 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "1 TrptMemoView Title 0.00 0.00 200.00 18.00 visible \"title\"\n"
+                      "1 TrptMemoView Kind 200.00 0.00 200.00 18.00 visible \"kind\"\n"
+                      "page 2 paper 100.00 x 100.00 logical 3/3\n"
+                      "2 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "2 TrptMemoView Title 0.00 0.00 200.00 18.00 visible \"title\"\n"
+                      "2 TrptMemoView Cell 200.00 0.00 50.00 18.00 visible \"1\"\n"
+                      "2 TrptMemoView Cell 250.00 0.00 50.00 18.00 visible \"2\"\n"
+                      "2 TrptMemoView Cell 300.00 0.00 50.00 18.00 visible \"3\"\n");
+}
+
+// A column wider than the page alone stands at the left edge of its page: no page is left
+// empty before it.
+TEST_F(VerticalBands, AColumnWiderThanThePageStartsNoEmptyPage)
+{
+    Table("Rows", {"Name"}, {{"r1"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Cell", u"[Rows.\"Name\"].[Cols.\"Name\"]", 0, 18, 0, 400);
+    VBand<TrptMasterData>("Column", 0, 400)->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/2\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 0.00 0.00 400.00 18.00 visible \"r1.a\"\n"
+                      "page 1 paper 100.00 x 100.00 logical 2/2\n"
+                      "1 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "1 TrptMemoView Cell 0.00 0.00 400.00 18.00 visible \"r1.b\"\n");
+}
+
+// A cross-table on a subreport's page takes the vertical bands of that page.
+TEST_F(VerticalBands, ACrossTableOnASubreportsPageGetsItsCells)
+{
+    auto* title = Band<TrptReportTitle>("Title", 0, 40);
+    auto* subPage = new TrptReportPage(&report);
+    subPage->SetName("Inner");
+    auto* subreport = new TrptSubreport(title);
+    subreport->SetName("Sub");
+    subreport->SetBounds(20, 10, 200, 20);
+    subreport->SetPage(subPage);
+    Table("Rows", {"Name"}, {{"r1"}, {"r2"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b"}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20, subPage);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Cell", u"[Rows.\"Name\"].[Cols.\"Name\"]", 0, 18, 0, 50);
+    auto* column = Band<TrptMasterData>("Column", 0, 200, subPage);
+    column->SetVertical(true);
+    column->SetBounds(0, 0, 50, 200);
+    column->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptReportTitle Title 0.00 0.00 377.95 40.00 visible\n"
+                      "0 TrptMasterData Row 0.00 10.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 20.00 10.00 50.00 18.00 visible \"r1.a\"\n"
+                      "0 TrptMemoView Cell 70.00 10.00 50.00 18.00 visible \"r1.b\"\n"
+                      "0 TrptMasterData Row 0.00 30.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 20.00 30.00 50.00 18.00 visible \"r2.a\"\n"
+                      "0 TrptMemoView Cell 70.00 30.00 50.00 18.00 visible \"r2.b\"\n");
+}
+
 TEST_F(VerticalBands, AnEndlessWidthPageWidensInsteadOfBreaking)
 {
     CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 100);
