@@ -43,6 +43,17 @@ bool IsAggregateName(const String& name)
     return name == "SUM" || name == "MIN" || name == "MAX" || name == "AVG" || name == "COUNT";
 }
 
+// The per-column arrays hold columns 0 to 1000; an index outside them (a script may set
+// the engine's column to anything) ends the run instead of reaching past them.
+constexpr Integer kLastColumn = 1000;
+
+size_t ColumnSlot(Integer Column)
+{
+    if (Column < 0 || Column > kLastColumn)
+        throw ERangeError("Column %d of an aggregate is out of range", {Column});
+    return size_t(Column);
+}
+
 TrptAggregateKind KindOf(const String& name)
 {
     if (name == "SUM") return akSum;
@@ -226,12 +237,10 @@ void TrptAggregateItem::AddValue()
         v = Variant(Integer(1));
     if (Column > 0) {
         if (!ColumnValues) {
-            ColumnValues = std::make_unique<std::vector<Variant>>(1001, Null());
-            ColumnCounts = std::make_unique<std::vector<Integer>>(1001, 0);
+            ColumnValues = std::make_unique<std::vector<Variant>>(kLastColumn + 1, Null());
+            ColumnCounts = std::make_unique<std::vector<Integer>>(kLastColumn + 1, 0);
         }
-        const size_t c = size_t(Column);
-        if (c > 1000)
-            throw ERangeError("Column %d of an aggregate is out of range", {Column});
+        const size_t c = ColumnSlot(Column);
         Accumulate(Kind, v, (*ColumnCounts)[c], (*ColumnValues)[c]);
     } else if (KeepOpen) {
         Accumulate(Kind, v, KeepCount, KeepValue);
@@ -268,7 +277,7 @@ Variant TrptAggregateItem::Calculate() const
         default: result = Value; break;
         }
     } else {
-        const size_t c = size_t(Column);
+        const size_t c = ColumnSlot(Column);
         const Variant& value = (*ColumnValues)[c];
         const Integer count = (*ColumnCounts)[c];
         switch (Kind) {

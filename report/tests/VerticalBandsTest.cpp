@@ -254,6 +254,46 @@ TEST_F(VerticalBands, AFooterCellSumsEachColumnSeparately)
                       "0 TrptMemoView Sum 50.00 40.00 50.00 18.00 visible \"300\"\n");
 }
 
+// A script may set the engine's vertical column to anything; the per-column totals hold
+// columns 0 to 1000, and a column outside them ends the run with an error.
+TEST_F(VerticalBands, AColumnOutsideTheColumnTotalsEndsTheRun)
+{
+    struct Case {
+        Integer column;
+        const char* shown;   // null: the run fails
+    };
+    const Case cases[] = {{-1, nullptr}, {0, "0"}, {1000, "0"}, {1001, nullptr}, {4000, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Restart();
+        // The tables outlive a restart: each case has its own.
+        const String rowsName = "Rows" + IntToStr(&c - cases);
+        const String colsName = "Cols" + IntToStr(&c - cases);
+        Table(rowsName.c_str(), {"Q:I"}, {{1}, {2}});
+        Table(colsName.c_str(), {"K:I"}, {{10}, {100}});
+        auto* rows = Band<TrptMasterData>("Row", 0, 20);
+        rows->SetDataSetName(rowsName);
+        Memo(rows, "Cell", AnsiToWide("[" + colsName + ".\"K\"]"), 0, 18, 0, 50);
+        TrptMemoView* sum = Memo(Band<TrptFooter>("Total", 20, 20), "Sum",
+                                 AnsiToWide("[SUM(<" + rowsName + ".\"Q\">, Row)]"), 0, 18, 0, 50);
+        sum->OnBeforePrint = "SetColumn";
+        VBand<TrptMasterData>("Column", 0, 50)->SetDataSetName(colsName);
+        report.GetScriptText()->SetText("procedure SetColumn(Sender: TObject);\r\n"
+                                        "begin Engine.CurVColumn := " + IntToStr(c.column) + " end;\r\n"
+                                        "begin end.");
+        if (!c.shown) {
+            EXPECT_FALSE(report.PrepareReport());
+            EXPECT_NE(report.GetErrorLog()->GetText().find("out of range"), String::npos)
+                << report.GetErrorLog()->GetText();
+            continue;
+        }
+        Prepare();
+        const String dump = Dump();
+        const String line = String("TrptMemoView Sum 0.00 40.00 50.00 18.00 visible \"") + c.shown + "\"";
+        EXPECT_NE(dump.find(line), String::npos) << dump;
+    }
+}
+
 // A row's cell under a vertical footer sums along the row: over the vertical records
 // shown for it, restarting for the next row.
 TEST_F(VerticalBands, ARowCellUnderAVerticalFooterSumsAlongTheRow)
