@@ -188,12 +188,14 @@ void TrptDockSite::ToggleCollapsed()
     }
     SetExtentOf(this, Size);
     // The splitter goes back beside the site it belongs to.
-    switch (GetAlign()) {
-    case alTop: splitter_->SetTop(GetTop() + GetHeight()); break;
-    case alBottom: splitter_->SetTop(GetTop() - splitter_->GetHeight()); break;
-    case alLeft: splitter_->SetLeft(GetLeft() + GetWidth()); break;
-    case alRight: splitter_->SetLeft(GetLeft() - splitter_->GetWidth()); break;
-    default: break;
+    if (splitter_) {
+        switch (GetAlign()) {
+        case alTop: splitter_->SetTop(GetTop() + GetHeight()); break;
+        case alBottom: splitter_->SetTop(GetTop() - splitter_->GetHeight()); break;
+        case alLeft: splitter_->SetLeft(GetLeft() + GetWidth()); break;
+        case alRight: splitter_->SetLeft(GetLeft() - splitter_->GetWidth()); break;
+        default: break;
+        }
     }
     SetAutoSize(true);
 }
@@ -209,7 +211,11 @@ void TrptDockSite::SetOwnerForm(TCustomForm* Value)
 void TrptDockSite::Notification(TComponent* AComponent, TOperation Operation)
 {
     TPanel::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == ownerForm_) ownerForm_ = nullptr;
+    if (Operation != opRemove) return;
+    if (AComponent == ownerForm_) ownerForm_ = nullptr;
+    // The splitter may go before the site: the parent it was given frees it with its
+    // other controls.
+    if (AComponent == splitter_) splitter_ = nullptr;
 }
 
 // With an owner form, only controls of a form of that name come in.
@@ -241,7 +247,7 @@ void TrptDockSite::DockDrop(TDragDockObject* Source, Integer X, Integer Y)
     // The client keeps the room it had: the site grows to it (set here, since a site
     // that is not shown does not size itself to its clients).
     if (Extent() < DraggedSize) SetExtent(DraggedSize);
-    splitter_->SetVisible(true);
+    if (splitter_) splitter_->SetVisible(true);
 }
 
 bool TrptDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client)
@@ -252,7 +258,7 @@ bool TrptDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client)
 
 void TrptDockSite::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0) splitter_->SetVisible(false);
+    if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0 && splitter_) splitter_->SetVisible(false);
     TPanel::Dispatch(Message);
 }
 

@@ -811,6 +811,25 @@ TEST_F(DockSiteDrops, FreedClientsLeaveTheSiteAndTheLastTakesTheSplitter)
     EXPECT_FALSE(site->GetSplitter()->GetVisible());
 }
 
+// A splitter freed before its site (its parent frees it with its other controls) is
+// gone for the site: placing, docking, undocking and collapsing go on without it.
+TEST_F(DockSiteDrops, ASiteGoesOnWithoutItsFreedSplitter)
+{
+    delete site->GetSplitter();
+    EXPECT_EQ(site->GetSplitter(), nullptr);
+    site->SetAlign(alTop);
+    site->SetBounds(0, 0, 600, 40);
+    TPanel* tool = Tool(&designer, "Tool");
+    ASSERT_TRUE(tool->ManualDock(site));
+    EXPECT_EQ(site->GetHeight(), 100);
+    site->ToggleCollapsed();
+    EXPECT_EQ(site->GetHeight(), 0);
+    site->ToggleCollapsed();
+    EXPECT_EQ(site->GetHeight(), 100);
+    ASSERT_TRUE(tool->ManualFloat(Rect(300, 200, 450, 300)));
+    EXPECT_EQ(site->GetDockClientCount(), 0);
+}
+
 // Docked by code into a site that turns it away, a control of another form stays where
 // it was: a client of the site it came from, or floating in its own window.
 TEST_F(DockSiteDrops, AControlTurnedAwayByCodeStaysWhereItWas)
