@@ -546,8 +546,14 @@ TrptReportPage* TrptPreviewPages::BuildPage(Integer Index)
     cache_.insert(cache_.begin(), CachedPage{Index, std::move(page)});
     const Integer limit = GetReport() ? GetReport()->GetPreviewOptions()->GetPagesInCache() : 50;
     if (cache_.size() > 1 && Integer(cache_.size()) > limit) {
-        const Integer evicted = cache_.back().index;
-        cache_.pop_back();
+        // The oldest page goes, but neither the one just built nor a held one.
+        auto victim = cache_.end() - 1;
+        if (victim->index == heldPage_)
+            --victim;
+        if (victim == cache_.begin())
+            return built;
+        const Integer evicted = victim->index;
+        cache_.erase(victim);
         if (UsesFileCache() && !(Engine && Engine->Running) && evicted < PageCount())
             document_->UnloadItem(PagesNode()->GetItem(evicted));
     }

@@ -224,6 +224,9 @@ private:
     // name for objects recorded whole).
     std::unordered_map<const TrptComponent*, String> records_;
     std::vector<CachedPage> cache_;
+    // The page a click is being handled on (HandlePointer): building other pages meanwhile
+    // does not push it out of the cache; -1 for none.
+    Integer heldPage_ = -1;
     Integer passFirstPage_ = -1;
     Integer passFirstObject_ = 0;
     Integer logicalCounter_ = 0;

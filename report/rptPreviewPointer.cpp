@@ -100,6 +100,16 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
             preview->ShowObjectHint(shortHint);
         }
         if (Click) {
+            // Following the link and the click events may show other pages: the page is
+            // held in the cache meanwhile, and looked up again after each (a change of
+            // the pages flushes the cache all the same).
+            const Integer held = heldPage_;
+            heldPage_ = Index;
+            struct Release {
+                Integer& page;
+                Integer value;
+                ~Release() { page = value; }
+            } release{heldPage_, held};
             // Links lead to a page ("@3") or an anchor ("#name") of these pages; a page
             // that is not a number ("@" alone too) is refused with the conversion error.
             // Any other link (a web or mail address, a document) is opened by the desktop,
@@ -113,9 +123,18 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
             } else if (!url.empty() && !plat::StartsProgram(url)) {
                 ShellExecute(GetDesktopWindow(), nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             }
+            // The view is found again at its place among the page's objects.
+            const size_t at = size_t(objects.rend() - it) - 1;
+            page = BuildPage(Index);
+            all = page ? page->GetAllObjects() : nullptr;
+            view = all && Integer(at) < all->Count()
+                       ? dynamic_cast<TrptView*>(static_cast<TrptComponent*>(all->Get(Integer(at))))
+                       : nullptr;
+            if (!view) break;
             bool modified = false;
             report->DoPreviewClick(view, Button, Shift, modified, DblClick);
-            if (modified) {
+            page = modified ? BuildPage(Index) : nullptr;
+            if (page) {
                 ReplacePage(Index, page);
                 if (preview) preview->RepaintPages();
             }

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "report/rptCustomPreview.h"
+#include "report/rptOptions.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptXML.h"
 
@@ -252,6 +253,86 @@ TEST_F(PreviewPointer, NothingHappensWhileTheEngineRunsOrOffThePages)
     EXPECT_EQ(preview.statusCalls, 0);
     EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(clicked.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A preview that builds the page it scrolls to, as drawing it does.
+class BuildingPreview : public RecordingPreview {
+public:
+    void ScrollToPosition(Integer PageN, Integer Top) override
+    {
+        RecordingPreview::ScrollToPosition(PageN, Top);
+        Report->GetPreviewPages()->BuildPage(PageN - 1);
+    }
+};
+
+// Two prepared pages with a cache of one page: the first page's title has a link to an
+// anchor on the second and a view whose click event edits it.
+class PreviewPointerCache : public ReportBuilder {
+protected:
+    void SetUp() override
+    {
+        auto* title = Band<TrptReportTitle>("Title", 0, 40);
+        Memo(title, "Jump", u"jump", 0, 18, 0, 40)->SetURL("#far");
+        Memo(title, "Edit", u"edit", 0, 18, 50, 40);
+        Band<TrptMasterData>("Rows", 50, 20)->SetRowCount(30);
+        Prepare();
+        ASSERT_EQ(Pages()->PageCount(), 2);
+        Pages()->AddAnchor("far");   // on the last page
+        report.GetPreviewOptions()->SetPagesInCache(1);
+        report.SetPreview(&preview);
+    }
+    void TearDown() override { report.SetPreview(nullptr); }
+
+    void Click(Integer X, Integer Y)
+    {
+        TCursor cursor = crDefault;
+        Pages()->HandlePointer(0, X, Y, mbLeft, {}, 1, 0, 0, true, cursor, false);
+    }
+    // The text of the title's view on the first page as stored.
+    String StoredText(const char* name)
+    {
+        Pages()->FlushPageCache();
+        const String dump = Dump();
+        const size_t at = dump.find(String("0 TrptMemoView ") + name + " ");
+        return at == String::npos ? String() : dump.substr(at, dump.find('\n', at) - at);
+    }
+
+    BuildingPreview preview;
+};
+
+// The link shows the anchor's page, which the cache keeps in place of the clicked one;
+// the click event still gets the clicked view, and its edit is stored.
+TEST_F(PreviewPointerCache, AClickEventAfterALinkToAnotherPageGetsItsView)
+{
+    std::vector<String> clicked;
+    report.OnClickObject = [&](TrptView* View, TMouseButton, Set<TShiftStateItem>, bool& Modified) {
+        clicked.push_back(View->GetName());
+        static_cast<TrptMemoView*>(View)->SetText(u"followed");
+        Modified = true;
+    };
+    Click(10, 5);
+    EXPECT_EQ(preview.scrolled.X, 2);
+    EXPECT_EQ(clicked, std::vector<String>{"Jump"});
+    EXPECT_EQ(preview.repaints, 1);
+    EXPECT_NE(StoredText("Jump").find("\"followed\""), String::npos) << StoredText("Jump");
+}
+
+// A click event that shows other pages before it edits the view: the edit lands on the
+// clicked page and is stored.
+TEST_F(PreviewPointerCache, AClickEventShowingOtherPagesKeepsItsEdit)
+{
+    report.OnClickObject = [&](TrptView* View, TMouseButton, Set<TShiftStateItem>, bool& Modified) {
+        Pages()->BuildPage(1);
+        static_cast<TrptMemoView*>(View)->SetText(u"edited");
+        Modified = true;
+    };
+    Click(60, 5);
+    EXPECT_EQ(preview.repaints, 1);
+    EXPECT_NE(StoredText("Edit").find("\"edited\""), String::npos) << StoredText("Edit");
 }
 
 } // namespace
