@@ -45,11 +45,15 @@ struct ExportRun {
     {
         if (pageList.Count() > 0 && pageList.IndexOf(IntToStr(index + 1)) < 0)
             return;
+        // The progress event runs before the page is built, and the page is held in the
+        // cache while the filter takes it: neither a progress handler nor the filter
+        // showing other pages can push it out.
+        if (filter.ShowExportProgress && report)
+            report->DoProgress(ptExporting, index + 1);
+        TrptPreviewPages::THold hold(pages, index);
         TrptReportPage* page = pages.BuildPage(index);
         if (!page)
             return;
-        if (filter.ShowExportProgress && report)
-            report->DoProgress(ptExporting, index + 1);
         filter.BeginExportPage(page, index);
         try {
             const Extended margin =

@@ -91,6 +91,24 @@ public:
     // Built pages are kept (the last PagesInCache of the report's preview options) and
     // handed out again while no run goes on.
     TrptReportPage* BuildPage(Integer Index) override;
+    // Keeps a built page in the cache while it is in use (a click handled on it, its
+    // export): building other pages meanwhile does not push it out. A change of the pages
+    // flushes the cache all the same, so a user looks the page up again after a call that
+    // may change them.
+    class THold {
+    public:
+        THold(TrptPreviewPages& Pages, Integer Index) : pages_(Pages), before_(Pages.heldPage_)
+        {
+            Pages.heldPage_ = Index;
+        }
+        ~THold() { pages_.heldPage_ = before_; }
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TrptPreviewPages& pages_;
+        Integer before_;
+    };
     TPoint PageSizeOf(Integer Index) override;
     void Clear() override;
     void StartRun() override;
@@ -224,8 +242,7 @@ private:
     // name for objects recorded whole).
     std::unordered_map<const TrptComponent*, String> records_;
     std::vector<CachedPage> cache_;
-    // The page a click is being handled on (HandlePointer): building other pages meanwhile
-    // does not push it out of the cache; -1 for none.
+    // The page kept in the cache while it is in use (THold); -1 for none.
     Integer heldPage_ = -1;
     Integer passFirstPage_ = -1;
     Integer passFirstObject_ = 0;

@@ -103,13 +103,7 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
             // Following the link and the click events may show other pages: the page is
             // held in the cache meanwhile, and looked up again after each (a change of
             // the pages flushes the cache all the same).
-            const Integer held = heldPage_;
-            heldPage_ = Index;
-            struct Release {
-                Integer& page;
-                Integer value;
-                ~Release() { page = value; }
-            } release{heldPage_, held};
+            THold hold(*this, Index);
             // Links lead to a page ("@3") or an anchor ("#name") of these pages; a page
             // that is not a number ("@" alone too) is refused with the conversion error.
             // Any other link (a web or mail address, a document) is opened by the desktop,

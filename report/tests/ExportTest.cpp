@@ -107,6 +107,34 @@ TEST_F(Export, TheFilterIsHandedThePagesOfItsRangeObjectByObject)
     EXPECT_FALSE(Pages()->Export(nullptr));
 }
 
+// With a cache of one page, neither a progress handler nor a filter that shows other
+// pages while the export takes one pushes that page out from under it.
+TEST_F(Export, HandlersShowingOtherPagesLeaveThePageBeingExported)
+{
+    ThreePages();
+    report.GetPreviewOptions()->SetPagesInCache(1);
+    struct BrowsingFilter : LoggingFilter {
+        using LoggingFilter::LoggingFilter;
+        void BeginExportPage(TrptReportPage* Page, Integer Index) override
+        {
+            pages->BuildPage((Index + 1) % 3);
+            LoggingFilter::BeginExportPage(Page, Index);
+        }
+        TrptPreviewPages* pages = nullptr;
+    } filter(nullptr);
+    filter.pages = Pages();
+    filter.ShowExportProgress = true;
+    Integer progressed = 0;
+    report.OnProgress = [&](TrptReport*, TrptProgressType, Integer Progress) {
+        Pages()->BuildPage((Progress + 1) % 3);
+        ++progressed;
+    };
+    EXPECT_TRUE(Pages()->Export(&filter));
+    const String page = " _pagebackground Head HeadText Data Item Foot FootText;";
+    EXPECT_EQ(filter.log, "begin;page 0:" + page + "page 1:" + page + "page 2:" + page + "end;");
+    EXPECT_EQ(progressed, 3);
+}
+
 // With a preview, the current page is the one it shows, and it is locked while the pages
 // are exported.
 TEST_F(Export, WithAPreviewTheCurrentPageIsTheShownOneAndThePreviewWaits)
