@@ -164,7 +164,13 @@ void TFormOfLogin_Front::Opening()
         UiBitBtn2->SetEnabled(false);
         return;
     }
-    FillStringLists(SqlFrontUsers(), UiComboBox1->GetItems(), UiComboBox2->GetItems());
+    // A database that cannot be read (a damaged file, a missing table) is said with its
+    // own error, and no login is tried on it.
+    if (!FillStringLists(SqlFrontUsers(), UiComboBox1->GetItems(), UiComboBox2->GetItems())) {
+        ShowQueryFailure(GetHandle(), QueryFailure);
+        UiBitBtn2->SetEnabled(false);
+        return;
+    }
 
     ApplicationState.LoginUserCode = ReadIniValue("FRONT_LOGININFO", "FRONT_LOGINUSER", kDbIni);
     if (Trim(ApplicationState.LoginUserCode).empty())
@@ -187,8 +193,15 @@ void TFormOfLogin_Front::Login()
 {
     // Without an address no row may match: a blank address would find a terminal row
     // whose address is empty on servers that ignore trailing blanks.
+    // A statement that fails is said with the database's error rather than as a missing
+    // permission or a wrong password, which would send the cashier to the wrong cause.
     const String ip = GetLocalIP();
-    if (!HasLocalAddress(ip) || SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(ip)) != 1) {
+    const Integer terminal = HasLocalAddress(ip) ? SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(ip)) : 0;
+    if (terminal < 0) {
+        ShowQueryFailure(GetHandle(), QueryFailure);
+        return;
+    }
+    if (terminal == 0) {
         MessageBox(GetHandle(), "请到后台开启使用权限", kCaption, MB_OK);
         return;
     }
@@ -197,8 +210,12 @@ void TFormOfLogin_Front::Login()
 
     // The cashier's row by code; its stored Base64 password must equal the typed one's
     // byte for byte. Code and name are taken from the row, not from the lists.
-    if (SelectRecordToBuffer(RecordBuffer, 35, SqlActiveCashier(UiComboBox1->GetText())) == 1 &&
-        RecordBuffer[2] == Base64Encode(UiEdit2->GetText())) {
+    const Integer cashier = SelectRecordToBuffer(RecordBuffer, 35, SqlActiveCashier(UiComboBox1->GetText()));
+    if (cashier < 0) {
+        ShowQueryFailure(GetHandle(), QueryFailure);
+        return;
+    }
+    if (cashier == 1 && RecordBuffer[2] == Base64Encode(UiEdit2->GetText())) {
         ApplicationState.LoginUserCode = RecordBuffer[1];
         ApplicationState.LoginUserName = RecordBuffer[0];
         // The cashier who last logged in is offered next time; a file that cannot keep

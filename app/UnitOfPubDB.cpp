@@ -25,6 +25,7 @@
 TADOConnection* DBConnection = nullptr;
 String CatalogName;
 String ConnectDBFailure;
+String QueryFailure;
 TRecordBuffer RecordBuffer;
 
 namespace {
@@ -40,15 +41,19 @@ std::unique_ptr<TADOQuery> NewQuery(const String& sql)
     return query;
 }
 
-// Opens a query of its own; null when the statement fails.
+// Opens a query of its own; null when the statement fails, its reason in QueryFailure.
 std::unique_ptr<TADOQuery> OpenOwnQuery(const String& sql)
 {
-    if (!DBConnection)
+    QueryFailure.clear();
+    if (!DBConnection) {
+        QueryFailure = "没有数据库连接";
         return nullptr;
+    }
     auto query = NewQuery(sql);
     try {
         query->Open();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        QueryFailure = e.Message();
         query->Close();
         return nullptr;
     }
@@ -186,9 +191,11 @@ void ShowDecimalsAsMoney(TDataSet* data)
     }
 }
 
-void ShowQueryFailure()
+void ShowQueryFailure(HWND owner, const String& reason)
 {
-    MessageBox(Application ? Application->GetHandle() : nullptr, "获取数据错误，请联系管理员", "错误信息", MB_ICONERROR);
+    const String text = reason.empty() ? String(kQueryFailureText) : kQueryFailureText + ("\r" + reason);
+    MessageBox(owner ? owner : Application ? Application->GetHandle() : nullptr, text.c_str(), "错误信息",
+               MB_ICONERROR);
 }
 
 Integer ExecuteSQL(const String& sql)
@@ -207,7 +214,7 @@ Integer ExecuteSQL(const String& sql)
     return rows;
 }
 
-void FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrings* list3,
+bool FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrings* list3,
                      TStrings* list4, TStrings* list5)
 {
     TStrings* lists[] = {list1, list2, list3, list4, list5};
@@ -216,13 +223,14 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrin
             list->Clear();
     std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
     if (!query)
-        return;
+        return false;
     const Integer n = Min(query->FieldCount(), 5);
     for (query->First(); !query->Eof(); query->Next()) {
         for (Integer c = 0; c < n; ++c)
             if (lists[c])
                 lists[c]->Add(query->Fields()->GetField(c)->GetAsString());
     }
+    return true;
 }
 
 void FillGridFromSQL(const String& sql, TgdGrid* grid)

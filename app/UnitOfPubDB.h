@@ -18,6 +18,8 @@ class TDataSet;
 class TStrings;
 class TgdGrid;
 class TgdDBGrid;
+struct HWND__;
+using HWND = HWND__*;
 
 // The connection of the process; null until ConnectDB has passed its checks once.
 extern TADOConnection* DBConnection;
@@ -57,9 +59,15 @@ Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const Str
 // Opens the caller's query with the statement on DBConnection. On failure shows
 // "获取数据错误，请联系管理员" and ends the current operation silently (EAbort).
 void OpenQuerySQL(const String& sql, TADOQuery* query);
-// The box of a failed query: "获取数据错误，请联系管理员" in an error box captioned
-// "错误信息", owned by the application window.
-void ShowQueryFailure();
+// Why the last SelectRecordToBuffer, FillStringLists or FillGridFromSQL found its statement
+// failing (the database's own error text); empty after one whose statement ran.
+extern String QueryFailure;
+// The till's words for a read that failed.
+inline constexpr char kQueryFailureText[] = "获取数据错误，请联系管理员";
+// The box of a failed query: kQueryFailureText, then the reason on a line of its own when
+// one is given, in an error box captioned "错误信息", owned by owner or else by the
+// application window.
+void ShowQueryFailure(HWND owner = nullptr, const String& reason = String());
 // The numbers with decimals of an open result (money, quantities, discounts) show as
 // "0.00", the till's one form for them, with no currency sign; whole numbers keep theirs.
 // Only the shown text changes: AsString and the values stay as they are. OpenQuerySQL
@@ -69,8 +77,9 @@ void ShowDecimalsAsMoney(TDataSet* data);
 // "无法继续执行，请联系管理员\r" followed by the statement.
 Integer ExecuteSQL(const String& sql);
 // Columns 1..5 of every row into the lists given (null lists are skipped; all given
-// lists are cleared first). A failing statement fills nothing and says nothing.
-void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullptr,
+// lists are cleared first). A failing statement fills nothing, says nothing and answers
+// false, its reason in QueryFailure.
+bool FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullptr,
                      TStrings* list3 = nullptr, TStrings* list4 = nullptr,
                      TStrings* list5 = nullptr);
 

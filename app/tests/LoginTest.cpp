@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 namespace pt = plat::test;
@@ -143,6 +145,61 @@ TEST_F(LoginDialog, AnUnreachableDatabaseDisablesTheLogin)
     EXPECT_EQ(codes, 0);
     ASSERT_FALSE(pt::MessageBoxes().empty());
     EXPECT_EQ(pt::MessageBoxes().back().text, kNoDatabase);
+}
+
+TEST_F(LoginDialog, ADamagedDatabaseIsSaidWithItsErrorAndNotLoggedInto)
+{
+    // The file cut to half of its pages: the connection opens, every read fails.
+    const std::string file = DemoDatabaseFile(dir.Path());
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size / 2);
+    bool loginEnabled = true;
+    Integer codes = -1;
+    pt::AnswerNextDialog(mrOk);
+    Run([&](TFormOfLogin_Front* d) {
+        loginEnabled = d->UiBitBtn2->GetEnabled();
+        codes = d->UiComboBox1->GetItems()->Count();
+    });
+    EXPECT_FALSE(loginEnabled);
+    EXPECT_EQ(codes, 0);
+    const auto boxes = pt::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(String(kQueryFailureText) + "\r", 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("malformed"), String::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "错误信息");
+    EXPECT_EQ(std::filesystem::file_size(file), size / 2);   // the file is left as it was
+}
+
+TEST_F(LoginDialog, AFailingLoginStatementIsSaidAsSuchAndLogsNobodyIn)
+{
+    // The terminal's table gone before the dialog opens; the cashiers' table gone once the
+    // lists are filled.
+    struct Case {
+        const char* table;
+        bool beforeOpening;
+    };
+    for (const Case& c : {Case{"KV_FRONTLIST", true}, Case{"KV_SYSTEMUSER_FRONT", false}}) {
+        DemoAppDir fresh;
+        ApplicationState.AppPath = fresh.Path();
+        if (c.beforeOpening)
+            ExecuteSQL(String("Drop Table ") + c.table);
+        const size_t before = Boxes();
+        TFormOfLogin_Front dialog(Application);
+        pt::AnswerNextDialog([&](TCustomForm*) {
+            if (!c.beforeOpening)
+                ExecuteSQL(String("Drop Table ") + c.table);
+            pt::AnswerNextDialog(mrOk);
+            Type("001", "123");
+            if (dialog.GetModalResult() == mrNone)
+                pt::PressKeys("Esc");
+        });
+        EXPECT_EQ(dialog.ShowModal(), 2) << c.table;
+        const auto boxes = pt::MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << c.table;
+        EXPECT_EQ(boxes.back().text.rfind(String(kQueryFailureText) + "\r", 0), 0u) << boxes.back().text;
+        EXPECT_NE(boxes.back().text.find(c.table), String::npos) << boxes.back().text;
+        EXPECT_TRUE(ApplicationState.LoginUserCode.empty()) << c.table;
+    }
 }
 
 TEST_F(LoginDialog, TheRememberedCashierIsChosenWithoutRegardToCase)
