@@ -2,6 +2,7 @@
 // printed again from a completed document of the day with F6.
 #include "app/CurrSaleLines.h"
 #include "app/Money.h"
+#include "app/PMyBaseDebug.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPrintDan.h"
@@ -32,6 +33,13 @@ bool TFormOfCurrSale::RunEstimate(const TEstimate& estimate, const String& note,
         return PrintEstimate(rptReport1, ADOQuery1, ADOQuery2, estimate, estimateTemplate_, beforePrinting);
     } catch (const EEstimateTemplate& e) {
         ShowError(e.Message() + note);
+        return false;
+    } catch (const EPrinter& e) {
+        // The printing system gives its reasons in its own language (a full spool folder, a
+        // printer gone): the cashier is told in the till's, the reason goes to the log.
+        if (BaseDebug)
+            BaseDebug->Log("The estimate could not be printed: " + e.Message());
+        ShowError("No se pudo imprimir el presupuesto" + note);
         return false;
     }
 }

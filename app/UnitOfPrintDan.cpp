@@ -137,7 +137,19 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     bool printed = report->PrepareReport(true);
     if (printed && beforePrinting)
         beforePrinting();
-    printed = printed && report->Print();
+    if (printed) {
+        // A printing failure comes back to the till, which says it in its own words.
+        TrptEngineOptions* engine = report->GetEngineOptions();
+        const TrptSilentMode mode = engine->GetNewSilentMode();
+        engine->SetNewSilentMode(simReThrow);
+        try {
+            printed = report->Print();
+        } catch (...) {
+            engine->SetNewSilentMode(mode);
+            throw;
+        }
+        engine->SetNewSilentMode(mode);
+    }
     // The runtime saves the report before a run and reads it back after it: what the run
     // changed is gone, and the report is the template as read with the fields above.
     if (printed && report->GetEngineOptions()->GetDestroyForms() && !report->GetReportOptions()->HasPassword())

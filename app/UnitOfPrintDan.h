@@ -59,8 +59,9 @@ struct TLoadedTemplate {
 // its text is empty), prints on the printer (the template's own when none is given) without
 // preview or dialog and closes both
 // queries, whatever happens. A failing statement raises the database error; an unusable
-// template raises EEstimateTemplate. Answers whether the estimate was printed (the report
-// runtime reports its own preparing and printing failures). The report keeps the template
+// template raises EEstimateTemplate; a printing failure raises the printer's error
+// (EPrinter). Answers whether the estimate was printed (the report runtime reports its own
+// preparing failures). The report keeps the template
 // for the next estimate only after a printed one, when the report runtime restored it
 // after the run (its DestroyForms option) and no password guards it; loaded says so.
 // beforePrinting, when given, runs once the estimate is made and before it prints: what

@@ -16,6 +16,7 @@
 #include "report/rptUtils.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -437,6 +438,7 @@ bool TrptPreviewPages::Print()
     TrptCustomPrinter* printer = printers->GetCurrentPrinter();
     PrintJob job(this, printer, dialogDuplex);
     bool printed = false;
+    std::exception_ptr failure;
     try {
         job.PrepareSheet();
         if (report->OnPrintReport)
@@ -450,7 +452,12 @@ bool TrptPreviewPages::Print()
     } catch (const EAbort&) {
         printed = false;
     } catch (const Exception& e) {
-        ShowErrorMessage(e.Message());
+        // Said as the engine options say: in a box, not at all, or raised to the caller
+        // (as it came, once the job is tidied up) for it to say in its own words.
+        if (report->GetEngineOptions()->GetNewSilentMode() == simReThrow)
+            failure = std::current_exception();
+        else
+            ReportError(report, e.Message());
         printed = false;
     }
     if (toFile)
@@ -458,6 +465,8 @@ bool TrptPreviewPages::Print()
     if (report->OnAfterPrintReport)
         report->OnAfterPrintReport(report);
     CopyNumber = 0;
+    if (failure)
+        std::rethrow_exception(failure);
     return printed;
 }
 

@@ -322,6 +322,23 @@ TEST_F(SaleScreenEstimate, OnThePdfPrinterTheEstimateIsAFileWithAReadableBarcode
     EXPECT_EQ(symbol.text, "2000001012345");
 }
 
+// A printer that cannot take the estimate (here the PDF printer, whose spool folder's
+// place is taken by a file) is said in the till's words, and the saved sale moves on.
+TEST_F(SaleScreenEstimate, AnEstimateThePrinterCannotTakeIsSaidInTheTillsWords)
+{
+    ApplicationState.ReceiptPrinterName = "PDF";
+    dir.WriteFile("Spool", "");
+    Scan(kOil);
+    const String number = String(kBarcodePrefix) + "0001";
+    Checkout(nullptr, "5", [this] { Box(1); });
+    EXPECT_EQ(boxes, (std::vector<String>{"No se pudo imprimir el presupuesto\rLa venta está guardada (F6 reimprime)"}));
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN Where SSaleDan='" + number + "'"), "1");
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kBarcodePrefix) + "0002");
+    EXPECT_TRUE(SaleLines().empty());
+    ExpectQueriesClosed(true);
+}
+
 TEST_F(SaleScreenEstimate, F6PrintsAChosenDocumentAgainOnA4WithItsAmountDue)
 {
     // The ticket is the setting: the reprint is A4, on the printer the A4 template names
