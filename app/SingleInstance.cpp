@@ -19,11 +19,12 @@ bool TakeSingleInstanceLock()
         gLock = mutex;   // null when no lock file can be made: nothing to guard against
         return true;
     }
+    // The running copy comes back on the screen when it is minimised, and forward in
+    // every case, whichever window it shows.
     if (const Cardinal running = plat::FindRunningInstanceWindow(kWindowTitle)) {
         if (plat::RunningInstanceWindowIsIconic(running))
             plat::ShowRunningInstanceWindow(running, kShowRestore);
-        else
-            plat::SetForegroundRunningInstanceWindow(running);
+        plat::SetForegroundRunningInstanceWindow(running);
     }
     CloseHandle(mutex);
     return false;

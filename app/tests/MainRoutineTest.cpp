@@ -92,6 +92,39 @@ TEST_F(AppMainRoutine, ASecondCopySaysSoAndBringsTheFirstToTheFront)
     ReleaseSingleInstanceLock();
 }
 
+// The running copy's login dialog, minimised by the desktop before any main window
+// exists: a second start restores it and brings it forward.
+TEST_F(AppMainRoutine, ASecondCopyRestoresTheRunningCopysMinimisedLogin)
+{
+    TempAppDir dir;
+    plat::test::PlatformScope platform;
+    ASSERT_TRUE(TakeSingleInstanceLock());
+    Application->SetPublishedName("TALO_FRONT");
+    Application->PublishWindow();
+    auto* login = new TForm(Application);
+    login->SetBounds(100, 100, 472, 304);
+    bool iconicBefore = false, iconicAfter = true, active = false;
+    std::string output;
+    plat::test::AnswerNextDialog([&](TCustomForm* form) {
+        ShowWindow(form->GetHandle(), SW_SHOWMINNOACTIVE);
+        plat::test::RunUntilIdle();
+        iconicBefore = IsIconic(form->GetHandle()) != 0;
+        output = RunTill(dir, Runtime()).output;
+        // Both requests were queued before the second copy ended.
+        CheckSynchronize();
+        plat::test::RunUntilIdle();
+        iconicAfter = IsIconic(form->GetHandle()) != 0;
+        active = GetActiveWindow() == form->GetHandle();
+        form->SetModalResult(mrCancel);
+    });
+    login->ShowModal();
+    EXPECT_TRUE(iconicBefore);
+    EXPECT_FALSE(iconicAfter) << output;
+    EXPECT_TRUE(active);
+    plat::StopWindowPublishing();
+    ReleaseSingleInstanceLock();
+}
+
 TEST_F(AppMainRoutine, AMissingSoundEndsTheStart)
 {
     TempAppDir dir;

@@ -1862,13 +1862,22 @@ void TApplication::Restore()
         ShowWindow(mainForm_->GetHandle(), SW_RESTORE);
     for (HWND h : minimized)
         if (IsWindow(h) && IsIconic(h)) ShowWindow(h, SW_RESTORE);
+    // A modal form the desktop minimised (a dialog shown before any main form) comes back
+    // too, the innermost last.
+    for (TCustomForm* form : modalForms_)
+        if (form->HandleAllocated() && IsIconic(form->GetHandle())) ShowWindow(form->GetHandle(), SW_RESTORE);
     UpdateIconicState();
     if (OnRestore) OnRestore(this);
 }
 
 bool TApplication::GetMinimized() const
 {
+    // What the program shows is its main form and the modal forms over it; any of them
+    // off the screen, however it went, is the program minimised.
     if (mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle())) return true;
+    if (std::any_of(modalForms_.begin(), modalForms_.end(),
+                    [](TCustomForm* f) { return f->HandleAllocated() && IsIconic(f->GetHandle()); }))
+        return true;
     return std::any_of(minimizedForms_.begin(), minimizedForms_.end(), [](HWND h) { return IsIconic(h) != 0; });
 }
 

@@ -471,10 +471,11 @@ public:
     bool UpdateAction(TBasicAction* Action);
     // Minimize takes every form of the application off the screen (minimized), the
     // active one last; Restore brings them back, the one that was active last, and the
-    // main form when it was minimized on its own.
+    // main form or a modal form when it was minimized on its own.
     void Minimize();
     void Restore();
-    // The main form is minimized, or a form Minimize took off the screen still is.
+    // The main form or a modal form is minimized, or a form Minimize took off the screen
+    // still is.
     bool GetMinimized() const;
     void BringToFront();
     bool GetActive() const;

@@ -96,6 +96,38 @@ TEST(UiModal, ShowModalReturnsTheResultOfTheButtonAndNestsDialogs)
     EXPECT_EQ(PendingAnswers(), 0);
 }
 
+// A modal form the desktop minimised on its own (a login shown before any main form, or
+// a dialog over the main form) is the program minimised, and Restore brings it back active.
+TEST(UiModal, AModalFormTheDesktopMinimisedIsRestored)
+{
+    for (const bool withMain : {false, true}) {
+        SCOPED_TRACE(withMain ? "over the main form" : "before any main form");
+        PlatformScope platform;
+        if (withMain) {
+            TForm* main = nullptr;
+            Application->CreateForm(main);
+            main->SetBounds(50, 50, 400, 300);
+            main->Show();
+        }
+        auto* dialog = new TForm(Application);
+        dialog->SetBounds(100, 100, 200, 100);
+        bool checked = false;
+        AnswerNextDialog([&](TCustomForm* f) {
+            EXPECT_FALSE(Application->GetMinimized());
+            ShowWindow(f->GetHandle(), SW_SHOWMINNOACTIVE);
+            EXPECT_TRUE(Application->GetMinimized());
+            Application->Restore();
+            EXPECT_FALSE(IsIconic(f->GetHandle()));
+            EXPECT_EQ(GetActiveWindow(), f->GetHandle());
+            EXPECT_FALSE(Application->GetMinimized());
+            checked = true;
+            f->SetModalResult(mrOk);
+        });
+        dialog->ShowModal();
+        EXPECT_TRUE(checked);
+    }
+}
+
 // Minimizing the application takes every form off the screen, a modal dialog over the
 // main form too, and the activation leaves the program; Restore brings them back with the
 // dialog active. The main form alone minimized (by the desktop) counts as minimized too.
