@@ -402,7 +402,9 @@ void PublishFieldLook(Published<C>& p)
     auto own = [](TUiFrameControllerProperty property) {
         return [property](C* c) { return !c->ControllerOwns(property); };
     };
-    p.Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clWindow)
+    p.Property("Color", [](C* c) { return c->GetNormalColor(); }, [](C* c, TColor v) { c->SetColor(v); })
+        .OfType(color)
+        .Default(clWindow)
         .Stored([](C* c) { return c->ColorStored(); })
         .Property("DisabledColor", &C::GetDisabledColor, &C::SetDisabledColor).OfType(color).Default(clBtnFace)
         .Stored(own(fcpDisabledColor))
@@ -443,6 +445,8 @@ void PublishEdits()
     RegisterEventType<TUiRangeErrorEvent>("TUiRangeErrorEvent");
     using E = TUiEdit;
     Published<E> p;
+    // The text is Text (not stored by the numeric edit, whose Value is kept instead).
+    p.Withdraw("Caption");
     p.Property("Alignment", &E::GetAlignment, &E::SetAlignment).Default(taLeftJustify);
     PublishFieldLook(p);
     p.Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)

@@ -89,8 +89,10 @@ public:
     }
     bool GetMouseOver() const { return FLook.MouseOver; }
     bool ControllerOwns(TUiFrameControllerProperty Property) const { return FLook.ControllerOwns(Property); }
-    bool ColorStored() const { return FLook.ColorStored(GetEnabled()); }
-    bool FocusColorStored() const { return FLook.FocusColorStored(GetColor()); }
+    // The colour the form set, whichever state colour shows: what the stream keeps as Color.
+    TColor GetNormalColor() const { return FLook.NormalColor; }
+    bool ColorStored() const { return FLook.ColorStored(); }
+    bool FocusColorStored() const { return FLook.FocusColorStored(); }
 
     virtual bool UseThemes() const { return FLook.UseThemes(); }
     virtual void UpdateColors();

@@ -78,11 +78,13 @@ public:
     virtual void UpdateFrame(bool ByMouse, bool Active);
     virtual void RepaintFrame();
 
-    // What the form stream keeps: nothing the frame controller owns, no Color while
-    // disabled (DisabledColor shows in it), FocusColor only when it differs from Color.
+    // What the form stream keeps: nothing the frame controller owns, FocusColor only when
+    // it differs from the colour the form set.
     bool ControllerOwns(TUiFrameControllerProperty Property) const { return FLook.ControllerOwns(Property); }
-    bool ColorStored() const { return FLook.ColorStored(GetEnabled()); }
-    bool FocusColorStored() const { return FLook.FocusColorStored(GetColor()); }
+    // The colour the form set, whichever state colour shows: what the stream keeps as Color.
+    TColor GetNormalColor() const { return FLook.NormalColor; }
+    bool ColorStored() const { return FLook.ColorStored(); }
+    bool FocusColorStored() const { return FLook.FocusColorStored(); }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -157,7 +159,10 @@ public:
 
     // The number in the text; an empty text means BlankValue (with AllowBlank) or puts Min
     // in; a text that cannot be read gives Min. Writing shows the value in DisplayFormat
-    // (also over a text that is no number), neither rounded nor checked against the range.
+    // (also over a text that is no number), neither rounded nor checked against the range;
+    // a value the field cannot show as the number it reads (not finite, or 1e15 and beyond
+    // where the format writes no exponent) is refused with ERangeError, also from a stream
+    // (when it is loaded) and when DisplayFormat or IntegersOnly would make it one.
     Extended GetValue();
     void SetValue(Extended Value);
     // Value rounded; ERangeError when it does not fit 32 bits (or is no number).

@@ -39,7 +39,7 @@ void TUiFieldLook::PaintFrame(TCanvas* Canvas, Integer Width, Integer Height, TC
                       hot ? FrameHotStyle : FrameStyle);
 }
 
-bool TUiFieldLook::FocusColorStored(TColor Color) const
+bool TUiFieldLook::FocusColorStored() const
 {
-    return !ControllerOwns(fcpFocusColor) && ColorToRGB(FocusColor) != ColorToRGB(Color);
+    return !ControllerOwns(fcpFocusColor) && ColorToRGB(FocusColor) != ColorToRGB(NormalColor);
 }

@@ -53,10 +53,11 @@ struct TUiFieldLook {
     {
         return FrameController && FrameControllerNotifications.Contains(Property);
     }
-    // Color is not kept while disabled (DisabledColor shows in it); FocusColor only when
-    // it differs from Color.
-    bool ColorStored(bool Enabled) const { return !ControllerOwns(fcpColor) && Enabled; }
-    bool FocusColorStored(TColor Color) const;
+    // The stream keeps the colour the form set (NormalColor) as Color, never a state colour
+    // the field shows while focused, read-only or disabled; FocusColor only when it differs
+    // from it.
+    bool ColorStored() const { return !ControllerOwns(fcpColor); }
+    bool FocusColorStored() const;
 };
 
 // Hot tracking of a field's frame needs the frame shown; switched on outside loading it

@@ -44,6 +44,20 @@ Extended RoundedWhole(Extended Value)
     return std::fabs(Value) < kWholeFrom ? Extended(Round(Value)) : Value;
 }
 
+// Whether a field shows the value as a number it reads back: a finite value whose whole
+// part has no more digits than a value keeps exactly, unless the format writes exponents.
+bool Holdable(Extended Value, bool Exponent)
+{
+    return std::isfinite(Value) && (Exponent || std::fabs(Value) < kExactLimit);
+}
+
+// Refuses, where it is set, a value the field would show as one number and read as another.
+void RefuseUnholdable(Extended Value, bool Exponent)
+{
+    if (!Holdable(Value, Exponent))
+        throw ERangeError(Format("%s is beyond the numbers the field can show", {FloatToStr(Value)}));
+}
+
 // Whether a typed key is a mark of a number the reader judges when the field is left:
 // the separators and the exponent.
 bool IsNumberMark(char Key)
@@ -185,6 +199,7 @@ void TUiNumericEdit::SetValue(Extended Value)
         FHasLoadedValue = true;
         return;
     }
+    RefuseUnholdable(Value, ReadsExponent());
     // A text that is no number is replaced by the value; an empty one reads as 0.
     bool same = false;
     try {
@@ -208,8 +223,11 @@ void TUiNumericEdit::SetDisplayFormat(const String& Value)
     if (FDisplayFormat == Value)
         return;
     const Extended value = GetValue();
+    const bool loading = GetComponentState().Contains(csLoading);
+    if (!loading)
+        RefuseUnholdable(value, !FIntegersOnly && FormatHasExponent(Value));
     FDisplayFormat = Value;
-    if (!GetComponentState().Contains(csLoading))
+    if (!loading)
         ShowValue(value);
 }
 
@@ -219,6 +237,8 @@ void TUiNumericEdit::SetIntegersOnly(bool Value)
         return;
     // Read in the kind the text was written in.
     const Extended value = GetValue();
+    if (Value && !GetComponentState().Contains(csLoading))
+        RefuseUnholdable(RoundedWhole(value), false);
     FIntegersOnly = Value;
     if (Value)
         SetValue(RoundedWhole(value));
@@ -387,24 +407,29 @@ void TUiNumericEdit::Exit(TMessage& Message)
 void TUiNumericEdit::Loaded()
 {
     TUiEdit::Loaded();
-    if (FHasLoadedValue) {
-        FConfirmedValue = FIntegersOnly ? RoundedWhole(FLoadedValue) : FLoadedValue;
-    } else {
-        try {
-            FConfirmedValue = ParseText();
-        } catch (const Exception&) {
-            FConfirmedValue = FMin;
-        }
-    }
+    // A streamed value is shown as setting Value shows it (a whole-number field's display
+    // format rounds it the one way), then read back like any text of the field's own. One
+    // the field cannot show as the number it reads is refused, the field left at Min.
+    const bool streamed = FHasLoadedValue;
+    const bool refused = streamed && !Holdable(FLoadedValue, ReadsExponent());
     FHasLoadedValue = false;
     FReformatting = true;
     try {
+        if (streamed && !refused)
+            ShowValue(FLoadedValue);
+        try {
+            FConfirmedValue = refused ? FMin : ParseText();
+        } catch (const Exception&) {
+            FConfirmedValue = FMin;
+        }
         ShowValue(FConfirmedValue);
     } catch (...) {
         FReformatting = false;
         throw;
     }
     FReformatting = false;
+    if (refused)
+        RefuseUnholdable(FLoadedValue, ReadsExponent());
 }
 
 void TUiNumericEdit::Change()

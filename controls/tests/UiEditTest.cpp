@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -131,14 +132,49 @@ TEST_F(UiEdits, AFormsColourStaysWhenFocusedUnlessAFocusColourIsGiven)
     EXPECT_EQ(black->GetColor(), clBlack);
     other->SetFocus();
     EXPECT_EQ(given->GetColor(), clBlack);
-    // Stored: FocusColor only where it differs; Color not while disabled.
+    // Stored: FocusColor only where it differs.
     EXPECT_EQ(StreamText(black).find("FocusColor"), String::npos);
     EXPECT_NE(StreamText(given).find("FocusColor = clYellow"), String::npos);
     black->SetEnabled(false);
     EXPECT_EQ(black->GetColor(), clBtnFace);
-    EXPECT_EQ(StreamText(black).find("  Color = "), String::npos);
     black->SetEnabled(true);
     EXPECT_NE(StreamText(black).find("  Color = clBlack"), String::npos);
+}
+
+// The stream keeps the colour the form set, whatever the field shows while it is written:
+// read back, the field is the same black one.
+TEST_F(UiEdits, TheStreamKeepsTheFormsColourNotTheStateShown)
+{
+    const struct {
+        const char* state;
+        std::function<void(TUiEdit*)> enter;
+    } cases[] = {
+        {"focused", [](TUiEdit* e) { e->SetFocus(); }},
+        {"read-only", [](TUiEdit* e) { e->SetReadOnly(true); }},
+        {"disabled", [](TUiEdit* e) { e->SetEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        TForm* form = NewForm(200, 60);
+        auto* edit = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+        edit->SetName("Name");
+        edit->SetColor(clBlack);
+        edit->SetFocusColor(clYellow);
+        form->Show();
+        c.enter(edit);
+        EXPECT_NE(edit->GetColor(), clBlack);   // a state colour shows
+        const String text = StreamText(edit);
+        EXPECT_NE(text.find("  Color = clBlack"), String::npos) << text;
+        EXPECT_NE(text.find("  FocusColor = clYellow"), String::npos) << text;
+        // Read back (in the state it was written in), the field's own colour is black.
+        std::unique_ptr<TUiEdit> read = LoadFromText<TUiEdit>(text);
+        EXPECT_EQ(read->GetNormalColor(), clBlack);
+        EXPECT_EQ(read->GetFocusColor(), clYellow);
+        read->SetReadOnly(false);
+        read->SetEnabled(true);
+        EXPECT_EQ(read->GetColor(), clBlack);
+        delete form;
+    }
 }
 
 // ---- the frame -------------------------------------------------------------------------------------
@@ -782,14 +818,16 @@ TEST_F(UiEdits, ValuesShowInTheDisplayFormat)
     }
     money.SetValue(-2147483648.0);
     EXPECT_EQ(money.GetAsInteger(), std::numeric_limits<Integer>::min());
-    // A value too large for decimals is whole already: switching IntegersOnly on rounds
-    // nothing and raises nothing.
+    // A value too large for decimals is whole already, but a whole-number field does not
+    // read the exponent its format would write it with: switching IntegersOnly on is
+    // refused and the field stays as it was.
     TUiNumericEdit huge(nullptr);
     huge.SetIntegersOnly(false);
     huge.SetDisplayFormat("0.00E+00");
     huge.SetValue(1e20);
-    EXPECT_NO_THROW(huge.SetIntegersOnly(true));
-    EXPECT_TRUE(huge.GetIntegersOnly());
+    EXPECT_THROW(huge.SetIntegersOnly(true), ERangeError);
+    EXPECT_FALSE(huge.GetIntegersOnly());
+    EXPECT_EQ(huge.GetValue(), 1e20);
 }
 
 TEST_F(UiEdits, MinAndMaxMoveEachOther)
@@ -967,10 +1005,86 @@ TEST_F(UiEdits, AStreamedValueIsShownInTheFormatReadAfterIt)
         EXPECT_EQ(read->GetConfirmedValue(), c.value);
         EXPECT_EQ(read->GetValue(), c.value);
     }
-    // A value too large to round loads as it is.
-    std::unique_ptr<TUiNumericEdit> huge = LoadFromText<TUiNumericEdit>("object Count: TUiNumericEdit\n  Value = 1E20\nend\n");
-    EXPECT_EQ(huge->GetText(), "1E20");
-    EXPECT_EQ(huge->GetConfirmedValue(), 1e20);
+}
+
+// The field counts what it shows: a value it would show as one number and read as
+// another is refused where it is set, by the program or by a form; the one just inside
+// is taken and reads back.
+TEST_F(UiEdits, AValueTheFieldCannotShowIsRefusedWhereItIsSet)
+{
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    const struct {
+        Extended value;
+        const char* format;   // nullptr: the default, whole numbers
+        bool taken;
+    } cases[] = {
+        {999999999999999.0, nullptr, true},
+        {-999999999999999.0, nullptr, true},
+        {1e15, nullptr, false},
+        {-1e15, nullptr, false},
+        {1e20, nullptr, false},
+        {inf, nullptr, false},
+        {-inf, nullptr, false},
+        {std::numeric_limits<Extended>::quiet_NaN(), nullptr, false},
+        {1e20, "0.00E+00", true},
+        {inf, "0.00E+00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.value << " " << (c.format ? c.format : "default"));
+        TUiNumericEdit edit(nullptr);
+        if (c.format) {
+            edit.SetIntegersOnly(false);
+            edit.SetDisplayFormat(c.format);
+        }
+        edit.SetValue(5);
+        const String before = edit.GetText();
+        if (c.taken) {
+            edit.SetValue(c.value);
+            EXPECT_EQ(edit.GetValue(), c.value);
+        } else {
+            EXPECT_THROW(edit.SetValue(c.value), ERangeError);
+            EXPECT_EQ(edit.GetText(), before);
+            EXPECT_EQ(edit.GetValue(), 5);
+        }
+    }
+    // A format or kind that would make the shown value unreadable is refused too.
+    TUiNumericEdit scientific(nullptr);
+    scientific.SetIntegersOnly(false);
+    scientific.SetDisplayFormat("0.00E+00");
+    scientific.SetValue(1e20);
+    EXPECT_THROW(scientific.SetDisplayFormat(",0.00"), ERangeError);
+    EXPECT_THROW(scientific.SetIntegersOnly(true), ERangeError);
+    EXPECT_EQ(scientific.GetDisplayFormat(), "0.00E+00");
+    EXPECT_FALSE(scientific.GetIntegersOnly());
+    EXPECT_EQ(scientific.GetValue(), 1e20);
+
+    // From a form: the same bound, checked once the format read after the value is known.
+    std::unique_ptr<TUiNumericEdit> inside =
+        LoadFromText<TUiNumericEdit>("object Count: TUiNumericEdit\n  Value = 999999999999999\nend\n");
+    EXPECT_EQ(inside->GetValue(), 999999999999999.0);
+    EXPECT_EQ(inside->GetConfirmedValue(), 999999999999999.0);
+    for (const char* value : {"1E15", "1E20"})
+        EXPECT_ANY_THROW(LoadFromText<TUiNumericEdit>(String("object Count: TUiNumericEdit\n  Value = ") + value +
+                                                      "\nend\n"))
+            << value;
+    std::unique_ptr<TUiNumericEdit> exponent = LoadFromText<TUiNumericEdit>(
+        "object Count: TUiNumericEdit\n  Value = 1E20\n  DisplayFormat = '0.00E+00'\n  IntegersOnly = False\nend\n");
+    EXPECT_EQ(exponent->GetValue(), 1e20);
+}
+
+// A whole-number field rounds a value one way, set by the program or read from a form.
+TEST_F(UiEdits, AStreamedValueIsRoundedAsSettingItRounds)
+{
+    for (const Extended value : {2.5, 3.5, -2.5, 0.5, 2.4}) {
+        SCOPED_TRACE(value);
+        TUiNumericEdit set(nullptr);
+        set.SetValue(value);
+        std::unique_ptr<TUiNumericEdit> read = LoadFromText<TUiNumericEdit>(
+            "object Count: TUiNumericEdit\n  Value = " + FloatToStr(value) + "\nend\n");
+        EXPECT_EQ(read->GetText(), set.GetText());
+        EXPECT_EQ(read->GetValue(), set.GetValue());
+        EXPECT_EQ(read->GetConfirmedValue(), set.GetValue());
+    }
 }
 
 namespace {

@@ -293,7 +293,8 @@ TEST_F(UiListBoxes, ColoursFollowTheStateAndOldFormsLoad)
     EXPECT_EQ(f.list->GetColor(), clBlack);
     f.list->SetEnabled(false);
     EXPECT_EQ(f.list->GetColor(), clBtnFace);
-    EXPECT_EQ(StreamText(f.list).find("  Color = "), String::npos);
+    // The stream keeps the list's own colour, not the one its state shows.
+    EXPECT_NE(StreamText(f.list).find("  Color = clBlack"), String::npos);
 
     std::unique_ptr<TUiListBox> old =
         LoadFromText<TUiListBox>("object Lista: TUiListBox\n  FrameFlat = True\n  GroupPrefix = '#'\nend\n");
