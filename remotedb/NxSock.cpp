@@ -233,7 +233,11 @@ bool TNxSock::ReadFully(void* Buffer, Integer Count)
 Integer TNxSock::ReadInteger()
 {
     Cardinal be = 0;
-    if (!ReadFully(&be, 4))
+    // A non-blocking socket answers at once: one receive, -1 unless it brought all four
+    // bytes. A blocking one waits, within its receive time-out, for the rest of an integer
+    // that arrived in pieces.
+    const bool whole = blocking_ ? ReadFully(&be, 4) : Read(&be, 4) == 4;
+    if (!whole)
         return -1;
     return Integer(ntohl(be));
 }

@@ -49,7 +49,8 @@ public:
     Integer WriteInteger(Integer N);
     // The text's bytes, no length.
     Integer WriteString(const String& Text);
-    // The next 4 bytes as a big-endian value; -1 when they could not all be read.
+    // The next 4 bytes as a big-endian value; -1 when they could not all be read. On a
+    // non-blocking socket it is one receive: -1 at once when it does not bring all 4.
     Integer ReadInteger();
     // One receive: the count, 0 when the peer closed (the socket is closed then), -1 on
     // an error.

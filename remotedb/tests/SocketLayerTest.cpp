@@ -1,6 +1,7 @@
 // The socket component against a peer the test drives byte by byte: address texts and
 // names, error texts, chunk sizes, integers that arrive in fragments, a peer that closes,
 // resets, stalls or falls silent.
+#include "platform/core/Clock.h"
 #include "platform/devices/WinSock.h"
 
 #include "RawPeer.h"
@@ -157,6 +158,37 @@ TEST(SocketLayer, IntegersArriveWholeAcrossSegmentsAndShortOnesFail)
     char b[4];
     EXPECT_EQ(sock.Read(b, 4), 0);
     EXPECT_EQ(sock.ReadStr(10), "");
+}
+
+// A non-blocking socket reads an integer in one receive: nothing waiting (or only part of
+// it) answers -1 at once, not after the I/O time-out; four waiting bytes are the value.
+TEST(SocketLayer, ANonBlockingIntegerReadAnswersAtOnce)
+{
+    RawPeer peer;
+    TNxSock sock(nullptr);
+    TNxConnectRequest request = Request("127.0.0.1", peer.Port());
+    request.Blocking = false;
+    ASSERT_TRUE(sock.Connect(request) && peer.Accept());
+    sock.SetIoTimeoutMs(5000);
+    auto timed = [&sock] {
+        const UInt64 start = plat::SystemTicks();
+        const Integer value = sock.ReadInteger();
+        return std::pair{value, plat::SystemTicks() - start};
+    };
+    auto [nothing, waited] = timed();
+    EXPECT_EQ(nothing, -1);
+    EXPECT_LT(waited, 1000u);
+    EXPECT_EQ(sock.GetLastCommandStatus(), 10035);
+    EXPECT_TRUE(sock.GetValidSocket());
+
+    peer.Send(String("\x00\x00\x20\x62", 4));
+    ::usleep(20000);
+    EXPECT_EQ(timed().first, 8290);
+    peer.Send(String("\x00\x01\x02", 3));   // three bytes only
+    ::usleep(20000);
+    auto [part, partWaited] = timed();
+    EXPECT_EQ(part, -1);
+    EXPECT_LT(partWaited, 1000u);
 }
 
 TEST(SocketLayer, ReadStrGivesOnlyBytesThatArrived)
