@@ -159,9 +159,9 @@ void TFormOfCurrSale::Checkout()
     std::optional<TSavedDocument> saved = SaveDocument(false, discount, due, amounts, plat::CommitSync::Background);
     if (!saved)
         return;
-    Label14->SetCaption(CentsText(due));
-    Label16->SetCaption(CentsText(cash));
-    Label15->SetCaption(CentsText(dialog->ChangeCents()));
+    ShowAmount(Label14, CentsText(due));
+    ShowAmount(Label16, CentsText(cash));
+    ShowAmount(Label15, CentsText(dialog->ChangeCents()));
     // The sale is saved: whatever the printing says (or raises), the screen moves on to the
     // next number, so that nothing typed later can replace the paid sale.
     const auto nextSale = [this, &saved] {

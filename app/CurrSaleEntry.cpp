@@ -354,7 +354,7 @@ void TFormOfCurrSale::ShowTotals()
     }
     UiNumericEdit_OK->SetValue(CentsValue(offerCents_));
     UiNumericEdit_OF->SetValue(CentsValue(totalCents_ - offerCents_));
-    TopMoney->SetCaption(CentsText(totalCents_));
+    ShowAmount(TopMoney, CentsText(totalCents_));
 }
 
 void TFormOfCurrSale::LookupGoods()

@@ -119,6 +119,8 @@ void TFormOfCurrSale::SetupSaleGrid()
                    BottomGrid);
 
     UpperGrid->GetCol(Variant(UpperGrid->GetCols()))->SetControlType(ctCheck);
+    nameColWidth_ = UpperGrid->GetCol(Variant(NameCol))->GetWidth();
+    FitNameColumn();
     // The strip shows its sums in its headings: they stand right-aligned under the
     // lines' right-aligned columns, behind a row bar as wide as the lines' one.
     BottomGrid->SetRowBarWidth(UpperGrid->GetRowBarWidth());

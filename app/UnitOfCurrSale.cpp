@@ -15,13 +15,19 @@
 #include "controls/UiListBox.h"
 #include "controls/UiPanel.h"
 #include "controls/UiStatus.h"
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/core/Variant.h"
 #include "platform/devices/FiscalPrinter.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/gfx/Colors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +58,20 @@ String SysSetSetting(const char* section, const char* key)
 {
     return String("SysSet.Conf [") + section + "] " + key;
 }
+
+// The bottom area's designed sizes: the gap between its panels, the entry panel's width
+// and its narrowest (the fields keep room for a barcode), the width the big total asks
+// for before the entry panel gives way, and the fonts of the amounts.
+constexpr Integer kPanelGap = 12;
+constexpr Integer kEntryWidth = 470;
+constexpr Integer kEntryNarrowest = 370;
+constexpr Integer kEntryFieldLeft = 150;
+constexpr Integer kTotalWanted = 300;
+constexpr Integer kTotalFontSize = 40;
+constexpr Integer kTotalCaptionFontSize = 16;
+constexpr Integer kCheckoutFontSize = 18;
+constexpr Integer kSmallestAmountFont = 8;
+constexpr Integer kAmountMargin = 8;
 
 } // namespace
 
@@ -114,11 +134,11 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     UiStatusBar1->SetHeight(20);
     UiPanel1 = panel(this, alBottom, 142);
     UiPanel1->OnResize = TNotifyEvent(this, &TFormOfCurrSale::UiPanel1Resize);
-    UiPanel6 = panel(UiPanel1, alLeft, 470);
+    UiPanel6 = panel(UiPanel1, alLeft, kEntryWidth);
     auto entry = [this](TWinControl* parent, Integer top) {
         auto* e = new TUiEdit(this);
         e->SetParent(parent);
-        e->SetBounds(150, top, 310, 48);
+        e->SetBounds(kEntryFieldLeft, top, kEntryWidth - kEntryFieldLeft - 10, 48);
         e->SetColor(clBlack);
         e->GetFont()->SetColor(clWhite);
         e->GetFont()->SetHeight(-32);
@@ -135,7 +155,7 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     UiPanel3 = panel(UiPanel1, alRight, 250);
     auto money = [&](Integer top, const char* caption) {
         label(UiPanel3, 10, top, 90, 40, caption, 14);
-        TUiLabel* l = label(UiPanel3, 100, top, 140, 40, "0.00", 18);
+        TUiLabel* l = label(UiPanel3, 100, top, 140, 40, "0.00", kCheckoutFontSize);
         l->SetAlignment(taRightJustify);
         l->GetFont()->SetStyle(TFontStyles{fsBold});
         return l;
@@ -147,11 +167,11 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     UiPanel5 = panel(UiPanel1, alNone, 0);
     UiPanel5->SetBounds(482, 0, 250, 142);
     UiPanel5->SetColor(clBlack);
-    TUiLabel* totalCaption = label(UiPanel5, 0, 6, 250, 30, ">>> TOTAL <<<", 16);
-    totalCaption->SetAlign(alTop);
-    totalCaption->SetAlignment(taCenter);
-    totalCaption->GetFont()->SetColor(clYellow);
-    TopMoney = label(UiPanel5, 0, 40, 250, 90, "0.00", 40);
+    TotalCaption = label(UiPanel5, 0, 6, 250, 30, ">>> TOTAL <<<", kTotalCaptionFontSize);
+    TotalCaption->SetAlign(alTop);
+    TotalCaption->SetAlignment(taCenter);
+    TotalCaption->GetFont()->SetColor(clYellow);
+    TopMoney = label(UiPanel5, 0, 40, 250, 90, "0.00", kTotalFontSize);
     TopMoney->SetAlign(alClient);
     TopMoney->SetAlignment(taCenter);
     TopMoney->GetFont()->SetColor(clLime);
@@ -170,6 +190,7 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
         UiListBox1->GetItems()->Add(line);
     GridArea = panel(UiPanel4, alClient, 0);
     GridArea->SetBorderOuter(fsNone);
+    GridArea->OnResize = TNotifyEvent(this, &TFormOfCurrSale::GridAreaResize);
 
     CreateSaleGrids(GridArea);
 
@@ -198,7 +219,55 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
 
 void TFormOfCurrSale::PlaceTotalPanel()
 {
-    UiPanel5->SetWidth(UiPanel3->GetLeft() - UiPanel5->GetLeft() - 12);
+    const Integer room = UiPanel1->GetClientWidth() - UiPanel3->GetWidth() - 2 * kPanelGap;
+    UiPanel6->SetWidth(std::clamp(room - kTotalWanted, kEntryNarrowest, kEntryWidth));
+    for (TUiEdit* field : {UiEdit1, UiEdit2})
+        field->SetWidth(UiPanel6->GetWidth() - kEntryFieldLeft - 10);
+    UiPanel5->SetLeft(UiPanel6->GetLeft() + UiPanel6->GetWidth() + kPanelGap);
+    UiPanel5->SetWidth(UiPanel3->GetLeft() - UiPanel5->GetLeft() - kPanelGap);
+    FitCaption(TotalCaption, kTotalCaptionFontSize);
+    FitCaption(TopMoney, kTotalFontSize);
+}
+
+void TFormOfCurrSale::ShowAmount(TUiLabel* Label, const String& Text)
+{
+    Label->SetCaption(Text);
+    FitCaption(Label, Label == TopMoney ? kTotalFontSize : kCheckoutFontSize);
+}
+
+void TFormOfCurrSale::FitCaption(TUiLabel* Label, Integer DesignedSize)
+{
+    // A customer reads the amounts from afar: cut, "1.15" shows as ".1", read as ten cents.
+    const Integer room = Label->GetClientWidth() - kAmountMargin;
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(Label->GetFont());
+    Integer size = DesignedSize;
+    for (; size > kSmallestAmountFont; --size) {
+        measure.GetCanvas()->GetFont()->SetSize(size);
+        if (measure.GetCanvas()->TextWidth(Label->GetCaption()) <= room)
+            break;
+    }
+    Label->GetFont()->SetSize(size);
+}
+
+void TFormOfCurrSale::GridAreaResize(TObject*)
+{
+    FitNameColumn();
+}
+
+void TFormOfCurrSale::FitNameColumn()
+{
+    if (UpperGrid->GetCols() < NameCol)
+        return;
+    // A name column the layout hides (or gives no width) stays as it is.
+    TgdCol* name = UpperGrid->GetCol(Variant(NameCol));
+    if (!name->GetVisible() || nameColWidth_ <= 0)
+        return;
+    Integer others = UpperGrid->GetRowBarWidth();
+    for (Integer c = 1; c <= UpperGrid->GetCols(); ++c)
+        if (c != NameCol && UpperGrid->GetCol(Variant(c))->GetVisible())
+            others += UpperGrid->GetCol(Variant(c))->GetWidth();
+    name->SetWidth(std::max(nameColWidth_, UpperGrid->GetClientWidth() - others));
 }
 
 void TFormOfCurrSale::UiPanel1Resize(TObject*)

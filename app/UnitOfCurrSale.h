@@ -67,6 +67,7 @@ public:
     TUiEdit* UiEdit1;                  // barcode
     TUiEdit* UiEdit2;                  // article name
     TUiPanel* UiPanel5;
+    TUiLabel* TotalCaption;            // ">>> TOTAL <<<"
     TUiLabel* TopMoney;                // total of the sale on screen
     TUiPanel* UiPanel3;
     TUiLabel* Label14;                 // due of the last checkout
@@ -89,9 +90,18 @@ public:
     // till.
     void FormShow(TObject* Sender);
     // The big total fills the bottom area up to the checkout panel, at every size the
-    // screen takes (it is maximised after its opening).
+    // screen takes (it is maximised after its opening); on a narrow screen the entry
+    // fields give up some of their width to it.
     void PlaceTotalPanel();
     void UiPanel1Resize(TObject* Sender);
+    // An amount label's text, in the largest font up to its designed size in which it
+    // shows whole.
+    void ShowAmount(TUiLabel* Label, const String& Text);
+    void FitCaption(TUiLabel* Label, Integer DesignedSize);
+    // The article name column takes the width the layout leaves free in the line grid (and
+    // the strip follows), so that the lines fill a wide screen.
+    void FitNameColumn();
+    void GridAreaResize(TObject* Sender);
     // What the opening reads: the price-age rule, this terminal (not registered: said,
     // and the till ends), the grids, the document number and the print settings. A
     // setting that is not a number or date where one is read takes its default and is
@@ -247,6 +257,8 @@ private:
     TLoadedTemplate estimateTemplate_;
     // The settings the opening found faulty.
     TSettingFaults settingFaults_;
+    // The article name column's width as the layout gives it, before FitNameColumn widens it.
+    Integer nameColWidth_ = 0;
     // The checkout flags of the print settings.
     void ReadCheckoutFlags();
 };

@@ -5,11 +5,14 @@
 #include "app/PMyBaseDebug.h"
 #include "app/UnitOfFrontPrintSet.h"
 
+#include "controls/UiLabel.h"
 #include "controls/UiListBox.h"
 #include "controls/UiPanel.h"
 #include "controls/UiStatus.h"
 #include "grid/base/GDColumns.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 
 #include <algorithm>
 
@@ -523,6 +526,41 @@ TEST_F(SaleScreenOpening, TheBigTotalReachesTheCheckoutPanelAtEverySize)
         pt::RunUntilIdle();
         ASSERT_EQ(s->UiPanel1->GetWidth(), size.X);
         EXPECT_EQ(s->UiPanel5->GetLeft() + s->UiPanel5->GetWidth() + 12, s->UiPanel3->GetLeft());
+    }
+}
+
+// At every screen size the till starts at, each amount shows whole in its label (a cut
+// total would be read as another amount), and the line grid's columns fill its width.
+TEST_F(SaleScreenOpening, AmountsShowWholeAndTheLinesFillTheScreenAtEverySize)
+{
+    TFormOfCurrSale* s = Open();
+    Scan(kOil);
+    auto fits = [](TUiLabel* label) {
+        TBitmap measure;
+        measure.GetCanvas()->SetFont(label->GetFont());
+        return measure.GetCanvas()->TextWidth(label->GetCaption()) <= label->GetClientWidth();
+    };
+    for (const TPoint size : {TPoint{800, 600}, TPoint{1024, 768}, TPoint{1920, 1080}}) {
+        SCOPED_TRACE(size.X);
+        s->SetBounds(0, 0, size.X, size.Y);
+        pt::RunUntilIdle();
+        for (TUiLabel* label : {s->TotalCaption, s->TopMoney})
+            EXPECT_TRUE(fits(label)) << label->GetCaption() << " in " << label->GetClientWidth();
+        for (const char* amount : {"1.15", "12,345.67", "999,999.99"}) {
+            for (TUiLabel* label : {s->TopMoney, s->Label14, s->Label16, s->Label15}) {
+                s->ShowAmount(label, amount);
+                EXPECT_TRUE(fits(label)) << amount << " in " << label->GetClientWidth();
+            }
+        }
+        EXPECT_EQ(s->UiPanel5->GetLeft() + s->UiPanel5->GetWidth() + 12, s->UiPanel3->GetLeft());
+        // The columns reach the grid's right edge, or run past it where they are wider.
+        Integer right = 0;
+        for (Integer c = 1; c <= s->UpperGrid->GetCols(); ++c)
+            right = std::max(right, Integer(s->UpperGrid->CellBounds(c, 0).Right));
+        EXPECT_GE(right, s->UpperGrid->GetClientWidth() - 1);
+        EXPECT_EQ(s->BottomGrid->GetCol(Variant(TFormOfCurrSale::NameCol))->GetWidth(),
+                  s->UpperGrid->GetCol(Variant(TFormOfCurrSale::NameCol))->GetWidth());
+        pt::SavePng(s, ::testing::TempDir() + "sale-" + std::to_string(size.X) + ".png");
     }
 }
 
