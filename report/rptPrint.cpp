@@ -452,12 +452,13 @@ bool TrptPreviewPages::Print()
     } catch (const EAbort&) {
         printed = false;
     } catch (const Exception& e) {
-        // Said as the engine options say: in a box, not at all, or raised to the caller
-        // (as it came, once the job is tidied up) for it to say in its own words.
+        // Said in a box, or, when the engine options ask for failures to be raised,
+        // raised to the caller as it came (once the job is tidied up) for it to say in
+        // its own words.
         if (report->GetEngineOptions()->GetNewSilentMode() == simReThrow)
             failure = std::current_exception();
         else
-            ReportError(report, e.Message());
+            ShowErrorMessage(e.Message());
         printed = false;
     }
     if (toFile)
