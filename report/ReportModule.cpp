@@ -121,6 +121,7 @@ void InitializeReport()
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
     sc_iclassesrtti::AssignLines = rptAssignScriptLines;
+    sc_iclassesrtti::RefuseFree = rptRefuseScriptFree;
     RegisterViewEditor();
     RegisterDMPObjects();
     RegisterDialogControls();
@@ -136,6 +137,7 @@ void FinalizeReport()
     rptLegacyEvents = nullptr;
     UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
     sc_iclassesrtti::AssignLines = nullptr;
+    sc_iclassesrtti::RefuseFree = nullptr;
     FreePrinters();
     rptPasswordPrompt = nullptr;
     UnregisterDMPObjects();

@@ -128,6 +128,20 @@ void RefuseWhileInUse(TrptReport* Report, const String& Message)
         throw EInvalidOperation(Message);
 }
 
+} // namespace
+
+void rptRefuseScriptFree(TObject* Instance)
+{
+    auto* component = rptObjectAs<TrptComponent>(Instance);
+    if (!component)
+        return;
+    const String name = component->GetName().empty() ? component->ClassName() : component->GetName();
+    RefuseWhileInUse(component->GetReport(),
+                     name + " cannot be freed from its report's script or while the report is being prepared");
+}
+
+namespace {
+
 Variant CallComponent(TrptComponent& component, const String& name, TscMethodHelper* c)
 {
     if (name == "CLEAR" || name == "LOADFROMSTREAM")

@@ -14,6 +14,11 @@
 // pair. Scripts assign the two kinds of lists to each other through it.
 bool rptAssignScriptLines(TObject* Dest, TObject* Source);
 
+// Raises when a script asks to free a report object (one it made) that lies in a report
+// whose own script runs or which is being prepared: the run and the caller hold it
+// where no script sees it.
+void rptRefuseScriptFree(TObject* Instance);
+
 class TrptClassesModule : public TscRTTIModule {
     TALO_CLASS(TrptClassesModule, TscRTTIModule)
 public:

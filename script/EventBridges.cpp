@@ -17,6 +17,27 @@ std::unordered_set<const TObject*>& LiveBridges()
     return bridges;
 }
 
+// The handles of the objects whose event handlers run, once per running handler.
+std::vector<Cardinal>& RunningSources()
+{
+    static std::vector<Cardinal> sources;
+    return sources;
+}
+
+// True when freeing `freed` frees `obj` too: it is obj, obj's owner or the parent
+// control obj is placed on, or one of theirs.
+bool GoesWith(const TObject* obj, const TObject* freed)
+{
+    if (!obj)
+        return false;
+    if (obj == freed)
+        return true;
+    if (const auto* control = dynamic_cast<const TControl*>(obj); control && GoesWith(control->GetParent(), freed))
+        return true;
+    const auto* component = dynamic_cast<const TComponent*>(obj);
+    return component && GoesWith(component->GetOwner(), freed);
+}
+
 Variant Sender(TObject* sender)
 {
     return VarFromObject(sender);
@@ -97,12 +118,25 @@ std::vector<Variant> TscCustomEvent::CallScriptHandler(std::vector<Variant> args
     if (args.size() > params)
         args.resize(params);
     std::vector<Variant> values;
+    RunningSources().push_back(SourceObject);
     struct Running {
         Integer& count;
-        ~Running() { --count; }
+        ~Running()
+        {
+            --count;
+            RunningSources().pop_back();
+        }
     } running{++running_};
     procedure->Call(args, &values);
     return values;
+}
+
+bool TscCustomEvent::HandlerRunsWithin(const TObject* obj)
+{
+    for (Cardinal source : RunningSources())
+        if (GoesWith(ObjectOf(source), obj))
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

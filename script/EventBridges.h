@@ -36,6 +36,10 @@ public:
     // parameters) and gives back the values its parameters hold afterwards. Nothing runs,
     // and nothing comes back, when the procedure is gone or is running already.
     std::vector<Variant> CallScriptHandler(std::vector<Variant> args);
+    // True while a handler runs for an event of obj, or of an object freed with obj (one
+    // obj owns, or a control placed on it): the host still works on that object when the
+    // handler returns.
+    static bool HandlerRunsWithin(const TObject* obj);
 
     Cardinal ScriptHandler = 0;   // the procedure's handle
     Cardinal SourceObject = 0;    // the host object's handle

@@ -38,6 +38,8 @@ String SBreakOutsideLoop = "BREAK or CONTINUE outside of a loop";
 String SNullDesignator = "'%s' cannot be reached: the value before it is Null";
 String SNilObject = "'%s' cannot be reached: the object before it is nil";
 String SHostObject = "%s belongs to the host and cannot be freed by the script";
+String SNotMadeByScript = "%s was not made by the script and cannot be freed by it";
+String SObjectInEvent = "%s cannot be freed while one of its events runs";
 
 // ---------------------------------------------------------------------------------------
 // Language registry

@@ -40,6 +40,8 @@ extern String SBreakOutsideLoop;   // "BREAK or CONTINUE outside of a loop"
 extern String SNullDesignator;     // "'%s' cannot be reached: the value before it is Null"
 extern String SNilObject;          // "'%s' cannot be reached: the object before it is nil"
 extern String SHostObject;         // "%s belongs to the host and cannot be freed by the script"
+extern String SNotMadeByScript;     // "%s was not made by the script and cannot be freed by it"
+extern String SObjectInEvent;       // "%s cannot be freed while one of its events runs"
 
 // Registers a grammar document under a language name (ignoring case); registering a
 // name again replaces its document in place.

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "script/EventBridges.h"
 #include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/Parser.h"
@@ -278,6 +279,50 @@ bool TscScript::IsHostObject(const TObject* obj) const
         if (s->hostObjects_.contains(handle))
             return true;
     return false;
+}
+
+TscScript* TscScript::MainScript()
+{
+    TscScript* s = this;
+    while (s->ParentScript)
+        s = s->ParentScript;
+    return s;
+}
+
+void TscScript::AddMadeObject(const TObject* obj)
+{
+    if (!obj)
+        return;
+    // Kept by the main script: a procedure's local script makes objects the main block,
+    // and every other procedure, may free.
+    TscScript* main = MainScript();
+    if (main != this) {
+        main->AddMadeObject(obj);
+        return;
+    }
+    // Objects freed by an owner leave their handles behind (handles are never reused):
+    // swept when the set has doubled, so a script making and dropping objects in a loop
+    // keeps no more than twice what lives.
+    if (madeObjects_.size() >= 2 * madeSweptSize_ + 64) {
+        std::erase_if(madeObjects_, [](Cardinal handle) { return !ObjectOf(handle); });
+        madeSweptSize_ = madeObjects_.size();
+    }
+    madeObjects_.insert(HandleOf(obj));
+}
+
+void TscScript::ForgetMadeObject(const TObject* obj)
+{
+    MainScript()->madeObjects_.erase(HandleOf(obj));
+}
+
+void TscScript::CheckMayFree(const TObject* obj)
+{
+    if (IsHostObject(obj))
+        throw EInvalidOperation(Format(SHostObject, {obj->ClassName()}));
+    if (!MainScript()->madeObjects_.contains(HandleOf(obj)))
+        throw EInvalidOperation(Format(SNotMadeByScript, {obj->ClassName()}));
+    if (TscCustomEvent::HandlerRunsWithin(obj))
+        throw EInvalidOperation(Format(SObjectInEvent, {obj->ClassName()}));
 }
 
 TscClassVariable* TscScript::FindClass(const String& name) const

@@ -150,6 +150,17 @@ public:
     // parent script: the script must not free it.
     bool IsHostObject(const TObject* obj) const;
     void AddHostObject(const TObject* obj);
+    // An object a constructor of this script (or of a procedure's local script) made: the
+    // script owns it and may free it. Kept by the main script.
+    void AddMadeObject(const TObject* obj);
+    // Raises EInvalidOperation unless the script may free obj now: the script made it,
+    // the host did not give it to the script since, and no event
+    // handler of the script runs for it or for an object that goes with it (one it owns,
+    // a control placed on it). Everything else has an owner that will free it again: a
+    // sub-object its holder keeps (a memo's lines, a font), the host's objects.
+    void CheckMayFree(const TObject* obj);
+    // Forgets an object made by the script that is being freed.
+    void ForgetMadeObject(const TObject* obj);
 
     // The source text; setting copies the lines.
     TStrings* GetLines() const;
@@ -197,6 +208,8 @@ private:
         TscCustomVariable* item;
     };
     void AddEnumValues(const String& typeName, const String& names, bool asSet);
+    // The script at the top of the ParentScript chain.
+    TscScript* MainScript();
     // The newest item under the folded name here; nullptr when none.
     TscCustomVariable* FindFolded(const String& key) const;
     TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
@@ -226,6 +239,10 @@ private:
         bool operator()(Cardinal a, const HostObject& b) const { return a < b.first; }
     };
     std::set<std::pair<Cardinal, TscOwnerTag>, HostObjectBefore> hostObjects_;
+    // Handles of the objects the script's constructors made. Those freed by an owner stay
+    // behind until the set has doubled since it was last swept.
+    std::unordered_set<Cardinal> madeObjects_;
+    size_t madeSweptSize_ = 0;
     std::unique_ptr<TStringList> lines_;
     // The code-line register: for each unit (the script's own text has the empty name)
     // its lines as the text "3,4," and as a set, which answers whether a line is in.

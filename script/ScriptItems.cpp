@@ -593,11 +593,19 @@ Variant TscMethodHelper::ReadValue()
         for (Integer i = 0; i < count; ++i)
             if (Param(i)->ByRef)
                 Param(i)->WriteValue(ArgArray.GetElement({i}));
-        return result;
+        return Constructed(result);
     }
     if (CallHandlerEx)
-        return CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); });
+        return Constructed(CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); }));
     return Variant(0);
+}
+
+const Variant& TscMethodHelper::Constructed(const Variant& result)
+{
+    // What a constructor returns is the script's own: the one kind of object it may free.
+    if (TypeCode == scConstructor && OwnerScript)
+        OwnerScript->AddMadeObject(ScriptObjectOf(result));
+    return result;
 }
 
 void TscMethodHelper::WriteValue(const Variant& value)

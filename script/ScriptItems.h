@@ -420,6 +420,8 @@ public:
 
 private:
     TObject* Instance();
+    // The result of a call, a constructor's new object noted as made by the script.
+    const Variant& Constructed(const Variant& result);
 };
 
 // The index object of Variant arrays ("__ArrayHelper" with -1 dimensions: up to three

@@ -30,6 +30,30 @@ protected:
         report.SaveToStream(&stream);
         return stream.DataString();
     }
+    // A title band Title1 holding Memo1 and Memo2, whose OnBeforePrint runs the statement
+    // in a procedure with the locals S (a memory stream), L (a string list) and M (a memo).
+    TrptReportTitle* BuildActing(const char* statement)
+    {
+        Restart();
+        auto* title = Band<TrptReportTitle>("Title1", 0, 20);
+        Memo(title, "Memo1", u"one");
+        Memo(title, "Memo2", u"two");
+        title->OnBeforePrint = "Act";
+        report.GetScriptText()->SetText(String("procedure Act(Sender: TObject);\r\nvar\r\n  S: TMemoryStream;\r\n"
+                                               "  L: TStringList;\r\n  M: TrptMemoView;\r\nbegin\r\n  ") +
+                                        statement + "\r\nend;\r\n\r\nbegin\r\nend.");
+        return title;
+    }
+    // The run fails with the message, and the tree BuildActing made is as it was.
+    void ExpectRefused(TrptReportTitle* title, const char* message)
+    {
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_NE(report.GetErrorLog()->GetText().find(message), String::npos) << report.GetErrorLog()->GetText();
+        ASSERT_EQ(report.FindObject("Title1"), title);
+        EXPECT_EQ(title->ChildCount(), 2);
+        EXPECT_EQ(title->GetParent(), page);
+        EXPECT_EQ(report.FindObject("Memo1")->GetParent(), title);
+    }
     // The run's outcome: "failed: <errors>", "ok", or "raised <what>" when an exception
     // left PrepareReport; then whether the report came back as it was.
     String Run()
@@ -135,19 +159,44 @@ TEST_F(FailedRun, AScriptCannotFreeOrRingWhatTheRunUses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        Restart();
-        auto* title = Band<TrptReportTitle>("Title1", 0, 20);
-        Memo(title, "Memo1", u"one");
-        Memo(title, "Memo2", u"two");
-        title->OnBeforePrint = "Act";
-        report.GetScriptText()->SetText(String("procedure Act(Sender: TObject);\r\nvar\r\n  S: TMemoryStream;\r\nbegin\r\n  ") + c.statement +
-                                        "\r\nend;\r\n\r\nbegin\r\nend.");
-        EXPECT_FALSE(report.PrepareReport());
-        EXPECT_NE(report.GetErrorLog()->GetText().find(c.message), String::npos) << report.GetErrorLog()->GetText();
-        ASSERT_EQ(report.FindObject("Title1"), title);
-        EXPECT_EQ(title->ChildCount(), 2);
-        EXPECT_EQ(title->GetParent(), page);
-        EXPECT_EQ(report.FindObject("Memo1")->GetParent(), title);
+        ExpectRefused(BuildActing(c.statement), c.message);
     }
 }
 
+// A report's script frees only what it made and what no run holds: the lines and the
+// font a memo holds, the report's objects, the report, its engine, its variables and the
+// global ones end the run with a message naming the class, and every object is still
+// there; a list or a memo of its own it may make and free, and a second Free does
+// nothing.
+TEST_F(FailedRun, AScriptFreesOnlyWhatItMade)
+{
+    struct Case {
+        const char* statement;
+        const char* message;   // nullptr: the run succeeds
+    };
+    const Case cases[] = {
+        {"Memo1.Lines.Free;", "TWideStrings was not made by the script and cannot be freed by it"},
+        {"Memo1.Font.Free;", "TFont was not made by the script and cannot be freed by it"},
+        {"Title1.Objects.Free;", "TList was not made by the script and cannot be freed by it"},
+        {"Report.Variables.Free;", "TrptVariables was not made by the script and cannot be freed by it"},
+        {"Memo1.Free;", "TrptMemoView belongs to the host and cannot be freed by the script"},
+        {"Sender.Free;", "TrptReportTitle belongs to the host and cannot be freed by the script"},
+        {"Page1.Free;", "TrptReportPage belongs to the host and cannot be freed by the script"},
+        {"Report.Free;", "TrptReport belongs to the host and cannot be freed by the script"},
+        {"Engine.Free;", "TrptEngine belongs to the host and cannot be freed by the script"},
+        {"rptGlobalVariables.Free;", "TrptVariables belongs to the host and cannot be freed by the script"},
+        // Made by the script, but placed in the report the run is preparing.
+        {"M := TrptMemoView.Create(Page1);\r\n  M.Free;",
+         "TrptMemoView cannot be freed from its report's script or while the report is being prepared"},
+        {"L := TStringList.Create;\r\n  L.Add('x');\r\n  L.Free;\r\n  L.Free;", nullptr},
+        {"M := TrptMemoView.Create(nil);\r\n  M.Lines.Add('x');\r\n  M.Free;", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        TrptReportTitle* title = BuildActing(c.statement);
+        if (c.message)
+            ExpectRefused(title, c.message);
+        else
+            EXPECT_TRUE(report.PrepareReport()) << report.GetErrorLog()->GetText();
+    }
+}

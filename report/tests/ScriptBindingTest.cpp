@@ -473,6 +473,43 @@ TEST_F(ScriptBinding, ObjectEventsRunScriptProcedures)
     EXPECT_TRUE(seen);
 }
 
+// A click in the preview runs the report's script, which frees only what it made and no
+// report holds: anything else ends the click with a message naming the class, and the
+// objects are still there.
+TEST_F(ScriptBinding, AClickFreesOnlyWhatItsScriptMade)
+{
+    const struct {
+        const char* statement;
+        const char* outcome;
+    } cases[] = {
+        {"View.Free;", "TrptView belongs to the host and cannot be freed by the script"},
+        {"View.Frame.Free;", "TrptFrame was not made by the script and cannot be freed by it"},
+        {"Report.GetDataset('rptDBDataset1').Free;", "TrptDBDataset was not made by the script and cannot be freed by it"},
+        {"Report.Styles.Free;", "TrptStyles was not made by the script and cannot be freed by it"},
+        {"M := TrptMemoView.Create(MasterData1); M.Free;",
+         "TrptMemoView cannot be freed from its report's script or while the report is being prepared"},
+        {"M := TrptMemoView.Create(nil); M.Free; L := TStringList.Create; L.Free; L.Free;", "ran"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Prepare(String("procedure Click(View: TrptView; Button, Shift: Integer; var Modified: Boolean);\r\n"
+                       "var L: TStringList; M: TrptMemoView;\r\nbegin ") +
+                c.statement + " end;\r\nbegin end.");
+        view->OnPreviewClick = "Click";
+        bool modified = false;
+        String outcome = "ran";
+        try {
+            report.DoPreviewClick(view, mbLeft, TShiftState{}, modified, false);
+        } catch (const Exception& e) {
+            outcome = e.Message();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(report.FindObject("Memo1"), view);
+        EXPECT_EQ(view->GetParent(), band);
+        EXPECT_EQ(report.GetDataset("rptDBDataset1"), dataSet);
+    }
+}
+
 TEST_F(ScriptBinding, AScriptThatDoesNotCompileIsReported)
 {
     report.GetScriptText()->SetText("begin\r\n  x := ;\r\nend.");

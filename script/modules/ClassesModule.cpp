@@ -15,6 +15,7 @@
 using namespace scmodule;
 
 sc_iclassesrtti::TAssignLines sc_iclassesrtti::AssignLines = nullptr;
+sc_iclassesrtti::TRefuseFree sc_iclassesrtti::RefuseFree = nullptr;
 
 namespace {
 
@@ -27,10 +28,16 @@ Word FileMode(Integer mode)
 Variant CallObject(TObject* instance, const String& name, TscMethodHelper* caller)
 {
     if (name == "FREE") {
-        if (caller->OwnerScript && caller->OwnerScript->IsHostObject(instance))
-            throw EInvalidOperation(Format(SHostObject, {instance->ClassName()}));
         if (auto* item = dynamic_cast<TscXMLItem*>(instance); item && item->IsDocumentRoot())
             throw EInvalidOperation("The root of an XML document is freed with its document");
+        // A script frees only what it made; anything else has an owner that frees it.
+        TscScript* script = caller->OwnerScript;
+        if (!script)
+            throw EInvalidOperation(Format(SHostObject, {instance->ClassName()}));
+        script->CheckMayFree(instance);
+        if (sc_iclassesrtti::RefuseFree)
+            sc_iclassesrtti::RefuseFree(instance);
+        script->ForgetMadeObject(instance);
         delete instance;
     } else if (name == "CLASSNAME") {
         return Variant(instance->ClassName());

@@ -46,6 +46,13 @@ private:
 // for a pair it does not know.
 using TAssignLines = bool (*)(TObject* Dest, TObject* Source);
 extern TAssignLines AssignLines;
+
+// Free of an object the script made, asked of a library above this one before it frees:
+// the library fills the slot at start-up with a function that raises when one of its
+// objects is in use where a script cannot see it (a report object during its report's
+// run).
+using TRefuseFree = void (*)(TObject* Instance);
+extern TRefuseFree RefuseFree;
 } // namespace sc_iclassesrtti
 
 // The common dialogs and MessageDlg, InputBox, InputQuery.

@@ -219,6 +219,22 @@ TEST(ScriptClassesModule, ObjectsKeepOneOwner)
     });
 }
 
+// A script frees what it made, wherever it made it, and its owner lets it go; what
+// another object holds (an XML item's child, a document's root) stays with its holder.
+TEST(ScriptClassesModule, AScriptFreesWhatItMade)
+{
+    ExpectRuns({
+        {"PascalScript",
+         "var C, D: TComponent; X, Y: TscXMLItem; L: TStringList;\n"
+         "procedure Make; begin L := TStringList.Create; end;\n"
+         "begin C := TComponent.Create(nil); D := TComponent.Create(C); D.Free; C.Free;\n"
+         "X := TscXMLItem.Create; Y := TscXMLItem.Create; X.AddItem(Y); Y.Free; Print(X.Count);\n"
+         "try X.Add.Free except Print(ExceptionMessage) end; Print(X.Count); X.Free;\n"
+         "Make; L.Add('a'); L.Free; Print('freed'); end.",
+         "0|TscXMLItem was not made by the script and cannot be freed by it|1|freed"},
+    });
+}
+
 // A read takes no more memory than the stream has left, whatever Count asks for.
 TEST(ScriptClassesModule, AStreamReadTakesWhatTheStreamHolds)
 {

@@ -188,6 +188,63 @@ TEST(ScriptWindowModules, FormsControlsAndTheirEvents)
     delete form;
 }
 
+// What a drawing object or a form holds goes with its holder: freeing it is refused with
+// the class named, and the holder keeps working.
+TEST(ScriptWindowModules, HeldDrawingObjectsAreNotFreed)
+{
+    robot::PlatformScope platform;
+    ExpectRuns({
+        {"PascalScript",
+         "var B: TBitmap; C: TCanvas; F: TForm;\n"
+         "begin B := TBitmap.Create; C := TCanvas.Create; F := TForm.Create(nil);\n"
+         "try B.Canvas.Free except Print(ExceptionMessage) end;\n"
+         "try C.Font.Free except Print(ExceptionMessage) end;\n"
+         "try C.Brush.Free except Print(ExceptionMessage) end;\n"
+         "try F.Font.Free except Print(ExceptionMessage) end;\n"
+         "C.Font.Size := 12; Print(C.Font.Size); F.Font.Size := 9; Print(F.Font.Size);\n"
+         "B.Free; C.Free; F.Free end.",
+         "TCanvas was not made by the script and cannot be freed by it|"
+         "TFont was not made by the script and cannot be freed by it|"
+         "TBrush was not made by the script and cannot be freed by it|"
+         "TFont was not made by the script and cannot be freed by it|12|9"},
+    });
+}
+
+// While the handler of a button's event runs, the button, and the form that owns it or
+// that it is placed on, cannot be freed: the button is still at work when the handler
+// returns. Other objects the script made may be freed there, and the form afterwards.
+TEST(ScriptWindowModules, AnObjectIsNotFreedWhileItsEventRuns)
+{
+    robot::PlatformScope platform;
+    Harness h;
+    ASSERT_TRUE(h.Compile(
+        "var F: TForm; Owned, Placed: TButton; L: TStringList;\n"
+        "procedure Clicked(Sender: TObject);\n"
+        "begin\n"
+        "  try Sender.Free except Print(ExceptionMessage) end;\n"
+        "  try F.Free except Print(ExceptionMessage) end;\n"
+        "  L.Free; L := TStringList.Create;\n"
+        "end;\n"
+        "procedure Done; begin F.Free; L.Free; end;\n"
+        "begin F := TForm.Create(nil); Owned := TButton.Create(F); Owned.Parent := F;\n"
+        "  Placed := TButton.Create(nil); Placed.Parent := F; L := TStringList.Create;\n"
+        "  Owned.OnClick := 'Clicked'; Placed.OnClick := 'Clicked'; end."))
+        << h.Error();
+    EXPECT_EQ(h.Execute(), "");
+    for (const char* name : {"Owned", "Placed"}) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<TButton*>(ScriptObjectOf(h.Script.Find(name)->ReadValue()));
+        ASSERT_NE(button, nullptr);
+        h.Output.clear();
+        button->Click();
+        EXPECT_EQ(h.Joined(), "TButton cannot be freed while one of its events runs|"
+                              "TForm cannot be freed while one of its events runs");
+    }
+    h.Script.CallFunction("Done", Null());
+    EXPECT_EQ(ScriptObjectOf(h.Script.Find("Owned")->ReadValue()), nullptr);
+    EXPECT_EQ(ScriptObjectOf(h.Script.Find("Placed")->ReadValue()), nullptr);
+}
+
 } // namespace
 
 // An object of another class smuggled through a Variant into a typed variable: every
