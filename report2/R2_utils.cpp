@@ -74,6 +74,14 @@ Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* 
     return value;
 }
 
+void StreamSaveIntIn(TStream* Stream, Integer Value, Integer Low, Integer High, const char* What)
+{
+    if (Value < Low || Value > High)
+        throw EWriteError("The %s %d lies outside %d..%d, more than a page holds: it cannot be stored",
+                          {What, Value, Low, High});
+    SaveValue(Stream, Value);
+}
+
 Integer R2CheckedInRange(Int64 Value, Integer Low, Integer High, const char* What)
 {
     if (Value < Low || Value > High)

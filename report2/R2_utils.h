@@ -49,6 +49,9 @@ constexpr Integer R2MaxFontSize = Integer(Int64(R2MaxPageExtent) * 72 / 25400);
 // An i32 that must lie within Low..High; any other value is damage and raises EReadError
 // naming What, so no later arithmetic meets it.
 Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What);
+// Its writing side: a value the reading side would refuse raises EWriteError naming What
+// before anything is written, so nothing is stored that cannot be read back.
+void StreamSaveIntIn(TStream* Stream, Integer Value, Integer Low, Integer High, const char* What);
 // The same bound for a value written through a property or a script: ERangeError naming
 // What beyond it, before anything changes.
 Integer R2CheckedInRange(Int64 Value, Integer Low, Integer High, const char* What);

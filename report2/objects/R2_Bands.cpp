@@ -97,23 +97,25 @@ void TR2CustomBandView::SetColumnMeasure(Integer Index, Double Value)
 
 void TR2CustomBandView::SaveToStream(TStream* Stream)
 {
+    if (Height < 0)
+        throw EWriteError("The band's height %d is below 0: it cannot be stored", {Height});
     TR2ReportView::SaveToStream(Stream);
     StreamSaveWord(Stream, 2);
     StreamSaveString(Stream, dataSetName_);
     StreamSaveString(Stream, crossDataSetName_);
     StreamSaveFlag(Stream, ParentFont);
     StreamSaveFont(Stream, font_.get());
-    StreamSaveInt(Stream, LinesPerPage);
+    StreamSaveIntIn(Stream, LinesPerPage, -R2MaxPageLines, R2MaxPageLines, "lines per page");
     StreamSaveString(Stream, NewPageCondition);
     StreamSaveString(Stream, MasterBand);
     StreamSaveByte(Stream, RangeBegin);
     StreamSaveByte(Stream, RangeEnd);
     StreamSaveInt(Stream, RangeEndCount);
-    StreamSaveInt(Stream, ColumnGap);
-    StreamSaveInt(Stream, Columns);
-    StreamSaveInt(Stream, ColumnWidth);
+    StreamSaveIntIn(Stream, ColumnGap, -R2MaxPageExtent, R2MaxPageExtent, "column gap");
+    StreamSaveIntIn(Stream, Columns, -R2MaxPageLines, R2MaxPageLines, "column count");
+    StreamSaveIntIn(Stream, ColumnWidth, -R2MaxPageExtent, R2MaxPageExtent, "column width");
     StreamSaveString(Stream, GroupCondition);
-    StreamSaveInt(Stream, ColumnOffset);
+    StreamSaveIntIn(Stream, ColumnOffset, -R2MaxPageExtent, R2MaxPageExtent, "column offset");
     StreamSaveString(Stream, StoredText);
 }
 

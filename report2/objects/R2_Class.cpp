@@ -296,6 +296,9 @@ void TR2ReportView::SetDisplayFormat(const String& Value) { displayFormat_ = Val
 
 namespace {
 
+// The stored geometry of an object, in stream order, as errors name it.
+const char* const kGeometryNames[] = {"left edge", "top edge", "width", "height", "left gap", "top gap"};
+
 // The lines joined by CR LF, without a final line break.
 String JoinedText(TStrings* Lines)
 {
@@ -338,8 +341,9 @@ void TR2ReportView::SaveToStream(TStream* Stream)
 {
     StreamSaveWord(Stream, 1);
     StreamSaveString(Stream, name_);
-    for (Integer value : {Left, Top, Width, Height, GapLeft, GapTop})
-        StreamSaveInt(Stream, value);
+    const Integer values[] = {Left, Top, Width, Height, GapLeft, GapTop};
+    for (size_t i = 0; i < std::size(values); ++i)
+        StreamSaveIntIn(Stream, values[i], -R2MaxPageExtent, R2MaxPageExtent, kGeometryNames[i]);
     StreamSaveBits(Stream, Flags);
     StreamSaveInt(Stream, FillColor);
     StreamSaveByte(Stream, BandAlign);
@@ -349,7 +353,7 @@ void TR2ReportView::SaveToStream(TStream* Stream)
         StreamSaveFlag(Stream, frame->Visible);
         StreamSaveByte(Stream, frame->Style);
         StreamSaveInt(Stream, frame->Color);
-        StreamSaveInt(Stream, frame->Width);
+        StreamSaveIntIn(Stream, frame->Width, -R2MaxPageExtent, R2MaxPageExtent, "frame line width");
     }
     StreamSaveWord(Stream, DiagonalLines);
     StreamSaveFlag(Stream, Visible);
@@ -370,10 +374,9 @@ void TR2ReportView::LoadFromStream(TStream* Stream)
 {
     StreamLoadWord(Stream);
     name_ = StreamLoadString(Stream);
-    const char* const names[] = {"left edge", "top edge", "width", "height", "left gap", "top gap"};
     Integer* const values[] = {&Left, &Top, &Width, &Height, &GapLeft, &GapTop};
     for (size_t i = 0; i < std::size(values); ++i)
-        *values[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, names[i]);
+        *values[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, kGeometryNames[i]);
     Flags = StreamLoadBits(Stream);
     FillColor = StreamLoadInt(Stream);
     BandAlign = TR2BandAlign(StreamLoadByte(Stream));

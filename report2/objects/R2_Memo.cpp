@@ -147,8 +147,8 @@ void TR2CustomMemoView::SaveToStream(TStream* Stream)
     StreamSaveFont(Stream, font_.get());
     StreamSaveByte(Stream, HAlign);
     StreamSaveByte(Stream, VAlign);
-    StreamSaveInt(Stream, LineSpacing);
-    StreamSaveInt(Stream, CharacterSpacing);
+    StreamSaveIntIn(Stream, LineSpacing, -R2MaxPageLines, R2MaxPageLines, "line spacing");
+    StreamSaveIntIn(Stream, CharacterSpacing, -R2MaxPageLines, R2MaxPageLines, "character spacing");
     StreamSaveString(Stream, repeated_->MasterMemoView);
     StreamSaveByte(Stream, RotationType);
     StreamSaveByte(Stream, ScaleFontType);
@@ -532,9 +532,14 @@ void PublishMemoClasses()
         .Property("Font", &M::GetFont, &M::SetFont)
         .Property("GapLeft", &M::GetGapLeft, &M::SetGapLeft)
         .Property("GapTop", &M::GetGapTop, &M::SetGapTop)
-        .Property("LineSpacing", [](M* m) { return m->LineSpacing; }, [](M* m, Integer v) { m->LineSpacing = v; })
+        .Property("LineSpacing", [](M* m) { return m->LineSpacing; },
+                  [](M* m, Integer v) {
+                      m->LineSpacing = R2CheckedInRange(v, -R2MaxPageLines, R2MaxPageLines, "line spacing");
+                  })
         .Property("CharacterSpacing", [](M* m) { return m->CharacterSpacing; },
-                  [](M* m, Integer v) { m->CharacterSpacing = v; })
+                  [](M* m, Integer v) {
+                      m->CharacterSpacing = R2CheckedInRange(v, -R2MaxPageLines, R2MaxPageLines, "character spacing");
+                  })
         .Property("HideZeros", [](M* m) { return m->GetFlag(r2fHideZeros); },
                   [](M* m, bool v) { m->SetFlag(r2fHideZeros, v); })
         .Property("LeftFrame", &M::GetLeftFrame, &M::SetLeftFrame)

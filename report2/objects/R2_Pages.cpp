@@ -96,6 +96,8 @@ void TSortList::AddSorted(TR2CustomBandView* Band)
 
 namespace {
 const char* const kMarginNames[] = {"left margin", "top margin", "right margin", "bottom margin"};
+const char* const kPlacingNames[] = {"background picture's left edge", "background picture's top edge",
+                                     "background picture's width", "background picture's height"};
 }  // namespace
 
 TR2ReportPage::TR2ReportPage(TR2Report* Report) : TR2CustomPage(Report), backPicture_(std::make_unique<TPicture>())
@@ -113,6 +115,10 @@ TR2ReportPage::~TR2ReportPage() = default;
 
 void TR2ReportPage::ChangePaper(Integer Paper, Integer Width, Byte AOrientation, Integer ABin, Integer Height)
 {
+    // A printer is asked for at most what a device mode holds, and the page stores no
+    // more: a larger paper is refused before anything changes.
+    R2CheckedInRange(Width, 0, R2MaxPaperSize, "paper width");
+    R2CheckedInRange(Height, 0, R2MaxPaperSize, "paper height");
     TR2Printer* printer = GetPrinter();
     // A paper the printer does not list is asked for as its custom paper of that size
     // (else the virtual printer would keep whatever size its custom paper last had),
@@ -155,9 +161,9 @@ Double TR2ReportPage::GetBackPicturePos(Integer Index) const
 void TR2ReportPage::SetBackPicturePos(Integer Index, Double Value)
 {
     if (Index == 0)
-        BackPictureLeft = FromUnits(Value, R2Units);
+        BackPictureLeft = MeasureFromUnits(Value, R2Units, kPlacingNames[0]);
     else if (Index == 1)
-        BackPictureTop = FromUnits(Value, R2Units);
+        BackPictureTop = MeasureFromUnits(Value, R2Units, kPlacingNames[1]);
 }
 
 void TR2ReportPage::SetLeftMargin(Integer Value)
@@ -171,16 +177,21 @@ void TR2ReportPage::SaveToStream(TStream* Stream)
     StreamSaveWord(Stream, 1);
     StreamSaveString(Stream, GetName());
     StreamSaveFlag(Stream, Visible);
-    for (Integer value : {PaperSize, PaperWidth, PaperHeight, LeftMargin, TopMargin, RightMargin, BottomMargin})
-        StreamSaveInt(Stream, value);
+    StreamSaveInt(Stream, PaperSize);
+    StreamSaveIntIn(Stream, PaperWidth, 0, R2MaxPaperSize, "paper width");
+    StreamSaveIntIn(Stream, PaperHeight, 0, R2MaxPaperSize, "paper height");
+    const Integer margins[] = {LeftMargin, TopMargin, RightMargin, BottomMargin};
+    for (size_t i = 0; i < std::size(margins); ++i)
+        StreamSaveIntIn(Stream, margins[i], -R2MaxPageExtent, R2MaxPageExtent, kMarginNames[i]);
     StreamSaveByte(Stream, Orientation);
     StreamSaveFlag(Stream, PrintToPrevPage);
     StreamSaveInt(Stream, Bin);
     StreamSaveFlag(Stream, ResetPageNo);
     StreamSaveFlag(Stream, NewPrintJob);
     StreamSavePicture(Stream, backPicture_.get());
-    for (Integer value : {BackPictureLeft, BackPictureTop, BackPictureWidth, BackPictureHeight})
-        StreamSaveInt(Stream, value);
+    const Integer placing[] = {BackPictureLeft, BackPictureTop, BackPictureWidth, BackPictureHeight};
+    for (size_t i = 0; i < std::size(placing); ++i)
+        StreamSaveIntIn(Stream, placing[i], -R2MaxPageExtent, R2MaxPageExtent, kPlacingNames[i]);
     StreamSaveByte(Stream, Duplex);
     StreamSaveFlag(Stream, AutoVCenter);
     StreamSaveFlag(Stream, AutoHCenter);
@@ -204,11 +215,9 @@ void TR2ReportPage::LoadFromStream(TStream* Stream)
     ResetPageNo = StreamLoadFlag(Stream);
     NewPrintJob = StreamLoadFlag(Stream);
     StreamLoadPicture(Stream, backPicture_.get());
-    const char* const placing[] = {"background picture's left edge", "background picture's top edge",
-                                   "background picture's width", "background picture's height"};
     Integer* const placingValues[] = {&BackPictureLeft, &BackPictureTop, &BackPictureWidth, &BackPictureHeight};
     for (size_t i = 0; i < std::size(placingValues); ++i)
-        *placingValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, placing[i]);
+        *placingValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, kPlacingNames[i]);
     Duplex = TR2Duplex(StreamLoadByte(Stream));
     AutoVCenter = AutoHCenter = false;
     StoredWord = 0;
@@ -299,6 +308,16 @@ Integer TR2ReportPage::PrintableWidthPixels() const
 
 // ---- TR2DialogPage ---------------------------------------------------------------------------
 
+namespace {
+// Screen pixels: a window is at most 32,767 pixels from the screen's corner and wide.
+const char* const kDialogBoundsNames[] = {"dialog's left edge", "dialog's top edge", "dialog's width",
+                                          "dialog's height"};
+Integer DialogBound(Integer Value, Integer Index)
+{
+    return R2CheckedInRange(Value, -R2MaxPaperSize, R2MaxPaperSize, kDialogBoundsNames[Index]);
+}
+}  // namespace
+
 TR2DialogPage::~TR2DialogPage() { FreeForm(); }
 
 void TR2DialogPage::FreeForm()
@@ -319,7 +338,10 @@ void TR2DialogPage::SaveToStream(TStream* Stream)
     StreamSaveString(Stream, GetName());
     StreamSaveFlag(Stream, Visible);
     StreamSaveString(Stream, Caption);
-    for (Integer value : {Left, Top, Width, Height, Integer(Color), Integer(BorderStyle), Integer(Position)})
+    const Integer bounds[] = {Left, Top, Width, Height};
+    for (size_t i = 0; i < std::size(bounds); ++i)
+        StreamSaveIntIn(Stream, bounds[i], -R2MaxPaperSize, R2MaxPaperSize, kDialogBoundsNames[i]);
+    for (Integer value : {Integer(Color), Integer(BorderStyle), Integer(Position)})
         StreamSaveInt(Stream, value);
 }
 
@@ -329,11 +351,9 @@ void TR2DialogPage::LoadFromStream(TStream* Stream)
     SetName(StreamLoadString(Stream));
     Visible = StreamLoadFlag(Stream);
     Caption = StreamLoadString(Stream);
-    // Screen pixels: a window is at most 32,767 pixels from the screen's corner and wide.
-    Left = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's left edge");
-    Top = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's top edge");
-    Width = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's width");
-    Height = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, "dialog's height");
+    Integer* const bounds[] = {&Left, &Top, &Width, &Height};
+    for (size_t i = 0; i < std::size(bounds); ++i)
+        *bounds[i] = StreamLoadIntIn(Stream, -R2MaxPaperSize, R2MaxPaperSize, kDialogBoundsNames[i]);
     Color = TColor(StreamLoadInt(Stream));
     BorderStyle = Byte(StreamLoadInt(Stream));
     Position = Byte(StreamLoadInt(Stream));
@@ -479,10 +499,10 @@ void PublishPageClasses()
                   [](D* d, TFormBorderStyle v) { d->BorderStyle = Byte(v); })
         .Property("Caption", [](D* d) { return d->Caption; }, [](D* d, const String& v) { d->Caption = v; })
         .Property("Color", [](D* d) { return d->Color; }, [](D* d, TColor v) { d->Color = v; })
-        .Property("Left", [](D* d) { return d->Left; }, [](D* d, Integer v) { d->Left = v; })
-        .Property("Top", [](D* d) { return d->Top; }, [](D* d, Integer v) { d->Top = v; })
-        .Property("Width", [](D* d) { return d->Width; }, [](D* d, Integer v) { d->Width = v; })
-        .Property("Height", [](D* d) { return d->Height; }, [](D* d, Integer v) { d->Height = v; })
+        .Property("Left", [](D* d) { return d->Left; }, [](D* d, Integer v) { d->Left = DialogBound(v, 0); })
+        .Property("Top", [](D* d) { return d->Top; }, [](D* d, Integer v) { d->Top = DialogBound(v, 1); })
+        .Property("Width", [](D* d) { return d->Width; }, [](D* d, Integer v) { d->Width = DialogBound(v, 2); })
+        .Property("Height", [](D* d) { return d->Height; }, [](D* d, Integer v) { d->Height = DialogBound(v, 3); })
         .Property("Position", [](D* d) { return TPosition(d->Position); },
                   [](D* d, TPosition v) { d->Position = Byte(v); });
 }

@@ -81,7 +81,8 @@ bool TR2Report::PrepareReport()
     };
     // A page whose margins leave no room (set after loading, by the print settings or a
     // program) cannot be prepared, nor its design read back afterwards: no run at all.
-    std::vector<TR2Report*> reports = MemberReports();
+    const std::vector<TR2Report*> members = MemberReports();
+    std::vector<TR2Report*> reports = members;
     reports.insert(reports.begin(), this);
     for (TR2Report* report : reports)
         for (Integer i = 0; i < report->GetPages()->Count(); ++i)
@@ -92,37 +93,58 @@ bool TR2Report::PrepareReport()
                     return fail();
                 }
 
+    // The designs, this report's and its members', are read back after the run. What
+    // cannot be stored would not read back: such a design is refused before the run
+    // changes anything.
+    TMemoryStream design;
+    std::vector<std::unique_ptr<TMemoryStream>> memberDesigns;
+    try {
+        SaveToStream(&design);
+        for (TR2Report* member : members) {
+            memberDesigns.push_back(std::make_unique<TMemoryStream>());
+            member->SaveToStream(memberDesigns.back().get());
+        }
+    } catch (const Exception& e) {
+        ErrorFlag = true;
+        ErrorText = e.Message();
+        return fail();
+    }
+    for (TR2Report* member : members)
+        if (member->OnBeginDoc)
+            member->OnBeginDoc(member);
     if (!OnProgress && ShowProgress) {
         if (!progressForm_)
             progressForm_ = std::make_unique<TR2ProgressForm>(nullptr);
         progressForm_->Attach(this);
     }
-    // The designs, this report's and its members', are read back after the run.
-    TMemoryStream design;
-    SaveToStream(&design);
-    const std::vector<TR2Report*> members = MemberReports();
-    std::vector<std::unique_ptr<TMemoryStream>> memberDesigns;
-    for (TR2Report* member : members) {
-        memberDesigns.push_back(std::make_unique<TMemoryStream>());
-        member->SaveToStream(memberDesigns.back().get());
-        if (member->OnBeginDoc)
-            member->OnBeginDoc(member);
-    }
+    // A design that does not read back whole is reported as the run's failure, after the
+    // run's own error when it had one; every design is read back even when another one
+    // failed.
+    auto readBack = [](TR2Report* Report, TMemoryStream* Design, String& Failure) {
+        try {
+            Design->SetPosition(0);
+            Report->LoadFromStream(Design);
+            if (!Report->GetLoadWarnings().empty())
+                throw EReadError(Report->GetLoadWarnings().front());
+        } catch (const Exception& e) {
+            if (Failure.empty())
+                Failure = "The design could not be read back after the run: " + e.Message();
+        }
+    };
     auto restore = [&] {
         NotifyList.clear();
         progressForm_.reset();
         const bool flag = ErrorFlag;
         const String text = ErrorText;
+        String failure;
         for (size_t i = 0; i < members.size(); ++i) {
             if (members[i]->OnEndDoc)
                 members[i]->OnEndDoc(members[i]);
-            memberDesigns[i]->SetPosition(0);
-            members[i]->LoadFromStream(memberDesigns[i].get());
+            readBack(members[i], memberDesigns[i].get(), failure);
         }
-        design.SetPosition(0);
-        LoadFromStream(&design);
-        ErrorFlag = flag;
-        ErrorText = text;
+        readBack(this, &design, failure);
+        ErrorFlag = flag || !failure.empty();
+        ErrorText = failure.empty() ? text : flag ? text + "\r\n" + failure : failure;
     };
     NotifyList.clear();
     try {

@@ -11,6 +11,7 @@
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Common.h"
 #include "report2/objects/R2_CompositeReport.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_EndPages.h"
@@ -407,6 +408,102 @@ TEST(Report2Pages, APaperThePrinterLacksBecomesTheCustomPaperOfThatSize)
     EXPECT_EQ(page->Bin, 7);
 }
 
+// A paper longer or wider than a printer can be asked for (an 80 mm roll 4 m long) is
+// refused before the page changes; the largest it takes reads back.
+TEST(Report2Pages, ChangePaperRefusesAPaperThePageCannotStore)
+{
+    TestReport t;
+    t.Report->SetPrinterName("Virtual Printer");
+    TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
+    page->ChangePaper(9, 2100, 0, R2DefaultBin, 2970);
+    const struct {
+        Integer width, height;
+        const char* refusal;   // nullptr: taken
+    } cases[] = {
+        {800, 40000, "The paper height 40000 lies outside 0..32767, more than a page holds"},
+        {800, 32768, "The paper height 32768 lies outside 0..32767, more than a page holds"},
+        {32768, 800, "The paper width 32768 lies outside 0..32767, more than a page holds"},
+        {-1, 800, "The paper width -1 lies outside 0..32767, more than a page holds"},
+        {800, 32767, nullptr},
+        {32767, 800, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("%d x %d", {c.width, c.height}));
+        if (c.refusal) {
+            try {
+                page->ChangePaper(R2CustomPaper, c.width, 0, -1, c.height);
+                ADD_FAILURE() << "taken";
+            } catch (const ERangeError& e) {
+                EXPECT_EQ(e.Message(), c.refusal);
+            }
+            EXPECT_EQ(page->PaperSize, 9) << "the page keeps its paper";
+            EXPECT_EQ(page->PaperHeight, 2970);
+            continue;
+        }
+        page->ChangePaper(R2CustomPaper, c.width, 0, -1, c.height);
+        TR2ReportPage copy(t.Report.get());
+        LoadBytes(copy, Saved(*page));
+        EXPECT_EQ(copy.PaperWidth, c.width);
+        EXPECT_EQ(copy.PaperHeight, c.height);
+        page->ChangePaper(9, 2100, 0, R2DefaultBin, 2970);
+    }
+}
+
+// Positions and sizes written by name keep the bounds their stream has: just inside them
+// the value is taken and reads back; just beyond, the write is refused and nothing changes.
+TEST(Report2Pages, PublishedPositionsKeepTheBoundsTheStreamHas)
+{
+    TestReport t;
+    t.Report->SetPrinterName("Virtual Printer");
+    TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
+    TR2DialogPage* dialog = t.Report->GetPages()->AddDialogPage();
+    auto* memo = new TR2MemoView();
+    memo->SetParentPage(page);
+    struct UnitsScope {
+        Integer saved = R2Units;
+        UnitsScope() { R2Units = r2uMillimetres; }
+        ~UnitsScope() { R2Units = saved; }
+    } units;
+    // Reads the object's stream back into a fresh one and answers the property there.
+    auto readBack = [&](TPersistent* Object, const char* Name) -> Variant {
+        if (Object == page) {
+            TR2ReportPage copy(t.Report.get());
+            LoadBytes(copy, Saved(*page));
+            return GetPropValue(&copy, Name);
+        }
+        if (Object == dialog) {
+            TR2DialogPage copy(t.Report.get());
+            LoadBytes(copy, Saved(*dialog));
+            return GetPropValue(&copy, Name);
+        }
+        TR2MemoView copy;
+        LoadBytes(copy, Saved(*memo));
+        return GetPropValue(&copy, Name);
+    };
+    const struct {
+        TPersistent* object;
+        const char* name;
+        Double inside, beyond;
+    } cases[] = {
+        {page, "BackPictureLeft", 3276.7, 3276.701},   // millimetres
+        {page, "BackPictureTop", -3276.7, -3276.701},
+        {dialog, "Left", -32767, -32768},              // screen pixels
+        {dialog, "Top", 32767, 32768},
+        {dialog, "Width", 32767, 32768},
+        {dialog, "Height", -32767, -32768},
+        {memo, "LineSpacing", R2MaxPageLines, R2MaxPageLines + 1},
+        {memo, "CharacterSpacing", -R2MaxPageLines, -R2MaxPageLines - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.name) + " " + FloatToStr(c.beyond));
+        SetPropValue(c.object, c.name, c.inside);
+        EXPECT_DOUBLE_EQ(GetPropValue(c.object, c.name).AsDouble(), c.inside);
+        EXPECT_DOUBLE_EQ(readBack(c.object, c.name).AsDouble(), c.inside);
+        EXPECT_THROW(SetPropValue(c.object, c.name, c.beyond), ERangeError);
+        EXPECT_DOUBLE_EQ(GetPropValue(c.object, c.name).AsDouble(), c.inside);
+    }
+}
+
 // Bands as tall as a file allows, many of them: arranging them keeps every top in range
 // and in order, the later ones at the end of the range.
 TEST(Report2Pages, ArrangeBandsKeepsFarDownBandsInRange)
@@ -619,6 +716,7 @@ TEST(Report2DialogPages, TheFormNeverFreesTheControls)
         TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
         TComponent host(nullptr);
         auto* edit = new TEdit(&host);
+        RegisterAddInObject(TR2DialogControl::StaticClass());   // so the design reads back
         auto* object = new TR2DialogControl();
         object->SetParentPage(dialog);
         object->Control = edit;
@@ -648,6 +746,7 @@ TEST(Report2DialogPages, TheFormNeverFreesTheControls)
         TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
         TComponent host(nullptr);
         auto* edit = new TEdit(&host);
+        RegisterAddInObject(TR2DialogControl::StaticClass());   // so the design reads back
         auto* object = new TR2DialogControl();
         object->SetParentPage(dialog);
         object->Control = edit;

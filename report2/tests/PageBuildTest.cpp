@@ -12,7 +12,9 @@
 #include "platform/data/Fields.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/core/Stream.h"
+#include "report2/R2_utils.h"
 #include "report2/objects/R2_CalcMemo.h"
+#include "report2/objects/R2_Common.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Shape.h"
@@ -505,9 +507,12 @@ TEST(Report2Build, ASplitTextContinuesWhileAShapeIsCut)
 // may break splits at once where it stands. About 1009 pixels lie between the margins:
 // below a 2-pixel gap they take 67 lines of 15 pixels from the top of a page, 60 below the
 // title. The shape is cut at the page's bottom and not repeated.
-// Column sizes and counts set in memory (by a script or the designer) far beyond a page:
-// the column arithmetic does not overflow, and the run ends; so do an object's edges and
-// a paper size asked of the printer.
+// Column sizes and counts set in memory far beyond a page (by an event once the design
+// was kept, as a design holding them cannot be stored): the column arithmetic does not
+// overflow, the run ends and the design comes back; so do an object's edges and a paper
+// size asked of the printer. Down the columns the second column would stand past any
+// page, where no prepared page can hold it: the run says so instead of keeping a page
+// that cannot be read back.
 TEST(Report2Build, SizesFarBeyondAPageDoNotOverflow)
 {
     for (const bool columnFirst : {true, false}) {
@@ -517,11 +522,21 @@ TEST(Report2Build, SizesFarBeyondAPageDoNotOverflow)
         master->SetDataSetName("4");
         master->SetFlag(r2bPrintColumnFirst, columnFirst);
         master->Columns = 3;
-        master->LinesPerPage = columnFirst ? INT32_MAX : 0;
-        master->ColumnWidth = INT32_MAX;
-        master->ColumnGap = INT32_MAX;
+        const Integer designWidth = master->ColumnWidth;
+        f.Report->OnBeginDoc = [master, columnFirst](TR2Report*) {
+            master->LinesPerPage = columnFirst ? INT32_MAX : 0;
+            master->ColumnWidth = INT32_MAX;
+            master->ColumnGap = INT32_MAX;
+        };
         f.AddObject(0, 0, 100, 20, "[_RM_Line]");
-        EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Prepare(), !columnFirst) << f.Report->ErrorText;
+        if (columnFirst)
+            EXPECT_TRUE(f.Report->ErrorText.ends_with(
+                "The left edge 2147483647 lies outside -3276700..3276700, more than a page holds: it cannot be stored"))
+                << f.Report->ErrorText;
+        auto* back = dynamic_cast<TR2Band*>(f.Report->FindObject("MasterData1"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ColumnWidth, designWidth);
     }
     TR2MemoView text;
     text.Left = INT32_MAX;
@@ -660,6 +675,90 @@ TEST(Report2Build, ABandWithNoRoomOnANewPageEndsTheRunWithAnError)
         EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
         EXPECT_TRUE(f.Report->FindObject("MasterData1"));
     }
+}
+
+// A value set in code that the design's stream cannot hold would not read back after the
+// run: the run is refused before it starts, answers false with the reason, and the design
+// stays whole (both objects, the value as set); with the value mended the same design runs.
+TEST(Report2Prepare, ADesignThatCannotBeStoredIsRefusedBeforeTheRun)
+{
+    const struct {
+        const char* what;
+        void (*spoil)(BuildFixture& f, TR2Band* band, TR2MemoView* memo);
+        void (*mend)(BuildFixture& f, TR2Band* band, TR2MemoView* memo);
+        const char* error;
+    } cases[] = {
+        {"a band of 100000 columns", [](BuildFixture&, TR2Band* b, TR2MemoView*) { b->Columns = 100000; },
+         [](BuildFixture&, TR2Band* b, TR2MemoView*) { b->Columns = R2MaxPageLines; },
+         "The column count 100000 lies outside -12364..12364, more than a page holds: it cannot be stored"},
+        {"a background picture placed past the page",
+         [](BuildFixture& f, TR2Band*, TR2MemoView*) { f.Page->BackPictureLeft = R2MaxPageExtent + 1; },
+         [](BuildFixture& f, TR2Band*, TR2MemoView*) { f.Page->BackPictureLeft = R2MaxPageExtent; },
+         "The background picture's left edge 3276701 lies outside -3276700..3276700, more than a page holds: it "
+         "cannot be stored"},
+        {"a paper 4 m long", [](BuildFixture& f, TR2Band*, TR2MemoView*) { f.Page->PaperHeight = 40000; },
+         [](BuildFixture& f, TR2Band*, TR2MemoView*) { f.Page->PaperHeight = R2MaxPaperSize; },
+         "The paper height 40000 lies outside 0..32767, more than a page holds: it cannot be stored"},
+        {"a text spaced wider than a page",
+         [](BuildFixture&, TR2Band*, TR2MemoView* m) { m->CharacterSpacing = -R2MaxPageLines - 1; },
+         [](BuildFixture&, TR2Band*, TR2MemoView* m) { m->CharacterSpacing = -R2MaxPageLines; },
+         "The character spacing -12365 lies outside -12364..12364, more than a page holds: it cannot be stored"},
+        {"a band of negative height", [](BuildFixture&, TR2Band* b, TR2MemoView*) { b->Height = -1; },
+         [](BuildFixture&, TR2Band* b, TR2MemoView*) { b->Height = 0; },
+         "The band's height -1 is below 0: it cannot be stored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildFixture f;
+        TR2Band* band = f.AddBand<TR2BandMasterData>(0, 20);
+        band->SetDataSetName("2");
+        TR2MemoView* memo = f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        c.spoil(f, band, memo);
+        bool prepared = true;
+        EXPECT_NO_THROW(prepared = f.Prepare());
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(f.Report->ErrorText, c.error);
+        EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
+        // Nothing was run: the design objects are the ones made above.
+        ASSERT_EQ(f.Page->GetObjects().size(), 2u);
+        EXPECT_EQ(f.Report->FindObject("MasterData1"), band);
+        c.mend(f, band, memo);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Report->GetEndPages()->Count(), 1);
+        ASSERT_NE(f.Report->GetPages()->GetPages(0), nullptr);
+        EXPECT_EQ(f.Report->GetPages()->GetPages(0)->GetObjects().size(), 2u);
+    }
+}
+
+// An add-in object whose reading side refuses what its writing side stored.
+class TUnreadableAddIn : public TR2ReportView {
+    TALO_CLASS(TUnreadableAddIn, TR2ReportView)
+public:
+    void Draw(TCanvas*) override {}
+    void LoadFromStream(TStream* Stream) override
+    {
+        TR2ReportView::LoadFromStream(Stream);
+        throw EReadError("its data cannot be read");
+    }
+};
+
+// A design that does not read back whole after the run is the run's failure, named, and
+// the run answers false instead of dropping the object without a word.
+TEST(Report2Prepare, ADesignThatDoesNotReadBackFailsTheRun)
+{
+    RegisterAddInObject(TUnreadableAddIn::StaticClass());
+    BuildFixture f;
+    f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("2");
+    f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+    f.AddObject<TUnreadableAddIn>(200, 0, 100, 20);
+    bool prepared = true;
+    EXPECT_NO_THROW(prepared = f.Prepare());
+    EXPECT_FALSE(prepared);
+    EXPECT_TRUE(f.Report->ErrorText.starts_with("The design could not be read back after the run: TUnreadableAddIn at "
+                                                 "position "))
+        << f.Report->ErrorText;
+    EXPECT_TRUE(f.Report->ErrorText.ends_with(": its data cannot be read")) << f.Report->ErrorText;
+    EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
 }
 
 // Two group headers printed again on each new page, each taller than the page: the page
@@ -823,12 +922,14 @@ TEST(Report2Prepare, ACancelledDialogEndsTheRunWithoutPages)
     f.AddBand<TR2BandReportTitle>(0, 20);
     f.AddObject(0, 0, 100, 20, "Title");
     TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+    // Registered, as the class of every object on a page is, so the design reads back.
+    RegisterAddInObject(TR2DialogControl::StaticClass());
     auto* control = new TR2DialogControl();
     control->SetParentPage(dialog);
     TComponent controls(nullptr);
     control->Control = new TEdit(&controls);
     plat::test::AnswerNextDialog(mrCancel);
-    EXPECT_TRUE(f.Prepare());
+    EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_TRUE(f.Report->DialogCancelled);
     EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
 }

@@ -778,10 +778,15 @@ TEST(Report2Settings, MarginsBeyondAFilesBoundsRefuseTheRunAndKeepTheDesign)
         s.Report.ShowProgress = false;
         s.Report.ShowErrorMessages = false;
         s.Load(true, false, ini);
-        const std::string design = Saved(s.Report);
+        // Such a design cannot be stored either: the same objects and margins stay.
+        const std::vector<TR2View*> objects = s.Page()->GetObjects();
+        const Integer margins[] = {s.Page()->LeftMargin, s.Page()->TopMargin, s.Page()->BottomMargin};
         EXPECT_FALSE(s.Report.PrepareReport());
         EXPECT_EQ(s.Report.ErrorText, c.error);
-        EXPECT_EQ(Saved(s.Report), design);
+        EXPECT_EQ(s.Page()->GetObjects(), objects);
+        EXPECT_EQ(s.Page()->LeftMargin, margins[0]);
+        EXPECT_EQ(s.Page()->TopMargin, margins[1]);
+        EXPECT_EQ(s.Page()->BottomMargin, margins[2]);
     }
 }
 
