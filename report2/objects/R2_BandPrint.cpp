@@ -515,8 +515,10 @@ void TR2Band::PrintObject(TR2View* View)
             if (printable->OnBeforePrint && (!memo || !stretchable || stretchable->SplitState == 0))
                 printable->OnBeforePrint(View);
             // The values are recorded where the band's rows end (StoreCalcValues); a
-            // printed total starts again.
-            if (auto* calc = dynamic_cast<TR2CalcMemoView*>(View); calc && calc->GetCalcOptions()->ResetAfterPrint)
+            // printed total starts again, but not a total over the whole run, which the
+            // final pass prints as it stood at the end of this one.
+            if (auto* calc = dynamic_cast<TR2CalcMemoView*>(View);
+                calc && calc->GetCalcOptions()->ResetAfterPrint && !calc->GetFlag(r2fTotalCalc))
                 calc->ResetAggregate();
         }
     } catch (const Exception& e) {

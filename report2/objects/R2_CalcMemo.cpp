@@ -248,10 +248,11 @@ String TR2CalcMemoView::FormattedValue(const TR2FormatRecord& Format, const Stri
 {
     if (!HasValue() || (Value == 0 && GetFlag(r2fHideZeros)))
         return String();
-    String text = Format.Category != 0 ? FormatValue(Value, Format, FormatText) : FormatFloat("0.########", Value);
-    if (GetFlag(r2fOutBigNum) && !text.empty())
-        text = CurrencyToChineseCapital(Currency::FromScaled(Round(StrToFloat(text) * 10000)));
-    return text;
+    // A capital money amount is made from the number itself: the display format's text
+    // may group thousands, use another decimal separator or carry words of its own.
+    if (GetFlag(r2fOutBigNum))
+        return CurrencyToChineseCapital(Currency::FromDouble(Value));
+    return Format.Category != 0 ? FormatValue(Value, Format, FormatText) : FormatFloat("0.########", Value);
 }
 
 void TR2CalcMemoView::ExpandText()

@@ -150,6 +150,34 @@ TEST(Report2CalcMemos, AMaximumOverNoRowsIsEmptyAndEachGroupStartsAfresh)
     EXPECT_EQ(z.Text(), CurrencyToChineseCapital(Currency::FromDouble(12.5)));
 }
 
+// A capital money amount comes from the number, whatever text the display format gives
+// it: grouped thousands, a decimal comma or words around the digits.
+TEST(Report2CalcMemos, ACapitalAmountIsMadeFromTheNumberNotItsText)
+{
+    const struct {
+        const char* text;
+        TR2FormatRecord own;   // the object's own display format
+        const char* ownText;
+    } cases[] = {
+        {"[Amount #N#,##0.00]", {}, ""},
+        {"[Amount #N0.00元]", {}, ""},
+        {"[Amount]", {1, 3, 2, ','}, ""},   // thousands grouped, decimal comma
+        {"[Amount]", {1, 4, 2, '.'}, "#,##0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CalcFixture f;
+        f.Calc->Format = c.own;
+        f.Calc->SetDisplayFormat(c.ownText);
+        f.Calc->SetOutBigNum(true);
+        f.Prepare(c.text);
+        f.Row(13000), f.Row(345.5);
+        String text;
+        EXPECT_NO_THROW(text = f.Text());
+        EXPECT_EQ(text, "壹万叁仟叁佰肆拾伍元伍角整");
+    }
+}
+
 TEST(Report2CalcMemos, TwoPassesRecordTheFirstPassValues)
 {
     CalcFixture f;

@@ -677,6 +677,52 @@ TEST(Report2Build, ABandWithNoRoomOnANewPageEndsTheRunWithAnError)
     }
 }
 
+// A total over the whole run (TotalCalc) in a band that prints more than once, with the
+// default restart after each print: the final pass prints the grand total wherever it
+// stands. Beside it a group's own sum still shows the group's rows.
+TEST(Report2Prepare, TwoPassGrandTotalsInBandsThatPrintAgain)
+{
+    const struct {
+        const char* where;
+        void (*build)(BuildFixture& f);
+        Lines texts;
+    } cases[] = {
+        {"page header",
+         [](BuildFixture& f) {
+             // Three rows of 300 fit a page: pages of 1176 and 2064.
+             f.AddTable("Sales", {"G", "Amount"}, {{1, 100}, {1, 476}, {1, 600}, {1, 64}, {1, 1000}, {1, 1000}});
+             f.AddBand<TR2BandPageHeader>(0, 20);
+             auto* total = f.AddObject<TR2CalcMemoView>(0, 0, 100, 20, "[Sales.Amount]");
+             total->GetCalcOptions()->AggrBandName = "MasterData1";
+             total->GetCalcOptions()->SetTotalCalc(true);
+             f.AddBand<TR2BandMasterData>(40, 300)->SetDataSetName("Sales");
+             f.AddObject(0, 40, 100, 20, "[Sales.Amount]");
+         },
+         {"page 1", "3240", "100", "476", "600", "page 2", "3240", "64", "1000", "1000"}},
+        {"group header",
+         [](BuildFixture& f) {
+             f.AddTable("Sales", {"G", "Amount"}, {{"A", 10}, {"A", 3}, {"B", 100}, {"B", 200}});
+             f.AddBand<TR2BandGroupHeader>(0, 20)->GroupCondition = "[Sales.G]";
+             auto* total = f.AddObject<TR2CalcMemoView>(0, 0, 100, 20, "[Sales.Amount]");
+             total->GetCalcOptions()->AggrBandName = "MasterData1";
+             total->GetCalcOptions()->SetTotalCalc(true);
+             auto* group = f.AddObject<TR2CalcMemoView>(120, 0, 100, 20, "[Sales.Amount]");
+             group->GetCalcOptions()->AggrBandName = "MasterData1";
+             f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("Sales");
+             f.AddObject(0, 40, 100, 20, "[Sales.Amount]");
+         },
+         {"page 1", "313", "13", "10", "3", "313", "300", "100", "200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        BuildFixture f;
+        f.Report->DoublePass = true;
+        c.build(f);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Texts(), c.texts);
+    }
+}
+
 // A value set in code that the design's stream cannot hold would not read back after the
 // run: the run is refused before it starts, answers false with the reason, and the design
 // stays whole (both objects, the value as set); with the value mended the same design runs.
