@@ -530,10 +530,11 @@ TEST(Report2Build, SizesFarBeyondAPageDoNotOverflow)
         };
         f.AddObject(0, 0, 100, 20, "[_RM_Line]");
         EXPECT_EQ(f.Prepare(), !columnFirst) << f.Report->ErrorText;
-        if (columnFirst)
+        if (columnFirst) {
             EXPECT_TRUE(f.Report->ErrorText.ends_with(
                 "The left edge 2147483647 lies outside -3276700..3276700, more than a page holds: it cannot be stored"))
                 << f.Report->ErrorText;
+        }
         auto* back = dynamic_cast<TR2Band*>(f.Report->FindObject("MasterData1"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->ColumnWidth, designWidth);
