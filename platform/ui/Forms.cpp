@@ -852,6 +852,10 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
     if (Removing && focusedControl_ && Control->ContainsControl(focusedControl_))
         focusedControl_ = Control->GetParent();
     if (activeControl_ && Control->ContainsControl(activeControl_)) SetActiveControl(nullptr);
+    // The screen may still name a control that goes (when this form had let go of it
+    // without taking the focus itself, as an inactive form does): it names none then.
+    if (Removing && Screen && Screen->activeControl_ && Control->ContainsControl(Screen->activeControl_))
+        Screen->activeControl_ = nullptr;
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control)

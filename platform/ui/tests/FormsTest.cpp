@@ -557,6 +557,29 @@ TEST(UiForms, AfterADialogTheFocusIsBackWhereItWas)
     EXPECT_EQ(PendingAnswers(), 0);
 }
 
+// A control that goes while the screen still names it as the focused control (its form,
+// inactive, had already let go of it) leaves the screen naming none; the forms that go
+// afterwards ask the screen for its focused control's form.
+TEST(UiForms, AFocusedControlThatGoesIsNoLongerTheScreensFocusedControl)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 200);
+    TResultButton* button = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
+    auto* other = new TForm(Application);
+    form->Show();
+    RunUntilIdle();
+    ASSERT_TRUE(button->Focused());
+    SendMessage(form->GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    form->SetActiveControl(nullptr);
+    ASSERT_EQ(form->GetActiveControl(), nullptr);
+    ASSERT_EQ(Screen->GetActiveControl(), button);
+    delete button;
+    EXPECT_EQ(Screen->GetActiveControl(), nullptr);
+    delete other;
+    delete form;
+}
+
 // Keys typed ahead of the program (a scanner, a fast cashier) go to the window that has
 // the focus when each key is read: after a Tab to the next field, and after an Enter
 // that opened a box, never to the field of the form disabled behind the box.
