@@ -437,12 +437,25 @@ void TgdBaseGrid::ScrollCurrentCellIntoView(bool cols, bool rows)
 
 // ---- the view for a target ----------------------------------------------------------------------------------
 
+namespace {
+
+// A line counts as shown whole when all of it but its own grid line fits (as the full
+// line counts have it): the line that ends the view may lose its grid line at the edge.
+void AllowLastGridLineCut(AxisMetrics& axis, Integer last, Integer lineWidth)
+{
+    if (axis.Size(last) > 0)
+        axis.ClientExtent += lineWidth;
+}
+
+} // namespace
+
 void TgdBaseGrid::LeftColEndingAt(Integer displayCol, Integer& leftCol)
 {
     if (!HandleAllocated())
         return;
     GridMetrics m;
     ComputeMetrics(m);
+    AllowLastGridLineCut(m.Horz, displayCol, vertLineWidth_);
     Integer found = IntMax(MaxTopLeft({displayCol, 0}, m).X, GetFixedCols());
     if (TgdCol* col = ColAt(found); !col || !col->GetVisible()) {
         Integer next = 0;
@@ -459,6 +472,7 @@ void TgdBaseGrid::TopRowEndingAt(Integer displayRow, Integer& topRow)
     ComputeMetrics(m);
     // The last data row is shown with the insert row below it.
     Integer shown = insertRowShown_ && displayRow == GetRows() ? displayRow + 1 : displayRow;
+    AllowLastGridLineCut(m.Vert, shown, horzLineWidth_);
     Integer found = IntMax(MaxTopLeft({0, shown}, m).Y, GetFixedRows());
     if (!RowVisibleAt(DataRowAt(found))) {
         Integer next = 0;

@@ -698,7 +698,7 @@ TEST(GDGridScroll, HugeLineSizesKeepTheGridWorking)
 // A row (column) counts as shown whole when all of it but its grid line fits: 84 pixels
 // hold the heading of 15 and five rows of 14, the fifth without its line, and 333 the row
 // bar of 14 and five columns of 64. Down moves onto the fifth row without scrolling, and
-// scrolls onto the sixth.
+// scrolls onto the sixth by one row, the sixth then ending the view by the same rule.
 TEST(GDGridScroll, ALineCountsAsShownWhenAllButItsGridLineFits)
 {
     struct Case {
@@ -722,8 +722,12 @@ TEST(GDGridScroll, ALineCountsAsShownWhenAllButItsGridLineFits)
         for (Integer row = 2; row <= 6; ++row) {
             plat::test::PressKeys("Down");
             EXPECT_EQ(g->GetCurrentDataRow(), row);
-            EXPECT_EQ(g->GetTopRow() == 1, row <= c.rows) << "onto row " << row;
+            EXPECT_EQ(g->GetTopRow(), IntMax(1, row - c.rows + 1)) << "onto row " << row;
         }
+        plat::test::PressKeys("Ctrl+End");
+        EXPECT_EQ(g->GetCurrentDataCol(), 10);
+        EXPECT_EQ(g->GetLeftCol(), 10 - c.cols + 1);
+        EXPECT_EQ(g->GetTopRow(), 20 - c.rows + 1);
     }
 }
 
