@@ -1700,6 +1700,7 @@ protected:
     void CreateWnd() override;
     void Paint() override;
     void Dispatch(TMessage& Message) override;
+    void Resize() override;
     void ChangeScale(Integer M, Integer D) override;
     // A paint's drawing, straight or through the shared memory canvas.
     void PaintWindowArea();
@@ -2012,6 +2013,7 @@ private:
     Byte deferredActions_ = 0;
     bool painting_ = false, bufferedPaint_ = false, memCanvasAllocated_ = false;
     bool inWidthsChanged_ = false, inHeightsChanged_ = false, headingFontApplying_ = false;
+    bool inSizeMessage_ = false;   // OnResize waits for the view to be checked
     Integer horzLineWidth_ = 1, vertLineWidth_ = 1;
     Integer frozenColCount_ = 0, frozenRowCount_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
     // The focus frame was drawn over the bottom edge of the fixed rows (the right edge of

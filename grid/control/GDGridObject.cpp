@@ -442,6 +442,13 @@ Integer TgdBaseGrid::FindColByAccelerator(Word key)
     return -1;
 }
 
+// Inside the size message OnResize waits until the view fits the new size.
+void TgdBaseGrid::Resize()
+{
+    if (!inSizeMessage_)
+        TCustomGrid_gd::Resize();
+}
+
 void TgdBaseGrid::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -453,9 +460,14 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
         }
         break;
     case WM_SIZE:
-        TCustomGrid_gd::Dispatch(Message);
+        {
+            TgdFlagScope sizing(inSizeMessage_);
+            TCustomGrid_gd::Dispatch(Message);
+        }
         CheckTopLeft(false);
         RefitDropDown();
+        if (!GetComponentState().Contains(csLoading))
+            TCustomGrid_gd::Resize();
         UpdateScrollBars();
         return;
     case WM_TIMER:

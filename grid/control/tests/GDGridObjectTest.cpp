@@ -440,3 +440,24 @@ TEST(GDGridObject, TabGoesFromCellToCellWhereverTheGridNavigatesCells)
         EXPECT_EQ(f.grid->GetCurrentDataCol(), c.staysInTheGrid ? 2 : 1);
     }
 }
+
+// A grid made taller while scrolled to its end brings earlier rows into view before
+// OnResize fires, so the handler sees the top row the grid will show.
+TEST(GDGridObject, OnResizeSeesTheViewCheckedForTheNewSize)
+{
+    GridOnForm f(300, 100);
+    TgdGrid* grid = f.grid;
+    grid->SetScrollBars(ssNone);
+    grid->SetRows(20);
+    grid->SetFocus();
+    f.Painted();
+    plat::test::PressKeys("Ctrl+End");
+    Integer bottomTop = grid->GetTopRow();
+    ASSERT_GT(bottomTop, 10);
+    std::vector<Integer> seen;
+    grid->OnResize = TNotifyEvent([&](TObject*) { seen.push_back(grid->GetTopRow()); });
+    grid->SetHeight(200);
+    f.Painted();
+    ASSERT_LT(grid->GetTopRow(), bottomTop);
+    EXPECT_EQ(seen, std::vector<Integer>{grid->GetTopRow()});
+}
