@@ -1012,10 +1012,11 @@ void TgdBaseGrid::DoContextPopup(TPoint MousePos, bool& Handled)
 void TgdBaseGrid::ShowGridMenu(Integer x, Integer y)
 {
     TPopupMenu* menu = GetPopupMenu();
-    if (menu)
-        AddGridMenuItems(menu);
-    else if (!gridMenu_)
+    if (!menu && !gridMenu_)
         CreateGridMenu();
+    else
+        // The entries may have been taken away when a report was linked since.
+        AddGridMenuItems(menu ? menu : gridMenu_);
     if (!menu)
         menu = gridMenu_;
     TPoint screen = ClientToScreen({x, y});

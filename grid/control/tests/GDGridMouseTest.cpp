@@ -284,6 +284,33 @@ TEST(GDGridMouse, TheGridMenuEntries)
     EXPECT_EQ(captions(popup), (std::vector<String>{"Delete (own)", "-", "Vista previa", "Imprimir"}));
 }
 
+// The grid's own menu, once made, shows the entries again after a report linked later
+// took them away for its own captions.
+TEST(GDGridMouse, TheOwnGridMenuTakesTheCaptionsOfAReportLinkedLater)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetProvideGridMenu(true);
+    auto captions = [](TPopupMenu* menu) {
+        std::vector<String> items;
+        for (Integer i = 0; i < menu->GetItems()->GetCount(); ++i)
+            items.push_back(menu->GetItems()->GetItems(i)->GetCaption());
+        return items;
+    };
+    g->ShowGridMenu(10, 10);
+    g->GetGridMenu()->CloseMenu();
+    EXPECT_EQ(captions(g->GetGridMenu()),
+              (std::vector<String>{"Preview Grid...", "Print Grid...", "Export Grid..."}));
+    auto* report = new TgdCustomGridReport(f.form);
+    report->SetPreviewCaption("Vista previa");
+    report->SetPrintCaption("Imprimir");
+    report->SetExportCaption("Exportar");
+    g->SetGridReport(report);
+    g->ShowGridMenu(10, 10);
+    g->GetGridMenu()->CloseMenu();
+    EXPECT_EQ(captions(g->GetGridMenu()), (std::vector<String>{"Vista previa", "Imprimir", "Exportar"}));
+}
+
 TEST(GDGridMouse, ReleasesOutsideTheCellsAndFailingHandlers)
 {
     GridOnForm f(500, 300);
