@@ -42,8 +42,14 @@ std::optional<Integer> FieldWhole(TEdit* Edit)
     return whole ? std::optional<Integer>(Integer(read.Value)) : std::nullopt;
 }
 
-// The whole number a field holds, or Current, the value it sets, while it holds none.
-Integer FieldInt(TEdit* Edit, Integer Current) { return FieldWhole(Edit).value_or(Current); }
+// The whole number a field holds, or Otherwise while it holds none.
+Integer FieldInt(TEdit* Edit, Integer Otherwise) { return FieldWhole(Edit).value_or(Otherwise); }
+
+// What the PDF417 and quiet-zone fields give while they hold no whole number: five
+// columns, rows as the data needs, no margin.
+constexpr Integer kUntypedPdfCols = 5;
+constexpr Integer kUntypedPdfRows = 0;
+constexpr Integer kUntypedMargin = 0;
 
 // The number a spin box's field holds within its up-down's range, or Current while it
 // holds none. The field is read here rather than by the up-down, which drops every comma
@@ -553,8 +559,8 @@ void TEANSetupFmt::ApplyTo(TCustomEAN* e)
     if (PDF_ErrorLevel->GetItemIndex() >= 0)
         pdf->SetSecurityLevel(bkPDF417ErrorCorrection(PDF_ErrorLevel->GetItemIndex()));
     if (PDF_MODE->GetItemIndex() >= 0) pdf->SetMode(bkPDF417Mode(PDF_MODE->GetItemIndex()));
-    pdf->SetCols(FieldInt(PDF_COLS, pdf->GetCols()));
-    pdf->SetRows(FieldInt(PDF_ROWS, pdf->GetRows()));
+    pdf->SetCols(FieldInt(PDF_COLS, kUntypedPdfCols));
+    pdf->SetRows(FieldInt(PDF_ROWS, kUntypedPdfRows));
     pdf->SetTruncated(PDF_TRUNCATED->GetChecked());
     if (example) return;
     // What no page shows is taken from the example (a settings file loaded into it).
@@ -657,12 +663,12 @@ void TEANSetupFmt::PDF_MODEChange(TObject*)
 
 void TEANSetupFmt::PDF_COLSChange(TObject*)
 {
-    Ean->GetPDF417()->SetCols(FieldInt(PDF_COLS, Ean->GetPDF417()->GetCols()));
+    Ean->GetPDF417()->SetCols(FieldInt(PDF_COLS, kUntypedPdfCols));
 }
 
 void TEANSetupFmt::PDF_ROWSChange(TObject*)
 {
-    Ean->GetPDF417()->SetRows(FieldInt(PDF_ROWS, Ean->GetPDF417()->GetRows()));
+    Ean->GetPDF417()->SetRows(FieldInt(PDF_ROWS, kUntypedPdfRows));
 }
 
 void TEANSetupFmt::PDF_TRUNCATEDClick(TObject*) { Ean->GetPDF417()->SetTruncated(PDF_TRUNCATED->GetChecked()); }
@@ -671,10 +677,10 @@ void TEANSetupFmt::QZ_LEFTChange(TObject* Sender)
 {
     TQuietZone* qz = Ean->GetQuietZone();
     if (Sender == QZ_VISIBLE) qz->SetVisible(QZ_VISIBLE->GetChecked());
-    else if (Sender == QZ_LEFT) qz->SetMargin(0, FieldInt(QZ_LEFT, qz->GetMargin(0)));
-    else if (Sender == QZ_TOP) qz->SetMargin(1, FieldInt(QZ_TOP, qz->GetMargin(1)));
-    else if (Sender == QZ_RIGHT) qz->SetMargin(2, FieldInt(QZ_RIGHT, qz->GetMargin(2)));
-    else if (Sender == QZ_BOTTOM) qz->SetMargin(3, FieldInt(QZ_BOTTOM, qz->GetMargin(3)));
+    else if (Sender == QZ_LEFT) qz->SetMargin(0, FieldInt(QZ_LEFT, kUntypedMargin));
+    else if (Sender == QZ_TOP) qz->SetMargin(1, FieldInt(QZ_TOP, kUntypedMargin));
+    else if (Sender == QZ_RIGHT) qz->SetMargin(2, FieldInt(QZ_RIGHT, kUntypedMargin));
+    else if (Sender == QZ_BOTTOM) qz->SetMargin(3, FieldInt(QZ_BOTTOM, kUntypedMargin));
     else if (Sender == QZ_STYLE) qz->SetStyle(TQuietZoneIndicatorStyle(std::max<Integer>(QZ_STYLE->GetItemIndex(), 0)));
     else if (Sender == QZ_SIZE) qz->SetIndicatorSize(FieldInt(QZ_SIZE, qz->GetIndicatorSize()));
     else if (Sender == QZ_PENCOLOR) qz->GetPen()->SetColor(BarcodeColorValue(QZ_PENCOLOR->GetItemIndex()));

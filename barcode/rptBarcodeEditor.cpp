@@ -19,6 +19,7 @@
 #include "report/rptUtils.h"
 #include "report/rptResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -93,7 +94,7 @@ String CodeRefusal(TrptBarCodeView* View, const String& Code)
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
 {
     try {
-        Zoom = rptTypedNumber(Text, String(), 0, kMaxBarcodeZoom);
+        Zoom = rptTypedNumber(Text, String(), kMinBarcodeZoom, kMaxBarcodeZoom);
         return true;
     } catch (const ErptTypedNumber&) {
         return false;
@@ -143,14 +144,13 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     UpDown1 = Place<TUpDown>(this, OptionsLbl, 228, 36, 16, 21);
     UpDown1->SetMin(0);
     UpDown1->SetPosition(1);
-    // The arrows step the zoom text by a tenth; a zoom that would not stay above 0
-    // becomes 1.
+    // The arrows step the zoom text by a tenth within the zooms the dialog takes; a text
+    // that is no such zoom steps from 1.
     UpDown1->OnClick = TUDClickEvent([this](TObject*, TUDBtnType Button) {
         Extended zoom = 1;
         if (!ParseBarcodeZoom(ZoomE->GetText(), zoom)) zoom = 1;
-        zoom += Button == btNext ? 0.1 : -0.1;
-        if (zoom <= 0.0001) zoom = 1;
-        ZoomE->SetText(FloatToStr(std::round(zoom * 10) / 10));
+        zoom = std::round((zoom + (Button == btNext ? 0.1 : -0.1)) * 10) / 10;
+        ZoomE->SetText(FloatToStr(std::clamp(zoom, kMinBarcodeZoom, kMaxBarcodeZoom)));
     });
 
     RotationLbl = Place<TGroupBox>(this, this, 8, 170, 256, 44);
@@ -199,8 +199,8 @@ void TrptBarcodeEditorForm::FormShow(TObject*)
     ExamplePB->Invalidate();
 }
 
-// OK is accepted only with a code the object can print and a zoom read one way from 0 to
-// kMaxBarcodeZoom, so the owner learns of a code the report cannot calculate here, not
+// OK is accepted only with a code the object can print and a zoom read one way from
+// kMinBarcodeZoom to kMaxBarcodeZoom, so the owner learns of a code the report cannot calculate here, not
 // when the program prints, and the object is never left half written by a failure while
 // applying the dialog.
 void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
@@ -213,7 +213,7 @@ void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
         return;
     }
     try {
-        rptTypedNumber(ZoomE->GetText(), ZoomLbl->GetCaption(), 0, kMaxBarcodeZoom);
+        rptTypedNumber(ZoomE->GetText(), ZoomLbl->GetCaption(), kMinBarcodeZoom, kMaxBarcodeZoom);
     } catch (const ErptTypedNumber& e) {
         CanClose = false;
         MessageDlg(e.Message(), mtError, {mbOK}, 0);

@@ -59,11 +59,15 @@ private:
     Integer CheckedRotation() const;
 };
 
+// The smallest zoom the dialog takes: the narrowest bar half a report pixel, 0.13 mm, the
+// dot of a 203-dpi label or receipt printer and the finest module common scanners read; a
+// thinner bar is not printed and the symbol shrinks to a mark no reader scans.
+inline constexpr Extended kMinBarcodeZoom = 0.5;
 // The largest zoom the dialog takes: a bar of a thousand modules is wider than a page.
 inline constexpr Extended kMaxBarcodeZoom = 1000;
 // The zoom a text gives, written with a comma or a point as the decimal separator (one
-// reading: "2,500" is refused); false for a text that is no such number from 0 to
-// kMaxBarcodeZoom.
+// reading: "2,500" is refused); false for a text that is no such number from
+// kMinBarcodeZoom to kMaxBarcodeZoom.
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom);
 
 class TrptBarcodeEditor : public TrptViewEditor {

@@ -496,7 +496,7 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="5502" Text="结果"/>
   <StrRes Name="5600" Text="报表向导"/>
   <StrRes Name="5601" Text="数据"/>
-  <StrRes Name="5602" Text="字段"/>
+  <StrRes Name="5602" Text="Fields"/>
   <StrRes Name="5603" Text="群组"/>
   <StrRes Name="5604" Text="格式"/>
   <StrRes Name="5605" Text="样式"/>
@@ -792,8 +792,6 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="dbNotAssigned" Text="[未指定]"/>
   <StrRes Name="dsNameEmpty" Text="名称不能为空"/>
   <StrRes Name="dsNameInvalid" Text="&#34;%s&#34; 不是有效的对象名称"/>
-  <StrRes Name="peNotPositive" Text="%s: &#34;%s&#34; 必须大于 0"/>
-  <StrRes Name="peNoPrintArea" Text="%s和%s之和必须小于%s"/>
   <StrRes Name="piUnshown" Text="图元文件 (无法显示)"/>
   <StrRes Name="IntToStr" Text="把整数转换为字符串"/>
   <StrRes Name="FloatToStr" Text="把浮点数转换为字符串"/>

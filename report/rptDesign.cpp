@@ -1,9 +1,14 @@
 #include "report/rptDesign.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Lists.h"
 #include "report/rptComponent.h"
 #include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptUtils.h"
+
+#include <cmath>
 
 TrptCustomDesigner::TrptCustomDesigner(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
     : TForm(AOwner), report_(Report), previewDesigner_(PreviewDesigner), objects_(std::make_unique<TList>()),
@@ -73,6 +78,31 @@ Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal)
     case unCharacters: return Round(Value) * (Horizontal ? rptCharWidth : rptCharHeight) / rptPixelsPerMM;
     default: return 0;
     }
+}
+
+Extended rptReadPageLength(const String& Text, const String& Caption, Byte Units, bool Horizontal)
+{
+    const Extended limit = std::trunc(rptMMToUnits(Units, rptMaxPageLengthMM, Horizontal));
+    return rptUnitsToMM(Units, rptTypedNumber(Text, Caption, -limit, limit), Horizontal);
+}
+
+void rptCheckPrintableArea(const TrptPageField& Width, const TrptPageField& Height, const TrptPageField& Left,
+                           const TrptPageField& Top, const TrptPageField& Right, const TrptPageField& Bottom)
+{
+    auto refuse = [](const char* Name, std::initializer_list<TVarRec> Args) {
+        return EConvertError(Format(GetResources()->Get(Name), Args));
+    };
+    for (const TrptPageField* side : {&Width, &Height})
+        if (side->MM <= 0) throw refuse("peNotPositive", {rptFieldName(side->Caption), side->Text});
+    for (const TrptPageField* margin : {&Left, &Top, &Right, &Bottom})
+        if (margin->MM < 0) throw refuse("peTooSmall", {rptFieldName(margin->Caption), margin->Text, "0"});
+    auto checkRoom = [&](const TrptPageField& Side, const TrptPageField& First, const TrptPageField& Second) {
+        if (First.MM + Second.MM >= Side.MM)
+            throw refuse("peNoPrintArea",
+                         {rptFieldName(First.Caption), rptFieldName(Second.Caption), rptFieldName(Side.Caption)});
+    };
+    checkRoom(Width, Left, Right);
+    checkRoom(Height, Top, Bottom);
 }
 
 Extended TrptCustomDesigner::MMToUnits(Extended Value, bool Horizontal) const

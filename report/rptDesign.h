@@ -41,6 +41,25 @@ constexpr Extended rptCharHeight = 17;
 Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal);
 Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal);
 
+// The longest paper side or margin a page dialog takes, either way, in millimetres: what
+// 100000 page pixels hold.
+constexpr Extended rptMaxPageLengthMM = 100000 / rptPixelsPerMM;
+// A paper side or margin typed in Units into a page dialog's field captioned Caption, in
+// millimetres: read one way as rptTypedNumber reads it and within rptMaxPageLengthMM
+// either way (named in the unit, whole); ErptTypedNumber otherwise.
+Extended rptReadPageLength(const String& Text, const String& Caption, Byte Units, bool Horizontal);
+// A page dialog's length field as read: its label's caption, its text and its millimetres.
+struct TrptPageField {
+    String Caption;
+    String Text;
+    Extended MM;
+};
+// Refuses with EConvertError, in the library's language and naming the fields, paper
+// sides that are not above 0, margins below 0 and margins that leave no room to print
+// across or down the paper.
+void rptCheckPrintableArea(const TrptPageField& Width, const TrptPageField& Height, const TrptPageField& Left,
+                           const TrptPageField& Top, const TrptPageField& Right, const TrptPageField& Bottom);
+
 class TrptCustomDesigner : public TForm {
     TALO_CLASS(TrptCustomDesigner, TForm)
 public:

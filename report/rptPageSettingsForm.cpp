@@ -5,6 +5,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
 #include "report/rptHelp.h"
 #include "report/rptPages.h"
@@ -104,23 +105,20 @@ TrptPageSettingsForm::TrptPageSettingsForm(TComponent* AOwner) : TForm(AOwner)
     CancelB->SetModalResult(mrCancel);
 
     OnShow = TNotifyEvent(this, &TrptPageSettingsForm::FormShow);
+    OnCloseQuery = TCloseQueryEvent(this, &TrptPageSettingsForm::FormCloseQuery);
     OnHide = TNotifyEvent(this, &TrptPageSettingsForm::FormHide);
 }
 
 bool TrptPageSettingsForm::GetApplyToAll() const { return ApplyToAllRB->GetChecked(); }
 
-Extended TrptPageSettingsForm::ToUnits(Extended Millimetres) const
+Byte TrptPageSettingsForm::LengthUnits() const
 {
-    if (Units == 0 || Units == 2 || Units == 3) return Millimetres / 10;
-    if (Units == 1) return Millimetres / 25.4;
-    return 0;
+    return Units == 0 || Units == 2 || Units == 3 ? unCentimetres : Units;
 }
 
-Extended TrptPageSettingsForm::FromUnits(Extended Value) const
+Extended TrptPageSettingsForm::ToUnits(Extended Millimetres) const
 {
-    if (Units == 0 || Units == 2 || Units == 3) return Value * 10;
-    if (Units == 1) return Value * 25.4;
-    return 0;
+    return rptMMToUnits(LengthUnits(), Millimetres, true);
 }
 
 void TrptPageSettingsForm::ShowValue(TEdit* Edit, Extended Millimetres)
@@ -129,16 +127,17 @@ void TrptPageSettingsForm::ShowValue(TEdit* Edit, Extended Millimetres)
     shown_[Edit] = {Edit->GetText(), Millimetres};
 }
 
-Extended TrptPageSettingsForm::Edited(TEdit* Edit) const
+Extended TrptPageSettingsForm::Edited(TEdit* Edit, TLabel* Label) const
 {
     auto at = shown_.find(Edit);
     if (at != shown_.end() && at->second.first == Edit->GetText()) return at->second.second;
-    return FromUnits(StrToFloatAnySeparator(Edit->GetText()));
+    return rptReadPageLength(Edit->GetText(), Label->GetCaption(), LengthUnits(), true);
 }
 
 void TrptPageSettingsForm::FormShow(TObject*)
 {
     updating_ = true;
+    accepted_.reset();
     SetCaption(GetResourceString(400));
     WidthL->SetCaption(GetResourceString(401));
     HeightL->SetCaption(GetResourceString(402));
@@ -205,8 +204,15 @@ void TrptPageSettingsForm::SizeCBClick(TObject*)
         ~Done() { flag = false; }
     } done{updating_};
     Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
-    Extended w = FromUnits(StrToFloatAnySeparator(WidthE->GetText()));
-    Extended h = FromUnits(StrToFloatAnySeparator(HeightE->GetText()));
+    Extended w = 0, h = 0;
+    try {
+        w = Edited(WidthE, WidthL);
+        h = Edited(HeightE, HeightL);
+    } catch (const EConvertError&) {
+        // A custom size being typed is not a number yet: its texts stay until OK tells
+        // why they are refused. A standard paper shows its own sides whatever they hold.
+        if (paper == CustomPaper) return;
+    }
     TPrinterOrientation orientation = PortraitRB->GetChecked() ? poPortrait : poLandscape;
     // A custom size is given turned, so switching the orientation swaps its sides.
     if (paper == CustomPaper)
@@ -222,23 +228,40 @@ void TrptPageSettingsForm::WidthEChange(TObject*)
     if (!updating_) SizeCB->SetItemIndex(0);
 }
 
-void TrptPageSettingsForm::FormHide(TObject*)
+void TrptPageSettingsForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     if (GetModalResult() != mrOk || !Page) return;
     // Sizes and margins the user left as shown keep the exact values shown: the two-decimal
-    // text in the user's unit would otherwise turn 210 mm into 210.058 mm. They are read
-    // before the orientation's writer turns the page's margins.
-    const Extended w = Edited(WidthE), h = Edited(HeightE);
-    const Extended left = Edited(MarginLeftE), right = Edited(MarginRightE);
-    const Extended top = Edited(MarginTopE), bottom = Edited(MarginBottomE);
+    // text in the user's unit would otherwise turn 210 mm into 210.058 mm.
+    try {
+        const TPageLengths l{Edited(WidthE, WidthL),       Edited(HeightE, HeightL),   Edited(MarginLeftE, LeftL),
+                             Edited(MarginTopE, TopL),     Edited(MarginRightE, RightL), Edited(MarginBottomE, BottomL)};
+        rptCheckPrintableArea({WidthL->GetCaption(), WidthE->GetText(), l.Width},
+                              {HeightL->GetCaption(), HeightE->GetText(), l.Height},
+                              {LeftL->GetCaption(), MarginLeftE->GetText(), l.Left},
+                              {TopL->GetCaption(), MarginTopE->GetText(), l.Top},
+                              {RightL->GetCaption(), MarginRightE->GetText(), l.Right},
+                              {BottomL->GetCaption(), MarginBottomE->GetText(), l.Bottom});
+        accepted_ = l;
+    } catch (const EConvertError& e) {
+        CanClose = false;
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+    }
+}
+
+void TrptPageSettingsForm::FormHide(TObject*)
+{
+    if (GetModalResult() != mrOk || !Page || !accepted_) return;
+    // The lengths were read before the orientation's writer turns the page's margins.
+    const TPageLengths l = *accepted_;
     Page->SetOrientation(PortraitRB->GetChecked() ? poPortrait : poLandscape);
-    if (w != Page->GetPaperWidth()) Page->SetPaperWidth(w);
-    if (h != Page->GetPaperHeight()) Page->SetPaperHeight(h);
+    if (l.Width != Page->GetPaperWidth()) Page->SetPaperWidth(l.Width);
+    if (l.Height != Page->GetPaperHeight()) Page->SetPaperHeight(l.Height);
     if (TrptCustomPrinter* printer = CurrentPrinter()) Page->SetPaperSize(printer->PaperNameToNumber(SizeCB->GetText()));
-    Page->SetLeftMargin(left);
-    Page->SetRightMargin(right);
-    Page->SetTopMargin(top);
-    Page->SetBottomMargin(bottom);
+    Page->SetLeftMargin(l.Left);
+    Page->SetRightMargin(l.Right);
+    Page->SetTopMargin(l.Top);
+    Page->SetBottomMargin(l.Bottom);
     Page->UpdateDimensions();
     Page->AlignChildren();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include <map>
+#include <optional>
 
 class TButton;
 class TComboBox;
@@ -44,19 +45,31 @@ public:
     TButton *OKB, *CancelB;
 
 private:
+    // Paper sides and margins in millimetres, as the fields give them.
+    struct TPageLengths {
+        Extended Width, Height, Left, Top, Right, Bottom;
+    };
+
     void FormShow(TObject* Sender);
+    // OK is taken only with sizes and margins read one way that leave room to print;
+    // otherwise the user is told why and the dialog stays open.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormHide(TObject* Sender);
     void PortraitRBClick(TObject* Sender);
     void SizeCBClick(TObject* Sender);
     void WidthEChange(TObject* Sender);
+    // The unit the lengths are shown in: centimetres for Units 0, 2 and 3, inches for 1.
+    Byte LengthUnits() const;
     Extended ToUnits(Extended Millimetres) const;
-    Extended FromUnits(Extended Value) const;
     void ShowValue(TEdit* Edit, Extended Millimetres);
-    // The edit's value in millimetres; the value it was filled with when it still shows
-    // what the dialog wrote for it: values the user did not touch keep their precision.
-    Extended Edited(TEdit* Edit) const;
+    // The edit's value in millimetres (rptReadPageLength, naming the field by Label); the
+    // value it was filled with when it still shows what the dialog wrote for it: values
+    // the user did not touch keep their precision.
+    Extended Edited(TEdit* Edit, TLabel* Label) const;
 
     bool updating_ = false;
+    // The lengths OK was accepted with.
+    std::optional<TPageLengths> accepted_;
     // What each edit was filled with: its text and the millimetres it stands for.
     std::map<TEdit*, std::pair<String, Extended>> shown_;
 };

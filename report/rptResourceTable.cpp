@@ -194,6 +194,8 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="peOutOfRange" Text="%s: &#34;%s&#34; 必须在 %s 到 %s 之间"/>
   <StrRes Name="peTooSmall" Text="%s: &#34;%s&#34; 不能小于 %s"/>
   <StrRes Name="peTooLarge" Text="%s: &#34;%s&#34; 不能大于 %s"/>
+  <StrRes Name="peNotPositive" Text="%s: &#34;%s&#34; 必须大于 0"/>
+  <StrRes Name="peNoPrintArea" Text="%s和%s之和必须小于%s"/>
   <StrRes Name="clUnknownError" Text="发生未知的错误"/>
   <StrRes Name="clDecompressError" Text="Stream 解压缩发生错误"/>
   <StrRes Name="prRunningFirst" Text="第一次过程: 页 %d"/>

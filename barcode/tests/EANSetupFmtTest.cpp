@@ -237,9 +237,9 @@ TEST_F(SetupDialog, LooksAsDesigned)
 }
 
 // A field that holds no whole number (typed half way, read two ways, or no number at all)
-// keeps the value it had instead of a guessed one; a whole number is taken, and OK gives
-// the control what the fields hold.
-TEST_F(SetupDialog, AFieldThatHoldsNoWholeNumberKeepsItsValue)
+// is never read as a guessed one: a quiet-zone margin is then none, the pen width keeps
+// the value it had; a whole number is taken, and OK gives the control what the fields hold.
+TEST_F(SetupDialog, AFieldThatHoldsNoWholeNumberIsNeverGuessed)
 {
     ean->GetQuietZone()->SetMargin(0, 12);
     ean->GetQuietZone()->GetPen()->SetWidth(3);
@@ -250,9 +250,10 @@ TEST_F(SetupDialog, AFieldThatHoldsNoWholeNumberKeepsItsValue)
             const char* text;
             Integer margin, penWidth;
         } cases[] = {
-            {d->QZ_LEFT, "abc", 12, 3},      {d->QZ_LEFT, "1,500", 12, 3}, {d->QZ_LEFT, "2.5", 12, 3},
-            {d->QZ_LEFT, "007", 7, 3},       {d->QZ_LEFT, "", 7, 3},       {d->QZ_PENWIDTH, "x", 7, 3},
-            {d->QZ_PENWIDTH, "2", 7, 2},     {d->QZ_PENWIDTH, "1e3", 7, 2}, {d->QZ_LEFT, "15", 15, 2},
+            {d->QZ_LEFT, "abc", 0, 3},       {d->QZ_LEFT, "12", 12, 3},    {d->QZ_LEFT, "1,500", 0, 3},
+            {d->QZ_LEFT, "2.5", 0, 3},       {d->QZ_LEFT, "007", 7, 3},    {d->QZ_LEFT, "", 0, 3},
+            {d->QZ_LEFT, "7", 7, 3},         {d->QZ_PENWIDTH, "x", 7, 3},  {d->QZ_PENWIDTH, "2", 7, 2},
+            {d->QZ_PENWIDTH, "1e3", 7, 2},   {d->QZ_LEFT, "15", 15, 2},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.text);

@@ -1,7 +1,8 @@
 // Every number the setup dialog takes, read one way: one table of fields × typed texts,
 // each checked where the value ends up (the edited control's property after Apply, the
-// label count of the Print page). A text the field does not read one way, or a number
-// outside what the field takes, leaves the value the field had.
+// label count of the Print page). A text the field does not read one way gives the PDF417
+// columns 5, its rows 0 and a quiet-zone margin 0; in the other fields it leaves the value
+// the field had, as does a number outside what the field takes.
 #include "barcode/EANSetupFmt.h"
 
 #include "platform/core/Format.h"
@@ -66,11 +67,13 @@ TEST_F(SetupDialogNumbers, EveryFieldReadsATypedTextOneWayOrKeepsItsValue)
     // (angle 90, width 240, height 90, columns and rows 9, margin and size 9, pen width 3,
     // a label sheet of 4 columns and 9 rows on A4). The angle is a quarter turn (a number
     // rounds down to one). The spin boxes take their up-downs' ranges; columns, rows and
-    // indicator size any whole number (the symbol and its painting bound them). The quiet
-    // zone and the label sheet follow every key: a text that holds no number leaves what
-    // the last one that did gave (the "2" of "2,50", the "1.234" of "1.234,50"), a margin
-    // outside 0 to 100, a negative pen width, a label of no size and a negative sheet
-    // margin or spacing likewise.
+    // indicator size any whole number (the symbol and its painting bound them); columns
+    // and rows without one are 5 and 0. The quiet zone and the label sheet follow every
+    // key: a margin without a whole number is 0, one outside 0 to 100 leaves what the key
+    // before gave (the "21" of "2147483647"); in the other fields a text that holds no
+    // number leaves what the last one that did gave (the "2" of "2,50", the "1.234" of
+    // "1.234,50"), a negative pen width, a label of no size and a negative sheet margin or
+    // spacing likewise.
     struct Row {
         const char* field;
         TTabSheet* TEANSetupFmt::*page;
@@ -101,16 +104,16 @@ TEST_F(SetupDialogNumbers, EveryFieldReadsATypedTextOneWayOrKeepsItsValue)
           "Height=90"}},
         {"PDF417 columns", &TEANSetupFmt::SH_PDF417, &TEANSetupFmt::PDF_COLS, "9",
          property("Cols", [this] { return ean->GetPDF417()->GetCols(); }),
-         {"Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=9", "Cols=-5",
-          "Cols=0", "Cols=9", "Cols=7", "Cols=9", "Cols=9", "Cols=9", "Cols=2147483647"}},
+         {"Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=5", "Cols=-5",
+          "Cols=0", "Cols=5", "Cols=7", "Cols=5", "Cols=5", "Cols=5", "Cols=2147483647"}},
         {"PDF417 rows", &TEANSetupFmt::SH_PDF417, &TEANSetupFmt::PDF_ROWS, "9",
          property("Rows", [this] { return ean->GetPDF417()->GetRows(); }),
-         {"Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=9", "Rows=-5",
-          "Rows=0", "Rows=9", "Rows=7", "Rows=9", "Rows=9", "Rows=9", "Rows=2147483647"}},
+         {"Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=0", "Rows=-5",
+          "Rows=0", "Rows=0", "Rows=7", "Rows=0", "Rows=0", "Rows=0", "Rows=2147483647"}},
         {"quiet zone left %", &TEANSetupFmt::TabSheet6, &TEANSetupFmt::QZ_LEFT, "9",
          property("Margin", [this] { return ean->GetQuietZone()->GetMargin(0); }),
-         {"Margin=2", "Margin=2", "Margin=0", "Margin=0", "Margin=2", "Margin=1", "Margin=1", "Margin=10", "Margin=1",
-          "Margin=9", "Margin=0", "Margin=9", "Margin=7", "Margin=99", "Margin=9", "Margin=1", "Margin=21"}},
+         {"Margin=0", "Margin=0", "Margin=0", "Margin=0", "Margin=0", "Margin=0", "Margin=0", "Margin=0", "Margin=0",
+          "Margin=0", "Margin=0", "Margin=0", "Margin=7", "Margin=0", "Margin=0", "Margin=0", "Margin=21"}},
         {"quiet zone size", &TEANSetupFmt::TabSheet6, &TEANSetupFmt::QZ_SIZE, "9",
          property("IndicatorSize", [this] { return ean->GetQuietZone()->GetIndicatorSize(); }),
          {"IndicatorSize=2", "IndicatorSize=2", "IndicatorSize=0", "IndicatorSize=0", "IndicatorSize=2",

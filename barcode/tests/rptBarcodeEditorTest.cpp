@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,8 +165,10 @@ TEST_F(BarcodeEditor, ZoomReadsWithACommaOrAPoint)
         Extended zoom;
     } cases[] = {{"1,25", true, 1.25}, {"1.25", true, 1.25}, {"2", true, 2},       {"", false, 0},
                  {"1,2,3", false, 0},   {"x1", false, 0},      {"0,500", true, 0.5}, {"1000", true, 1000},
-                 // two readings, an exponent, and zooms no page draws are no zoom
-                 {"2,500", false, 0},   {"1e3", false, 0},     {"-5", false, 0},     {"1001", false, 0}};
+                 // two readings, an exponent, zooms no page draws and bars too thin for a
+                 // reader are no zoom
+                 {"2,500", false, 0},   {"1e3", false, 0},     {"-5", false, 0},     {"1001", false, 0},
+                 {"0", false, 0},       {"0,001", false, 0},   {"0,49", false, 0},   {"0.5", true, 0.5}};
     for (Char separator : {'.', ','}) {
         const Char saved = FormatSettings.DecimalSeparator;
         FormatSettings.DecimalSeparator = separator;
@@ -179,6 +182,21 @@ TEST_F(BarcodeEditor, ZoomReadsWithACommaOrAPoint)
         }
         FormatSettings.DecimalSeparator = saved;
     }
+}
+
+// The arrows step the zoom by a tenth and stop at the smallest zoom a reader scans.
+TEST_F(BarcodeEditor, TheArrowsStopAtTheSmallestZoom)
+{
+    EXPECT_FALSE(EditWith([](Form* form) {
+        for (auto [typed, shown] : std::vector<std::pair<const char*, const char*>>{
+                 {"0,7", "0.6"}, {"0.6", "0.5"}, {"0,5", "0.5"}, {"0,001", "0.9"}}) {
+            SCOPED_TRACE(typed);
+            form->ZoomE->SetText(typed);
+            plat::test::Click(form->UpDown1, {8, 16});   // down
+            EXPECT_EQ(form->ZoomE->GetText(), shown);
+        }
+        plat::test::Click(form->CancelB);
+    }));
 }
 
 // OK with a zoom that is not a number is refused with a message and the dialog stays

@@ -1,7 +1,6 @@
 #include "designer/editors/rptPageEditor.h"
 
 #include "designer/editors/rptEditorControls.h"
-#include "designer/surface/rptSurfaceGeometry.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
@@ -162,12 +161,7 @@ String TrptPageEditorForm::ShowLength(Extended MM, bool Horizontal) const
 
 Extended TrptPageEditorForm::ReadLength(const String& Text, TLabel* Label, bool Horizontal) const
 {
-    // A length the page can hold, either way, as the inspector's page lengths; shown in the
-    // unit typed.
-    const Extended limitMM = rptMaxPagePixels / rpt01cm;
-    const Extended limit = std::trunc(designer_ ? designer_->MMToUnits(limitMM, Horizontal) : limitMM / 10);
-    const Extended value = rptTypedNumber(Text, Label->GetCaption(), -limit, limit);
-    return designer_ ? designer_->UnitsToMM(value, Horizontal) : value * 10;
+    return rptReadPageLength(Text, Label->GetCaption(), designer_ ? designer_->Units : unCentimetres, Horizontal);
 }
 
 void TrptPageEditorForm::FormShow(TObject*)
@@ -303,25 +297,12 @@ TrptPageLayout TrptPageEditorForm::ReadFields() const
 
 void TrptPageEditorForm::CheckPrintableArea(const TrptPageLayout& Layout) const
 {
-    auto fieldName = [](TLabel* Label) { return rptFieldName(Label->GetCaption()); };
-    const std::pair<TLabel*, TEdit*> sides[] = {{widthL_, WidthE}, {heightL_, HeightE}};
-    const Extended sideValues[] = {Layout.PaperWidth, Layout.PaperHeight};
-    for (Integer i = 0; i < 2; ++i)
-        if (sideValues[i] <= 0)
-            throw EConvertError(Format(GetResources()->Get("peNotPositive"),
-                                       {fieldName(sides[i].first), sides[i].second->GetText()}));
-    const std::pair<TLabel*, TEdit*> margins[] = {{leftL_, LeftE}, {topL_, TopE}, {rightL_, RightE}, {bottomL_, BottomE}};
-    const Extended marginValues[] = {Layout.LeftMargin, Layout.TopMargin, Layout.RightMargin, Layout.BottomMargin};
-    for (Integer i = 0; i < 4; ++i)
-        if (marginValues[i] < 0)
-            throw EConvertError(Format(GetResources()->Get("peTooSmall"),
-                                       {fieldName(margins[i].first), margins[i].second->GetText(), "0"}));
-    if (Layout.LeftMargin + Layout.RightMargin >= Layout.PaperWidth)
-        throw EConvertError(Format(GetResources()->Get("peNoPrintArea"),
-                                   {fieldName(leftL_), fieldName(rightL_), fieldName(widthL_)}));
-    if (Layout.TopMargin + Layout.BottomMargin >= Layout.PaperHeight)
-        throw EConvertError(Format(GetResources()->Get("peNoPrintArea"),
-                                   {fieldName(topL_), fieldName(bottomL_), fieldName(heightL_)}));
+    auto field = [](TLabel* Label, TEdit* Edit, Extended MM) {
+        return TrptPageField{Label->GetCaption(), Edit->GetText(), MM};
+    };
+    rptCheckPrintableArea(field(widthL_, WidthE, Layout.PaperWidth), field(heightL_, HeightE, Layout.PaperHeight),
+                          field(leftL_, LeftE, Layout.LeftMargin), field(topL_, TopE, Layout.TopMargin),
+                          field(rightL_, RightE, Layout.RightMargin), field(bottomL_, BottomE, Layout.BottomMargin));
 }
 
 void TrptPageEditorForm::FormCloseQuery(TObject*, bool& CanClose)

@@ -10,6 +10,7 @@
 #include "designer/window/rptCodeToolBar.h"
 #include "designer/window/rptDebugger.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptFileCommands.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
@@ -168,6 +169,39 @@ TEST_F(CodeToolBarWindow, ChoosingALanguageAsksAndRewritesTheScriptFromItsTempla
         EXPECT_EQ(bar->SaveScriptDialog->GetDefaultExt(), c.Ext);
         EXPECT_EQ(bar->OpenScriptDialog->GetDefaultExt(), c.Ext);
     }
+}
+
+// The language box, the code window's colouring and the script dialogs show the report's
+// language whatever changed it: the box itself, New Report, Undo and Redo.
+TEST_F(CodeToolBarWindow, EverythingShowingTheLanguageFollowsItWhateverChangedIt)
+{
+    // The box, the colouring, and the extension of the open and save dialogs.
+    auto shown = [this] {
+        return std::vector<String>{bar->LangCB->GetText(), window->GetCodeWindow()->GetSyntax(),
+                                   bar->OpenScriptDialog->GetDefaultExt(), bar->SaveScriptDialog->GetDefaultExt()};
+    };
+    const std::vector<String> pascal{"PascalScript", "PascalScript", "pas", "pas"};
+    const std::vector<String> cpp{"C++Script", "C++Script", "cpp", "cpp"};
+    ShowCodePage();
+    AnswerNextDialog(mrYes);
+    ChooseLanguage("C++Script");
+    ASSERT_EQ(report.GetScriptLanguage(), "C++Script");
+    EXPECT_EQ(shown(), cpp);
+
+    // A new report is a PascalScript one (the changes before it are not saved).
+    AnswerNextDialog(mrNo);
+    window->GetFileCommands()->NewReport(0);
+    EXPECT_EQ(PendingAnswers(), 0);
+    ASSERT_EQ(report.GetScriptLanguage(), "PascalScript");
+    EXPECT_EQ(shown(), pascal);
+
+    // Undo goes back to the C++ report, Redo to the new one.
+    window->Undo();
+    ASSERT_EQ(report.GetScriptLanguage(), "C++Script");
+    EXPECT_EQ(shown(), cpp);
+    window->Redo();
+    ASSERT_EQ(report.GetScriptLanguage(), "PascalScript");
+    EXPECT_EQ(shown(), pascal);
 }
 
 TEST(CodeToolBarFiles, ScriptFileKindByLanguageIgnoringCase)

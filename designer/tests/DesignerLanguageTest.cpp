@@ -161,4 +161,49 @@ TEST(DesignerLanguage, ALanguageFileThatDoesNotReadChangesNothing)
     CloseAndRestore(report, "Talotestbroken");
 }
 
+// The language remembered under the current user is the one whose texts the window shows
+// when it opens, and the one its menu checks. One whose file does not read is told of
+// once: the window opens in the texts it had, with no language checked.
+TEST(DesignerLanguage, TheRememberedLanguageIsTheOneShownAtOpening)
+{
+    plat::test::PlatformScope platform;
+    plat::test::TempRegistry registry;
+    struct Case {
+        const char* Content;
+        bool Reads;
+    } cases[] = {{R"(<?xml version="1.0" encoding="utf-8"?>
+<Resources CodePage="936">
+  <StrRes Name="2300" Text="Open script, kept"/>
+  <StrRes Name="2378" Text="File, kept"/>
+</Resources>)",
+                  true},
+                 {"<?xml version=\"1.0\"?><Resources CodePage=\"936\"><StrRes Name=\"2300\" Te", false}};
+    const String file = GetModuleFolder() + "talotestkept.rrc";
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(DesignerLanguageKey(), true));
+        reg.WriteString("Language", "TALOTESTKEPT");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reads);
+        WriteLanguageFile(file, c.Content);
+        const String hint = GetResources()->Get("2300");
+        const size_t told = plat::test::MessageBoxes().size();
+        if (!c.Reads) plat::test::AnswerNextDialog(mrOk);
+        TrptReport report(nullptr);
+        TrptDesignerForm* w = OpenWithLanguage(report, "Talotestkept");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(plat::test::PendingAnswers(), 0);
+        EXPECT_EQ(plat::test::MessageBoxes().size() - told, c.Reads ? 0u : 1u);
+        TMenuItem* item = LanguageItem(w, "Talotestkept");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetChecked(), c.Reads);
+        EXPECT_EQ(w->GetCodeToolBar()->OpenScriptB->GetHint(), c.Reads ? String("Open script, kept") : hint);
+        EXPECT_EQ(w->GetMenus()->FileMenu->GetCaption(), c.Reads ? String("File, kept") : GetResources()->Get("2378"));
+        CloseAndRestore(report, "Talotestkept");
+    }
+    DeleteFile(file);
+}
+
 } // namespace

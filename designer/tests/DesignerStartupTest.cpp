@@ -128,11 +128,11 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
     // 842 texts, and besides them the caption of the data tree's sort check box and the
     // texts the editor dialogs, the name row, the connections dialog, a failed save and a
-    // language file that does not load add (the refusals of typed numbers are the report
-    // library's).
-    const char* const added[] = {"6004",          "dbNotAssigned", "peNotPositive",   "peNoPrintArea",
-                                 "piUnshown",     "dsNameEmpty",   "dsNameInvalid",   "dsConnNoName",
-                                 "dsConnDuplicate", "dsConnNotSaved", "dsCantSave", "dsCantLoadLanguage"};
+    // language file that does not load add (the refusals of typed numbers and of page
+    // sizes are the report library's).
+    const char* const added[] = {"6004",           "dbNotAssigned",  "piUnshown",  "dsNameEmpty",
+                                 "dsNameInvalid",  "dsConnNoName",   "dsConnDuplicate", "dsConnNotSaved",
+                                 "dsCantSave",     "dsCantLoadLanguage"};
     EXPECT_EQ(names.size(), 842u + std::size(added));
     for (const char* name : added)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -235,7 +235,7 @@ TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
         {"propColor.TFont", "文本的颜色。"},
         {"propHightQuality", "是否以高品质显示图片。"},
         {"propShowHint", "预览时是否显示提示。"},
-        {"5602", "字段"},
+        {"5602", "Fields"},             // the wizard's fields tab is captioned in English
     };
     for (auto [name, text] : cases)
         EXPECT_EQ(GetResources()->Get(name), text) << name;

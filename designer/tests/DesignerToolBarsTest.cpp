@@ -428,6 +428,23 @@ TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)
     EXPECT_TRUE(styles->GetItems(fsxBold)->GetChecked());
     styles->GetItems(fsxWide)->Click();
     EXPECT_EQ(dots->GetFontStyle(), (TrptDMPFontStyles{fsxBold}));
+
+    // With several selected the menu shows the first one's styles, not those of the
+    // object selected before: Bold on two plain objects sets it on both.
+    TrptDMPMemoView* plain[2];
+    for (Integer i = 0; i < 2; ++i) {
+        plain[i] = new TrptDMPMemoView(report.GetPages(1));
+        plain[i]->SetName("Plain" + IntToStr(i + 1));
+        plain[i]->SetBounds(10, 40 + 20 * i, 100, 17);
+    }
+    Select({"Dots"});
+    EXPECT_TRUE(styles->GetItems(fsxBold)->GetChecked());
+    Select({"Plain1", "Plain2"});
+    EXPECT_FALSE(styles->GetItems(fsxBold)->GetChecked());
+    styles->GetItems(fsxBold)->Click();
+    for (TrptDMPMemoView* p : plain) EXPECT_EQ(p->GetFontStyle(), (TrptDMPFontStyles{fsxBold})) << p->GetName();
+    Select({"Dots", "Plain1"});
+    EXPECT_TRUE(styles->GetItems(fsxBold)->GetChecked());
 }
 
 TEST_F(DesignerToolBars, TheBarsKeepTheirPlacesFromOneOpeningToTheNext)

@@ -7,6 +7,7 @@
 #include "designer/editors/rptEventHandlers.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/surface/rptUnits.h"
 #include "designer/tools/rptInspectorRows.h"
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptSynMemo.h"
@@ -16,9 +17,11 @@
 #include "designer/window/rptDesignerProgram.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
+#include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptPageCommands.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/IniFiles.h"
 #include "platform/devices/Printers.h"
 #include "platform/devices/Threads.h"
 #include "platform/core/Lists.h"
@@ -507,6 +510,32 @@ TEST_F(DesignerWindow, AStoredUnitOutsideTheFourIsReadAsCentimetres)
     }
 }
 
+// A stored zoom is held to the zoom's range: the window opens where the page and the
+// rulers show and writes back the zoom it opened with; one that is no positive number
+// opens at 100 %.
+TEST_F(DesignerWindow, AStoredZoomIsHeldToTheZoomsRange)
+{
+    const std::pair<const char*, Extended> cases[] = {{"1E-300", 0.25}, {"0.0001", 0.25}, {"0.25", 0.25},
+                                                      {"0.3", 0.3},     {"1E300", 20},      {"-2", 1}};
+    for (auto [stored, opened] : cases) {
+        SCOPED_TRACE(stored);
+        {
+            std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+            store->WriteString(rptDesignerSection, "Scale", stored);
+            store->WriteInteger(rptDesignerSection, "WorkspaceColor", Integer(clWindow));
+        }
+        TrptDesignerForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_DOUBLE_EQ(w->GetScale(), opened);
+        EXPECT_DOUBLE_EQ(w->GetSurface()->GetScale(), opened);
+        EXPECT_EQ(w->GetToolBars()->ScaleCB->GetText(), rptZoomText(opened));
+        w->Close();
+        RunUntilIdle();
+        ASSERT_EQ(report.Designer, nullptr);
+        EXPECT_DOUBLE_EQ(report.GetIniFile()->ReadFloat(rptDesignerSection, "Scale", 0), opened);
+    }
+}
+
 // The inspector's splitters from the settings stay inside it; a description panel lower
 // than 10 pixels is given its default 65.
 TEST_F(DesignerWindow, TheStoredSplittersStayInsideTheInspector)
@@ -808,7 +837,7 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     struct Case {
         Extended Set, Kept;
     };
-    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.1}, {0.5, 0.5}}) {
+    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.25}, {0.25, 0.25}, {0.5, 0.5}}) {
         SCOPED_TRACE(c.Set);
         w->SetScale(c.Set);
         EXPECT_DOUBLE_EQ(w->GetScale(), c.Kept);

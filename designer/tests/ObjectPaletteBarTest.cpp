@@ -137,4 +137,31 @@ TEST_F(ObjectPaletteBar, TheBandsMenuInsertsABandAndThenOffersNoSecondTitle)
     EXPECT_TRUE(vertical->GetVertical());
 }
 
+// A prepared page edited from the preview takes no new bands: the bands button is shown
+// but off, and a click on it opens no menu.
+TEST_F(ObjectPaletteBar, APreparedPageOffersNoBands)
+{
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->BandsButton()->GetEnabled());
+    TrptReport temp(nullptr);
+    auto* one = new TrptReportPage(&temp);
+    one->SetName("Page1");
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* preview = dynamic_cast<TrptDesignerForm*>(form);
+        ASSERT_NE(preview, nullptr);
+        TToolButton* bands = preview->GetObjectPalette()->BandsButton();
+        ASSERT_NE(bands, nullptr);
+        EXPECT_TRUE(bands->GetVisible());
+        EXPECT_FALSE(bands->GetEnabled());
+        Click(bands);
+        RunUntilIdle();
+        EXPECT_FALSE(preview->GetObjectPalette()->GetBandsPopup()->IsOpen());
+        preview->GetObjectPalette()->GetBandsPopup()->CloseMenu();
+        preview->Close();
+    });
+    EXPECT_FALSE(temp.DesignReportInPreview());
+    EXPECT_EQ(one->ChildCount(), 0);
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
 } // namespace

@@ -189,6 +189,9 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     debugger_ = std::make_unique<TrptScriptDebugger>(codeWindow_->CodeText(), *debugScript_, *debugHost_);
     debugScript_->SetDebugger(debugger_.get());
     codeBar_ = std::make_unique<TrptCodeToolBar>(this, codePanel_);
+    // A new report's language shows in the language box, the colouring and the script
+    // dialogs as a chosen one does.
+    fileCommands_->OnLanguageChange = TrptLanguageChangeEvent([this](const String&) { codeBar_->ShowLanguage(); });
     // The code tool bar follows the run; the watches show their values while the script
     // is held and once more after the run.
     debugger_->OnStateChange = [this] {
@@ -237,8 +240,12 @@ void TrptDesignerForm::DoShow()
         LoadSettings(false);
         fileCommands_->SetStoredRecentFiles(settings_.RecentFiles);
         menus_->ShowRecentFiles();
+        // The texts are those of the language the user chose last time.
+        menus_->LoadStoredLanguage();
         menus_->UpdateItems();
         objectPalette_->Build();
+        // A prepared page takes no new bands: its bands were laid out by the report run.
+        if (TToolButton* bands = objectPalette_->BandsButton(); bands && GetPreviewDesigner()) bands->SetEnabled(false);
         toolBars_->BuildExtraTools();
         // Pages are designed against the report's own printer (its papers and margins).
         GetReport()->SelectPrinter();

@@ -5,6 +5,7 @@
 #include "designer/tools/rptSynMemo.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "designer/window/rptCodeCompletion.h"
+#include "designer/window/rptCodeToolBar.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptReportDataDialog.h"
@@ -52,6 +53,8 @@ void TrptDesignerForm::ShowRestoredScript()
 {
     codeWindow_->SetLines(GetReport()->GetScriptText());
     codeWindow_->SetModified(false);
+    // The state restored may be of another script language.
+    codeBar_->ShowLanguage();
 }
 
 void TrptDesignerForm::CodeTextChanged(TObject*)

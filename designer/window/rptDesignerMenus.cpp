@@ -190,30 +190,47 @@ void TrptDesignerMenus::UpdateItems()
     LanguageMI->SetVisible(any);
     HideLoneSeparators(ViewMenu);
     if (!any) return;
-    const String stored = StoredDesignerLanguage();
     for (Integer i = 0; i < languages->Count(); ++i) {
         auto* item = new TMenuItem(window_);
         item->SetCaption(languages->Get(i));
         item->SetRadioItem(true);
-        item->SetChecked(AnsiSameText(languages->Get(i), stored));
+        item->SetChecked(AnsiSameText(languages->Get(i), language_));
         item->OnClick = TNotifyEvent([this](TObject* Sender) { LanguageClick(Sender); });
         LanguageMI->Add(item);
     }
 }
 
-void TrptDesignerMenus::LanguageClick(TObject* Sender)
+void TrptDesignerMenus::LoadStoredLanguage()
 {
-    auto* item = static_cast<TMenuItem*>(Sender);
-    // A language file that does not load leaves the texts and the checked language as
+    const String stored = StoredDesignerLanguage();
+    TStringList* languages = GetResources()->GetLanguageList();
+    if (stored.empty() || !languages) return;
+    for (Integer i = 0; i < languages->Count(); ++i)
+        if (AnsiSameText(languages->Get(i), stored)) {
+            LoadLanguage(languages->Get(i));
+            return;
+        }
+}
+
+bool TrptDesignerMenus::LoadLanguage(const String& Language)
+{
+    // A language file that does not load leaves the texts and the language in force as
     // they were, and says so.
     try {
-        SelectDesignerLanguage(item->GetCaption());
+        SelectDesignerLanguage(Language);
     } catch (const Exception&) {
-        ShowErrorMessage(Format(GetResources()->Get("dsCantLoadLanguage"), {DesignerLanguageFile(item->GetCaption())}));
-        return;
+        ShowErrorMessage(Format(GetResources()->Get("dsCantLoadLanguage"), {DesignerLanguageFile(Language)}));
+        return false;
     }
-    item->SetChecked(true);
+    language_ = Language;
     window_->GetCaptions().Apply();
     actions_->ApplyCaptions();
     ApplyCaptions();
+    return true;
+}
+
+void TrptDesignerMenus::LanguageClick(TObject* Sender)
+{
+    auto* item = static_cast<TMenuItem*>(Sender);
+    if (LoadLanguage(item->GetCaption())) item->SetChecked(true);
 }

@@ -21,8 +21,12 @@ public:
     // One item per recent file between SepMI11 and SepMI4, newest at the top (none with
     // the restriction that hides them); SepMI11 shows while there are recent files.
     void ShowRecentFiles();
+    // Loads the language remembered under the current user when it is one of those
+    // installed, and applies its texts (a file that does not read is told of and leaves
+    // the texts); the window does it while it is shown first.
+    void LoadStoredLanguage();
     // ConnectionsMI with a standalone designer component; the language sub-menu when
-    // languages are installed, the remembered one checked.
+    // languages are installed, the one whose texts the window shows checked.
     void UpdateItems();
     // The main menu's item that runs the command of that name (nil for none).
     TMenuItem* ItemOf(const String& CommandName) const;
@@ -47,6 +51,9 @@ private:
     // An item of Parent running the command Name ("-" for a separator).
     TMenuItem* Item(TMenuItem* Parent, const char* Name);
     void LanguageClick(TObject* Sender);
+    // Loads Language's file and applies its texts; false, the message shown and the texts
+    // left, when the file does not read.
+    bool LoadLanguage(const String& Language);
     void RecentFileClick(TObject* Sender);
     // Shows each separator of Menu only between visible items: none first, last or right
     // after another.
@@ -54,4 +61,7 @@ private:
 
     TrptDesignerForm* window_;
     TrptDesignerActions* actions_;
+    // The language whose texts this window loaded (empty: none, the texts in force at its
+    // creation).
+    String language_;
 };

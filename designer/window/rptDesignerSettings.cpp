@@ -1,5 +1,6 @@
 #include "designer/window/rptDesignerSettings.h"
 
+#include "designer/surface/rptUnits.h"
 #include "designer/window/rptFormatTools.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
@@ -90,7 +91,9 @@ void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
     }
     Split1Pos = Store->ReadInteger(rptInspectorSection, "Split1Pos", 65);
     if (Split1Pos < 10) Split1Pos = 65;
-    Scale = Store->ReadFloat(s, "Scale", 1);
+    // Held to the zoom's range as it is read, so that a stored zoom no window can show is
+    // neither shown nor written back.
+    Scale = rptLimitScale(Store->ReadFloat(s, "Scale", 1), 1);
     ShowGrid = Store->ReadBool(s, "ShowGrid", true);
     GridAlign = Store->ReadBool(s, "GridAlign", true);
     ShowRulers = Store->ReadBool(s, "ShowRulers", true);

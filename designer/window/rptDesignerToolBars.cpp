@@ -453,6 +453,11 @@ void TrptDesignerToolBars::ShowValues(TList* Selected)
     TToolButton* toggles[] = {BoldB,         ItalicB,          UnderlineB,      TextAlignLeftB, TextAlignCenterB,
                               TextAlignRightB, TextAlignBlockB, TextAlignTopB,   TextAlignMiddleB, TextAlignBottomB,
                               FrameTopB,     FrameBottomB,     FrameLeftB,      FrameRightB,    ShadowB};
+    // The dot-matrix style menu shows the first selected object's style however many are
+    // selected: its items set or clear a bit by their check, for every selected object.
+    const Word dmpStyle = Selected->Count() > 0 ? rptControlValues(FirstSelected(Selected)).DMPStyle : Word(0);
+    for (Integer i = 0; i < DMPPopup->GetItems()->GetCount(); ++i)
+        DMPPopup->GetItems()->GetItems(i)->SetChecked((dmpStyle >> i) & 1);
     if (Selected->Count() != 1) {
         for (TrptCustomComboBox* combo : {static_cast<TrptCustomComboBox*>(FontNameCB),
                                           static_cast<TrptCustomComboBox*>(FontSizeCB),
@@ -487,8 +492,6 @@ void TrptDesignerToolBars::ShowValues(TList* Selected)
         ShadowB->SetDown(v.Shadow);
         FrameWidthCB->SetText(v.FrameWidth);
     }
-    for (Integer i = 0; i < DMPPopup->GetItems()->GetCount(); ++i)
-        DMPPopup->GetItems()->GetItems(i)->SetChecked((v.DMPStyle >> i) & 1);
 }
 
 void TrptDesignerToolBars::UpdateControls(const TrptEnabling& E, TList* Selected, bool DotMatrixReport)

@@ -217,17 +217,18 @@ TEST_F(PageSettingsDialog, TurningThePageAloneKeepsTheMarginsShown)
     }
 }
 
-// A side that is no number is refused when the page is turned; afterwards typing still
-// makes the size custom and a standard size still fills both sides.
+// A custom side that is no number yet stays as typed when the page is turned (OK tells
+// why it is refused); afterwards typing still makes the size custom and a standard size
+// still fills both sides.
 TEST_F(PageSettingsDialog, AfterASideThatIsNoNumberTheSizesStillFollow)
 {
     Integer typed = -1;
     String width, height;
+    const size_t told = MessageBoxes().size();
     Run([&](TrptPageSettingsForm* d) {
         d->WidthE->SetText("abc");
-        AnswerNextDialog(mrOk);
         Click(d->LandscapeRB);
-        EXPECT_EQ(PendingAnswers(), 0);
+        EXPECT_EQ(d->WidthE->GetText(), "abc");
         TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
         ASSERT_NE(printer, nullptr);
         d->SizeCB->SetItemIndex(printer->IndexOfPaper(9));
@@ -238,9 +239,78 @@ TEST_F(PageSettingsDialog, AfterASideThatIsNoNumberTheSizesStillFollow)
         width = d->WidthE->GetText();
         height = d->HeightE->GetText();
     });
+    EXPECT_EQ(MessageBoxes().size(), told);
     EXPECT_EQ(typed, 0);
     EXPECT_EQ(width, "21");
     EXPECT_EQ(height, "14.80");
+}
+
+// OK takes sizes and margins read one way that leave room to print, and refuses any other
+// in the window's language: the dialog stays open and the page keeps its values. The A4
+// page has margins of 1 cm.
+TEST_F(PageSettingsDialog, OkRefusesSizesAndMarginsThatMakeNoPage)
+{
+    struct Case {
+        TEdit* TrptPageSettingsForm::*Field;
+        const char* Text;
+        const char* Told;   // empty: taken
+        Extended Width = 0, Height = 0, Left = 0, Top = 0;
+    } cases[] = {
+        {&TrptPageSettingsForm::WidthE, "-5", "宽度: \"-5\" 必须大于 0"},
+        {&TrptPageSettingsForm::HeightE, "0", "高度: \"0\" 必须大于 0"},
+        {&TrptPageSettingsForm::WidthE, "2,500", "宽度: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字"},
+        {&TrptPageSettingsForm::WidthE, "1e3", "宽度: \"1e3\" 不是有效的数字"},
+        {&TrptPageSettingsForm::MarginLeftE, "1e308", "左: \"1e308\" 不是有效的数字"},
+        {&TrptPageSettingsForm::MarginLeftE, "2646", "左: \"2646\" 必须在 -2645 到 2645 之间"},
+        {&TrptPageSettingsForm::MarginLeftE, "-0,01", "左: \"-0,01\" 不能小于 0"},
+        {&TrptPageSettingsForm::MarginLeftE, "20", "左和右之和必须小于宽度"},
+        {&TrptPageSettingsForm::MarginTopE, "28,7", "上和下之和必须小于高度"},
+        // just inside: the smallest side, no margin, margins leaving the least room
+        {&TrptPageSettingsForm::WidthE, "2,01", "", 20.1, 297, 10, 10},
+        {&TrptPageSettingsForm::MarginLeftE, "0", "", 210, 297, 0, 10},
+        {&TrptPageSettingsForm::MarginLeftE, "19,99", "", 210, 297, 199.9, 10},
+        {&TrptPageSettingsForm::MarginTopE, "28,69", "", 210, 297, 10, 286.9},
+        {&TrptPageSettingsForm::HeightE, "2645", "", 210, 26450, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        page->SetPaperSize(9);
+        for (auto set : {&TrptReportPage::SetLeftMargin, &TrptReportPage::SetRightMargin,
+                         &TrptReportPage::SetTopMargin, &TrptReportPage::SetBottomMargin})
+            (page->*set)(10);
+        const size_t told = MessageBoxes().size();
+        const bool refused = *c.Told != 0;
+        SCOPED_TRACE(told);
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* d = dynamic_cast<TrptPageSettingsForm*>(form);
+            ASSERT_NE(d, nullptr);
+            (d->*c.Field)->SetText(c.Text);
+            if (refused) AnswerNextDialog(mrOk);
+            d->OKB->Click();
+            if (refused) {
+                EXPECT_TRUE(d->GetVisible());
+                Click(d->CancelB);
+            }
+        });
+        TrptPageSettingsForm dialog(Application);
+        dialog.Page = page;
+        dialog.Report = &report;
+        EXPECT_EQ(dialog.ShowModal(), refused ? mrCancel : mrOk);
+        EXPECT_EQ(PendingAnswers(), 0);
+        ASSERT_EQ(MessageBoxes().size() - told, refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(MessageBoxes().back().text, c.Told);
+            EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 210);
+            EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
+            EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
+            EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
+        } else {
+            EXPECT_NEAR(page->GetPaperWidth(), c.Width, 1e-9);
+            EXPECT_NEAR(page->GetPaperHeight(), c.Height, 1e-9);
+            EXPECT_NEAR(page->GetLeftMargin(), c.Left, 1e-9);
+            EXPECT_NEAR(page->GetTopMargin(), c.Top, 1e-9);
+        }
+    }
 }
 
 } // namespace
