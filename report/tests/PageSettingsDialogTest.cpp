@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace plat::test;
 
 namespace {
@@ -280,26 +282,32 @@ TEST_F(PageSettingsDialog, OkRefusesSizesAndMarginsThatMakeNoPage)
             (page->*set)(10);
         const size_t told = MessageBoxes().size();
         const bool refused = *c.Told != 0;
-        SCOPED_TRACE(told);
         AnswerNextDialog([&](TCustomForm* form) {
             auto* d = dynamic_cast<TrptPageSettingsForm*>(form);
             ASSERT_NE(d, nullptr);
             (d->*c.Field)->SetText(c.Text);
-            if (refused) AnswerNextDialog(mrOk);
-            d->OKB->Click();
-            if (refused) {
+            Click(d->OKB);
+        });
+        if (refused) {
+            // The message, then the dialog still open: it is left with Cancel.
+            AnswerNextDialog(mrOk);
+            AnswerNextDialog([](TCustomForm* form) {
+                auto* d = dynamic_cast<TrptPageSettingsForm*>(form);
+                ASSERT_NE(d, nullptr);
                 EXPECT_TRUE(d->GetVisible());
                 Click(d->CancelB);
-            }
-        });
+            });
+        }
         TrptPageSettingsForm dialog(Application);
         dialog.Page = page;
         dialog.Report = &report;
         EXPECT_EQ(dialog.ShowModal(), refused ? mrCancel : mrOk);
         EXPECT_EQ(PendingAnswers(), 0);
-        ASSERT_EQ(MessageBoxes().size() - told, refused ? 1u : 0u);
+        ClearAnswers();
+        std::vector<String> messages;
+        for (size_t i = told; i < MessageBoxes().size(); ++i) messages.push_back(MessageBoxes()[i].text);
+        EXPECT_EQ(messages, refused ? std::vector<String>{c.Told} : std::vector<String>{});
         if (refused) {
-            EXPECT_EQ(MessageBoxes().back().text, c.Told);
             EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 210);
             EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
             EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
