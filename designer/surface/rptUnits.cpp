@@ -40,9 +40,7 @@ Extended rptLimitScale(Extended Scale, Extended Current)
         return 1;
     if (Scale > rptMaxScale)
         return rptMaxScale;
-    if (!(Scale > 0))
-        return Current;
-    return std::max(Scale, rptMinScale);
+    return Scale > 0 ? Scale : Current;
 }
 
 Extended rptWheelScale(Extended Scale, bool Up)

@@ -73,12 +73,11 @@ TEST(Units, GridOfEachUnitAndTheUnitSwitch)
 
 TEST(Zoom, LimitsStepsAndTheWheel)
 {
-    // 0 is 1, above 20 is 20, below a quarter is a quarter, any other positive zoom is
-    // kept; one that is no positive number keeps the zoom in force (here 0.75).
-    const std::pair<Extended, Extended> limits[] = {
-        {0, 1},        {1.5, 1.5},     {20, 20},         {25, 20},     {0.25, 0.25}, {0.26, 0.26},
-        {0.1, 0.25},   {0.05, 0.25},   {0.015, 0.25},    {0.24, 0.25}, {1e-300, 0.25}, {1e300, 20},
-        {-1.5, 0.75},  {std::nan(""), 0.75}};
+    // 0 is 1, above 20 is 20, any other positive zoom is kept; one that is no positive
+    // number keeps the zoom in force (here 0.75).
+    const std::pair<Extended, Extended> limits[] = {{0, 1},          {1.5, 1.5},    {20, 20},     {25, 20},
+                                                    {0.1, 0.1},      {0.05, 0.05},  {0.015, 0.015}, {0.24, 0.24},
+                                                    {-1.5, 0.75},    {std::nan(""), 0.75}};
     for (auto [in, out] : limits)
         EXPECT_DOUBLE_EQ(rptLimitScale(in, 0.75), out) << in;
 
