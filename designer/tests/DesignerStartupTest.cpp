@@ -175,12 +175,14 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
 // The texts the user reads are in the interface's language: every text of the string
 // table and of the property descriptions holds Chinese, save those that are not words of
 // a language (format samples and patterns, system variables, printer pitches, names) and
-// those the system gives in English (a hint, three menu items and the file filters).
+// those the system gives in English (a hint, three menu items, the wizard's fields tab and
+// the file filters).
 TEST(DesignerStartup, NoTextIsEnglishAlone)
 {
     plat::test::PlatformScope platform;
     const std::set<String> notWords = {"2469", "2470", "4900", "obBand", "vt1", "vt2", "vt3", "vt4", "vt5", "vt6",
-                                       "2369", "2465", "2466", "2471", "2472", "2473", "dsRepFilter", "bvKeepChild"};
+                                       "2369", "2465", "2466", "2471", "2472", "2473", "dsRepFilter", "bvKeepChild",
+                                       "5602"};
     auto hasChinese = [](const String& Text) {
         return std::any_of(Text.begin(), Text.end(), [](char c) { return Byte(c) >= 0x80; });
     };
