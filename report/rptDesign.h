@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "report/rptUtils.h"
 
 #include <memory>
 
@@ -41,9 +42,8 @@ constexpr Extended rptCharHeight = 17;
 Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal);
 Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal);
 
-// The longest paper side or margin a page dialog takes, either way, in millimetres: what
-// 100000 page pixels hold.
-constexpr Extended rptMaxPageLengthMM = 100000 / rptPixelsPerMM;
+// The longest paper side or margin a page dialog takes, either way, in millimetres.
+constexpr Extended rptMaxPageLengthMM = rptMaxPagePixels / rptPixelsPerMM;
 // A paper side or margin typed in Units into a page dialog's field captioned Caption, in
 // millimetres: read one way as rptTypedNumber reads it and within rptMaxPageLengthMM
 // either way (named in the unit, whole); ErptTypedNumber otherwise.

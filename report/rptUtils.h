@@ -105,6 +105,9 @@ Extended rptTypedNumber(const String& Text, const String& Field, Extended Least,
 std::optional<Extended> rptParseZoomText(const String& Text, const String& Field);
 // The largest number a report file gives for a measure: what a page can hold.
 inline constexpr Extended rptMaxFileMeasure = 1e6;
+// The farthest a position or a size on the page may reach, page pixels (some 26 metres):
+// what the design surface draws at its largest zoom within its pixel range.
+inline constexpr Extended rptMaxPagePixels = 100000;
 // Whole values as FloatToStr gives them, others with two decimals.
 String FloatToStr2Decimals(Extended Value);
 // Page ranges "1,3,5-12" (an open range "2-" ends at PageCount) as the list of page

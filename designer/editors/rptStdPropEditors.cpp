@@ -641,8 +641,8 @@ void TrptPaperXProperty::SetValue(const String& Text)
 {
     const Byte units = UnitsOf(*this);
     const Extended value = rptUnitsToPaper(units, TypedLength(GetName(), Text), Ratio);
-    const Extended limit = rptMaxPagePixels / rpt01cm;
-    CheckTypedLength(GetName(), Text, value, limit, rptPaperToUnits(units, limit, Ratio), false);
+    CheckTypedLength(GetName(), Text, value, rptMaxPageLengthMM, rptPaperToUnits(units, rptMaxPageLengthMM, Ratio),
+                     false);
     SetFloatValue(value);
 }
 

@@ -35,10 +35,7 @@ TrptFloatRect rptOrderedBox(TrptComponent* Obj);
 // The object's diagonal is a line (a diagonal TrptLineView with both sizes non-zero).
 bool rptIsDiagonalLine(TrptComponent* Obj);
 
-// The farthest a position or a size on the page may reach, page pixels (some 26 metres):
-// what the surface draws at its largest zoom within its pixel range.
-constexpr Extended rptMaxPagePixels = 100000;
-// A position (Negative) or size within that reach; a size below 0 is one too where
+// A position (Negative) or size within rptMaxPagePixels; a size below 0 is one too where
 // Negative allows it. Not a number, or infinite, is none.
 bool rptLengthInReach(Extended Value, bool Negative);
 // The object's Left, Top, Width and Height are in reach, its sizes not below 0 unless it
