@@ -91,10 +91,15 @@ String CodeRefusal(TrptBarCodeView* View, const String& Code)
 
 } // namespace
 
+Extended ReadBarcodeZoom(const String& Text, const String& Caption)
+{
+    return rptTypedNumber(Text, Caption, kMinBarcodeZoom, kMaxBarcodeZoom);
+}
+
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
 {
     try {
-        Zoom = rptTypedNumber(Text, String(), kMinBarcodeZoom, kMaxBarcodeZoom);
+        Zoom = ReadBarcodeZoom(Text, String());
         return true;
     } catch (const ErptTypedNumber&) {
         return false;
@@ -199,10 +204,10 @@ void TrptBarcodeEditorForm::FormShow(TObject*)
     ExamplePB->Invalidate();
 }
 
-// OK is accepted only with a code the object can print and a zoom read one way from
-// kMinBarcodeZoom to kMaxBarcodeZoom, so the owner learns of a code the report cannot calculate here, not
-// when the program prints, and the object is never left half written by a failure while
-// applying the dialog.
+// OK is accepted only with a code the object can print and a zoom ReadBarcodeZoom takes,
+// so the owner learns of a code the report cannot calculate here, not when the program
+// prints, and the object is never left half written by a failure while applying the
+// dialog.
 void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     if (GetModalResult() != mrOk) return;
@@ -213,7 +218,7 @@ void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
         return;
     }
     try {
-        rptTypedNumber(ZoomE->GetText(), ZoomLbl->GetCaption(), kMinBarcodeZoom, kMaxBarcodeZoom);
+        ReadBarcodeZoom(ZoomE->GetText(), ZoomLbl->GetCaption());
     } catch (const ErptTypedNumber& e) {
         CanClose = false;
         MessageDlg(e.Message(), mtError, {mbOK}, 0);
@@ -310,8 +315,12 @@ bool TrptBarcodeEditor::Execute(Integer Tag, bool Checked)
     return changed || viewResult;
 }
 
+void TrptBarcodeZoomProperty::SetValue(const String& Text) { SetFloatValue(ReadBarcodeZoom(Text, GetName())); }
+
 void RegisterBarcodeEditor()
 {
     GetResources()->AddXML(String(reinterpret_cast<const char*>(kEditorResources)));
     GetComponentEditorRegistry()->RegisterEditor<TrptBarcodeEditor>(TrptBarCodeView::StaticClass());
+    GetPropertyEditorRegistry()->RegisterEditor(nullptr, TrptBarCodeView::StaticClass(),
+                                                TrptBarcodeZoomProperty::StaticClass(), "Zoom");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "report/rptPropertyEditor.h"
 #include "report/rptViewEditor.h"
 
 class TBevel;
@@ -66,9 +67,18 @@ inline constexpr Extended kMinBarcodeZoom = 0.5;
 // The largest zoom the dialog takes: a bar of a thousand modules is wider than a page.
 inline constexpr Extended kMaxBarcodeZoom = 1000;
 // The zoom a text gives, written with a comma or a point as the decimal separator (one
-// reading: "2,500" is refused); false for a text that is no such number from
-// kMinBarcodeZoom to kMaxBarcodeZoom.
+// reading: "2,500" is refused) and from kMinBarcodeZoom to kMaxBarcodeZoom; otherwise
+// ErptTypedNumber, naming the field by Caption.
+Extended ReadBarcodeZoom(const String& Text, const String& Caption);
+// ReadBarcodeZoom's zoom; false for a text that gives none.
 bool ParseBarcodeZoom(const String& Text, Extended& Zoom);
+
+// The inspector's Zoom row of the barcode object: takes the zooms the dialog takes.
+class TrptBarcodeZoomProperty : public TrptFloatProperty {
+    TALO_CLASS(TrptBarcodeZoomProperty, TrptFloatProperty)
+public:
+    void SetValue(const String& Text) override;
+};
 
 class TrptBarcodeEditor : public TrptViewEditor {
     TALO_CLASS(TrptBarcodeEditor, TrptViewEditor)
@@ -88,5 +98,6 @@ public:
     bool Execute(Integer Tag, bool Checked) override;
 };
 
-// The dialog's texts and the editor in the designer's registry (library start-up).
+// The dialog's texts, the editor and the Zoom row in the designer's registries (library
+// start-up).
 void RegisterBarcodeEditor();

@@ -96,8 +96,14 @@ protected:
     // A row of the inspector for the memo, committed as the inspector does on Enter.
     String Inspector(const char* Row, const String& Text, std::initializer_list<const char*> Attributes)
     {
+        return InspectorOf(memo, Row, Text, Attributes);
+    }
+
+    String InspectorOf(TComponent* Object, const char* Row, const String& Text,
+                       std::initializer_list<const char*> Attributes)
+    {
         TList selection;
-        selection.Add(memo);
+        selection.Add(Object);
         TrptInspectorRows rows(designer.get());
         rows.Inspect(&selection);
         auto find = [&rows](const char* Name) {
@@ -112,7 +118,7 @@ protected:
         }
         EXPECT_GE(at, 0) << Row;
         if (const std::optional<String> error = rows.Commit(at, Text == kEmoji ? String() : Text)) return Told(*error);
-        return Saved("Memo1", Attributes);
+        return Saved(Object->GetName(), Attributes);
     }
 
     // A dialog closed with OK after Work typed into it: a refusal's message is answered
@@ -621,6 +627,24 @@ TEST_F(OwnerNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
           "told: 比率: \"\" 不是有效的数字",
           "told: 比率: \"1e308\" 不是有效的数字",
           "told: 比率: \"2147483647\" 必须在 0.5 到 1000 之间"}},
+        {"inspector barcode Zoom", [this](const String& s) { return InspectorOf(barcode, "Zoom", s, {"Zoom"}); },
+         {"Zoom=2.5",
+          "told: Zoom: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
+          "Zoom=0.5",
+          "told: Zoom: \"0,001\" 必须在 0.5 到 1000 之间",
+          "told: Zoom: \"2.500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
+          "told: Zoom: \"1.234,50\" 必须在 0.5 到 1000 之间",
+          "told: Zoom: \"1,234.50\" 必须在 0.5 到 1000 之间",
+          "Zoom=10.5",
+          "told: Zoom: \"1e3\" 不是有效的数字",
+          "told: Zoom: \"-5\" 必须在 0.5 到 1000 之间",
+          "told: Zoom: \"0\" 必须在 0.5 到 1000 之间",
+          "told: Zoom: \"\" 不是有效的数字",
+          "Zoom=7",
+          "told: Zoom: \"" + n30 + "\" 不是有效的数字",
+          "told: Zoom: \"\" 不是有效的数字",
+          "told: Zoom: \"1e308\" 不是有效的数字",
+          "told: Zoom: \"2147483647\" 必须在 0.5 到 1000 之间"}},
         {"report settings copies", [this](const String& s) { return ReportCopies(s); },
          {"told: 打印份数: \"2,50\" 不是整数",
           "told: 打印份数: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
