@@ -223,7 +223,7 @@ void TR2Band::ReprintHeadersOnNewColumn()
         const bool savedReprinting = page->Reprinting;
         page->CurY = header->ReprintY;
         page->Reprinting = true;
-        page->ShowBand(header);
+        page->ShowBandAgain(header);
         page->CurY = savedY;
         page->Reprinting = savedReprinting;
         ++header->CurColumn;
@@ -516,9 +516,10 @@ void TR2Band::PrintObject(TR2View* View)
                 printable->OnBeforePrint(View);
             // The values are recorded where the band's rows end (StoreCalcValues); a
             // printed total starts again, but not a total over the whole run, which the
-            // final pass prints as it stood at the end of this one.
+            // final pass prints as it stood at the end of this one, nor one whose header
+            // prints again on a new page or column amid the rows it sums.
             if (auto* calc = dynamic_cast<TR2CalcMemoView*>(View);
-                calc && calc->GetCalcOptions()->ResetAfterPrint && !calc->GetFlag(r2fTotalCalc))
+                calc && calc->GetCalcOptions()->ResetAfterPrint && !calc->GetFlag(r2fTotalCalc) && !PrintingAgain)
                 calc->ResetAggregate();
         }
     } catch (const Exception& e) {

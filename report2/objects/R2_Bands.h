@@ -144,6 +144,9 @@ public:
     Integer MaxBottom = 0;
     // While the band's own page break runs (footers, new page, headers printed again).
     bool BreakingPage = false;
+    // While the band, a header, prints again at the top of a new page or column
+    // (ShowBandAgain of the page).
+    bool PrintingAgain = false;
     // On a cross data band: the most cross records a walk reached in the run.
     Integer MaxCrossRecords = 0;
     // The objects printed with the band, in page order (not owned).

@@ -233,11 +233,46 @@ void TR2CalcMemoView::StoreValue()
     }
 }
 
+void TR2CalcMemoView::ReplayValues()
+{
+    ValueIndex = 0;
+    shownIndex_ = 0;
+    ResetAggregate();
+}
+
+bool TR2CalcMemoView::PrintsAgain() const
+{
+    const auto* band = dynamic_cast<const TR2Band*>(ParentBand);
+    return report_ && report_->GetMasterReport()->DoublePass && band && band->PrintingAgain;
+}
+
 void TR2CalcMemoView::Print(TStream* Stream)
 {
-    const bool stored = ValueIndex < storedValues_->Count();
+    // A header printed again on a new page or column of a two-pass run shows the value
+    // of its first print, the one stored for the group it heads; the aggregate neither
+    // moves on to the next stored value nor starts again.
+    if (PrintsAgain()) {
+        struct Restore {
+            TR2CalcMemoView& view;
+            const Integer index;
+            const Double value;
+            const bool hasRows;
+            ~Restore()
+            {
+                view.ValueIndex = index;
+                view.Value = value;
+                view.HasRows = hasRows;
+            }
+        } restore{*this, ValueIndex, Value, HasRows};
+        ValueIndex = shownIndex_;
+        HasRows = HasRows || ValueIndex < storedValues_->Count();
+        Value = CurrentValue();
+        TR2CustomMemoView::Print(Stream);
+        return;
+    }
+    shownIndex_ = ValueIndex;
+    HasRows = HasRows || ValueIndex < storedValues_->Count();
     Value = CurrentValue();
-    HasRows = HasRows || stored;
     StoreValue();
     TR2CustomMemoView::Print(Stream);
     if (calcOptions_->ResetAfterPrint)

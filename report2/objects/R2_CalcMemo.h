@@ -73,6 +73,8 @@ public:
     // The value recorded for the current group by the first of two passes, else Value.
     Double CurrentValue() const;
     void ResetValues();
+    // The final pass of two shows the stored values again from the first one.
+    void ReplayValues();
     void ResetAggregate() { Initialized = false; }
     // Adds the row of the report's current calculation band when it is the band named
     // AggrBandName.
@@ -102,7 +104,12 @@ private:
     String FormattedValue(const TR2FormatRecord& Format, const String& FormatText);
     // A compiled expression's value with this object as the report's current one.
     Double EvaluateNumber(const String& Compiled);
+    // Whether the object's band is a header printing again on a new page or column of a
+    // two-pass run.
+    bool PrintsAgain() const;
 
+    // The entry of StoredValues the last print (not a repeated one) showed.
+    Integer shownIndex_ = 0;
     String compiledInitial_;
     String compiledAggregate_;
     std::unique_ptr<TStringList> storedValues_;

@@ -331,8 +331,7 @@ void TR2ReportPage::PrepareCalcObjects()
         if (!calc || calc->GetPage() != this)
             continue;
         if (finalOfTwo) {
-            calc->ValueIndex = 0;
-            calc->ResetAggregate();
+            calc->ReplayValues();
         } else {
             calc->PrepareValues();
         }
@@ -366,6 +365,19 @@ void TR2ReportPage::ShowBand(TR2CustomBandView* Band)
     GetReport()->DoBeforePrintBand(Band, print);
     if (print)
         AsBand(Band)->PrintBand();
+}
+
+void TR2ReportPage::ShowBandAgain(TR2Band* Band)
+{
+    if (!Band)
+        return;
+    struct Again {
+        bool& flag;
+        const bool saved;
+        ~Again() { flag = saved; }
+    } again{Band->PrintingAgain, Band->PrintingAgain};
+    Band->PrintingAgain = true;
+    ShowBand(Band);
 }
 
 void TR2ReportPage::ShowBandByName(const String& Name)
@@ -813,7 +825,7 @@ void TR2ReportPage::ReprintHeaders(TR2Band* Band)
         if (group->GetFlag(r2bReprintOnNewPage)) {
             if (!DataDone) {
                 group->CurColumn = 1;
-                ShowBand(group);
+                ShowBandAgain(group);
             }
         } else if (group->CurColumn > 1) {
             CurY += group->CalculatedHeight;
@@ -821,7 +833,7 @@ void TR2ReportPage::ReprintHeaders(TR2Band* Band)
     }
     if ((Band->BandType == rmbtMasterData || Band->BandType == rmbtDetailData) && Band->HeaderBand &&
         Band->HeaderBand->GetFlag(r2bReprintOnNewPage) && !Band->HeaderBand->BreakingPage)
-        ShowBand(Band->HeaderBand);
+        ShowBandAgain(Band->HeaderBand);
     Band->ColumnStartY = CurY;
 }
 

@@ -144,6 +144,9 @@ public:
     void NewPage();
     // Prints the band unless the report's OnBeforePrintBand declines it.
     void ShowBand(TR2CustomBandView* Band);
+    // Prints a header again at the top of a new page or column, as ShowBand does; in a
+    // two-pass run its calculated texts repeat the values of its first print.
+    void ShowBandAgain(TR2Band* Band);
     // Prints the first band of that name (any letter case) without asking.
     void ShowBandByName(const String& Name);
     void PrintColumnFooters(bool AtEnd);
