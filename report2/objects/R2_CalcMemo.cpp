@@ -236,7 +236,7 @@ void TR2CalcMemoView::StoreValue()
 void TR2CalcMemoView::ReplayValues()
 {
     ValueIndex = 0;
-    shownIndex_ = 0;
+    printed_ = {};
     ResetAggregate();
 }
 
@@ -246,33 +246,33 @@ bool TR2CalcMemoView::PrintsAgain() const
     return report_ && report_->GetMasterReport()->DoublePass && band && band->PrintingAgain;
 }
 
+TR2CalcMemoView::Shown TR2CalcMemoView::ShownNow() const { return {ValueIndex, Value, HasRows}; }
+
+void TR2CalcMemoView::Show(const Shown& State)
+{
+    ValueIndex = State.Index;
+    Value = State.Value;
+    HasRows = State.HasRows;
+}
+
 void TR2CalcMemoView::Print(TStream* Stream)
 {
-    // A header printed again on a new page or column of a two-pass run shows the value
-    // of its first print, the one stored for the group it heads; the aggregate neither
-    // moves on to the next stored value nor starts again.
+    // A header printed again on a new page or column of a two-pass run shows what its
+    // first print showed, the value of the group it heads; the aggregate neither moves on
+    // to the next stored value nor starts again.
     if (PrintsAgain()) {
         struct Restore {
             TR2CalcMemoView& view;
-            const Integer index;
-            const Double value;
-            const bool hasRows;
-            ~Restore()
-            {
-                view.ValueIndex = index;
-                view.Value = value;
-                view.HasRows = hasRows;
-            }
-        } restore{*this, ValueIndex, Value, HasRows};
-        ValueIndex = shownIndex_;
-        HasRows = HasRows || ValueIndex < storedValues_->Count();
-        Value = CurrentValue();
+            const Shown state;
+            ~Restore() { view.Show(state); }
+        } restore{*this, ShownNow()};
+        Show(printed_);
         TR2CustomMemoView::Print(Stream);
         return;
     }
-    shownIndex_ = ValueIndex;
     HasRows = HasRows || ValueIndex < storedValues_->Count();
     Value = CurrentValue();
+    printed_ = ShownNow();
     StoreValue();
     TR2CustomMemoView::Print(Stream);
     if (calcOptions_->ResetAfterPrint)

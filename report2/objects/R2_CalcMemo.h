@@ -107,9 +107,17 @@ private:
     // Whether the object's band is a header printing again on a new page or column of a
     // two-pass run.
     bool PrintsAgain() const;
+    // What a print shows: the stored entry, the value and whether rows were counted.
+    struct Shown {
+        Integer Index = 0;
+        Double Value = 0;
+        bool HasRows = false;
+    };
+    Shown ShownNow() const;
+    void Show(const Shown& State);
 
-    // The entry of StoredValues the last print (not a repeated one) showed.
-    Integer shownIndex_ = 0;
+    // What the last print (not a repeated one) showed.
+    Shown printed_;
     String compiledInitial_;
     String compiledAggregate_;
     std::unique_ptr<TStringList> storedValues_;

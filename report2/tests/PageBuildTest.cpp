@@ -727,8 +727,9 @@ TEST(Report2Prepare, TwoPassGrandTotalsInBandsThatPrintAgain)
 // A group header with its own sum (restarting after each print) that prints again where
 // its rows go on to a new page or column: in two passes the header shows the group's
 // whole sum each time it prints, and the next group's header its own sum; a total over the
-// whole run (TotalCalc) there shows the grand total each time. A one-pass run of the same
-// page layout knows only the rows summed so far.
+// whole run (TotalCalc) there shows the grand total each time, as does a sum in the data
+// band's own header. A one-pass run of the same page layout knows only the rows summed so
+// far.
 TEST(Report2Prepare, AGroupSumInAHeaderPrintedAgainShowsTheGroupsSum)
 {
     const struct {
@@ -736,28 +737,36 @@ TEST(Report2Prepare, AGroupSumInAHeaderPrintedAgainShowsTheGroupsSum)
         bool twoPasses;
         bool columns;
         bool wholeRun;
+        bool dataHeader;
         Lines texts;
     } cases[] = {
         // Three rows of 300 below the header fill page 1.
-        {"new page", true, false, false,
+        {"new page", true, false, false, false,
          {"page 1", "25", "10", "3", "5", "page 2", "25", "7", "300", "100", "200"}},
         // Nothing summed yet: the empty text is dumped by the object's name.
-        {"new page, one pass", false, false, false,
+        {"new page, one pass", false, false, false, false,
          {"page 1", "CalcMemo1", "10", "3", "5", "page 2", "18", "7", "7", "100", "200"}},
         // Two rows a column: group A fills column 1 and then column 2; group B starts
         // a new row of columns below, and its header prints again atop B's second column.
-        {"new column", true, true, false,
+        {"new column", true, true, false, false,
          {"page 1", "25", "10", "3", "25", "5", "7", "300", "100", "300", "200"}},
-        {"new page, a total over the run", true, false, true,
+        {"new page, a total over the run", true, false, true, false,
          {"page 1", "325", "10", "3", "5", "page 2", "325", "7", "325", "100", "200"}},
+        {"new page, the data band's header", true, false, false, true,
+         {"page 1", "325", "10", "3", "5", "page 2", "325", "7", "100", "200"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         BuildFixture f;
         f.Report->DoublePass = c.twoPasses;
         f.AddTable("Sales", {"G", "Amount"}, {{"A", 10}, {"A", 3}, {"A", 5}, {"A", 7}, {"B", 100}, {"B", 200}});
-        auto* header = f.AddBand<TR2BandGroupHeader>(0, 20);
-        header->GroupCondition = "[Sales.G]";
+        TR2Band* header;
+        if (c.dataHeader) {
+            header = f.AddBand<TR2BandHeader>(0, 20);
+        } else {
+            header = f.AddBand<TR2BandGroupHeader>(0, 20);
+            header->GroupCondition = "[Sales.G]";
+        }
         header->SetFlag(r2bReprintOnNewPage, true);
         header->SetFlag(r2bReprintOnNewColumn, c.columns);
         TR2CalcOptions* sum = f.AddObject<TR2CalcMemoView>(0, 0, 100, 20, "[Sales.Amount]")->GetCalcOptions();
