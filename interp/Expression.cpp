@@ -75,6 +75,15 @@ Int64 TextLength(const Variant& v)
     return Int64(v.AsWideString().size());
 }
 
+// Refuses a text that a routine, a property or a var argument hands back longer than any
+// made text may be: checked where every name's value comes back, no routine of any unit
+// can grow a text without bound in a loop (StrCat(S, S), Insert(S, S, 1), a list's Text).
+void CheckGivenText(const Variant& v, const String& Maker)
+{
+    if (VarIsStr(v))
+        plat::CheckedTextLength(TextLength(v), Maker.c_str());
+}
+
 // An integer literal: 32-bit, a hexadecimal one of up to eight digits taken as its 32-bit
 // pattern ($FFFFFFFF is -1); larger ones as 64-bit integers.
 Variant IntegerLiteralValue(const String& text)
@@ -721,6 +730,7 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
     } else {
         if (!GetValue(name, Value, args))
             PasInterpreterErrorN(104, namePos, name);
+        CheckGivenText(Value, name);
         if (args.HasVarArgs)
             WriteBackVarArgs(args);
         if (args.Indexed && !args.IndexConsumed) {
@@ -827,6 +837,7 @@ void TPasInterpreterExpression::WriteBackVarArgs(TPasInterpreterArgs& Args)
         const size_t at = size_t(i);
         if (!Args.VarNames[at].empty() && (Args.ParamTypes[at] & PasVarByRef)) {
             const Variant value = Args.Values[at];
+            CheckGivenText(value, Args.Identifier);
             SetValue(Args.VarNames[at], value, Args);
         }
     }

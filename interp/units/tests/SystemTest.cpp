@@ -132,6 +132,52 @@ TEST_F(SystemUnit, MoveCopiesScalarValueRecordsOnly)
               "ERangeError: Move copies 0 to 16 bytes of a value, not 17");
 }
 
+// A routine that makes a text from texts, called in a loop on its own result, stops with
+// a range error once the text would pass the longest made text: the script's finally and
+// except parts run, and the variable keeps the last text that was allowed.
+TEST_F(SystemUnit, NoRoutineGrowsATextPastTheLongestMadeText)
+{
+    struct GrowthCase {
+        const char* start;
+        const char* step;
+        const char* kept;
+        const char* message;
+    };
+    const GrowthCase cases[] = {
+        {"'x'", "S := StrCat(S, S)", "16777216", "StrCat cannot make a text of 33554432 characters"},
+        {"'x'", "Insert(S, S, 1)", "16777216", "Insert cannot make a text of 33554432 characters"},
+        {"''''", "S := QuotedStr(S)", "12582910", "QuotedStr cannot make a text of 25165822 characters"},
+        {"'x'", "S := Format('%s%s', [S, S])", "16777216", "Format cannot make a text of 33554432 characters"},
+        {"'x'", "FmtStr(S, '%s%s', [S, S])", "16777216", "FmtStr cannot make a text of 33554432 characters"},
+        {"'x'", "begin L.Add(S); S := L.Text end", "10485758", "Text cannot make a text of 20971518 characters"},
+    };
+    for (const GrowthCase& c : cases) {
+        const String text = String("var S: String; L: TStringList; I: Integer; begin S := ") + c.start +
+                            "; L := TStringList.Create;\n"
+                            "try try for I := 1 to 40 do " + c.step + " finally Log('finally', Length(S)) end\n"
+                            "except on E: Exception do Log(E.ClassName, E.Message) end; L.Free end.";
+        EXPECT_EQ(Logged(text), (Lines{"String:finally", String("Integer:") + c.kept, "String:ERangeError",
+                                       String("String:") + c.message + " (16777216 at most)"}))
+            << c.step;
+    }
+}
+
+// A text of exactly the longest made length comes back from a routine, as a result and as
+// a var argument; one character more is refused and the variable keeps its text.
+TEST_F(SystemUnit, RoutinesGiveBackTextsUpToTheLongestMadeText)
+{
+    EXPECT_EQ(Logged("var S, T: String; I: Integer; begin S := 'x'; for I := 1 to 24 do S := S + S;\n"
+                     "SetLength(S, 16777215); Insert('y', S, 1); Log(Length(S));\n"
+                     "try Insert('y', S, 1) except on E: Exception do Log(E.Message, Length(S)) end;\n"
+                     "SetLength(S, 16777215); FmtStr(T, '%sy', [S]); Log(Length(T));\n"
+                     "try FmtStr(T, '%syy', [S]) except on E: Exception do Log(E.Message, Length(T)) end end."),
+              (Lines{"Integer:16777216",
+                     "String:Insert cannot make a text of 16777217 characters (16777216 at most)", "Integer:16777216",
+                     "Integer:16777216",
+                     "String:FmtStr cannot make a text of 16777217 characters (16777216 at most)",
+                     "Integer:16777216"}));
+}
+
 TEST_F(SystemUnit, RootClassMembers)
 {
     EXPECT_EQ(Logged("begin Log(TObject.ClassName, TObject.ClassNameIs('tobject'), TObject.ClassParent,\n"
