@@ -404,8 +404,11 @@ Variant TscOperatorNode::Combine(const Variant& left, const Variant& right) cons
     case ocNotEqual: return Variant(!(left == right));
     case ocEqual: return Variant(left == right);
     case ocPlus:
-        if (IsStrCat && IsStringValue(left))
-            return Variant(VarToStr(left) + VarToStr(right));
+        if (IsStrCat && IsStringValue(left)) {
+            const String tail = VarToStr(right);
+            ScriptCheckTextSum(ScriptTextLength(left) + Int64(tail.size()), true);
+            return Variant(VarToStr(left) + tail);
+        }
         return ScriptBinaryOp(left, right, opAdd);
     case ocMinus: return ScriptBinaryOp(left, right, opSubtract);
     case ocOr: return ScriptBinaryOp(left, right, opOr);
@@ -425,6 +428,8 @@ Variant ScriptBinaryOp(const Variant& a, const Variant& b, TVarOp op)
 {
     if (a.Type() == varInteger && b.Type() == varInteger)
         return VarIntegerOp(static_cast<Integer>(a.RawInt64()), static_cast<Integer>(b.RawInt64()), op);
+    if (op == opAdd && IsStringValue(a) && IsStringValue(b))
+        ScriptCheckTextSum(ScriptTextLength(a) + ScriptTextLength(b), false);
     return VarBinaryOp(a, b, op);
 }
 

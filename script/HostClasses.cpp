@@ -347,7 +347,7 @@ Variant TscPropertyHelper::ReadValue()
     }
     if (TypeCode == scBoolean && !VarIsNull(result))
         result = Variant(result.AsBoolean());
-    return result;
+    return ScriptGivenText(result, ItemName);
 }
 
 void TscPropertyHelper::WriteValue(const Variant& value)

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextLimit.h"
 #include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/Script.h"
@@ -590,13 +591,15 @@ Variant TscMethodHelper::ReadValue()
         for (Integer i = 0; i < count; ++i)
             ArgArray.PutElement({i}, Param(i)->ReadValue());
         Variant result = CallHost([&] { return CallHandler(instance, HostClass, name, ArgArray); });
+        ScriptGivenText(result, ItemName);
         for (Integer i = 0; i < count; ++i)
             if (Param(i)->ByRef)
-                Param(i)->WriteValue(ArgArray.GetElement({i}));
+                Param(i)->WriteValue(ScriptGivenText(ArgArray.GetElement({i}), ItemName));
         return Constructed(result);
     }
     if (CallHandlerEx)
-        return Constructed(CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); }));
+        return Constructed(
+            ScriptGivenText(CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); }), ItemName));
     return Variant(0);
 }
 
@@ -642,7 +645,7 @@ Variant TscMethodHelper::ArgValue(Integer i) const
 
 void TscMethodHelper::SetArgValue(Integer i, const Variant& value)
 {
-    Param(i)->WriteValue(value);
+    Param(i)->WriteValue(ScriptGivenText(value, ItemName));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -736,4 +739,23 @@ void TscStringHelper::WriteValue(const Variant& value)
     ScriptPutCharAt(text, Param(0)->ReadValue().AsInteger(), value);
     if (BaseItem)
         BaseItem->WriteValue(Variant(text));
+}
+
+Int64 ScriptTextLength(const Variant& text)
+{
+    if (const String* bytes = text.TextPayload())
+        return Int64(bytes->size());
+    return Int64(text.AsWideString().size());
+}
+
+const Variant& ScriptGivenText(const Variant& value, const String& maker)
+{
+    if (value.Type() == varString || value.Type() == varOleStr)
+        plat::CheckedTextLength(ScriptTextLength(value), maker.c_str());
+    return value;
+}
+
+void ScriptCheckTextSum(Int64 length, bool strCat)
+{
+    plat::CheckedTextLength(length, strCat ? "'&'" : "'+'");
 }

@@ -469,3 +469,12 @@ bool ScriptValueHasType(const Variant& value, TscVarType code);
 // empty value EConvertError.
 String ScriptCharAt(const String& text, Integer index);
 void ScriptPutCharAt(String& text, Integer index, const Variant& value);
+// The number of characters of a String or WideString value.
+Int64 ScriptTextLength(const Variant& text);
+// A text a host routine, method or property gives back (also as a var argument): one
+// longer than any made text may be raises ERangeError naming its maker, so that no
+// routine can grow a text without bound in a loop. Other values pass unchecked.
+const Variant& ScriptGivenText(const Variant& value, const String& maker);
+// A join of texts of that length, refused (ERangeError naming the operator) before it is
+// made when it would be longer than any made text may be.
+void ScriptCheckTextSum(Int64 length, bool strCat);

@@ -152,16 +152,19 @@ Variant TscAssignmentStmt::CombineStep(const AppendStep& step, const Variant& le
     return step.Node ? step.Node->CombineValues(left, right) : Combine(left, right);
 }
 
-size_t TscAssignmentStmt::ReadTexts(String& tail, Variant& right) const
+size_t TscAssignmentStmt::ReadTexts(size_t base, String& tail, Variant& right) const
 {
     size_t i = 0;
     for (; i < appendSteps_.size(); ++i) {
         const AppendStep& step = appendSteps_[i];
         right = AppendValue(step);
         // Concatenation takes the text of any value; an addition only joins two texts.
-        if (!(step.Node && step.Node->IsStrCat) && right.Type() != varString)
+        const bool strCat = step.Node && step.Node->IsStrCat;
+        if (!strCat && right.Type() != varString)
             break;
-        tail += VarToStr(right);
+        const String piece = VarToStr(right);
+        ScriptCheckTextSum(Int64(base) + Int64(tail.size()) + Int64(piece.size()), strCat);
+        tail += piece;
     }
     return i;
 }
@@ -183,7 +186,7 @@ void TscAssignmentStmt::Append()
     TscStringVariable::TextLoan loan(target);
     String tail;
     Variant right;
-    const size_t joined = ReadTexts(tail, right);
+    const size_t joined = ReadTexts(loan.Original().size(), tail, right);
     if (joined == appendSteps_.size()) {
         if (loan.Changed()) {
             String text = loan.Original() + tail;
@@ -213,7 +216,7 @@ void TscAssignmentStmt::AppendToVariant()
         target.WriteValue(SumFrom(0, target.StoredValue, right));
         return;
     }
-    const size_t joined = ReadTexts(tail, right);
+    const size_t joined = ReadTexts(text->size(), tail, right);
     if (joined == appendSteps_.size())
         text->append(tail);
     else

@@ -76,8 +76,10 @@ private:
     // The same for the untyped variable appendVariant_ while it holds a text.
     void AppendToVariant();
     // Reads the appended values in order while each joins the text before it, their texts
-    // into tail; the number read so, the value that stopped them in right.
-    size_t ReadTexts(String& tail, Variant& right) const;
+    // into tail; the number read so, the value that stopped them in right. A join longer
+    // than any made text (counting the base characters it is appended to) is refused
+    // before it is made.
+    size_t ReadTexts(size_t base, String& tail, Variant& right) const;
     // sum combined with the step's value right, then with the values of the steps after it.
     Variant SumFrom(size_t step, Variant sum, const Variant& right) const;
     Variant AppendValue(const AppendStep& step) const;

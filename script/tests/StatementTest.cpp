@@ -343,6 +343,68 @@ TEST(ScriptStatements, TryExceptCatchesPlatformErrors)
     }
 }
 
+// A text grown in a loop, by an operator of each language or by a routine, stops with a
+// range error once it would pass the longest made text: the script's finally and except
+// parts run, and the variable keeps the last text that was allowed.
+TEST(ScriptStatements, NoScriptGrowsATextPastTheLongestMadeText)
+{
+    const String pascal = "begin S := 'x'; try try for I := 1 to 40 do STEP; finally Print(Length(S)); end; "
+                          "except Print(ExceptionClassName); Print(ExceptionMessage); end; end.";
+    auto inPascal = [&pascal](const char* vars, const char* step) {
+        String text = String("var ") + vars + "; I: Integer; " + pascal;
+        return text.replace(text.find("STEP"), 4, step);
+    };
+    auto refused = [](const char* maker) {
+        return String("16777216|ERangeError|") + maker + " cannot make a text of 33554432 characters (16777216 at most)";
+    };
+    struct GrowthCase {
+        const char* language;
+        String text;
+        String output;
+    };
+    const GrowthCase cases[] = {
+        {"PascalScript", inPascal("S: String", "S := S + S"), refused("'+'")},
+        {"PascalScript", inPascal("S: Variant", "S := S + S"), refused("'+'")},
+        {"PascalScript", inPascal("S: String", "S := Copy(S + S, 1, 40000000)"), refused("'+'")},
+        {"PascalScript", inPascal("S: String", "Insert(S, S, 1)"), refused("Insert")},
+        {"PascalScript", inPascal("S: String", "S := Format('%s%s', [S, S])"), refused("Format")},
+        {"PascalScript", inPascal("S: String", "S := Twice(S)"), refused("Twice")},
+        {"C++Script",
+         "string s; int i; { s = \"x\"; try { try { for (i = 0; i < 40; i++) s += s; } finally { Print(Length(s)); } } "
+         "except { Print(ExceptionClassName); Print(ExceptionMessage); } }",
+         refused("'+'")},
+        {"JScript",
+         "var s = \"x\", i; try { try { for (i = 0; i < 40; i++) s = s + s; } finally { Print(Length(s)); } } "
+         "except { Print(ExceptionClassName); Print(ExceptionMessage); }",
+         refused("'+'")},
+        {"BasicScript",
+         "Dim s\ns = \"x\"\nTry\nTry\nFor i = 1 To 40\ns = s & s\nNext\nFinally\nPrint(Length(s))\nEnd Try\n"
+         "Catch\nPrint(ExceptionClassName)\nPrint(ExceptionMessage)\nEnd Try\n",
+         refused("'&'")},
+    };
+    for (const GrowthCase& c : cases) {
+        Harness h(c.language);
+        h.Script.AddMethod("function Twice(S: String): String", [](TObject*, TClass, const String&, Variant& params) {
+            const String s = params.GetElement({0}).AsString();
+            return Variant(s + s);
+        });
+        EXPECT_EQ(h.Run(c.text), c.output) << c.text;
+    }
+}
+
+// A text of exactly the longest made length is made by a routine and by an operator;
+// one character more is refused and the variable keeps its text.
+TEST(ScriptStatements, TextsAreMadeUpToTheLongestMadeText)
+{
+    Harness h;
+    EXPECT_EQ(h.Run("var S: String; I: Integer; begin S := 'x'; for I := 1 to 24 do S := S + S; Delete(S, 1, 1);\n"
+                    "Insert('y', S, 1); Print(Length(S)); try Insert('y', S, 1); except Print(ExceptionMessage); end;\n"
+                    "Print(Length(S)); Delete(S, 1, 1); S := S + 'y'; Print(Length(S));\n"
+                    "try S := S + 'y'; except Print(ExceptionMessage); end; Print(Length(S)); end."),
+              "16777216|Insert cannot make a text of 16777217 characters (16777216 at most)|16777216|"
+              "16777216|'+' cannot make a text of 16777217 characters (16777216 at most)|16777216");
+}
+
 TEST(ScriptStatements, AStalledDialogPassesThroughTryExcept)
 {
     plat::test::PlatformScope platform;
