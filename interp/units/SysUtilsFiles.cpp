@@ -86,9 +86,11 @@ void FileWrite(Variant& v, TPasInterpreterArgs& a)
     v = ::FileWrite(handle, text.data(), count < 0 ? count : Min(count, ::Length(text)));
 }
 
+// A position beyond 2 GiB is given exactly, as a 64-bit integer, and such an offset is
+// taken: a file's end or size is never cut to 32 bits.
 void FileSeek(Variant& v, TPasInterpreterArgs& a)
 {
-    v = IntegerValue(::FileSeek(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2)));
+    v = IntegerValue(::FileSeek(IntArg(a, 0), Int64Arg(a, 1), IntArg(a, 2)));
 }
 void FileClose(Variant&, TPasInterpreterArgs& a) { ::FileClose(IntArg(a, 0)); }
 

@@ -121,7 +121,8 @@ void ExtractQuotedString(Variant& v, TPasInterpreterArgs& a)
 }
 
 void IsValidIdent(Variant& v, TPasInterpreterArgs& a) { v = ::IsValidIdent(TextArg(a, 0)); }
-void IntToStr(Variant& v, TPasInterpreterArgs& a) { v = ::IntToStr(Int64(IntArg(a, 0))); }
+// Any integer, 64-bit ones too (a file position FileSeek gives beyond 2 GiB).
+void IntToStr(Variant& v, TPasInterpreterArgs& a) { v = ::IntToStr(Int64Arg(a, 0)); }
 void IntToHex(Variant& v, TPasInterpreterArgs& a)
 {
     v = ::IntToHex(IntArg(a, 0), plat::CheckedTextLength(IntArg(a, 1), "IntToHex"));

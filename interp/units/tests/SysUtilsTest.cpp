@@ -281,6 +281,21 @@ TEST_F(SysUtilsUnit, CharacterBuffers)
     });
 }
 
+// A position beyond 2 GiB (a seek past the end of a file uses no disk) is given exactly:
+// as a 64-bit integer that IntToStr shows, also when the offset itself passes 2 GiB.
+TEST_F(SysUtilsUnit, FilePositionsBeyondTwoGigabytesStayExact)
+{
+    plat::test::TempDir tmp("talo-script-seek");
+    const String oldDir = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(tmp.Path()));
+    EXPECT_EQ(Logged("var H: Integer; P: Variant; begin H := FileCreate('big.bin');\n"
+                     "P := FileSeek(H, 3221225472, 0); Log(P, IntToStr(P), IntToStr(FileSeek(H, 2147483647, 0)));\n"
+                     "Log(IntToStr(FileSeek(H, 1, 1)), IntToStr(-2147483649)); FileClose(H) end."),
+              (Lines{"Int64:3221225472", "String:3221225472", "String:2147483647", "String:2147483648",
+                     "String:-2147483649"}));
+    SetCurrentDir(oldDir);
+}
+
 TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
 {
     plat::test::TempDir tmp("talo-script-files");
