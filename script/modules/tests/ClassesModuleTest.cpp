@@ -52,6 +52,20 @@ TEST(ScriptClassesModule, StringListScript)
               "2|a|TStringList|1");
 }
 
+// A list fed its own Text in a loop grows its Text past the longest made text: reading it
+// then stops with the range error, seen by the script's except and finally parts.
+TEST(ScriptClassesModule, AListsTextStopsAtTheLongestMadeText)
+{
+    Harness h;
+    EXPECT_EQ(h.Run("var L: TStringList; I: Integer;\n"
+                    "begin\n"
+                    "  L := TStringList.Create; L.Add('x');\n"
+                    "  try try for I := 1 to 40 do L.Add(L.Text); finally Print(L.Count); L.Free; end;\n"
+                    "  except Print(ExceptionClassName); Print(ExceptionMessage); end;\n"
+                    "end."),
+              "23|ERangeError|Text cannot make a text of 20971518 characters (16777216 at most)");
+}
+
 TEST(ScriptClassesModule, MembersOfTheBaseClasses)
 {
     ExpectRuns({
