@@ -40,7 +40,9 @@ Extended rptLimitScale(Extended Scale, Extended Current)
         return 1;
     if (Scale > rptMaxScale)
         return rptMaxScale;
-    return Scale > 0 ? Scale : Current;
+    if (!(Scale > 0))
+        return Current;
+    return std::max(Scale, rptMinScale);
 }
 
 Extended rptWheelScale(Extended Scale, bool Up)

@@ -36,13 +36,14 @@ const char* rptUnitsResourceName(Byte Units);
 // the unit does not decide (dialog pages, character cells).
 std::optional<Byte> rptNextUnits(Byte Units, Byte GridType);
 
-// The zoom a scale setter keeps: 0 means 1 and above 20 is 20. A zoom that is no positive
-// number (a negative one typed into the box, or not a number) would draw the page mirrored
-// or not at all: Current stays instead.
+// The zoom a scale setter keeps: 0 means 1, above 20 is 20 and below a quarter (the zoom
+// box's first item, the preview's smallest zoom) is a quarter, so that wherever a zoom comes
+// from (typed, stored, the zoom tool, a caller) the page and the rulers still show and the
+// zoom box never reads "0%". A zoom that is no positive number (a negative one typed into
+// the box, or not a number) would draw the page mirrored or not at all: Current stays.
+constexpr Extended rptMinScale = 0.25;
 constexpr Extended rptMaxScale = 20;
 Extended rptLimitScale(Extended Scale, Extended Current);
-// The smallest zoom a stored setting opens the window at: the zoom box's first item.
-constexpr Extended rptMinStoredScale = 0.25;
 // One turn of the wheel with Ctrl held: 5 percent larger or smaller, never below 30.
 Extended rptWheelScale(Extended Scale, bool Up);
 // The zoom tool's click: the left button zooms in by 1 (from 100 percent on) or by a

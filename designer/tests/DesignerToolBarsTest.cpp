@@ -293,8 +293,8 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
     EXPECT_DOUBLE_EQ(w->GetScale(), 0.755);
 }
 
-// A zoom typed into the box is taken as typed and shown so; one beyond 2000 percent is
-// bounded and the box shows the zoom in force, as it does after a text that is no number
+// A zoom typed into the box is taken as typed and shown so; one beyond 2000 percent or
+// below 25 percent is bounded and the box shows the zoom in force, as it does after a text that is no number
 // read one way (told why) or a zoom that is no positive number (both leave the zoom). A
 // text without a number changes nothing, not even the box.
 TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
@@ -308,10 +308,18 @@ TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
         bool PageFocused;
         const char* Told = nullptr;   // the refusal of a text that is no number
     };
+    // Below a quarter the zoom is held to a quarter (as above 2000 % to 2000 %), so the
+    // page still shows and the box never reads "0%", also after it refused a text.
     const Case cases[] = {
         {"150.5", 1.505, "150.5%", true},
-        {"12", 0.12, "12%", true},
-        {"1,5 %", 0.015, "1.5%", true},
+        {"37,5 %", 0.375, "37.5%", true},
+        {"25,1", 0.251, "25.1%", true},
+        {"25", 0.25, "25%", true},
+        {"150", 1.5, "150%", true},
+        {"24,9", 0.25, "25%", true},
+        {"12", 0.25, "25%", true},
+        {"0,0001", 0.25, "25%", true},
+        {"2.500", 0.25, "25%", true, "显示比率: \"2.500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字."},
         {"3000", 20, "2000%", true},
         {"-50", 20, "2000%", true},
         {"abc", 20, "2000%", true, "显示比率: \"abc\" 不是有效的数字."},
@@ -336,17 +344,6 @@ TEST_F(DesignerToolBars, ATypedZoomIsTakenAndShownAsTyped)
         EXPECT_EQ(box->GetText(), c.Shown);
         EXPECT_EQ(w->GetActiveControl() != box, c.PageFocused);
     }
-    // The page, its rulers and the grid draw at the smallest zoom typed.
-    box->SetFocus();
-    box->SetText(String());
-    TypeText("0,0001");
-    PressKey(VK_RETURN);
-    RunUntilIdle();
-    EXPECT_DOUBLE_EQ(w->GetScale(), 0.000001);
-    for (TControl* c : {static_cast<TControl*>(w->GetWorkspace()), static_cast<TControl*>(w->GetTopRuler()),
-                        static_cast<TControl*>(w->GetLeftRuler())})
-        c->Invalidate();
-    RunUntilIdle();
 }
 
 // The zoom box shows the zoom in force however it was changed, so each of its entries

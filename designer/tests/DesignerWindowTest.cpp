@@ -510,13 +510,13 @@ TEST_F(DesignerWindow, AStoredUnitOutsideTheFourIsReadAsCentimetres)
     }
 }
 
-// A stored zoom is held to the zoom box's range: the window opens where the page and the
+// A stored zoom is held to the zoom's range: the window opens where the page and the
 // rulers show and writes back the zoom it opened with; one that is no positive number
 // opens at 100 %.
 TEST_F(DesignerWindow, AStoredZoomIsHeldToTheZoomsRange)
 {
-    const std::pair<const char*, Extended> cases[] = {{"1E-300", 0.25}, {"0.0001", 0.25}, {"0.25", 0.25},
-                                                      {"0.3", 0.3},     {"1E300", 20},      {"-2", 1}};
+    const std::pair<const char*, Extended> cases[] = {{"1E-300", 0.25}, {"0.0001", 0.25}, {"0.24", 0.25}, {"0.25", 0.25},
+                                                      {"0.26", 0.26},   {"0.3", 0.3},     {"1E300", 20},      {"-2", 1}};
     for (auto [stored, opened] : cases) {
         SCOPED_TRACE(stored);
         {
@@ -837,7 +837,7 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     struct Case {
         Extended Set, Kept;
     };
-    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.1}, {0.5, 0.5}}) {
+    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 20}, {0.1, 0.25}, {0.000001, 0.25}, {0.24, 0.25}, {0.25, 0.25}, {0.26, 0.26}, {0.5, 0.5}}) {
         SCOPED_TRACE(c.Set);
         w->SetScale(c.Set);
         EXPECT_DOUBLE_EQ(w->GetScale(), c.Kept);

@@ -543,7 +543,7 @@ TEST_F(DesignerWindowTools, StoredOptionsAreHeldToWhatTheWindowCanUse)
         {rptDesignerSection, "MemoFontSize", 1, kMaxFontSize},
         {rptDesignerSection, "BandsGap", 0, rptMaxBandsGap},
         {rptDesignerSection, "Units", unCentimetres, unCharacters},
-        {rptDesignerSection, "Scale", 1e-9, rptMaxScale},
+        {rptDesignerSection, "Scale", rptMinScale, rptMaxScale},
         {rptDesignerSection, "ToolsColor", INT32_MIN, INT32_MAX},
         {rptDesignerSection, "WorkspaceColor", INT32_MIN, INT32_MAX},
         {rptInspectorSection, "SplitPos", 0, Extended(w->GetInspector()->GetClientWidth())},

@@ -266,7 +266,7 @@ TEST_F(OwnerNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
 {
     // "told:" the refusal's message; else the value where it ends up ("-": not written,
     // the value being the default). A zoom is bounded by its window: the designer's (0
-    // and below keep it, 2000 % at most) and the preview's (25 % to 2000 %) read the same
+    // and below keep it, 25 % to 2000 %) and the preview's (25 % to 2000 %) read the same
     // text alike. A grid step of 0 or less keeps the old one; report copies of 0 and below
     // are stored as typed and print one copy. Typing "0" into the frame dialog's line
     // width list completes it to its first item, "0,1".
@@ -424,19 +424,19 @@ TEST_F(OwnerNumbers, EveryFieldReadsATypedTextOneWayOrRefusesIt)
           "told: 字体大小: \"1e308\" 不是有效的数字",
           "told: 字体大小: \"2147483647\" 必须在 1 到 1638 之间"}},
         {"tool bar zoom", [this](const String& s) { return Zoom(s); },
-         {"Scale=0.025",
+         {"Scale=0.25",
           "told: 显示比率: \"2,500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
-          "Scale=0.005",
-          "Scale=0.00001",
+          "Scale=0.25",
+          "Scale=0.25",
           "told: 显示比率: \"2.500\" 可读作 2.5 或 2500，请输入不带千位分隔符的数字",
           "Scale=12.345",
           "Scale=12.345",
-          "Scale=0.105",
+          "Scale=0.25",
           "told: 显示比率: \"1e3\" 不是有效的数字",
           "Scale=1",
           "Scale=1",
           "Scale=1 (unchanged)",
-          "Scale=0.07",
+          "Scale=0.25",
           "told: 显示比率: \"" + n30 + "\" 不是有效的数字",
           "Scale=1 (unchanged)",
           "told: 显示比率: \"1e308\" 不是有效的数字",

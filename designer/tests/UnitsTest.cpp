@@ -73,11 +73,13 @@ TEST(Units, GridOfEachUnitAndTheUnitSwitch)
 
 TEST(Zoom, LimitsStepsAndTheWheel)
 {
-    // 0 is 1, above 20 is 20, any other positive zoom is kept; one that is no positive
-    // number keeps the zoom in force (here 0.75).
-    const std::pair<Extended, Extended> limits[] = {{0, 1},          {1.5, 1.5},    {20, 20},     {25, 20},
-                                                    {0.1, 0.1},      {0.05, 0.05},  {0.015, 0.015}, {0.24, 0.24},
-                                                    {-1.5, 0.75},    {std::nan(""), 0.75}};
+    // 0 is 1, above 20 is 20, below a quarter is a quarter (so the zoom box never reads
+    // "0%" and the page still shows), any other positive zoom is kept; one that is no
+    // positive number keeps the zoom in force (here 0.75).
+    const std::pair<Extended, Extended> limits[] = {
+        {0, 1},       {1.5, 1.5},   {20, 20},       {25, 20},      {1e300, 20},    {0.25, 0.25},
+        {0.26, 0.26}, {0.24, 0.25}, {0.1, 0.25},    {0.015, 0.25}, {1e-300, 0.25}, {0.000001, 0.25},
+        {-1.5, 0.75}, {std::nan(""), 0.75}};
     for (auto [in, out] : limits)
         EXPECT_DOUBLE_EQ(rptLimitScale(in, 0.75), out) << in;
 
@@ -94,6 +96,8 @@ TEST(Zoom, LimitsStepsAndTheWheel)
     EXPECT_DOUBLE_EQ(rptWheelScale(0.3, false), 0.3);
     EXPECT_DOUBLE_EQ(rptWheelScale(1, true), 1.05);
     EXPECT_DOUBLE_EQ(rptLimitScale(rptWheelScale(20, true), 20), 20);
+    // The zoom tool's right click just above 0.4 would land below a quarter: it stops there.
+    EXPECT_DOUBLE_EQ(rptLimitScale(rptZoomClickScale(0.45, false), 0.45), 0.25);
 
     EXPECT_DOUBLE_EQ(rptZoomRectScale(1, 292, 100, 600, 400), 2);
     EXPECT_DOUBLE_EQ(rptZoomRectScale(2, 100, 192, 600, 400), 4);

@@ -91,9 +91,9 @@ void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
     }
     Split1Pos = Store->ReadInteger(rptInspectorSection, "Split1Pos", 65);
     if (Split1Pos < 10) Split1Pos = 65;
-    // Held to the zoom box's range as it is read, so that a stored zoom at which the page
+    // Held to the zoom's range as it is read, so that a stored zoom at which the page
     // hardly shows is neither opened at nor written back.
-    Scale = std::max(rptLimitScale(Store->ReadFloat(s, "Scale", 1), 1), rptMinStoredScale);
+    Scale = rptLimitScale(Store->ReadFloat(s, "Scale", 1), 1);
     ShowGrid = Store->ReadBool(s, "ShowGrid", true);
     GridAlign = Store->ReadBool(s, "GridAlign", true);
     ShowRulers = Store->ReadBool(s, "ShowRulers", true);
