@@ -30,6 +30,7 @@
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -201,17 +202,22 @@ TEST_F(DesignerSettings, StoredGridStepsTheDesignerCanUseAreTaken)
     }
 }
 
-TEST_F(DesignerSettings, AStoreWithoutScaleOrWithABlackWorkspaceIsIgnored)
+// A store without a zoom or without a workspace colour was not written by the window: the
+// default layout stands in. A black workspace is a colour like any other.
+TEST_F(DesignerSettings, AStoreWithoutScaleOrWorkspaceColourIsIgnored)
 {
     const struct {
         Extended scale;
-        TColor workspace;
+        std::optional<TColor> workspace;
         bool ignored;
-    } cases[] = {{0, clWhite, true}, {2, clBlack, true}, {2, clWhite, false}};
+    } cases[] = {{0, clWhite, true}, {2, std::nullopt, true}, {2, clBlack, false}, {2, clWhite, false}};
     for (const auto& c : cases) {
         WriteRaw([&](TCustomIniFile& ini) {
             ini.WriteFloat(rptDesignerSection, "Scale", c.scale);
-            ini.WriteInteger(rptDesignerSection, "WorkspaceColor", Integer(c.workspace));
+            if (c.workspace)
+                ini.WriteInteger(rptDesignerSection, "WorkspaceColor", Integer(*c.workspace));
+            else
+                ini.DeleteKey(rptDesignerSection, "WorkspaceColor");
             ini.WriteInteger(rptDesignerSection, "Units", 1);
             ini.WriteBool(rptDesignerSection, "EditAfterInsert", false);
         });
@@ -219,6 +225,7 @@ TEST_F(DesignerSettings, AStoreWithoutScaleOrWithABlackWorkspaceIsIgnored)
         EXPECT_EQ(settings.Units, c.ignored ? 0 : 1) << c.scale;
         EXPECT_EQ(settings.EditAfterInsert, c.ignored) << c.scale;
         EXPECT_EQ(settings.Scale, c.ignored ? 1 : c.scale) << c.scale;
+        EXPECT_EQ(settings.WorkspaceColor, c.ignored ? clWindow : *c.workspace) << c.scale;
     }
     // Asked for, the default layout is read whatever the store holds.
     Load(true);
@@ -294,13 +301,28 @@ TEST_F(DesignerSettings, WrittenAndReadBackInAnIniFileAndInTheRegistry)
     EXPECT_EQ(reg.ReadString(rptDesignerSection, "RecentFiles", "").substr(0, 18), "\"/reports/a b.ru3\"");
 }
 
-TEST_F(DesignerSettings, NothingIsWrittenForAPreparedPageOrBeforeTheSettingsWereRead)
+TEST_F(DesignerSettings, NothingIsWrittenForAPreparedPage)
 {
     TrptDesignerSettings s;
     EXPECT_FALSE(SaveDesignerSettings(&report, true, s, TrptDesignerLayout{}));
-    s.WorkspaceColor = clBlack;
-    EXPECT_FALSE(SaveDesignerSettings(&report, false, s, TrptDesignerLayout{}));
     EXPECT_FALSE(FileExists(temp.File("designer.ini")));
+}
+
+// A black workspace chosen in the options is written with every other setting and read
+// back, rather than the session's settings being dropped.
+TEST_F(DesignerSettings, ABlackWorkspaceIsWrittenAndReadBackWithTheOtherSettings)
+{
+    TrptDesignerSettings s;
+    s.WorkspaceColor = clBlack;
+    s.Scale = 1.5;
+    s.Units = 1;
+    s.RecentFiles = {"/reports/a.ru3"};
+    ASSERT_TRUE(SaveDesignerSettings(&report, false, s, TrptDesignerLayout{}));
+    Load();
+    EXPECT_EQ(settings.WorkspaceColor, clBlack);
+    EXPECT_EQ(settings.Scale, 1.5);
+    EXPECT_EQ(settings.Units, 1);
+    EXPECT_EQ(settings.RecentFiles, s.RecentFiles);
 }
 
 TEST_F(DesignerSettings, TheFolderOfTheIniFileIsMadeOrNothingIsWrittenSilently)

@@ -215,8 +215,10 @@ std::unique_ptr<TCustomIniFile> OpenDesignerSettings(TrptReport* Report, bool De
 {
     if (!Default) {
         std::unique_ptr<TCustomIniFile> store = Report->GetIniFile();
+        // A store the window wrote holds both keys; black is a workspace colour like any
+        // other and is taken.
         if (store->ReadFloat(rptDesignerSection, "Scale", 0) != 0 &&
-            store->ReadInteger(rptDesignerSection, "WorkspaceColor", 0) != 0)
+            store->ValueExists(rptDesignerSection, "WorkspaceColor"))
             return store;
     }
     return NewDefaultDesignerLayout();
@@ -245,7 +247,7 @@ void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, b
 bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDesignerSettings& Settings,
                           const TrptDesignerLayout& Layout)
 {
-    if (PreviewDesigner || Settings.WorkspaceColor == 0) return false;
+    if (PreviewDesigner) return false;
     std::unique_ptr<TCustomIniFile> store = Report->GetIniFile();
     if (IsIniFile(store.get())) {
         const String file = store->GetFileName();

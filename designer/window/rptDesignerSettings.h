@@ -103,16 +103,16 @@ String DefaultDesignerLayoutText();
 // The default layout in an in-memory store.
 std::unique_ptr<TCustomIniFile> NewDefaultDesignerLayout();
 // The report's settings store, or the default layout when Default is asked for or the
-// store has no usable settings (no scale or a black workspace).
+// store has no usable settings (no scale or no workspace colour).
 std::unique_ptr<TCustomIniFile> OpenDesignerSettings(TrptReport* Report, bool Default);
 // Reads the settings and the layout; with PositionOnly only the designer window's place.
 // When anything raises an error on the way, all of it is read again from the default
 // layout.
 void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, bool PreviewDesigner,
                           Integer InspectorHeight, TrptDesignerSettings& Settings, const TrptDesignerLayout& Layout);
-// Writes the settings and the layout; nothing for a designer of a prepared page, before
-// the settings were read (a black workspace), when the folder of an INI file store
-// cannot be made or the store cannot be written. True when written.
+// Writes the settings and the layout; nothing for a designer of a prepared page, when the
+// folder of an INI file store cannot be made or the store cannot be written. True when
+// written. (The window writes only settings it has read.)
 bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDesignerSettings& Settings,
                           const TrptDesignerLayout& Layout);
 
