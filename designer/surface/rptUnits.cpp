@@ -47,7 +47,10 @@ Extended rptLimitScale(Extended Scale, Extended Current)
 
 Extended rptWheelScale(Extended Scale, bool Up)
 {
-    return std::max(Scale + (Up ? 0.05 : -0.05), 0.3);
+    if (Up)
+        return std::max(Scale + 0.05, 0.3);
+    // Turning down never zooms in: a zoom already below 30 % (the zoom box's 25 %) stays.
+    return std::max(Scale - 0.05, std::min(Scale, 0.3));
 }
 
 Extended rptZoomClickScale(Extended Scale, bool LeftButton)

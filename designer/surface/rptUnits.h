@@ -44,7 +44,8 @@ std::optional<Byte> rptNextUnits(Byte Units, Byte GridType);
 constexpr Extended rptMinScale = 0.25;
 constexpr Extended rptMaxScale = 20;
 Extended rptLimitScale(Extended Scale, Extended Current);
-// One turn of the wheel with Ctrl held: 5 percent larger or smaller, never below 30.
+// One turn of the wheel with Ctrl held: 5 percent larger or smaller, never below 30 by
+// turning down (a zoom already below 30 stays); turning up from below 30 gives 30.
 Extended rptWheelScale(Extended Scale, bool Up);
 // The zoom tool's click: the left button zooms in by 1 (from 100 percent on) or by a
 // quarter, another button zooms out by 1 (from 200 percent on), by a quarter (above 40

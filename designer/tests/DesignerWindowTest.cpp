@@ -845,13 +845,20 @@ TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
     }
     EXPECT_LT(w->GetWorkspace()->GetWidth(), width);
 
-    // Ctrl + wheel: 5 percent a turn, never below 30 percent, never above 2000.
+    // Ctrl + wheel: 5 percent a turn, never below 30 percent, never above 2000; turning
+    // down from the zoom box's 25 percent keeps it rather than zooming in.
     struct Turn {
         Extended From;
         Integer Delta;
         Extended To;
     };
-    for (Turn t : std::vector<Turn>{{1, 120, 1.05}, {1, -120, 0.95}, {0.3, -120, 0.3}, {20, 120, 20}}) {
+    for (Turn t : std::vector<Turn>{{1, 120, 1.05},
+                                    {1, -120, 0.95},
+                                    {0.32, -120, 0.3},
+                                    {0.3, -120, 0.3},
+                                    {0.25, -120, 0.25},
+                                    {0.25, 120, 0.3},
+                                    {20, 120, 20}}) {
         SCOPED_TRACE(t.From);
         w->SetScale(t.From);
         KeyDown(VK_CONTROL);

@@ -94,6 +94,9 @@ TEST(Zoom, LimitsStepsAndTheWheel)
         EXPECT_DOUBLE_EQ(rptZoomClickScale(c.from, c.left), c.to) << c.from;
 
     EXPECT_DOUBLE_EQ(rptWheelScale(0.3, false), 0.3);
+    EXPECT_DOUBLE_EQ(rptWheelScale(0.32, false), 0.3);
+    EXPECT_DOUBLE_EQ(rptWheelScale(0.25, false), 0.25);
+    EXPECT_DOUBLE_EQ(rptWheelScale(0.25, true), 0.3);
     EXPECT_DOUBLE_EQ(rptWheelScale(1, true), 1.05);
     EXPECT_DOUBLE_EQ(rptLimitScale(rptWheelScale(20, true), 20), 20);
     // The zoom tool's right click just above 0.4 would land below a quarter: it stops there.
