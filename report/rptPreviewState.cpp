@@ -43,8 +43,11 @@ Extended TrptPreviewState::FittingZoom(TPoint PageSize, TSize Client, TSize View
 Extended TrptPreviewState::WheelZoom(Extended Zoom, Integer WheelDelta)
 {
     if (WheelDelta == 0) return Zoom;
-    Extended z = Zoom + (WheelDelta > 0 ? 0.1 : -0.1);
-    return z < 0.3 ? 0.3 : z;
+    const Extended z = Zoom + (WheelDelta > 0 ? 0.1 : -0.1);
+    if (z >= 0.3) return z;
+    // A turn down stops at 30% and never zooms in: a zoom already below it (25% from the
+    // zoom box) stays; a turn up from there goes to 30%.
+    return WheelDelta > 0 ? 0.3 : std::min(Zoom, 0.3);
 }
 
 bool TrptPreviewState::ZoomFromText(const String& Text, Extended& Zoom)
