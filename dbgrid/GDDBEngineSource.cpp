@@ -409,7 +409,10 @@ bool TgdScrollDataset::JumpBySeqNo(Integer n, Integer& moved, TEngineResult& res
     if (r != engOk)
         return false;
     const String saved = CursorBookmark();
-    TEngineResult res = cursor_->SetToSeqNo(current + n + adjust);
+    // A target past the largest record number there can be is past the end all the same.
+    const Int64 target = Int64(current) + n + adjust;
+    TEngineResult res = cursor_->SetToSeqNo(
+        Integer(std::clamp<Int64>(target, 0, std::numeric_limits<Integer>::max())));
     bool failed = false;
     if (res == engOk) {
         moved = n;
@@ -822,6 +825,14 @@ Integer TgdScrollDataset::MoveBy(Integer distance)
         return -ScrollBackward(distance == std::numeric_limits<Integer>::min() ? std::numeric_limits<Integer>::max()
                                                                                 : -distance);
     return 0;
+}
+
+Integer TgdScrollDataset::GotoRecNo(Integer recNo)
+{
+    // The distance from the window's first record, held within the moves there are.
+    const Int64 distance = Int64(recNo) - firstRecNo_;
+    return MoveBy(Integer(std::clamp<Int64>(distance, std::numeric_limits<Integer>::min(),
+                                            std::numeric_limits<Integer>::max())));
 }
 
 Integer TgdScrollDataset::ScrollBy(Integer distance, Integer& moved)

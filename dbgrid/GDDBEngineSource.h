@@ -137,7 +137,7 @@ public:
     const String& GetCurrentBookmark() const { return currentBookmark_; }
     void SetCurrentBookmark(const String& bookmark) { currentBookmark_ = bookmark; }
     // Positions the window at a record number (the moved count).
-    Integer GotoRecNo(Integer recNo) { return MoveBy(recNo - firstRecNo_); }
+    Integer GotoRecNo(Integer recNo);
     // The window grows or shrinks by delta rows (dropping rows from the top).
     void ChangeCapacityBy(Integer delta);
     // The insert placeholder: an empty row where the record the dataset inserts (before

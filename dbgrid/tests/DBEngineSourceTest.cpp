@@ -881,6 +881,50 @@ TEST(DBEngineSource, ScrollingByTheLargestDistancesStopsAtTheEnds)
     }
 }
 
+// The largest moves and record numbers from the middle of a long dataset stop at its ends,
+// also where the engine jumps by record numbers (the jump's target lies past the largest
+// record number there is).
+TEST(DBEngineSource, TheLargestMovesFromTheMiddleStopAtTheEnds)
+{
+    constexpr Integer most = std::numeric_limits<Integer>::max(), least = std::numeric_limits<Integer>::min();
+    const struct {
+        const char* name;
+        std::function<Integer(TgdScrollDataset*)> move;
+        Integer moved;
+        Integer first, last;
+    } cases[] = {
+        {"MoveBy largest", [](TgdScrollDataset* s) { return s->MoveBy(most); }, 40, 81, 100},
+        {"MoveBy smallest", [](TgdScrollDataset* s) { return s->MoveBy(least); }, -40, 1, 20},
+        {"MoveBy just inside", [](TgdScrollDataset* s) { return s->MoveBy(most - 1); }, 40, 81, 100},
+        {"GotoRecNo largest", [](TgdScrollDataset* s) { return s->GotoRecNo(most); }, 40, 81, 100},
+        {"GotoRecNo smallest", [](TgdScrollDataset* s) { return s->GotoRecNo(least); }, -40, 1, 20},
+        {"GotoRecNo just inside", [](TgdScrollDataset* s) { return s->GotoRecNo(least + 1); }, -40, 1, 20},
+        {"ScrollBy largest",
+         [](TgdScrollDataset* s) {
+             Integer moved = 0;
+             s->ScrollBy(most, moved);
+             return moved;
+         },
+         40, 81, 100},
+    };
+    Form f;
+    for (bool sequenced : {true, false}) {
+        SCOPED_TRACE(sequenced ? "sequenced" : "filtered");
+        EngineGrid<> e(f.form, 100, 20, false);
+        if (!sequenced)
+            FilterAll(e);
+        TgdScrollDataset* s = e.Source();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            s->SetTopBookmark(e.BookmarkOf("C41"));
+            ASSERT_EQ(e.Window(), Codes(41, 60));
+            EXPECT_EQ(c.move(s), c.moved);
+            EXPECT_EQ(e.Window(), Codes(c.first, c.last));
+        }
+        e.grid->SetDataSource(nullptr);
+    }
+}
+
 // A change of a field's layout redraws the engine's window in the new columns: the window,
 // its top row and the current record stay where the user had them.
 TEST(DBEngineSource, ALayoutChangeKeepsTheWindowAndTheCurrentRecord)
