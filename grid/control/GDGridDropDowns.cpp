@@ -380,17 +380,27 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     }
     PrepareComboForCell(dataCol, dataRow);
     BeginComboDropDown(dataCol, dataRow);
-    FitDropDown(gridCombo_->GetDropDownCols(), gridCombo_->GetDropDownRows());
-    ComboLocateCellValue();
-    list->SelectCurrentRow(true);
-    PlaceDropDown(list->GetWidth(), list->GetHeight());
-    listPressPending_ = !InDesignMode();
-    ShowDropDownForm();
-    list->Invalidate();
-    Invalidate();
-    if (CanFocus())
-        SetFocus();
-    AddDropDownHook(this);
+    try {
+        FitDropDown(gridCombo_->GetDropDownCols(), gridCombo_->GetDropDownRows());
+        ComboLocateCellValue();
+        list->SelectCurrentRow(true);
+        PlaceDropDown(list->GetWidth(), list->GetHeight());
+        listPressPending_ = !InDesignMode();
+        ShowDropDownForm();
+        list->Invalidate();
+        Invalidate();
+        if (CanFocus())
+            SetFocus();
+        AddDropDownHook(this);
+    } catch (...) {
+        // The list failed on its way open: it is given up as a closed one is, OnComboRollUp
+        // following the OnComboDropDown it had, so that nothing stays open for the cell.
+        // Should the roll-up handler fail as well, its failure is the one passed on.
+        CloseComboDropDown(false, false);
+        listPressPending_ = false;
+        EndComboDropDown();
+        throw;
+    }
 }
 
 void TgdBaseGrid::ShowDropDownForm()

@@ -319,6 +319,36 @@ TEST(GDGridDropDowns, TheRowOnComboInitChoosesIsWhereTheListOpens)
     }
 }
 
+// A list that fails on its way open is given up: OnComboRollUp follows the OnComboDropDown
+// it had, nothing stays open for its cell, and the next list opens and closes for its own.
+TEST(GDGridDropDowns, AListThatFailsToOpenIsGivenUp)
+{
+    ComboCell cell({"one", "two", "three"}, false, ctOwn);
+    cell.grid->OnComboDropDown = [&cell](TObject*, TgdBaseGrid*, Integer col, Integer row) {
+        cell.events.push_back(Format("DropDown(%d,%d)", {col, row}));
+    };
+    bool failing = true;
+    cell.grid->OnComboCompareValue = [&failing](TObject*, const String&, const String&, Integer&) {
+        if (failing)
+            throw Exception("no comparing now");
+    };
+    cell.grid->WriteCellValue(2, 1, Variant(String("two")));
+    EXPECT_EQ(ErrorOf([&] { cell.grid->DropDownCombo(2, 1); }), "no comparing now");
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
+    EXPECT_TRUE(DropDownGrids().empty());
+    EXPECT_EQ(cell.events, (std::vector<String>{"DropDown(2,1)", "RollUp(2,1)"}));
+
+    failing = false;
+    cell.events.clear();
+    cell.grid->MoveToCell(2, 2);
+    cell.grid->DropDownCombo(2, 2);
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataRow(), 2);
+    cell.grid->CloseDropDowns(false);
+    EXPECT_EQ(cell.events, (std::vector<String>{"DropDown(2,2)", "RollUp(2,2)"}));
+}
+
 // The list is copied from the cell's combo once; coming back to a cell of the same combo
 // keeps what OnComboInit made of the list.
 TEST(GDGridDropDowns, TheListIsCopiedFromItsComboOnce)
