@@ -721,7 +721,13 @@ void TgdBaseGrid::EndMouseAction(TgdMouseStatus status, bool apply, Integer x, I
         if (apply)
             EndButtonPress(x, y);
         break;
-    case msHeadingButton: EndHeadingPress(); break;
+    case msHeadingButton:
+        // The release point decides whether the heading is clicked: a release made for a
+        // press taken away lies on no heading, however the last move had left it.
+        if (apply)
+            TrackHeadingPress(x, y);
+        EndHeadingPress();
+        break;
     default: break;
     }
 }

@@ -311,6 +311,26 @@ TEST(GDGridMouse, TheOwnGridMenuTakesTheCaptionsOfAReportLinkedLater)
     EXPECT_EQ(captions(g->GetGridMenu()), (std::vector<String>{"Vista previa", "Imprimir", "Exportar"}));
 }
 
+// A heading held down when the press is taken away (a window shown over the grid cancels
+// the mouse mode) comes up unclicked: the release made for it lies on no heading.
+TEST(GDGridMouse, AHeadingPressTakenAwayDoesNotClick)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetHeadingButton(hbButton);
+    f.Painted();
+    std::vector<String> log;
+    g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
+    g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+    TRect heading = g->CellRect(2, 0);
+    plat::test::MouseDown(OnScreen(g, {heading.Left + heading.Width() / 2, heading.Top + 5}));
+    ASSERT_EQ(g->GetMouseStatus(), msHeadingButton);
+    SendMessage(g->GetHandle(), WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(log, std::vector<String>{"up 2"});
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST(GDGridMouse, ReleasesOutsideTheCellsAndFailingHandlers)
 {
     GridOnForm f(500, 300);
