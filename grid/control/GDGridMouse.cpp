@@ -151,7 +151,9 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
             RightPress(Shift, X, Y, col, row);
         else if (Button == mbLeft)
             LeftPress(Shift, X, Y, col, row);
-        if (pressedHeading_ >= 0) {
+        // Only the left press that found a heading to press makes it the action: another
+        // button pressed while a heading is held leaves that press as it is.
+        if (Button == mbLeft && pressedHeading_ >= 0) {
             SetMouseStatus(msHeadingButton);
             Integer displayCol = DisplayColOf(pressedHeading_);
             pressedHeadingButton_ = HeadingIsButton(displayCol);

@@ -311,24 +311,45 @@ TEST(GDGridMouse, TheOwnGridMenuTakesTheCaptionsOfAReportLinkedLater)
     EXPECT_EQ(captions(g->GetGridMenu()), (std::vector<String>{"Vista previa", "Imprimir", "Exportar"}));
 }
 
-// A heading held down when the press is taken away (a window shown over the grid cancels
-// the mouse mode) comes up unclicked: the release made for it lies on no heading.
-TEST(GDGridMouse, AHeadingPressTakenAwayDoesNotClick)
+// What happens to a heading held down decides its events: a press taken away (a window
+// shown over the grid cancels the mouse mode) comes up unclicked, as the release made for
+// it lies on no heading; another button pressed meanwhile presses no heading of its own.
+TEST(GDGridMouse, AHeldHeadingComesUpOnceAsItsReleaseSays)
 {
-    GridOnForm f(400, 200);
-    TgdGrid* g = f.grid;
-    g->SetHeadingButton(hbButton);
-    f.Painted();
-    std::vector<String> log;
-    g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
-    g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
-    TRect heading = g->CellRect(2, 0);
-    plat::test::MouseDown(OnScreen(g, {heading.Left + heading.Width() / 2, heading.Top + 5}));
-    ASSERT_EQ(g->GetMouseStatus(), msHeadingButton);
-    SendMessage(g->GetHandle(), WM_CANCELMODE, 0, 0);
-    EXPECT_EQ(log, std::vector<String>{"up 2"});
-    EXPECT_EQ(g->GetMouseStatus(), msNone);
-    EXPECT_EQ(GetCaptureControl(), nullptr);
+    const struct {
+        const char* name;
+        std::function<void(TgdGrid*, TPoint)> meanwhile;
+        std::vector<String> events;
+    } cases[] = {
+        {"taken away", [](TgdGrid* g, TPoint) { SendMessage(g->GetHandle(), WM_CANCELMODE, 0, 0); },
+         {"down 2", "up 2"}},
+        {"middle button",
+         [](TgdGrid* g, TPoint at) {
+             g->MouseDown(mbMiddle, {ssLeft, ssMiddle}, at.X, at.Y);
+             g->MouseUp(mbMiddle, {ssLeft}, at.X, at.Y);
+         },
+         {"down 2", "up 2", "click 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetHeadingButton(hbButton);
+        f.Painted();
+        std::vector<String> log;
+        g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
+        g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
+        g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+        TRect heading = g->CellRect(2, 0);
+        TPoint at{heading.Left + heading.Width() / 2, heading.Top + 5};
+        plat::test::MouseDown(OnScreen(g, at));
+        ASSERT_EQ(g->GetMouseStatus(), msHeadingButton);
+        c.meanwhile(g, at);
+        plat::test::MouseUp(OnScreen(g, at));
+        EXPECT_EQ(log, c.events);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+    }
 }
 
 TEST(GDGridMouse, ReleasesOutsideTheCellsAndFailingHandlers)
