@@ -29,6 +29,7 @@
 
 #include "platform/core/Lists.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -1985,6 +1986,8 @@ private:
     TgdDateTimeDefComponent* preparedDateTimeDef_ = nullptr;
     bool dateTimeOpen_ = false, dateTimeAcceptPending_ = false;
     void BeginDateTimeDropDown(Integer dataCol, Integer dataRow);
+    // Records the cell a drop-down opens for and fires its drop-down event.
+    void RecordDropDownCell(Integer dataCol, Integer dataRow, const std::function<void()>& fireDropDown);
     void EndDateTimeDropDown();
     void DateTimeFormShown(TObject* sender);
     Integer ComboCompare(const String& comboString, const String& cellString, Integer length);

@@ -116,9 +116,8 @@ void TgdBaseGrid::BeginDateTimeDropDown(Integer dataCol, Integer dataRow)
 {
     if (dropDownDataCol_ >= 0)
         return;
-    DoDateTimeDropDown(DateTimeDefAt(dataCol, dataRow), dataCol, Variant(dataRow));
-    dropDownDataCol_ = dataCol;
-    dropDownDataRow_ = dataRow;
+    RecordDropDownCell(dataCol, dataRow,
+                       [&] { DoDateTimeDropDown(DateTimeDefAt(dataCol, dataRow), dataCol, Variant(dataRow)); });
 }
 
 void TgdBaseGrid::EndDateTimeDropDown()
@@ -182,6 +181,9 @@ void TgdBaseGrid::OpenDateTime(Integer dataCol, Integer dataRow)
         dateTimeControl_->SetValue(value);
     }
     BeginDateTimeDropDown(dataCol, dataRow);
+    // A handler of the drop-down event that opened the drop-down again has opened it in full.
+    if (dateTimeOpen_)
+        return;
     PlaceDateTimeForm(dataCol, dataRow);
     dateTimeOpen_ = true;
     ShowDateTimeForm();

@@ -358,9 +358,22 @@ void TgdBaseGrid::BeginComboDropDown(Integer dataCol, Integer dataRow)
     if (dropDownDataCol_ >= 0)
         return;
     SetComboSearchText("");
-    DoComboDropDown(GetComboList(), dataCol, Variant(dataRow));
+    RecordDropDownCell(dataCol, dataRow, [&] { DoComboDropDown(GetComboList(), dataCol, Variant(dataRow)); });
+}
+
+void TgdBaseGrid::RecordDropDownCell(Integer dataCol, Integer dataRow, const std::function<void()>& fireDropDown)
+{
+    // The cell is recorded before its event fires, so that a handler opening the drop-down
+    // again finds it opening rather than firing the event once more; a handler's failure
+    // leaves nothing recorded.
     dropDownDataCol_ = dataCol;
     dropDownDataRow_ = dataRow;
+    try {
+        fireDropDown();
+    } catch (...) {
+        dropDownDataCol_ = dropDownDataRow_ = -1;
+        throw;
+    }
 }
 
 void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
@@ -380,6 +393,9 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     }
     PrepareComboForCell(dataCol, dataRow);
     BeginComboDropDown(dataCol, dataRow);
+    // A handler of the drop-down event that opened the list again has opened it in full.
+    if (IsComboDroppedDown())
+        return;
     try {
         FitDropDown(gridCombo_->GetDropDownCols(), gridCombo_->GetDropDownRows());
         ComboLocateCellValue();

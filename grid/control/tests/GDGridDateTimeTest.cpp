@@ -191,6 +191,23 @@ TEST(GDGridDateTime, APressElsewhereGivesItUp)
     EXPECT_TRUE(DropDownGrids().empty());
 }
 
+// A handler that opens the drop-down again from its own OnDateTimeDropDown opens it once:
+// the event does not fire again, and Escape gives it up with one roll-up.
+TEST(GDGridDateTime, OpeningItFromItsOwnDropDownEventOpensItOnce)
+{
+    DateCell cell;
+    cell.grid->OnDateTimeDropDown = [&cell](TObject*, TgdDateTimeDefComponent*, Integer col, Integer row) {
+        cell.events.push_back(Format("DropDown(%d,%d)", {col, row}));
+        cell.grid->DropDownDateTime(col, row);
+    };
+    plat::test::PressKeys("F4");
+    EXPECT_TRUE(cell.grid->IsDateTimeDroppedDown());
+    plat::test::PressKeys("Escape");
+    EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
+    EXPECT_EQ(cell.events, (std::vector<String>{"Init(2,1)", "DropDown(2,1)", "Init(2,1)", "RollUp(2,1)"}));
+    EXPECT_TRUE(DropDownGrids().empty());
+}
+
 TEST(GDGridDateTime, EachKindWritesItsTextIntoTheCell)
 {
     struct Case {

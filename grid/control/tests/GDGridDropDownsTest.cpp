@@ -349,6 +349,39 @@ TEST(GDGridDropDowns, AListThatFailsToOpenIsGivenUp)
     EXPECT_EQ(cell.events, (std::vector<String>{"DropDown(2,2)", "RollUp(2,2)"}));
 }
 
+// A handler that opens the list again from its own OnComboDropDown (to fit it to rows it
+// loaded, say) opens it once: the event does not fire again, and one roll-up follows.
+TEST(GDGridDropDowns, OpeningTheListFromItsOwnDropDownEventOpensItOnce)
+{
+    ComboCell cell({"one", "two", "three"}, false);
+    cell.grid->OnComboDropDown = [&cell](TObject*, TgdBaseGrid*, Integer col, Integer row) {
+        cell.events.push_back(Format("DropDown(%d,%d)", {col, row}));
+        cell.grid->DropDownCombo(col, row);
+    };
+    cell.grid->DropDownCombo(2, 1);
+    EXPECT_TRUE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), 2);
+    cell.grid->CloseDropDowns(false);
+    EXPECT_EQ(cell.events, (std::vector<String>{"DropDown(2,1)", "RollUp(2,1)"}));
+    EXPECT_TRUE(DropDownGrids().empty());
+
+    // A handler that fails leaves nothing recorded: the next opening fires the event again.
+    bool failing = true;
+    cell.events.clear();
+    cell.grid->OnComboDropDown = [&](TObject*, TgdBaseGrid*, Integer col, Integer row) {
+        cell.events.push_back(Format("DropDown(%d,%d)", {col, row}));
+        if (failing)
+            throw Exception("not now");
+    };
+    EXPECT_EQ(ErrorOf([&] { cell.grid->DropDownCombo(2, 1); }), "not now");
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
+    failing = false;
+    cell.grid->DropDownCombo(2, 1);
+    cell.grid->CloseDropDowns(false);
+    EXPECT_EQ(cell.events, (std::vector<String>{"DropDown(2,1)", "DropDown(2,1)", "RollUp(2,1)"}));
+}
+
 // The list is copied from the cell's combo once; coming back to a cell of the same combo
 // keeps what OnComboInit made of the list.
 TEST(GDGridDropDowns, TheListIsCopiedFromItsComboOnce)
