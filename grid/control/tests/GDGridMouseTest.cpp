@@ -31,6 +31,13 @@ TPoint ButtonPoint(TgdBaseGrid* g, Integer col, Integer row, bool upper = true)
     return {r.Left + r.Width() / 2, upper ? r.Top + 1 : r.Bottom - 2};
 }
 
+// Logs the grid's heading-button events as "down 2", "up 2" and "click 2".
+void LogHeadingEvents(TgdBaseGrid* g, std::vector<String>& log)
+{
+    g->OnHeadingDown = [&log](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
+    g->OnHeadingUp = [&log](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
+    g->OnHeadingClick = [&log](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+}
 
 } // namespace
 
@@ -169,9 +176,7 @@ TEST(GDGridMouse, AHeadingButtonClicksOnlyWhenReleasedOnIt)
         g->SetHeadingButton(hbButton);
         f.Painted();
         std::vector<String> log;
-        g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
-        g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
-        g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+        LogHeadingEvents(g, log);
         TRect heading = g->CellRect(2, 0);
         TPoint press = OnScreen(g, {heading.Left + heading.Width() / 2, heading.Top + 5});
         TgdCellDrawRecord cell;
@@ -337,9 +342,7 @@ TEST(GDGridMouse, AHeldHeadingComesUpOnceAsItsReleaseSays)
         g->SetHeadingButton(hbButton);
         f.Painted();
         std::vector<String> log;
-        g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
-        g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
-        g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+        LogHeadingEvents(g, log);
         TRect heading = g->CellRect(2, 0);
         TPoint at{heading.Left + heading.Width() / 2, heading.Top + 5};
         plat::test::MouseDown(OnScreen(g, at));
@@ -508,9 +511,7 @@ TEST(GDGridMouse, ADoubleClickOnAHeadingButtonPressesItTwice)
     g->SetFocus();
     f.Painted();
     std::vector<String> log;
-    g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
-    g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
-    g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+    LogHeadingEvents(g, log);
     g->OnDblClick = [&](TObject*) { log.push_back("double"); };
     TRect heading = g->CellRect(2, 0);
     plat::test::DoubleClick(g, {heading.Left + heading.Width() / 2, heading.Top + 5});
