@@ -165,15 +165,19 @@ public:
     // (when it is loaded) and when DisplayFormat or IntegersOnly would make it one.
     Extended GetValue();
     void SetValue(Extended Value);
-    // Value rounded; ERangeError when it does not fit 32 bits (or is no number).
+    // Value rounded as IntegersOnly rounds it; ERangeError when it does not fit 32 bits (or
+    // is no number).
     Integer GetAsInteger();
     void SetAsInteger(Integer Value) { SetValue(Value); }
     const String& GetDisplayFormat() const { return FDisplayFormat; }
     virtual void SetDisplayFormat(const String& Value);
-    // On: only integer input, and Value is rounded (halves to even).
+    // On: only integer input, and Value is rounded as the display format rounds (halves
+    // away from zero).
     bool GetIntegersOnly() const { return FIntegersOnly; }
     virtual void SetIntegersOnly(bool Value);
-    // Setting one past the other moves the other with it.
+    // Setting one past the other moves the other with it. A limit the field cannot show is
+    // refused with ERangeError as Value is, also when DisplayFormat or IntegersOnly would
+    // make one so.
     Extended GetMin() const { return FMin; }
     virtual void SetMin(Extended Value);
     Extended GetMax() const { return FMax; }

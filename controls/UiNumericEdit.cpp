@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -19,8 +20,6 @@ constexpr Integer kShownChars = 30;
 // The smallest value whose whole part has more digits than a value keeps exactly; the
 // display format writes such values with an exponent.
 constexpr Extended kExactLimit = 1e15;
-// From here on every double is a whole number (2^52).
-constexpr Extended kWholeFrom = 4503599627370496.0;
 
 bool IsSign(char c)
 {
@@ -37,11 +36,13 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The value rounded to a whole number, halves to even; a value too large to have decimals
-// (or no number at all) stays as it is.
+// The value rounded to a whole number the way the display format rounds what it shows
+// (halves away from zero, on the value's 15 significant digits), so that a field shows
+// 3 for 2.5 both before and after it takes whole numbers only. A value beyond the exact
+// digits (or no number at all) stays as it is.
 Extended RoundedWhole(Extended Value)
 {
-    return std::fabs(Value) < kWholeFrom ? Extended(Round(Value)) : Value;
+    return std::fabs(Value) < kExactLimit ? StrToFloat(FormatFloat("0", Value)) : Value;
 }
 
 // Whether a field shows the value as a number it reads back: a finite value whose whole
@@ -51,11 +52,13 @@ bool Holdable(Extended Value, bool Exponent)
     return std::isfinite(Value) && (Exponent || std::fabs(Value) < kExactLimit);
 }
 
-// Refuses, where it is set, a value the field would show as one number and read as another.
-void RefuseUnholdable(Extended Value, bool Exponent)
+// Refuses, where it is set, a value (or a limit, which the range check may put in the
+// text) that the field would show as one number and read as another.
+void RefuseUnholdable(std::initializer_list<Extended> Values, bool Exponent)
 {
-    if (!Holdable(Value, Exponent))
-        throw ERangeError(Format("%s is beyond the numbers the field can show", {FloatToStr(Value)}));
+    for (const Extended value : Values)
+        if (!Holdable(value, Exponent))
+            throw ERangeError(Format("%s is beyond the numbers the field can show", {FloatToStr(value)}));
 }
 
 // Whether a typed key is a mark of a number the reader judges when the field is left:
@@ -199,7 +202,7 @@ void TUiNumericEdit::SetValue(Extended Value)
         FHasLoadedValue = true;
         return;
     }
-    RefuseUnholdable(Value, ReadsExponent());
+    RefuseUnholdable({Value}, ReadsExponent());
     // A text that is no number is replaced by the value; an empty one reads as 0.
     bool same = false;
     try {
@@ -225,7 +228,7 @@ void TUiNumericEdit::SetDisplayFormat(const String& Value)
     const Extended value = GetValue();
     const bool loading = GetComponentState().Contains(csLoading);
     if (!loading)
-        RefuseUnholdable(value, !FIntegersOnly && FormatHasExponent(Value));
+        RefuseUnholdable({value, FMin, FMax}, !FIntegersOnly && FormatHasExponent(Value));
     FDisplayFormat = Value;
     if (!loading)
         ShowValue(value);
@@ -238,7 +241,7 @@ void TUiNumericEdit::SetIntegersOnly(bool Value)
     // Read in the kind the text was written in.
     const Extended value = GetValue();
     if (Value && !GetComponentState().Contains(csLoading))
-        RefuseUnholdable(RoundedWhole(value), false);
+        RefuseUnholdable({RoundedWhole(value), FMin, FMax}, false);
     FIntegersOnly = Value;
     if (Value)
         SetValue(RoundedWhole(value));
@@ -246,6 +249,7 @@ void TUiNumericEdit::SetIntegersOnly(bool Value)
 
 void TUiNumericEdit::SetMin(Extended Value)
 {
+    RefuseUnholdable({Value}, ReadsExponent());
     if (FMin == Value)
         return;
     FMin = Value;
@@ -256,6 +260,7 @@ void TUiNumericEdit::SetMin(Extended Value)
 
 void TUiNumericEdit::SetMax(Extended Value)
 {
+    RefuseUnholdable({Value}, ReadsExponent());
     if (FMax == Value)
         return;
     FMax = Value;
@@ -429,7 +434,7 @@ void TUiNumericEdit::Loaded()
     }
     FReformatting = false;
     if (refused)
-        RefuseUnholdable(FLoadedValue, ReadsExponent());
+        RefuseUnholdable({FLoadedValue}, ReadsExponent());
 }
 
 void TUiNumericEdit::Change()

@@ -798,14 +798,31 @@ TEST_F(UiEdits, ValuesShowInTheDisplayFormat)
         EXPECT_EQ(field.GetText(), c.shown);
         EXPECT_EQ(field.GetValue(), c.value);
     }
-    // IntegersOnly switched on rounds, halves to even.
+    // One rounding, the display format's (halves away from zero): the whole number a field
+    // shows is the one switching IntegersOnly on keeps and the one the whole-number view
+    // gives.
+    const struct {
+        Extended value, whole;
+    } halves[] = {{2.5, 3}, {3.5, 4}, {-2.5, -3}, {0.5, 1}, {-0.5, -1}, {2.4, 2}, {2.6, 3}, {-2.4, -2}};
+    for (const auto& c : halves) {
+        SCOPED_TRACE(c.value);
+        TUiNumericEdit field(nullptr);
+        field.SetIntegersOnly(false);
+        field.SetDisplayFormat("0");
+        field.SetValue(c.value);
+        EXPECT_EQ(field.GetText(), FloatToStr(c.whole));
+        EXPECT_EQ(field.GetAsInteger(), Integer(c.whole));
+        field.SetIntegersOnly(true);
+        EXPECT_EQ(field.GetValue(), c.whole);
+        EXPECT_EQ(field.GetText(), FloatToStr(c.whole));
+    }
     TUiNumericEdit money(nullptr);
     money.SetIntegersOnly(false);
     money.SetDisplayFormat("0.0");
     money.SetValue(2.5);
     money.SetIntegersOnly(true);
-    EXPECT_EQ(money.GetValue(), 2);
-    EXPECT_EQ(money.GetAsInteger(), 2);
+    EXPECT_EQ(money.GetValue(), 3);
+    EXPECT_EQ(money.GetText(), "3.0");
     // The whole-number view raises a range error beyond 32 bits, however far beyond.
     TUiNumericEdit wide(nullptr);
     wide.SetIntegersOnly(false);
@@ -1037,6 +1054,8 @@ TEST_F(UiEdits, AValueTheFieldCannotShowIsRefusedWhereItIsSet)
             edit.SetDisplayFormat(c.format);
         }
         edit.SetValue(5);
+        edit.SetMin(-1);
+        edit.SetMax(1);
         const String before = edit.GetText();
         if (c.taken) {
             edit.SetValue(c.value);
@@ -1046,7 +1065,34 @@ TEST_F(UiEdits, AValueTheFieldCannotShowIsRefusedWhereItIsSet)
             EXPECT_EQ(edit.GetText(), before);
             EXPECT_EQ(edit.GetValue(), 5);
         }
+        // The limits too: the range check would put them in the text.
+        TUiNumericEdit limits(nullptr);
+        if (c.format) {
+            limits.SetIntegersOnly(false);
+            limits.SetDisplayFormat(c.format);
+        }
+        limits.SetMin(-1);
+        limits.SetMax(1);
+        if (c.taken) {
+            limits.SetMax(c.value);
+            EXPECT_EQ(limits.GetMax(), c.value);
+            limits.SetMin(c.value);
+            EXPECT_EQ(limits.GetMin(), c.value);
+        } else {
+            EXPECT_THROW(limits.SetMax(c.value), ERangeError);
+            EXPECT_THROW(limits.SetMin(c.value), ERangeError);
+            EXPECT_EQ(limits.GetMin(), -1);
+            EXPECT_EQ(limits.GetMax(), 1);
+        }
     }
+    // A limit taken is what a value beyond it is corrected to, and reads back.
+    TUiNumericEdit widest(nullptr);
+    widest.SetMin(-999999999999999.0);
+    widest.SetMax(999999999999999.0);
+    bool exceeded = false;
+    EXPECT_EQ(widest.CheckValue(1e20, exceeded), 999999999999999.0);
+    EXPECT_EQ(widest.CheckValue(-1e20, exceeded), -999999999999999.0);
+    EXPECT_FALSE(exceeded);
     // A format or kind that would make the shown value unreadable is refused too.
     TUiNumericEdit scientific(nullptr);
     scientific.SetIntegersOnly(false);
@@ -1057,6 +1103,19 @@ TEST_F(UiEdits, AValueTheFieldCannotShowIsRefusedWhereItIsSet)
     EXPECT_EQ(scientific.GetDisplayFormat(), "0.00E+00");
     EXPECT_FALSE(scientific.GetIntegersOnly());
     EXPECT_EQ(scientific.GetValue(), 1e20);
+    // So is one that would make a limit unreadable.
+    TUiNumericEdit limited(nullptr);
+    limited.SetIntegersOnly(false);
+    limited.SetDisplayFormat("0.00E+00");
+    limited.SetMax(1e20);
+    EXPECT_THROW(limited.SetDisplayFormat(",0.00"), ERangeError);
+    EXPECT_THROW(limited.SetIntegersOnly(true), ERangeError);
+    EXPECT_EQ(limited.GetDisplayFormat(), "0.00E+00");
+    EXPECT_FALSE(limited.GetIntegersOnly());
+    limited.SetMax(999999999999999.0);
+    limited.SetDisplayFormat(",0.00");
+    limited.SetIntegersOnly(true);
+    EXPECT_EQ(limited.GetMax(), 999999999999999.0);
 
     // From a form: the same bound, checked once the format read after the value is known.
     std::unique_ptr<TUiNumericEdit> inside =
