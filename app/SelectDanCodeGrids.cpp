@@ -168,8 +168,14 @@ void TFormOfSelectDanCode::ShowCurrentDocument()
                                       : "【" + number + "  " + ADOQuery1->FieldByName("SSalePos")->GetAsString() +
                                             "  " + ADOQuery1->FieldByName("SSaleMan")->GetAsString() + "】");
     gdGrid3->SetRows(0);
-    if (!number.empty())
-        FillGridFromSQL(SqlDocumentLines(number), gdGrid3);
+    if (!number.empty() && !FillGridFromSQL(SqlDocumentLines(number), gdGrid3)) {
+        // Lines that cannot be read are said with the database's error, never shown as a
+        // document without lines: no sums are shown for them.
+        for (const Integer col : {lcCount, lcTotal, lcDue})
+            gdGrid1->GetCol(Variant(col))->SetHeading(String());
+        ShowQueryFailure(GetHandle(), QueryFailure);
+        return;
+    }
     ShowLineFigures();
 }
 

@@ -286,7 +286,7 @@ void TFormOfCurrSale::FormShow(TObject*)
     } catch (const Exception& e) {
         if (BaseDebug)
             BaseDebug->Log("The sale screen could not open on the database: " + e.Message());
-        ShowQueryFailure();
+        ShowQueryFailure(nullptr, e.Message());
         Application->Terminate();
     }
 }

@@ -131,7 +131,13 @@ void TFormOfOptCustomList::FormShow(TObject*)
         UiCheckBox1->SetChecked(false);
         // The buffer of this dialog: the shared one may hold a picker's choice.
         TRecordBuffer buffer;
-        SelectRecordToBuffer(buffer, 0, SqlMaxCustomerOrder());
+        // A table that cannot be read is said as such, never taken for one without
+        // customers (whose first code another customer may already hold).
+        if (SelectRecordToBuffer(buffer, 0, SqlMaxCustomerOrder()) < 0) {
+            ShowQueryFailure(GetHandle(), QueryFailure);
+            SetModalResult(2);
+            return;
+        }
         // Order numbers are 32-bit: after the last one no customer can be added.
         const Int64 highest = StrToInt64Def(Trim(buffer[0]), 0);
         if (highest >= std::numeric_limits<Integer>::max()) {
@@ -183,7 +189,13 @@ void TFormOfOptCustomList::UiBitBtn1Click(TObject*)
         ExecuteSQL(SqlUpdateCustomer(f, stopFlag, id));
     } else {
         TRecordBuffer buffer;
-        if (SelectRecordToBuffer(buffer, 1, SqlCustomerByCodeOrName(code, f.Name)) == 1) {
+        // A duplicate check that fails is said as such; nothing is added unchecked.
+        const Integer duplicate = SelectRecordToBuffer(buffer, 1, SqlCustomerByCodeOrName(code, f.Name));
+        if (duplicate < 0) {
+            ShowQueryFailure(GetHandle(), QueryFailure);
+            return;
+        }
+        if (duplicate == 1) {
             Warn("相同的客户编号或客户名称，请重新输入！");
             UiEdit1->SetFocus();
             return;

@@ -174,10 +174,12 @@ void OpenQuerySQL(const String& sql, TADOQuery* query)
         query->Open();
     } catch (const EAbort&) {
         throw;
-    } catch (const Exception&) {
-        ShowQueryFailure();
+    } catch (const Exception& e) {
+        QueryFailure = e.Message();
+        ShowQueryFailure(nullptr, QueryFailure);
         Abort();
     }
+    QueryFailure.clear();
     ShowDecimalsAsMoney(query);
 }
 
@@ -233,11 +235,11 @@ bool FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrin
     return true;
 }
 
-void FillGridFromSQL(const String& sql, TgdGrid* grid)
+bool FillGridFromSQL(const String& sql, TgdGrid* grid)
 {
     std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
     if (!query)
-        return;
+        return false;
     ShowDecimalsAsMoney(query.get());
     const Integer n = Min(query->FieldCount(), grid->GetCols());
     for (query->First(); !query->Eof(); query->Next()) {
@@ -246,6 +248,7 @@ void FillGridFromSQL(const String& sql, TgdGrid* grid)
         for (Integer c = 0; c < n; ++c)
             grid->WriteCellValue(c + 1, row, Variant(query->Fields()->GetField(c)->GetDisplayText()));
     }
+    return true;
 }
 
 void SetGridColumns(TgdGrid* grid, const TStrings& headings, const std::vector<Integer>* widths,

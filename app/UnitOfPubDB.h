@@ -56,11 +56,13 @@ Integer DeclaredTextWidth(const String& table, const String& column);
 // -1 when the statement fails, 0 when it gives no row, 1 when the first row was copied
 // into buffer (slots 0..highIndex are cleared first; all of RecordBuffer when a row came).
 Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const String& sql);
-// Opens the caller's query with the statement on DBConnection. On failure shows
-// "获取数据错误，请联系管理员" and ends the current operation silently (EAbort).
+// Opens the caller's query with the statement on DBConnection. On failure shows the box
+// of ShowQueryFailure with the database's error (kept in QueryFailure) and ends the
+// current operation silently (EAbort).
 void OpenQuerySQL(const String& sql, TADOQuery* query);
-// Why the last SelectRecordToBuffer, FillStringLists or FillGridFromSQL found its statement
-// failing (the database's own error text); empty after one whose statement ran.
+// Why the last SelectRecordToBuffer, FillStringLists, FillGridFromSQL or OpenQuerySQL found
+// its statement failing (the database's own error text); empty after one whose statement
+// ran. A screen whose read failed shows it with ShowQueryFailure and goes no further.
 extern String QueryFailure;
 // The till's words for a read that failed.
 inline constexpr char kQueryFailureText[] = "获取数据错误，请联系管理员";
@@ -84,9 +86,9 @@ bool FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullp
                      TStrings* list5 = nullptr);
 
 // Appends every row of the result below the grid's rows: the shown text of the first
-// columns (at most the grid's Cols; decimals as "0.00") as string values. A failing statement fills nothing and
-// says nothing.
-void FillGridFromSQL(const String& sql, TgdGrid* grid);
+// columns (at most the grid's Cols; decimals as "0.00") as string values. A failing
+// statement fills nothing, says nothing and answers false, its reason in QueryFailure.
+bool FillGridFromSQL(const String& sql, TgdGrid* grid);
 // Builds the grid's columns from a "|"-separated heading list: Cols and Rows of both grids
 // cleared, one column per heading (the mirror's with an empty heading), width 10 pixels a
 // byte of the heading, the heading "F" hidden in both, every column of grid read-only;

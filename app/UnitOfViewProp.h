@@ -72,7 +72,8 @@ public:
 private:
     // The result list, made in the grid's own source.
     void CreateResultGrid(TWinControl* parent);
-    // Lists the statement (the list left empty, without a message, when it fails).
+    // Lists the statement; one that fails is said with the database's error (the list left
+    // empty) and ends the caller silently (EAbort).
     void List(const String& sql);
     void Choose();
 };

@@ -1,6 +1,5 @@
 // The lookup dialog's list: opening and searching its statements, choosing a record, and
 // the keys and mouse of the dialog.
-#include "app/CurrSaleLines.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfViewProp.h"
 
@@ -64,14 +63,9 @@ void TFormOfViewProp::CreateResultGrid(TWinControl* parent)
 void TFormOfViewProp::List(const String& sql)
 {
     gdDBGrid1->SetCols(0);
-    try {
-        ADOQuery1->SetConnection(DBConnection);
-        OpenOn(ADOQuery1, sql);
-    } catch (const Exception&) {
-        ADOQuery1->Close();
-        return;
-    }
-    ShowDecimalsAsMoney(ADOQuery1);
+    // A statement that fails is said with the database's error and ends the opening or
+    // the search there, the list left empty.
+    OpenQuerySQL(sql, ADOQuery1);
     SetDBGridHeadings(gdDBGrid1, HeadingList, nullptr, 10);
     WidenDateColumns(gdDBGrid1, ADOQuery1);
     UiGlyphStatus1->SetCaption("Record：" + IntToStr(gdDBGrid1->GetDBRows()));
@@ -82,7 +76,11 @@ void TFormOfViewProp::FormShow(TObject*)
 {
     if (Trim(FirstSQL).empty())
         return;
-    List(FirstSQL);
+    // A list that cannot be read has been said; the dialog stays open and empty.
+    try {
+        List(FirstSQL);
+    } catch (const EAbort&) {
+    }
     UiEdit13->SetFocus();
 }
 

@@ -228,8 +228,10 @@ TEST_F(LookupDialog, SearchStatementsAndFailingStatements)
         EXPECT_EQ(Listed(d), std::vector<String>{"8412340002590"});
         pt::PressKey(VK_ESCAPE);
     });
-    // A failing first statement leaves the list empty, a failing search empties it; no
-    // message either time.
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+    // A failing first statement leaves the list empty, a failing search empties it; each
+    // is said with the database's error, never shown as a list without articles.
+    pt::AnswerNextDialog(mrOk);   // the box of the opening, shown before the dialog waits
     Run(
         [](TFormOfViewProp* d) {
             EXPECT_FALSE(d->ADOQuery1->GetActive());
@@ -240,11 +242,21 @@ TEST_F(LookupDialog, SearchStatementsAndFailingStatements)
     Run([](TFormOfViewProp* d) {
         d->SearchSQL = "Select %s From NoSuchTable";
         d->ParamCount = 1;
+        pt::AnswerNextDialog(mrOk);
         pt::TypeText("x\r");
+        EXPECT_EQ(pt::PendingAnswers(), 0);
         EXPECT_FALSE(d->ADOQuery1->GetActive());
+        EXPECT_EQ(d->gdDBGrid1->GetDBRows(), 0);
+        EXPECT_TRUE(d->GetVisible());
         pt::PressKey(VK_ESCAPE);
     });
-    EXPECT_TRUE(pt::MessageBoxes().empty());
+    const auto boxes = pt::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        const String said = String(kQueryFailureText) + "\r";
+        EXPECT_EQ(box.text.rfind(said, 0), 0u) << AnsiToUtf8(box.text);
+        EXPECT_GT(box.text.size(), said.size()) << AnsiToUtf8(box.text);   // the database's error follows
+    }
 }
 
 TEST_F(LookupDialog, AChoiceWithoutARecordIsNoChoice)

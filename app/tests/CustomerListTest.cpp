@@ -215,6 +215,48 @@ TEST_F(CustomerList, AFailingStatementKeepsTheEditorOpen)
               "无法继续执行，请联系管理员\r" + SqlInsertCustomer("KH00005", fields, 0, 5));
 }
 
+TEST_F(CustomerList, ACustomerTableThatCannotBeReadIsSaidAndNothingIsAdded)
+{
+    const auto saidWithTheDatabasesError = [](const String& text) {
+        return text.rfind(String(kQueryFailureText) + "\r", 0) == 0 && text.find("no such table") != String::npos;
+    };
+    // As a new customer is opened: no code is proposed, since one after none might be
+    // taken already; the editor closes.
+    ExecuteSQL("Alter Table KV_CUSTOMLIST Rename To KV_CUSTOMLIST_GONE");
+    auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+    TFormOfOptCustomList* e = editor.get();
+    String code = "?";
+    pt::AnswerNextDialog(mrOk);   // the box, told while the editor opens
+    pt::AnswerNextDialog([&](TCustomForm*) {
+        code = e->UiEdit1->GetText();
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(editor->ShowModal(), 2);
+    EXPECT_EQ(pt::PendingAnswers(), 0);
+    EXPECT_EQ(code, "");
+    ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+    EXPECT_TRUE(saidWithTheDatabasesError(pt::MessageBoxes()[0].text)) << AnsiToUtf8(pt::MessageBoxes()[0].text);
+    ExecuteSQL("Alter Table KV_CUSTOMLIST_GONE Rename To KV_CUSTOMLIST");
+
+    // As it is saved: a duplicate check that fails is no "no duplicate"; nothing is added
+    // and the editor stays open.
+    editor = std::make_unique<TFormOfOptCustomList>(Application);
+    e = editor.get();
+    pt::AnswerNextDialog([&](TCustomForm*) {
+        pt::TypeText("Nuevo cliente");
+        ExecuteSQL("Alter Table KV_CUSTOMLIST Rename To KV_CUSTOMLIST_GONE");
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(e->UiBitBtn1);
+        EXPECT_TRUE(e->GetVisible());
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(editor->ShowModal(), 2);
+    ASSERT_EQ(pt::MessageBoxes().size(), 2u);
+    EXPECT_TRUE(saidWithTheDatabasesError(pt::MessageBoxes()[1].text)) << AnsiToUtf8(pt::MessageBoxes()[1].text);
+    ExecuteSQL("Alter Table KV_CUSTOMLIST_GONE Rename To KV_CUSTOMLIST");
+    EXPECT_EQ(Scalar("Select Count(*) From KV_CUSTOMLIST"), "4");
+}
+
 TEST_F(CustomerList, EditAndDeleteNeedACustomerAndDeleteAsksFirst)
 {
     ShowList(false, [this](TFormOfCustomList* l) {

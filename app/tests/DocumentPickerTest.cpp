@@ -2,6 +2,7 @@
 // document's label and lines, the search, its keys and a failing statement.
 #include "SaleScreenFixture.h"
 
+#include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
 #include "app/UnitOfSelectDanCode.h"
 
@@ -272,7 +273,35 @@ TEST_F(DocumentPicker, AFailingStatementSaysSoAndShowsNothing)
     const auto boxes = pt::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
-        EXPECT_EQ(box.text, "获取数据错误，请联系管理员");
+        EXPECT_EQ(box.text.rfind(String(kQueryFailureText) + "\r", 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("no such table"), String::npos) << AnsiToUtf8(box.text);
+        EXPECT_EQ(box.caption, "错误信息");
+    }
+}
+
+TEST_F(DocumentPicker, LinesThatCannotBeReadAreSaidAndNotShownAsNone)
+{
+    ExecuteSQL("Alter Table KV_SALE_TABLE Rename To KV_SALE_TABLE_GONE");
+    pt::AnswerNextDialog(mrOk);   // the box of the first document's lines, as the picker opens
+    Pick(1, [](TFormOfSelectDanCode* d) {
+        EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0001  POS01  001】");
+        EXPECT_TRUE(Lines(d).empty());
+        // No sums for lines that were not read: neither zero nor the last document's.
+        for (const Integer col : {3, 5, 7})
+            EXPECT_EQ(d->gdGrid1->GetCol(Variant(col))->GetHeading(), "") << col;
+        // The next document's lines fail the same way, and are said again.
+        pt::AnswerNextDialog(mrOk);
+        pt::PressKey(VK_DOWN);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0002  POS01  002】");
+        EXPECT_TRUE(Lines(d).empty());
+        pt::PressKey(VK_ESCAPE);
+    });
+    const auto boxes = pt::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text.rfind(String(kQueryFailureText) + "\r", 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("no such table"), String::npos) << AnsiToUtf8(box.text);
         EXPECT_EQ(box.caption, "错误信息");
     }
 }

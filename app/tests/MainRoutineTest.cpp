@@ -203,7 +203,7 @@ TEST_F(AppMainRoutineInProcess, ADatabaseUnreadableAsTheSaleScreenOpensIsSaidAnd
     EXPECT_EQ(pt::PendingAnswers(), 0);
     const auto boxes = pt::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "获取数据错误，请联系管理员");
+    EXPECT_EQ(boxes[0].text, String(kQueryFailureText) + "\rfile is not a database");
     EXPECT_EQ(boxes[0].caption, "错误信息");
     EXPECT_TRUE(Application->GetTerminated());
 }

@@ -130,12 +130,16 @@ TEST(AppPubDB, OpenQuerySQLShowsItsMessageAndAbortsSilently)
     OpenQuerySQL(SqlFrontUsers(), &query);   // the same query opens again with another statement
     EXPECT_EQ(query.RecordCount(), 3);
 
+    // The failure is said with the database's error, as every failed read of the till.
     plat::test::AnswerNextDialog(mrOk);
     EXPECT_THROW(OpenQuerySQL("Select * From KV_NOWHERE", &query), EAbort);
     const auto boxes = plat::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "获取数据错误，请联系管理员");
+    EXPECT_EQ(boxes[0].text, String(kQueryFailureText) + "\r" + QueryFailure);
+    EXPECT_NE(QueryFailure.find("KV_NOWHERE"), String::npos) << QueryFailure;
     EXPECT_EQ(boxes[0].caption, "错误信息");
+    OpenQuerySQL(SqlFrontUsers(), &query);
+    EXPECT_EQ(QueryFailure, "");
 }
 
 TEST(AppPubDB, FillStringListsFillsTheGivenListsOnly)

@@ -232,7 +232,8 @@ TEST_F(SaleScreenOpening, ASettingThatIsNoNumberIsNamedAndItsDefaultTaken)
         ASSERT_NO_THROW(s = Open());
         const auto shown = pt::MessageBoxes();
         ASSERT_EQ(shown.size(), before + 1);
-        EXPECT_EQ(shown.back().text, "获取数据错误，请联系管理员");
+        // Said with the database's error, as every failed read of the till.
+        EXPECT_EQ(shown.back().text, String(kQueryFailureText) + "\r'abc' is not a valid integer value");
         EXPECT_TRUE(Application->GetTerminated());
         ASSERT_NE(BaseDebug, nullptr);
         EXPECT_NE(BaseDebug->Lines().GetText().find("'abc'"), String::npos);
