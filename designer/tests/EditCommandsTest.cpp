@@ -223,6 +223,44 @@ TEST_F(EditCommands, AfterReplacingAllFindNextFindsNothingAndANewFindStartsAgain
     EXPECT_FALSE(search.Run(&objects, noSelect, [] { return raNo; }).Found);
 }
 
+// A text object may hold characters the 8-bit code page has no place for: a search looks
+// only at what the code page holds, and a replacement leaves every other character as it was.
+TEST_F(EditCommands, ReplaceKeepsTheCharactersTheCodePageCannotHold)
+{
+    struct Case {
+        const char* Name;
+        WideString Text;
+        WideString Find, Replace;
+        bool Found;
+        WideString After;
+    };
+    const Case cases[] = {
+        {"a picture character", u"Total price \U0001F600", u"price", u"cost", true, u"Total cost \U0001F600"},
+        {"ignoring case among Thai letters", u"\u0E44\u0E17\u0E22 PRICE \u0E44\u0E17\u0E22", u"price", u"cost",
+         true, u"\u0E44\u0E17\u0E22 cost \u0E44\u0E17\u0E22"},
+        {"double-byte text beside it", u"\u5408\u8BA1 \U0001F600 \u5408\u8BA1", u"\u5408\u8BA1",
+         u"\u603B\u6570", true, u"\u603B\u6570 \U0001F600 \u603B\u6570"},
+        {"a question mark the text holds", u"a?b\U0001F600", u"?", u"!", true, u"a!b\U0001F600"},
+        // The character the code page cannot hold is no question mark.
+        {"a question mark the text lacks", u"price \U0001F600", u"?", u"!", false, u"price \U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        first->SetText(c.Text);
+        second->SetText(u"");
+        third->SetText(u"");
+        TrptTextSearch search;
+        search.FindText = WideToAnsi(c.Find);
+        search.ReplaceText = WideToAnsi(c.Replace);
+        search.Replace = true;
+        const auto result = search.Run(&objects, [](TrptComponent*) {}, [] { return raAll; });
+        EXPECT_EQ(result.Found, c.Found);
+        WideString after = first->GetText();
+        if (after.size() >= 2 && after.compare(after.size() - 2, 2, u"\r\n") == 0) after.resize(after.size() - 2);
+        EXPECT_TRUE(after == c.After);
+    }
+}
+
 // Replacing in the code puts the replacement in the place of the match, and the next
 // match is looked for after the replacement.
 TEST(EditCommandsCode, ReplaceTakesThePlaceOfEachMatch)

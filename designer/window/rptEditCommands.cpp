@@ -8,6 +8,9 @@
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 TrptComponent* SelectedAt(TList* Selected, Integer Index)
@@ -29,6 +32,28 @@ void ForEachReorderable(TList* Selected, Fn&& Apply)
         siblings->Remove(object);
         Apply(siblings, object);
     }
+}
+
+// A stretch of a text object's text: characters the 8-bit code page holds (searched as
+// 8-bit text), or characters it has no place for (kept as they are).
+struct TTextStretch {
+    bool Held;
+    WideString Text;
+};
+
+// The text in stretches, so that a replacement made in the 8-bit text never turns the
+// other characters into question marks. Each half of a surrogate pair on its own has no
+// place in the code page, so a pair always falls into one stretch.
+std::vector<TTextStretch> CodePageStretches(const WideString& Text)
+{
+    std::vector<TTextStretch> stretches;
+    for (const char16_t unit : Text) {
+        const WideString character(1, unit);
+        const bool held = unit < 0x80 || AnsiToWide(WideToAnsi(character)) == character;
+        if (stretches.empty() || stretches.back().Held != held) stretches.push_back({held, WideString()});
+        stretches.back().Text += unit;
+    }
+    return stretches;
 }
 
 } // namespace
@@ -76,8 +101,10 @@ TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<
     for (Integer i = Start; i < Objects->Count(); ++i) {
         auto* memo = dynamic_cast<TrptCustomMemoView*>(static_cast<TrptComponent*>(Objects->Get(i)));
         if (!memo) continue;
-        const String text = WideToAnsi(memo->GetText());
-        if (!Matches(text)) continue;
+        const std::vector<TTextStretch> stretches = CodePageStretches(memo->GetText());
+        if (std::none_of(stretches.begin(), stretches.end(),
+                         [&](const TTextStretch& s) { return s.Held && Matches(WideToAnsi(s.Text)); }))
+            continue;
         result.Found = true;
         Start = i + 1;
         Select(memo);
@@ -89,7 +116,11 @@ TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<
         }
         TReplaceFlags flags{rfReplaceAll};
         if (!CaseSensitive) flags.Include(rfIgnoreCase);
-        memo->SetText(AnsiToWide(StringReplace(text, FindText, ReplaceText, flags)));
+        WideString replaced;
+        for (const TTextStretch& stretch : stretches)
+            replaced += stretch.Held ? AnsiToWide(StringReplace(WideToAnsi(stretch.Text), FindText, ReplaceText, flags))
+                                     : stretch.Text;
+        memo->SetText(replaced);
         result.Modified = true;
         if (!replaceAll) return result;
     }
