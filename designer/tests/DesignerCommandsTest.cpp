@@ -13,6 +13,7 @@
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptFileCommands.h"
 #include "designer/window/rptObjectPalette.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Lists.h"
@@ -404,4 +405,19 @@ TEST_F(DesignerCommands, ABarcodeChangeAppliedBeforeCancelMarksTheReportModified
     EXPECT_EQ(barcode->GetBarcode()->GetBarCode(), "2000123012346");
     EXPECT_TRUE(w->GetModified());
     EXPECT_EQ(PendingAnswers(), 0);
+}
+
+// A new report starts with the select tool, whatever tool or insertion was chosen before.
+TEST_F(DesignerCommands, ANewReportStartsWithTheSelectTool)
+{
+    ASSERT_NE(w, nullptr);
+    TrptPageSurface* surface = w->GetSurface();
+    for (const Byte tool : {tlHand, tlZoom, tlSelect}) {
+        SCOPED_TRACE(Integer(tool));
+        surface->SetTool(tool);
+        if (tool == tlSelect) surface->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+        w->GetFileCommands()->NewReport(w->GetSurface()->GetBandCaptionHeight());
+        EXPECT_EQ(w->GetSurface()->GetInsertClass(), nullptr);
+        EXPECT_EQ(w->GetSurface()->GetTool(), tlSelect);
+    }
 }

@@ -275,6 +275,14 @@ void TrptDesignerCommands::StartInsertion(Integer RegistryIndex)
     window_->GetSurface()->StartInsertion(item->ObjectClass, item->Flags, size.X, size.Y);
 }
 
+void TrptDesignerCommands::ChooseSelectTool()
+{
+    TrptPageSurface* surface = window_->GetSurface();
+    surface->StartInsertion(nullptr, 0, 0, 0);
+    surface->SetTool(tlSelect);
+    if (OnSelectTool) OnSelectTool(surface);
+}
+
 void TrptDesignerCommands::InsertDone(TObject*)
 {
     TrptPageSurface* surface = window_->GetSurface();
@@ -282,11 +290,10 @@ void TrptDesignerCommands::InsertDone(TObject*)
     // The insertion ends; the select tool comes back, unless a text was just made with
     // the text tool, which stays for the next one.
     auto backToSelect = [&](bool KeepTextTool) {
-        surface->StartInsertion(nullptr, 0, 0, 0);
-        if (!(KeepTextTool && TextToolDown)) {
-            surface->SetTool(tlSelect);
-            if (OnSelectTool) OnSelectTool(surface);
-        }
+        if (KeepTextTool && TextToolDown)
+            surface->StartInsertion(nullptr, 0, 0, 0);
+        else
+            ChooseSelectTool();
     };
     // A subreport needs a page of its own: where new pages are forbidden, none is made.
     const TClass insertClass = surface->GetInsertClass();

@@ -63,6 +63,9 @@ public:
     // Runs the wizard of the registry entry with the window as its designer; a wizard
     // that finishes counts as a change.
     void RunWizard(Integer RegistryIndex);
+    // Ends any insertion the surface was armed with and gives it the select tool, with the
+    // palette's select button pressed.
+    void ChooseSelectTool();
     // The text tool's button is down: a text insertion leaves it active.
     bool TextToolDown = false;
     // The window's palette goes back to the select button.

@@ -205,6 +205,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     actions_->LinkStandardBar();
     menus_ = std::make_unique<TrptDesignerMenus>(this, actions_.get());
     fileCommands_->OnRecentFilesChange = TNotifyEvent([this](TObject*) { menus_->ShowRecentFiles(); });
+    fileCommands_->OnSelectTool = TNotifyEvent([this](TObject*) { commands_->ChooseSelectTool(); });
     keys_ = std::make_unique<TrptDesignerKeys>(this);
     pagePopup_ = new TrptPagePopup(this);
     workspace_->SetPopupMenu(pagePopup_);

@@ -143,6 +143,7 @@ void TrptFileCommands::NewReport(Extended CaptionHeight)
 {
     if (!rptDesignerAllows(drDontCreateReport) || !CheckModified(true)) return;
     TrptReport* report = Report();
+    if (OnSelectTool) OnSelectTool(nullptr);
     designer_->ResetSelection();
     rptCreateEmptyReport(report);
     report->SetFileName(String());

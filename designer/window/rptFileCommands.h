@@ -82,6 +82,9 @@ public:
     void SetStoredRecentFiles(const std::vector<String>& Value);
 
     TrptLanguageChangeEvent OnLanguageChange;
+    // Fired when a new report is started, so that the window leaves any tool or insertion
+    // chosen for the report before.
+    TNotifyEvent OnSelectTool;
     // Fired after UpdateRecentFiles, so that the File menu shows the list.
     TNotifyEvent OnRecentFilesChange;
 
