@@ -74,6 +74,8 @@ Integer ColorIndexOf(TColor Color)
 
 Boolean LabelMaskShowsDigit(TCustomEAN* Control, Integer Position)
 {
+    // Positions count from 1: none before the first shows a digit.
+    if (Position < 1) return false;
     const String& mask = Control->GetLabelMask();
     return Integer(mask.size()) < Position || mask[size_t(Position - 1)] == '_';
 }

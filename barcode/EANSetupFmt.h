@@ -29,7 +29,7 @@ TColor BarcodeColorValue(Integer Index);
 // The index of Color among the first 16 entries, 16 when it is none of them.
 Integer ColorIndexOf(TColor Color);
 // True when the control's label shows its own character at Position (1-based): the mask
-// is shorter or has "_" there.
+// is shorter or has "_" there; a position below 1 shows none.
 Boolean LabelMaskShowsDigit(TCustomEAN* Control, Integer Position);
 // One entry per barcode type from bcNone to bcFimD: its name, or its identifier
 // ("bcEan13") when not Descriptive. The list index is the type's ordinal.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -265,4 +266,21 @@ TEST_F(SetupDialog, AFieldThatHoldsNoWholeNumberIsNeverGuessed)
     });
     EXPECT_EQ(ean->GetQuietZone()->GetMargin(0), 15);
     EXPECT_EQ(ean->GetQuietZone()->GetPen()->GetWidth(), 2);
+}
+
+// The mask answers for positions 1 onward: a position before the first shows nothing,
+// one past the mask's end shows the digit.
+TEST_F(SetupDialog, TheMaskAnswersForEveryPosition)
+{
+    const String mask = String(20, '_') + " " + String(29, '_');
+    ean->SetLabelMask(mask);
+    struct Case {
+        Integer Position;
+        bool Shows;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {-1, false}, {0, false}, {1, true}, {21, false}, {50, true}, {51, true}, {std::numeric_limits<Integer>::max(), true}}) {
+        SCOPED_TRACE(c.Position);
+        EXPECT_EQ(LabelMaskShowsDigit(ean, c.Position), c.Shows);
+    }
 }
