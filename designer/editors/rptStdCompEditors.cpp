@@ -404,12 +404,14 @@ bool TrptDialogControlEditor::Edit()
 {
     auto* control = dynamic_cast<TrptDialogControl*>(GetComponent());
     if (!control || !GetDesigner()) return false;
-    if (!control->OnClick.empty() && rptJumpToEventHandler(GetDesigner(), control->OnClick)) return false;
-    if (control->OnClick.empty()) control->OnClick = control->GetName() + "OnClick";
+    const bool named = !control->OnClick.empty();
+    if (named && rptJumpToEventHandler(GetDesigner(), control->OnClick)) return false;
+    if (!named) control->OnClick = control->GetName() + "OnClick";
     try {
         rptOpenNewEventHandler(GetDesigner(), control->OnClick, rptEventType("TrptNotifyEvent"));
     } catch (...) {
-        control->OnClick.clear();
+        // Only the name given here is taken back: the one the control had stays stored.
+        if (!named) control->OnClick.clear();
         throw;
     }
     return true;

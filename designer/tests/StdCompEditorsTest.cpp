@@ -369,6 +369,25 @@ TEST_F(StdCompEditors, ADialogControlOpensItsClickHandler)
     EXPECT_EQ(designer->ShownCodeColumn, 1);
 }
 
+// Where no handler can be made (a script without its main block), the editor says so; a
+// handler name the control had stays (the user may still write its procedure), a name the
+// editor gave is taken back.
+TEST_F(StdCompEditors, AClickHandlerThatCannotBeMadeKeepsTheNameTheControlHad)
+{
+    report->SetScriptLanguage("PascalScript");
+    designer->Code.Clear();
+    designer->Code.Add("procedure Unfinished;");
+    auto* dialogPage = new TrptDialogPage(report.get());
+    auto* button = new TrptTestButtonControl(dialogPage);
+    button->SetName("OkButton");
+    for (const String& before : {String(), String("SharedClick")}) {
+        SCOPED_TRACE(before);
+        button->OnClick = before;
+        EXPECT_THROW(EditorOf(button)->Edit(), Exception);
+        EXPECT_EQ(button->OnClick, before);
+    }
+}
+
 // The standard objects' palette entries, in order, with the five line and five shape
 // variants as separate entries of the "Draw" category.
 TEST_F(StdCompEditors, PaletteEntriesOfTheStandardObjects)
