@@ -261,6 +261,36 @@ TEST_F(EditCommands, ReplaceKeepsTheCharactersTheCodePageCannotHold)
     }
 }
 
+// Ignoring case, a replacement takes every occurrence the search matched, double-byte
+// letters of the code page (Cyrillic, full-width Latin) as well as ASCII ones.
+TEST_F(EditCommands, ReplaceIgnoringCaseTakesWhatTheSearchMatched)
+{
+    struct Case {
+        const char* Name;
+        WideString Text, Find, After;
+    };
+    const Case cases[] = {
+        {"ASCII", u"Price and PRICE", u"price", u"cost and cost"},
+        {"Cyrillic", u"\u043F\u0440\u0438\u0432\u0435\u0442 \u041F\u0420\u0418\u0412\u0415\u0422",
+         u"\u041F\u0440\u0438\u0432\u0435\u0442", u"cost cost"},
+        {"full-width Latin", u"\uFF41\uFF42 \uFF21\uFF22", u"\uFF21\uFF42", u"cost cost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        first->SetText(c.Text);
+        second->SetText(u"");
+        third->SetText(u"");
+        TrptTextSearch search;
+        search.FindText = WideToAnsi(c.Find);
+        search.ReplaceText = "cost";
+        search.Replace = true;
+        EXPECT_TRUE(search.Run(&objects, [](TrptComponent*) {}, [] { return raYes; }).Found);
+        WideString after = first->GetText();
+        if (after.size() >= 2 && after.compare(after.size() - 2, 2, u"\r\n") == 0) after.resize(after.size() - 2);
+        EXPECT_TRUE(after == c.After);
+    }
+}
+
 // Replacing in the code puts the replacement in the place of the match, and the next
 // match is looked for after the replacement.
 TEST(EditCommandsCode, ReplaceTakesThePlaceOfEachMatch)

@@ -93,6 +93,26 @@ bool TrptTextSearch::Matches(const String& Text) const
     return AnsiPos(AnsiUpperCase(FindText), AnsiUpperCase(Text)) > 0;
 }
 
+String TrptTextSearch::Replaced(const String& Text) const
+{
+    if (CaseSensitive) return StringReplace(Text, FindText, ReplaceText, TReplaceFlags{rfReplaceAll});
+    // Capitals take the bytes of the letters they stand for, so an offset found among the
+    // capitals is the same offset in the text.
+    const String capitals = AnsiUpperCase(Text);
+    const String sought = AnsiUpperCase(FindText);
+    if (sought.empty()) return Text;
+    String result;
+    size_t from = 0;
+    for (Integer at; (at = AnsiPos(sought, capitals.substr(from))) > 0;) {
+        const size_t found = from + size_t(at - 1);
+        result.append(Text, from, found - from);
+        result += ReplaceText;
+        from = found + sought.size();
+    }
+    result.append(Text, from, String::npos);
+    return result;
+}
+
 TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<void(TrptComponent*)>& Select,
                                             const std::function<TrptReplaceAnswer()>& Confirm)
 {
@@ -114,12 +134,9 @@ TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<
             if (answer == raNo || answer == raCancel) return result;
             replaceAll = answer == raAll;
         }
-        TReplaceFlags flags{rfReplaceAll};
-        if (!CaseSensitive) flags.Include(rfIgnoreCase);
         WideString replaced;
         for (const TTextStretch& stretch : stretches)
-            replaced += stretch.Held ? AnsiToWide(StringReplace(WideToAnsi(stretch.Text), FindText, ReplaceText, flags))
-                                     : stretch.Text;
+            replaced += stretch.Held ? AnsiToWide(Replaced(WideToAnsi(stretch.Text))) : stretch.Text;
         memo->SetText(replaced);
         result.Modified = true;
         if (!replaceAll) return result;

@@ -60,4 +60,7 @@ public:
     // Whether Text (8-bit) holds the search text, ignoring the case of letters unless
     // CaseSensitive.
     bool Matches(const String& Text) const;
+    // Text (8-bit) with every occurrence of the search text replaced, letters compared as
+    // Matches compares them.
+    String Replaced(const String& Text) const;
 };
