@@ -102,7 +102,8 @@ void TscScript::Clear()
 {
     MainStatements->Clear();
     FreeItemsWhere([](const Entry& e) { return !BelongsToModules(e); });
-    hostObjects_.clear();
+    // The objects the modules gave (Application) stay the host's with their items.
+    std::erase_if(hostObjects_, [](const std::pair<Cardinal, TscOwnerTag>& h) { return h.second != scModuleTag; });
     codeLines_.clear();
     ErrorText.clear();
     ErrorPosition.clear();

@@ -78,8 +78,8 @@ public:
     void RemoveItem(TObject* obj);
 
     // Frees the compiled program and the script's own declarations (everything but the
-    // registration modules and what they declared), empties CodeLines and the error
-    // fields.
+    // registration modules and what they declared, the objects they gave staying the
+    // host's), empties CodeLines and the error fields.
     virtual void Clear();
     // RemoveItems with the tag, then the compiled statements and CodeLines are emptied.
     void ClearItems(TscOwnerTag tag);

@@ -112,6 +112,26 @@ TEST(ScriptScope, ClearingATagDropsItsItemsAndHostObjects)
     EXPECT_FALSE(script.IsHostObject(&kept));
 }
 
+// Clearing a script for a new text keeps what the modules declared, and the objects they
+// gave by name stay the host's: a script cannot free them afterwards (the application).
+TEST(ScriptScope, ClearingKeepsTheModulesObjectsTheHosts)
+{
+    TObject fromModule;
+    TObject fromHost;
+    TscScript script(nullptr);
+    script.AddedByTag = scModuleTag;
+    script.AddObject("ModuleObject", &fromModule);
+    script.AddedByTag = nullptr;
+    script.AddObject("HostObject", &fromHost);
+    for (int run = 0; run < 2; ++run) {
+        script.Clear();
+        EXPECT_NE(script.Find("ModuleObject"), nullptr);
+        EXPECT_EQ(script.Find("HostObject"), nullptr);
+        EXPECT_TRUE(script.IsHostObject(&fromModule));
+        EXPECT_FALSE(script.IsHostObject(&fromHost));
+    }
+}
+
 // Names are compared as the platform compares texts ignoring case: ASCII letters fold,
 // the trail byte of a double-byte character does not, and the list stays in that order.
 TEST(ScriptScope, NamesAreFoundIgnoringCaseInCompareTextOrder)

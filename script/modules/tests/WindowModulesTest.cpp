@@ -89,6 +89,27 @@ TEST(ScriptWindowModules, CanvasCallsReachTheCanvas)
     EXPECT_EQ(picture.Script.ErrorText, "Left side cannot be assigned to");
 }
 
+// A script cleared for a new text still cannot free the application: the objects the
+// modules give stay the host's.
+TEST(ScriptWindowModules, AClearedScriptCannotFreeTheApplication)
+{
+    robot::PlatformScope platform;
+    for (const char* language : {"PascalScript", "C++Script"}) {
+        SCOPED_TRACE(language);
+        Harness h(language);
+        h.Script.Clear();
+        ASSERT_TRUE(h.Compile(String(language) == "C++Script" ? "{ Application.Free(); }" : "begin Application.Free; end."))
+            << h.Error();
+        try {
+            h.Execute();
+            ADD_FAILURE() << "the application was freed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "TApplication belongs to the host and cannot be freed by the script");
+        }
+        ASSERT_NE(ObjectOf(HandleOf(Application)), nullptr);
+    }
+}
+
 TEST(ScriptWindowModules, MessageAndInputDialogs)
 {
     robot::PlatformScope platform;
