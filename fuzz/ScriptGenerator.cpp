@@ -221,9 +221,12 @@ public:
     {
         return "for " + counter + " := 1 to " + count + " do " + body;
     }
-    String IfPositive(const String& value, const String& then) const override
+    String Block(const std::vector<String>& statements) const override
     {
-        return "if " + value + " > 0 then " + then;
+        String s = "begin ";
+        for (size_t i = 0; i < statements.size(); ++i)
+            s += (i ? "; " : "") + statements[i];
+        return s + " end";
     }
     String Render(const ScriptProgram& p, const String& entry) const override
     {
@@ -285,9 +288,12 @@ public:
     {
         return "for (" + counter + " = 1; " + counter + " <= " + count + "; " + counter + "++) " + body;
     }
-    String IfPositive(const String& value, const String& then) const override
+    String Block(const std::vector<String>& statements) const override
     {
-        return "if (" + value + " > 0) " + then;
+        String s = "{ ";
+        for (const String& st : statements)
+            s += st + "; ";
+        return s + "}";
     }
     String Render(const ScriptProgram& p, const String& entry) const override
     {
@@ -361,17 +367,17 @@ ScriptProgram ScriptGenerator::Generate()
     }
     const size_t handlerCount = 1 + Below(6);
     for (size_t k = 0; k < handlerCount; ++k)
-        p.handler.push_back(Statement(true));
+        p.handler.push_back(Statement(InHandler));
     const size_t recursionCount = Below(3);
     for (size_t k = 0; k < recursionCount; ++k)
-        p.recursion.push_back(Statement(false));
+        p.recursion.push_back(Statement(InRecursion));
     const size_t mainCount = 10 + Below(40);
     for (size_t k = 0; k < mainCount; ++k)
-        p.main.push_back(Statement(false));
+        p.main.push_back(Statement(InMain));
     return p;
 }
 
-String ScriptGenerator::Statement(bool inHandler)
+String ScriptGenerator::Statement(Place place)
 {
     const size_t kind = Below(100);
     if (kind < 55 && !objects_.empty()) {
@@ -379,7 +385,7 @@ String ScriptGenerator::Statement(bool inHandler)
         String object = Pick(objects_).first;
         if (!surface_.hostObjects.empty() && Chance(30))
             object = Pick(surface_.hostObjects).first;
-        else if (inHandler && Chance(20))
+        else if (place == InHandler && Chance(20))
             object = "Sender";
         const ClassInfo* cls = ClassOfObject(object);
         if (cls && !cls->members.empty())
@@ -406,27 +412,32 @@ String ScriptGenerator::Statement(bool inHandler)
                 return dialect_.Assign(target.first, dialect_.New(c->name, Arguments(m.params)));
     }
     if (kind < 88) {
-        // Grow a text, by doubling (up to a few megabytes: a run has a few hundred) or by
-        // appending a drawn value.
+        // Grow a text from empty, by doubling or by appending a drawn value, to a few
+        // megabytes at most (a run has a few hundred).
+        const String empty = dialect_.Assign("t", dialect_.Text(""));
         if (Chance(50))
-            return dialect_.Loop("i", IntToStr(Integer(1 + Below(21))),
-                                 dialect_.IfPositive("4000000 - Length(t)",
-                                                     dialect_.Assign("t", "t + t + " + dialect_.Text("ab"))));
-        return dialect_.Loop("i", IntToStr(Integer(1 + Below(2000))),
-                             dialect_.IfPositive("4000000 - Length(t)", dialect_.Assign("t", "t + " + TextValue())));
+            return dialect_.Block({empty, dialect_.Loop("i", IntToStr(Integer(1 + Below(21))),
+                                                        dialect_.Assign("t", "t + t + " + dialect_.Text("ab")))});
+        String tail = TextValue();
+        const Integer times = tail == "xBigText" ? Integer(1 + Below(3)) : tail == "t" ? Integer(1 + Below(21))
+                                                                                    : Integer(1 + Below(2000));
+        return dialect_.Block({empty, dialect_.Loop("i", IntToStr(times), dialect_.Assign("t", "t + " + tail))});
     }
-    if (kind < 93) {
+    if (kind < 93 && place != InRecursion) {
         // Recurse to a drawn depth: from none to past what the engine allows.
         static const char* depths[] = {"0", "1", "5", "200", "999", "1000", "1001", "100000", "2147483647", "-1"};
         return dialect_.Call(kRecursionName, {depths[Below(std::size(depths))]});
     }
-    if (kind < 97 && !objects_.empty()) {
-        // Repeat a member statement many times: lists, streams and texts grow.
+    if (kind < 97 && place == InMain && !objects_.empty()) {
+        // Repeat a member statement many times: lists, streams and texts grow. (Only here:
+        // a handler or the recursive procedure may run a thousand times themselves.)
         const auto& target = Pick(objects_);
         const ClassInfo* cls = surface_.FindClass(target.second);
         if (cls && !cls->members.empty())
             return dialect_.Loop("n", IntToStr(Integer(1 + Below(500))), MemberStatement(target.first, *cls));
     }
+    if (place == InRecursion)
+        return FunctionStatement();
     // Call an event handler directly, with drawn arguments.
     const size_t h = Below(4);
     std::vector<String> args{AnyObject("TObject")};

@@ -107,7 +107,8 @@ public:
     virtual String New(const String& cls, const std::vector<String>& args) const = 0;
     virtual String Free(const String& object) const = 0;
     virtual String Loop(const String& counter, const String& count, const String& body) const = 0;
-    virtual String IfPositive(const String& value, const String& then) const = 0;
+    // Statements run one after the other as one statement.
+    virtual String Block(const std::vector<String>& statements) const = 0;
     // The whole program; with an entry name the main part is the body of a procedure of
     // that name taking Sender (the host calls it), and the main block is empty.
     virtual String Render(const ScriptProgram& program, const String& entry) const = 0;
@@ -128,7 +129,11 @@ public:
     ScriptProgram Generate();
 
 private:
-    String Statement(bool inHandler);
+    // Where a statement goes: the recursive procedure's body calls neither itself nor a
+    // handler, so that every program ends (a script that never ends is no fault of the
+    // engine); the handler's may name its Sender.
+    enum Place { InMain, InHandler, InRecursion };
+    String Statement(Place place);
     String MemberStatement(const String& object, const ClassInfo& cls);
     String FunctionStatement();
     String Argument(const ParamInfo& param);

@@ -33,6 +33,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -57,22 +58,20 @@ double WallSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The engines keep their script (and report) from the first request on: made in the
+// parent, each child starts with it registered. Registering every class anew costs more
+// than most programs.
 class ScriptOnly : public ScriptEngine {
 public:
     String Name() const override { return "script"; }
     std::vector<const ScriptDialect*> Dialects() const override { return {&PascalDialect(), &CppDialect()}; }
-    ScriptSurface Surface() override
-    {
-        TscScript script(nullptr);
-        script.AddRTTI();
-        return ScriptSurface::Read(script);
-    }
+    ScriptSurface Surface() override { return ScriptSurface::Read(Script()); }
     String Entry() const override { return ""; }
     bool Run(const ScriptDialect& dialect, const String& text, String& message) override
     {
-        TscScript script(nullptr);
+        TscScript& script = Script();
+        script.Clear();
         script.SyntaxType = dialect.Language();
-        script.AddRTTI();
         script.GetLines()->SetText(text);
         if (!script.Compile()) {
             message = script.ErrorPosition + " " + script.ErrorText;
@@ -82,6 +81,17 @@ public:
         script.Execute();
         return true;
     }
+
+private:
+    TscScript& Script()
+    {
+        if (!script_) {
+            script_ = std::make_unique<TscScript>(nullptr);
+            script_->AddRTTI();
+        }
+        return *script_;
+    }
+    std::unique_ptr<TscScript> script_;
 };
 
 // A report of one page: a title band with a text object, a data band over a table of
@@ -93,31 +103,35 @@ public:
     std::vector<const ScriptDialect*> Dialects() const override { return {&PascalDialect(), &CppDialect()}; }
     ScriptSurface Surface() override
     {
-        Report r("PascalScript", "begin end.");
-        r.report.PrepareScript();
-        return ScriptSurface::Read(*r.report.GetScript());
+        TrptReport& report = Made().report;
+        report.SetScriptLanguage("PascalScript");
+        report.GetScriptText()->SetText("begin end.");
+        report.PrepareScript();
+        return ScriptSurface::Read(*report.GetScript());
     }
     String Entry() const override { return kEntry; }
     bool Run(const ScriptDialect& dialect, const String& text, String& message) override
     {
-        Report r(dialect.Language(), text);
-        bool compiled = true;
-        r.report.OnAfterScriptCompile = [&](TObject*) { SetHostValues(*r.report.GetScript()); };
-        if (!r.report.PrepareReport()) {
-            message = r.report.GetErrorLog()->GetText();
-            // A compile error is logged under the script's own heading.
-            compiled = message.find("Script") == String::npos || message.find(":") == String::npos ||
-                       r.report.GetScript()->ErrorText.empty();
-            return compiled;
+        TrptReport& report = Made().report;
+        report.SetScriptLanguage(dialect.Language());
+        report.GetScriptText()->SetText(text);
+        report.OnAfterScriptCompile = [&](TObject*) { SetHostValues(*report.GetScript()); };
+        if (!report.PrepareReport()) {
+            message = report.GetErrorLog()->GetText();
+            // A script that does not compile keeps its error; one that failed while it
+            // ran has none.
+            return report.GetScript()->ErrorText.empty();
         }
+        // The run read the report back: the text object is found again by its name.
         bool modified = false;
-        r.report.DoPreviewClick(r.clicked, mbLeft, {}, modified, false);
+        if (auto* clicked = dynamic_cast<TrptView*>(report.FindObject("Memo1")))
+            report.DoPreviewClick(clicked, mbLeft, {}, modified, false);
         return true;
     }
 
 private:
     struct Report {
-        Report(const String& language, const String& text)
+        Report()
         {
             table.GetFieldDefs()->Add("Name", ftString, 20);
             table.GetFieldDefs()->Add("Qty", ftInteger);
@@ -135,16 +149,13 @@ private:
             auto* title = new TrptReportTitle(page);
             title->SetName("ReportTitle1");
             title->SetBounds(0, 0, 300, 20);
-            clicked = Memo(title, "Memo1");
-            clicked->OnPreviewClick = kEntry;
+            Memo(title, "Memo1")->OnPreviewClick = kEntry;
             auto* band = new TrptMasterData(page);
             band->SetName("MasterData1");
             band->SetBounds(0, 40, 300, 20);
             band->SetDataSet(data);
             band->OnBeforePrint = kEntry;
             Memo(band, "Memo2");
-            report.SetScriptLanguage(language);
-            report.GetScriptText()->SetText(text);
         }
         TrptMemoView* Memo(TrptBand* band, const char* name)
         {
@@ -158,8 +169,14 @@ private:
         TMemoryDataSet table{nullptr};
         TComponent owner{nullptr};
         TrptReport report{nullptr};
-        TrptMemoView* clicked = nullptr;
     };
+    Report& Made()
+    {
+        if (!report_)
+            report_ = std::make_unique<Report>();
+        return *report_;
+    }
+    std::unique_ptr<Report> report_;
 };
 
 std::vector<std::unique_ptr<ScriptEngine>> Engines()
@@ -199,25 +216,40 @@ ScriptEngine* EngineNamed(std::vector<std::unique_ptr<ScriptEngine>>& engines, c
     return nullptr;
 }
 
-// Generates, runs and judges one program; a failing one is reduced and described.
-struct Outcome {
+// Programs run in one child process at a time.
+constexpr size_t kBatch = 25;
+
+// Generates and runs the programs of the seeds; each failing one is reduced and described.
+struct Failure {
+    uint64_t seed;
     Verdict verdict;
     String reduced;
 };
-Outcome Try(ScriptEngine& engine, const ScriptSurface& surface, const ScriptDialect& dialect, uint64_t seed,
-            const RunLimits& limits)
+std::vector<Failure> Try(ScriptEngine& engine, const ScriptSurface& surface, const ScriptDialect& dialect,
+                         const std::vector<uint64_t>& seeds, const RunLimits& limits, int& notCompiled)
 {
-    const ScriptProgram program = ScriptGenerator(surface, dialect, seed).Generate();
-    Outcome o;
-    o.verdict = RunProgram(engine, dialect, dialect.Render(program, engine.Entry()), limits);
-    if (!o.verdict.Passed()) {
-        const ScriptProgram small = ReduceProgram(engine, dialect, program, o.verdict, limits);
-        const String text = dialect.Render(small, engine.Entry());
-        o.reduced = "engine " + engine.Name() + ", " + ShortName(dialect) + ", seed " + IntToStr(Int64(seed)) +
-                    ": " + o.verdict.fault + "\n" + text + "\n--- what the run reported:\n" +
-                    RunProgram(engine, dialect, text, limits).detail;
+    std::vector<ScriptProgram> programs;
+    std::vector<String> texts;
+    for (uint64_t seed : seeds) {
+        programs.push_back(ScriptGenerator(surface, dialect, seed).Generate());
+        texts.push_back(dialect.Render(programs.back(), engine.Entry()));
     }
-    return o;
+    const std::vector<Verdict> verdicts = RunPrograms(engine, dialect, texts, limits);
+    std::vector<Failure> failures;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        notCompiled += verdicts[i].compiled ? 0 : 1;
+        if (verdicts[i].Passed())
+            continue;
+        std::fprintf(stderr, "%s %s seed %llu: %s; reducing\n", engine.Name().c_str(), ShortName(dialect).c_str(),
+                     static_cast<unsigned long long>(seeds[i]), verdicts[i].fault.c_str());
+        const ScriptProgram small = ReduceProgram(engine, dialect, programs[i], verdicts[i], limits);
+        const String text = dialect.Render(small, engine.Entry());
+        failures.push_back({seeds[i], verdicts[i],
+                            "engine " + engine.Name() + ", " + ShortName(dialect) + ", seed " +
+                                IntToStr(Int64(seeds[i])) + ": " + verdicts[i].fault + "\n" + text +
+                                "\n--- what the run reported:\n" + RunProgram(engine, dialect, text, limits).detail});
+    }
+    return failures;
 }
 
 int Check(Integer count, uint64_t first)
@@ -230,19 +262,20 @@ int Check(Integer count, uint64_t first)
         for (const ScriptDialect* dialect : engine->Dialects()) {
             int notCompiled = 0;
             const double start = WallSeconds();
-            for (uint64_t seed = first; seed < first + uint64_t(count); ++seed) {
-                if (KnownFailing().count({engine->Name(), ShortName(*dialect), seed}))
-                    continue;
-                const Outcome o = Try(*engine, surface, *dialect, seed, limits);
-                notCompiled += o.verdict.compiled ? 0 : 1;
-                if (!o.verdict.Passed()) {
+            std::vector<uint64_t> seeds;
+            for (uint64_t seed = first; seed < first + uint64_t(count); ++seed)
+                if (!KnownFailing().count({engine->Name(), ShortName(*dialect), seed}))
+                    seeds.push_back(seed);
+            for (size_t at = 0; at < seeds.size(); at += kBatch) {
+                const std::vector<uint64_t> batch(seeds.begin() + long(at),
+                                                  seeds.begin() + long(std::min(at + kBatch, seeds.size())));
+                for (const Failure& f : Try(*engine, surface, *dialect, batch, limits, notCompiled)) {
                     ++failed;
-                    std::printf("FAILED %s\n", o.reduced.c_str());
+                    std::printf("FAILED %s\n", f.reduced.c_str());
                 }
             }
             std::printf("%s %s: %d programs, %d did not compile, %.1f s\n", engine->Name().c_str(),
-                        ShortName(*dialect).c_str(), count, notCompiled,
-                        WallSeconds() - start);
+                        ShortName(*dialect).c_str(), int(seeds.size()), notCompiled, WallSeconds() - start);
             std::fflush(stdout);
             // Programs that do not compile reach nothing: the generator writes them wrong.
             if (notCompiled > count / 10) {
@@ -262,28 +295,30 @@ int Fuzz(Integer minutes, const String& folder)
         surfaces.push_back(e->Surface());
     std::filesystem::create_directories(folder);
     const RunLimits limits;
-    const time_t end = std::time(nullptr) + time_t(minutes) * 60;
+    const double end = WallSeconds() + minutes * 60.0;
     uint64_t seed = uint64_t(std::time(nullptr)) * 1000;
     Integer runs = 0;
     Integer failures = 0;
-    while (std::time(nullptr) < end) {
+    int notCompiled = 0;
+    while (WallSeconds() < end) {
+        std::vector<uint64_t> seeds;
+        for (size_t i = 0; i < kBatch; ++i)
+            seeds.push_back(seed++);
         for (size_t e = 0; e < engines.size(); ++e) {
             for (const ScriptDialect* dialect : engines[e]->Dialects()) {
-                const Outcome o = Try(*engines[e], surfaces[e], *dialect, seed, limits);
-                ++runs;
-                if (!o.verdict.Passed()) {
+                for (const Failure& f : Try(*engines[e], surfaces[e], *dialect, seeds, limits, notCompiled)) {
                     ++failures;
                     const String name = folder + "/" + engines[e]->Name() + "-" + ShortName(*dialect) + "-" +
-                                        IntToStr(Int64(seed)) + ".txt";
-                    std::ofstream(name) << o.reduced;
-                    std::printf("%s: %s\n", name.c_str(), o.verdict.fault.c_str());
-                    std::fflush(stdout);
+                                        IntToStr(Int64(f.seed)) + ".txt";
+                    std::ofstream(name) << f.reduced;
+                    std::printf("%s: %s\n", name.c_str(), f.verdict.fault.c_str());
                 }
+                runs += Integer(seeds.size());
+                std::printf("%d programs, %d failed, %d did not compile\n", runs, failures, notCompiled);
+                std::fflush(stdout);
             }
         }
-        ++seed;
     }
-    std::printf("%d programs, %d failed\n", runs, failures);
     return 0;
 }
 

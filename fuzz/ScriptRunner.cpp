@@ -4,13 +4,16 @@
 #include "platform/ui/Backend.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <thread>
 
@@ -27,23 +30,39 @@ constexpr int kNotCompiled = 70;
 constexpr int kForeignException = 71;
 constexpr int kLeaked = 72;
 
-[[noreturn]] void RunChild(ScriptEngine& engine, const ScriptDialect& dialect, const String& text)
+// Where the child is, in memory it shares with the parent: the program it runs and how
+// many it has begun (the parent's time limit starts again with each).
+struct ChildProgress {
+    volatile int running = -1;
+    volatile int finished = 0;
+};
+
+// Runs each program; a program that does not compile is noted on stderr and the child
+// ends with kNotCompiled when it is the only one.
+[[noreturn]] void RunChild(ScriptEngine& engine, const ScriptDialect& dialect, const std::vector<String>& texts,
+                           size_t first, ChildProgress* progress)
 {
     int code = 0;
-    try {
-        String message;
-        if (!engine.Run(dialect, text, message)) {
-            std::fprintf(stderr, "does not compile: %s\n", message.c_str());
-            code = kNotCompiled;
+    for (size_t i = first; i < texts.size(); ++i) {
+        progress->running = int(i);
+        try {
+            String message;
+            if (!engine.Run(dialect, texts[i], message)) {
+                std::fprintf(stderr, "program %d does not compile: %s\n", int(i), message.c_str());
+                code = texts.size() == 1 ? kNotCompiled : 0;
+            }
+        } catch (const Exception&) {
+            // A script error: the sound end of a faulty script.
+        } catch (const plat::ELoopStalled&) {
+            // A window waits for a user no run has.
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "exception left the engine: %s\n", e.what());
+            std::fflush(stderr);
+            ::_exit(kForeignException);
         }
-    } catch (const Exception&) {
-        // A script error: the sound end of a faulty script.
-    } catch (const plat::ELoopStalled&) {
-        // A window waits for a user no run has.
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "exception left the engine: %s\n", e.what());
-        code = kForeignException;
+        progress->finished = int(i) + 1;
     }
+    progress->running = -1;
 #if defined(__SANITIZE_ADDRESS__)
     if (code == 0 && __lsan_do_recoverable_leak_check() != 0)
         code = kLeaked;
@@ -115,28 +134,35 @@ bool SameFault(const String& a, const String& b)
     return a == b;
 }
 
-}  // namespace
-
-Verdict RunProgram(ScriptEngine& engine, const ScriptDialect& dialect, const String& text, const RunLimits& limits)
+// Runs texts[first...] in one child: the verdict of the program the child ended in
+// (pass when it ended after the last), with its index.
+std::pair<size_t, Verdict> RunChildProcess(ScriptEngine& engine, const ScriptDialect& dialect,
+                                           const std::vector<String>& texts, size_t first, const RunLimits& limits)
 {
+    auto* progress = static_cast<ChildProgress*>(
+        ::mmap(nullptr, sizeof(ChildProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    new (progress) ChildProgress;
     FILE* report = std::tmpfile();
+    // The child starts with the parent's pages: it may grow by the limit beyond them.
+    const size_t limit = ResidentBytes(::getpid()) + (size_t(limits.megabytes) << 20);
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(::fileno(report), 2);
-        RunChild(engine, dialect, text);
+        RunChild(engine, dialect, texts, first, progress);
     }
-    Verdict v;
     int status = 0;
-    // The child starts with the parent's pages: it may grow by the limit beyond them.
-    const size_t limit = ResidentBytes(::getpid()) + (size_t(limits.megabytes) << 20);
     const int ticks = limits.seconds * 200;
     String killed;
+    int running = -1;
     for (int tick = 0;; ++tick) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child)
+        if (::waitpid(child, &status, WNOHANG) == child)
             break;
+        if (progress->running != running) {
+            running = progress->running;
+            tick = 0;
+        }
         if (killed.empty() && tick >= ticks)
             killed = "time limit";
         else if (killed.empty() && ResidentBytes(child) > limit)
@@ -147,11 +173,49 @@ Verdict RunProgram(ScriptEngine& engine, const ScriptDialect& dialect, const Str
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    Verdict v;
     v.detail = ReadAll(report);
     std::fclose(report);
     v.fault = killed.empty() ? FaultOf(v.detail, status) : killed;
-    v.compiled = !(WIFEXITED(status) && WEXITSTATUS(status) == kNotCompiled);
-    return v;
+    v.compiled = !(WIFEXITED(status) && WEXITSTATUS(status) == kNotCompiled) &&
+                 v.detail.find(" does not compile: ") == String::npos;
+    // The program the child ended in; after the last one, a leak belongs to them all.
+    size_t at = progress->running >= 0 ? size_t(progress->running) : texts.size();
+    if (!v.Passed() && at == texts.size() && size_t(progress->finished) < texts.size())
+        at = size_t(progress->finished);
+    ::munmap(progress, sizeof(ChildProgress));
+    return {at, v};
+}
+
+}  // namespace
+
+Verdict RunProgram(ScriptEngine& engine, const ScriptDialect& dialect, const String& text, const RunLimits& limits)
+{
+    return RunChildProcess(engine, dialect, {text}, 0, limits).second;
+}
+
+std::vector<Verdict> RunPrograms(ScriptEngine& engine, const ScriptDialect& dialect, const std::vector<String>& texts,
+                                 const RunLimits& limits)
+{
+    std::vector<Verdict> verdicts(texts.size());
+    for (size_t first = 0; first < texts.size();) {
+        auto [at, v] = RunChildProcess(engine, dialect, texts, first, limits);
+        // Programs that did not compile say so in the child's account.
+        for (size_t i = first; i < std::min(at, texts.size()); ++i)
+            verdicts[i].compiled = v.detail.find("program " + std::to_string(i) + " does not compile") == String::npos;
+        if (v.Passed())
+            break;
+        if (at < texts.size()) {
+            verdicts[at] = v;
+            first = at + 1;
+            continue;
+        }
+        // A leak of the whole run: each program again on its own.
+        for (size_t i = first; i < texts.size(); ++i)
+            verdicts[i] = RunProgram(engine, dialect, texts[i], limits);
+        break;
+    }
+    return verdicts;
 }
 
 ScriptProgram ReduceProgram(ScriptEngine& engine, const ScriptDialect& dialect, const ScriptProgram& program,

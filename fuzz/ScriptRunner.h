@@ -48,6 +48,15 @@ struct Verdict {
 // Runs the program in a child process under the limits.
 Verdict RunProgram(ScriptEngine& engine, const ScriptDialect& dialect, const String& text, const RunLimits& limits);
 
+// Runs the programs one after the other in one child process (the time limit holds for
+// each, the memory limit for them all; leaks are looked for once, after the last) and
+// gives the verdict of each: starting a child and looking for leaks cost more than most
+// programs. A fault ends the child: the program running then fails, those after it run
+// in a new child; a leak found at the end is traced to its program by running each
+// again on its own.
+std::vector<Verdict> RunPrograms(ScriptEngine& engine, const ScriptDialect& dialect, const std::vector<String>& texts,
+                                 const RunLimits& limits);
+
 // The shortest program found (by dropping statements) that fails with the same fault.
 ScriptProgram ReduceProgram(ScriptEngine& engine, const ScriptDialect& dialect, const ScriptProgram& program,
                             const Verdict& verdict, const RunLimits& limits);
