@@ -423,7 +423,7 @@ String ScriptGenerator::Statement(Place place)
                                                                                     : Integer(1 + Below(2000));
         return dialect_.Block({empty, dialect_.Loop("i", IntToStr(times), dialect_.Assign("t", "t + " + tail))});
     }
-    if (kind < 93 && place != InRecursion) {
+    if (kind < 93 && place == InMain) {
         // Recurse to a drawn depth: from none to past what the engine allows.
         static const char* depths[] = {"0", "1", "5", "200", "999", "1000", "1001", "100000", "2147483647", "-1"};
         return dialect_.Call(kRecursionName, {depths[Below(std::size(depths))]});
@@ -436,7 +436,9 @@ String ScriptGenerator::Statement(Place place)
         if (cls && !cls->members.empty())
             return dialect_.Loop("n", IntToStr(Integer(1 + Below(500))), MemberStatement(target.first, *cls));
     }
-    if (place == InRecursion)
+    // A handler calling handlers runs a thousand deep before the engine stops it, each
+    // level with the whole body: only the main part calls them.
+    if (place != InMain)
         return FunctionStatement();
     // Call an event handler directly, with drawn arguments.
     const size_t h = Below(4);

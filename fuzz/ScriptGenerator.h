@@ -129,9 +129,9 @@ public:
     ScriptProgram Generate();
 
 private:
-    // Where a statement goes: the recursive procedure's body calls neither itself nor a
-    // handler, so that every program ends (a script that never ends is no fault of the
-    // engine); the handler's may name its Sender.
+    // Where a statement goes: the recursive procedure's and the handlers' bodies call
+    // neither the recursion nor a handler, so that every program ends soon (a script that
+    // never ends is no fault of the engine); the handler's may name its Sender.
     enum Place { InMain, InHandler, InRecursion };
     String Statement(Place place);
     String MemberStatement(const String& object, const ClassInfo& cls);

@@ -116,6 +116,8 @@ public:
         report.SetScriptLanguage(dialect.Language());
         report.GetScriptText()->SetText(text);
         report.OnAfterScriptCompile = [&](TObject*) { SetHostValues(*report.GetScript()); };
+        // The error of the program before, if any, goes: only this one's counts.
+        report.GetScript()->ErrorText.clear();
         if (!report.PrepareReport()) {
             message = report.GetErrorLog()->GetText();
             // A script that does not compile keeps its error; one that failed while it
