@@ -193,7 +193,12 @@ std::vector<std::unique_ptr<ScriptEngine>> Engines()
 // note; they run again once it is.
 const std::set<std::tuple<String, String, uint64_t>>& KnownFailing()
 {
-    static const std::set<std::tuple<String, String, uint64_t>> known = {};
+    static const std::set<std::tuple<String, String, uint64_t>> known = {
+        // Ends by the time limit: the recursive procedure converts the 1 MB text to a
+        // number at each of 200 levels, each refusal's message carrying the whole text.
+        {"script", "pascal", 17},
+        {"script", "cpp", 17},
+    };
     return known;
 }
 

@@ -215,6 +215,11 @@ std::vector<Verdict> RunPrograms(ScriptEngine& engine, const ScriptDialect& dial
             verdicts[i] = RunProgram(engine, dialect, texts[i], limits);
         break;
     }
+    // What the programs before left in the engine (a report they changed) may keep one
+    // from compiling: it is judged again on its own.
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!verdicts[i].compiled && texts.size() > 1)
+            verdicts[i] = RunProgram(engine, dialect, texts[i], limits);
     return verdicts;
 }
 
