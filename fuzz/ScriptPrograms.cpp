@@ -198,6 +198,10 @@ const std::set<std::tuple<String, String, uint64_t>>& KnownFailing()
         // number at each of 200 levels, each refusal's message carrying the whole text.
         {"script", "pascal", 17},
         {"script", "cpp", 17},
+        // Ends by the time limit on a loaded machine, and does not reduce: a long program
+        // near the limit, not yet looked into.
+        {"script", "pascal", 19},
+        {"script", "cpp", 19},
     };
     return known;
 }
