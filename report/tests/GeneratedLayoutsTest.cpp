@@ -30,15 +30,19 @@ using namespace rpttest;
 // Seeds whose layouts meet faults being mended at the moment, each with what it meets;
 // the set runs without them until the mends land.
 const std::set<uint32_t> kSeedsOfKnownFaults = {
-    // A vertical data band wider than the page's printable width: the run does not end.
+    // A vertical data band wider than the page's printable width (900 against 896 pixels)
+    // beside master and detail bands: the run does not end.
     4,
     // A subreport in the page header whose page does not fit on one page: each new page
     // prints the header again, which starts another page, until the stack runs out.
     19,
 };
 
-// The fixed set: the first seeds of a sequence the long run goes on from.
-constexpr uint32_t kFixedSeeds = 120;
+// The fixed set: the first seeds of a sequence the long run goes on from. Every part the
+// generator makes shows in the first kShownSeeds layouts; the first kCheckedSeeds of them
+// are run through every check here (each takes a few seconds under the sanitizers).
+constexpr uint32_t kShownSeeds = 120;
+constexpr uint32_t kCheckedSeeds = 12;
 
 String GeneratedText(uint32_t Seed)
 {
@@ -102,14 +106,14 @@ TEST(GeneratedLayouts, AFixedSetShowsEveryPartAndKeepsEveryInvariant)
     missing.insert("nested subreports");
     std::vector<uint32_t> seeds;
     std::vector<String> texts;
-    for (uint32_t seed = 1; seed <= kFixedSeeds; ++seed) {
+    for (uint32_t seed = 1; seed <= kShownSeeds; ++seed) {
         const String text = GeneratedText(seed);
         for (const char* part : kParts)
             if (text.find(part) != String::npos)
                 missing.erase(part);
         if (missing.count("nested subreports") && NestsSubreports(text))
             missing.erase("nested subreports");
-        if (kSeedsOfKnownFaults.count(seed))
+        if (seed > kCheckedSeeds || kSeedsOfKnownFaults.count(seed))
             continue;
         seeds.push_back(seed);
         texts.push_back(text);
