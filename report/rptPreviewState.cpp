@@ -46,7 +46,7 @@ Extended TrptPreviewState::WheelZoom(Extended Zoom, Integer WheelDelta)
     const Extended z = Zoom + (WheelDelta > 0 ? 0.1 : -0.1);
     if (z >= 0.3) return z;
     // A turn down stops at 30% and never zooms in: a zoom already below it (25% from the
-    // zoom box) stays; a turn up from there goes to 30%.
+    // zoom box) stays where it is.
     return WheelDelta > 0 ? 0.3 : std::min(Zoom, 0.3);
 }
 

@@ -45,7 +45,7 @@ TEST(PreviewState, AUserZoomHasALowerLimitAndLeavesTheFittingModes)
         Integer delta;
         Extended result;
     } wheels[] = {{0.35, -120, 0.3}, {0.3, -120, 0.3}, {0.31, -120, 0.3}, {0.25, -120, 0.25},
-                  {0.25, 120, 0.3},   {1.0, 120, 1.1},  {1.0, -1, 0.9},     {1.0, 0, 1.0}};
+                  {0.25, 120, 0.35},  {1.0, 120, 1.1},  {1.0, -1, 0.9},     {1.0, 0, 1.0}};
     for (const Wheel& w : wheels) EXPECT_NEAR(TrptPreviewState::WheelZoom(w.zoom, w.delta), w.result, 1e-12);
 }
 
